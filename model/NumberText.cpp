@@ -1,0 +1,54 @@
+#include "model/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+std::string formatG(double value, int digits) {
+    if (std::isnan(value)) return "NA";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    char buffer[64];
+    // to_chars with general format and precision never consults the locale.
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    return std::string(buffer, result.ptr);
+}
+
+size_t skipBlanks(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    return i;
+}
+}  // namespace
+
+std::string FormatSingle(float value) { return formatG(static_cast<double>(value), 6); }
+
+std::string FormatDouble(double value) { return formatG(value, 13); }
+
+long long LeadingInteger(const std::string& text) {
+    size_t i = skipBlanks(text);
+    if (i < text.size() && text[i] == '+') ++i;
+    long long value = 0;
+    std::from_chars(text.data() + i, text.data() + text.size(), value);
+    return value;
+}
+
+float LeadingSingle(const std::string& text) {
+    size_t i = skipBlanks(text);
+    if (i < text.size() && text[i] == '+') ++i;
+    float value = 0;
+    auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    return result.ec == std::errc() ? value : 0.0f;
+}
+
+std::optional<double> ParseNumber(const std::string& text) {
+    size_t begin = skipBlanks(text);
+    size_t end = text.size();
+    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+    if (begin < end && text[begin] == '+') ++begin;
+    if (begin == end) return std::nullopt;
+    double value = 0;
+    auto result = std::from_chars(text.data() + begin, text.data() + end, value);
+    if (result.ec != std::errc() || result.ptr != text.data() + end) return std::nullopt;
+    return value;
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <optional>
+#include <string>
+
+// Locale-free number texts, as the program writes them into boxes and files.
+
+// Single-precision value with up to 6 significant digits, %g style without trailing zeros.
+std::string FormatSingle(float value);
+// Double-precision value with up to 13 significant digits.
+std::string FormatDouble(double value);
+// The leading integer of a text ("3x" -> 3, " 12" -> 12, "x" -> 0); blanks before it are skipped.
+long long LeadingInteger(const std::string& text);
+// The leading number of a text as single precision ("0.5abc" -> 0.5, "abc" -> 0).
+float LeadingSingle(const std::string& text);
+// The whole text as a number, or nothing when it is not one (surrounding blanks allowed).
+std::optional<double> ParseNumber(const std::string& text);

@@ -1,0 +1,34 @@
+#include "model/ProgramFolder.h"
+
+#include <filesystem>
+#include <mutex>
+
+namespace {
+std::string& folderStorage() {
+    static std::string folder;
+    return folder;
+}
+std::once_flag detectOnce;
+
+void detectFromExecutable() {
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    folderStorage() = error ? std::filesystem::current_path().string() : exe.parent_path().string();
+}
+}  // namespace
+
+const std::string& ProgramFolder() {
+    std::call_once(detectOnce, [] {
+        if (folderStorage().empty()) detectFromExecutable();
+    });
+    return folderStorage();
+}
+
+void SetProgramFolder(const std::string& folder) {
+    std::call_once(detectOnce, [] {});
+    std::string trimmed = folder;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    folderStorage() = trimmed;
+}
+
+std::string ProgramPath(const std::string& relative) { return ProgramFolder() + "/" + relative; }

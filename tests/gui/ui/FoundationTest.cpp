@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
+#include <thread>
+
+#include "app/MainWindow.h"
+#include "app/ProgramInfo.h"
+#include "support/GuiTestSupport.h"
+#include "ui/BackgroundJob.h"
+#include "ui/DialogService.h"
+#include "ui/PartStatusBar.h"
+#include "ui/Units.h"
+#include "ui/WindowRegistry.h"
+
+TEST(Foundation, MainWindowShowsVersionInStatusPartZero) {
+    MainWindow window;
+    window.show();
+    EXPECT_EQ(window.size(), QSize(800, 450));
+    auto* status = Unit<PartStatusBar>(&window, "状态条1");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->part(0), QString::fromUtf8(VersionText));
+}
+
+TEST(Foundation, WorkerLogLinesArriveCompleteAndInOrder) {
+    std::string received;
+    int statusCalls = 0;
+    bool finished = false;
+    BackgroundJob job({.currentItem = {},
+                       .status = [&](const std::string&) { ++statusCalls; },
+                       .log = [&](const std::string& text) { received += text; },
+                       .outputAdded = {},
+                       .finished = [&](bool) { finished = true; }});
+    job.start([](RunReporter& reporter) {
+        for (int i = 0; i < 10000; ++i) {
+            reporter.log(std::to_string(i) + "\r\n");
+            reporter.status("line " + std::to_string(i));
+        }
+    });
+    ASSERT_TRUE(WaitUntil([&] { return finished; }));
+    std::string expected;
+    for (int i = 0; i < 10000; ++i) expected += std::to_string(i) + "\r\n";
+    EXPECT_EQ(received, expected);
+    EXPECT_GE(statusCalls, 1);
+}
+
+TEST(Foundation, CancelledWorkerLetsItsWindowCloseWithinOneSecond) {
+    auto* window = new QWidget;
+    auto* job = new BackgroundJob({}, window);
+    std::atomic<bool> started{false};
+    job->start([&](RunReporter& reporter) {
+        started = true;
+        while (!reporter.cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
+    QElapsedTimer timer;
+    timer.start();
+    delete window;  // the job cancels and waits for its worker
+    EXPECT_LT(timer.elapsed(), 1000);
+}
+
+TEST(Foundation, StubbedMessageBoxRecordsTextAndTitle) {
+    ScopedDialogStub dialogs;
+    ShowMessage(nullptr, "Translation completed!", "Info:");
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(dialogs->messages[0].text, "Translation completed!");
+    EXPECT_EQ(dialogs->messages[0].title, "Info:");
+}
+
+TEST(Foundation, RegistryOpensByTitleWithModality) {
+    auto& registry = WindowRegistry::instance();
+    registry.add("Corvidane::TestWindow", [](QWidget* owner) {
+        auto* w = new QWidget(owner);
+        w->setWindowTitle("Corvidane::TestWindow");
+        return w;
+    });
+    QWidget owner;
+    QWidget* first = registry.open("Corvidane::TestWindow", &owner);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isWindow());
+    EXPECT_EQ(registry.open("Corvidane::TestWindow", &owner), first);  // one instance, raised
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QPointer<QWidget> seen;
+    registry.setModalHook([&](QWidget* w) {
+        seen = w;
+        EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
+        w->close();
+    });
+    EXPECT_EQ(registry.open("Corvidane::TestWindow", &owner, Modality::Modal), nullptr);
+    EXPECT_FALSE(seen.isNull() && seen->isVisible());
+    registry.setModalHook({});
+    EXPECT_EQ(registry.open("Corvidane::Missing", &owner), nullptr);
+}

@@ -1,0 +1,26 @@
+#include "support/GuiTestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <filesystem>
+
+#include "model/ProgramFolder.h"
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeout.count()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+TestProgramFolder::TestProgramFolder() : TempFolder("corvidane-program-") {
+    std::error_code ignored;
+    std::filesystem::create_directory_symlink(std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/tools",
+                                              file("tools"), ignored);
+    SetProgramFolder(path());
+}

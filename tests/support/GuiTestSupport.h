@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+#include <chrono>
+#include <functional>
+
+#include "support/TempFolder.h"
+
+// Processes events until the condition holds or the time runs out; returns the condition.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// A temporary program folder: the program's settings and work folder go there, and its tools/
+// links point at the build's program folder, so tests never touch the real one or each other.
+class TestProgramFolder : public TempFolder {
+public:
+    TestProgramFolder();
+};
+
+inline QString Q(const std::string& text) { return QString::fromStdString(text); }

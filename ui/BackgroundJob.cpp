@@ -1,0 +1,86 @@
+#include "ui/BackgroundJob.h"
+
+#include <QMetaObject>
+
+class BackgroundJob::Reporter : public RunReporter {
+public:
+    explicit Reporter(BackgroundJob& job) : job_(job) {}
+    void currentItem(int index) override { job_.post({Kind::CurrentItem, index, {}}); }
+    void status(std::string text) override { job_.post({Kind::Status, 0, std::move(text)}); }
+    void log(std::string text) override { job_.post({Kind::Log, 0, std::move(text)}); }
+    void outputAdded(std::string path) override { job_.post({Kind::Output, 0, std::move(path)}); }
+    bool cancelled() const override { return job_.cancel_.cancelled(); }
+
+private:
+    BackgroundJob& job_;
+};
+
+BackgroundJob::BackgroundJob(Handlers handlers, QObject* parent)
+    : QObject(parent), handlers_(std::move(handlers)) {}
+
+BackgroundJob::~BackgroundJob() {
+    cancel();
+    wait();
+}
+
+bool BackgroundJob::start(Work work) {
+    if (running_) return false;
+    wait();  // join a thread that has ended but whose end is still queued
+    cancel_.reset();
+    running_ = true;
+    thread_ = std::thread([this, work = std::move(work)] {
+        Reporter reporter(*this);
+        work(reporter);
+        post({Kind::Finished, 0, {}});
+    });
+    return true;
+}
+
+void BackgroundJob::cancel() { cancel_.cancel(); }
+
+void BackgroundJob::wait() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void BackgroundJob::post(Update update) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(update));
+    if (drainPending_) return;
+    drainPending_ = true;
+    QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection);
+}
+
+void BackgroundJob::drain() {
+    std::vector<Update> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(queue_);
+        drainPending_ = false;
+    }
+    for (size_t i = 0; i < batch.size(); ++i) {
+        Update& update = batch[i];
+        const bool nextIsSameKind = i + 1 < batch.size() && batch[i + 1].kind == update.kind;
+        switch (update.kind) {
+            case Kind::CurrentItem:
+                if (handlers_.currentItem) handlers_.currentItem(update.index);
+                break;
+            case Kind::Status:
+                if (!nextIsSameKind && handlers_.status) handlers_.status(update.text);
+                break;
+            case Kind::Log: {
+                std::string joined = std::move(update.text);
+                while (i + 1 < batch.size() && batch[i + 1].kind == Kind::Log) joined += batch[++i].text;
+                if (handlers_.log) handlers_.log(joined);
+                break;
+            }
+            case Kind::Output:
+                if (handlers_.outputAdded) handlers_.outputAdded(update.text);
+                break;
+            case Kind::Finished:
+                wait();
+                running_ = false;
+                if (handlers_.finished) handlers_.finished(cancel_.cancelled());
+                break;
+        }
+    }
+}

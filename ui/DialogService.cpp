@@ -1,0 +1,96 @@
+#include "ui/DialogService.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+class QtDialogs : public DialogService {
+public:
+    MessageAnswer message(const MessageRequest& r) override {
+        QMessageBox box(r.owner);
+        box.setText(r.text);
+        box.setWindowTitle(r.title);
+        switch (r.icon) {
+            case MessageIcon::Info: box.setIcon(QMessageBox::Information); break;
+            case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+            case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
+            case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+            case MessageIcon::None: break;
+        }
+        switch (r.buttons) {
+            case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+            case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+            case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+            case MessageButtons::YesNoCancel:
+                box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                break;
+        }
+        switch (box.exec()) {
+            case QMessageBox::Yes: return MessageAnswer::Yes;
+            case QMessageBox::No: return MessageAnswer::No;
+            case QMessageBox::Cancel: return MessageAnswer::Cancel;
+            default: return MessageAnswer::Ok;
+        }
+    }
+    QStringList openFiles(const FileDialogRequest& r) override {
+        return QFileDialog::getOpenFileNames(r.owner, r.title, r.folder, r.filter);
+    }
+    QString openFile(const FileDialogRequest& r) override {
+        return QFileDialog::getOpenFileName(r.owner, r.title, r.folder, r.filter);
+    }
+    QString saveFile(const FileDialogRequest& r) override {
+        return QFileDialog::getSaveFileName(r.owner, r.title, r.folder, r.filter);
+    }
+    QString chooseFolder(const FileDialogRequest& r) override {
+        return QFileDialog::getExistingDirectory(r.owner, r.title, r.folder);
+    }
+};
+
+std::shared_ptr<DialogService>& installed() {
+    static std::shared_ptr<DialogService> service = std::make_shared<QtDialogs>();
+    return service;
+}
+}  // namespace
+
+DialogService& DialogService::current() { return *installed(); }
+
+void DialogService::install(std::shared_ptr<DialogService> service) {
+    installed() = service ? std::move(service) : std::make_shared<QtDialogs>();
+}
+
+MessageAnswer ShowMessage(QWidget* owner, const QString& text, const QString& title, MessageIcon icon,
+                          MessageButtons buttons) {
+    return DialogService::current().message({owner, text, title, icon, buttons});
+}
+
+MessageAnswer RecordingDialogs::message(const MessageRequest& request) {
+    messages.append(request);
+    if (onMessage) onMessage(request);
+    if (!answers.isEmpty()) return answers.takeFirst();
+    return request.buttons == MessageButtons::Ok || request.buttons == MessageButtons::OkCancel
+               ? MessageAnswer::Ok
+               : MessageAnswer::Yes;
+}
+
+QStringList RecordingDialogs::openFiles(const FileDialogRequest& request) {
+    fileRequests.append(request);
+    return filesToOpen.isEmpty() ? QStringList() : filesToOpen.takeFirst();
+}
+
+QString RecordingDialogs::openFile(const FileDialogRequest& request) {
+    const QStringList files = openFiles(request);
+    return files.isEmpty() ? QString() : files.first();
+}
+
+QString RecordingDialogs::saveFile(const FileDialogRequest& request) {
+    fileRequests.append(request);
+    return pathsToSave.isEmpty() ? QString() : pathsToSave.takeFirst();
+}
+
+QString RecordingDialogs::chooseFolder(const FileDialogRequest& request) { return saveFile(request); }
+
+ScopedDialogStub::ScopedDialogStub() : stub_(std::make_shared<RecordingDialogs>()) {
+    DialogService::install(stub_);
+}
+
+ScopedDialogStub::~ScopedDialogStub() { DialogService::install(nullptr); }

@@ -1,0 +1,75 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// Every message box, question and file dialog goes through here, so tests can answer them.
+enum class MessageIcon { None, Info, Warning, Error, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+struct MessageRequest {
+    QWidget* owner = nullptr;
+    QString text;
+    QString title;
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+};
+
+struct FileDialogRequest {
+    QWidget* owner = nullptr;
+    QString title;
+    QString folder;
+    QString filter;  // Qt filter text, e.g. "*.fas (*.fa*)"
+};
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    virtual MessageAnswer message(const MessageRequest& request) = 0;
+    virtual QStringList openFiles(const FileDialogRequest& request) = 0;   // empty on cancel
+    virtual QString openFile(const FileDialogRequest& request) = 0;        // empty on cancel
+    virtual QString saveFile(const FileDialogRequest& request) = 0;        // empty on cancel
+    virtual QString chooseFolder(const FileDialogRequest& request) = 0;    // empty on cancel
+
+    // The service in use; the Qt dialogs unless a test installed another.
+    static DialogService& current();
+    static void install(std::shared_ptr<DialogService> service);  // nullptr restores the Qt dialogs
+};
+
+// Shorthand for the common "text, title, OK" box.
+MessageAnswer ShowMessage(QWidget* owner, const QString& text, const QString& title,
+                          MessageIcon icon = MessageIcon::Info,
+                          MessageButtons buttons = MessageButtons::Ok);
+
+// Test double: records every request and answers from queues (default answers when they run dry).
+class RecordingDialogs : public DialogService {
+public:
+    MessageAnswer message(const MessageRequest& request) override;
+    QStringList openFiles(const FileDialogRequest& request) override;
+    QString openFile(const FileDialogRequest& request) override;
+    QString saveFile(const FileDialogRequest& request) override;
+    QString chooseFolder(const FileDialogRequest& request) override;
+
+    QList<MessageRequest> messages;
+    QList<FileDialogRequest> fileRequests;
+    QList<MessageAnswer> answers;         // taken front first; default Ok / Yes
+    QList<QStringList> filesToOpen;       // for openFiles / openFile; default cancel
+    QStringList pathsToSave;              // for saveFile / chooseFolder; default cancel
+    std::function<void(const MessageRequest&)> onMessage;  // e.g. to quit an event loop
+};
+
+// Installs a RecordingDialogs for the lifetime of a test scope.
+class ScopedDialogStub {
+public:
+    ScopedDialogStub();
+    ~ScopedDialogStub();
+    RecordingDialogs& operator*() { return *stub_; }
+    RecordingDialogs* operator->() { return stub_.get(); }
+
+private:
+    std::shared_ptr<RecordingDialogs> stub_;
+};

@@ -1,0 +1,55 @@
+#include "ui/DropTarget.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+DropTarget::DropTarget(QWidget* widget, std::function<void(const QStringList&)> onFiles,
+                       std::function<void(const QString&)> onText)
+    : QObject(widget), onFiles_(std::move(onFiles)), onText_(std::move(onText)) {
+    widget->setAcceptDrops(true);
+    widget->installEventFilter(this);
+    // Item views take drops on their viewport.
+    if (auto* viewport = widget->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"))) {
+        viewport->setAcceptDrops(true);
+        viewport->installEventFilter(this);
+    }
+}
+
+bool DropTarget::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDropEvent*>(event);
+            const bool wanted = (drag->mimeData()->hasUrls() && onFiles_) || (drag->mimeData()->hasText() && onText_);
+            if (wanted) drag->acceptProposedAction();
+            return wanted;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QMimeData* data = drop->mimeData();
+            if (data->hasUrls() && onFiles_) {
+                QStringList paths;
+                for (const QUrl& url : data->urls()) {
+                    if (!url.isLocalFile()) continue;
+                    QString path = url.toLocalFile();
+                    while (path.size() > 1 && path.endsWith('/')) path.chop(1);
+                    paths.append(path);
+                }
+                drop->acceptProposedAction();
+                if (!paths.isEmpty()) onFiles_(paths);
+                return true;
+            }
+            if (data->hasText() && onText_) {
+                drop->acceptProposedAction();
+                onText_(data->text());
+                return true;
+            }
+            return false;
+        }
+        default:
+            return QObject::eventFilter(watched, event);
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+// Makes a widget accept drops of files, folders and text. Files arrive as local paths in the order
+// they were dropped (folders without a trailing '/'); text arrives as it was dropped.
+class DropTarget : public QObject {
+    Q_OBJECT
+public:
+    DropTarget(QWidget* widget, std::function<void(const QStringList&)> onFiles,
+               std::function<void(const QString&)> onText = {});
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void(const QStringList&)> onFiles_;
+    std::function<void(const QString&)> onText_;
+};

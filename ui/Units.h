@@ -1,0 +1,8 @@
+#pragma once
+#include <QWidget>
+
+// A window's unit by its name (the widget's objectName); nullptr when there is none of that type.
+template <class T>
+T* Unit(const QWidget* window, const char* name) {
+    return window ? window->findChild<T*>(QString::fromUtf8(name)) : nullptr;
+}

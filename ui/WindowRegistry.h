@@ -1,0 +1,46 @@
+#pragma once
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+enum class Modality { NonModal, Modal };
+
+// Windows are made by title through this one registry, so the main window, the editor, another
+// window or a test opens any window the same way. Each window is a top-level QWidget owned by the
+// window that opened it (it closes with its owner) and is deleted when it is closed.
+class WindowRegistry {
+public:
+    using Factory = std::function<QWidget*(QWidget* owner)>;
+
+    static WindowRegistry& instance();
+
+    // singleInstance: opening again raises the open window instead of making another.
+    void add(const QString& title, Factory factory, bool singleInstance = true);
+    bool has(const QString& title) const;
+
+    // Opens the window. NonModal returns at once; Modal blocks until the window is closed and then
+    // returns nullptr (the window is gone). Returns nullptr for an unknown title.
+    QWidget* open(const QString& title, QWidget* owner, Modality modality = Modality::NonModal);
+
+    // The open window with this title, or nullptr.
+    QWidget* find(const QString& title) const;
+
+    // Tests: called with each modal window after it is shown, instead of blocking. The hook may
+    // close the window; when it does not, the window stays open and open() returns it.
+    void setModalHook(std::function<void(QWidget*)> hook) { modalHook_ = std::move(hook); }
+
+    // Every open request in order (title, modal), for tests of the menus.
+    struct OpenRecord { QString title; Modality modality; QWidget* owner; };
+    const QList<OpenRecord>& openLog() const { return openLog_; }
+    void clearOpenLog() { openLog_.clear(); }
+
+private:
+    struct Entry { Factory factory; bool singleInstance = true; };
+    QHash<QString, Entry> entries_;
+    QHash<QString, QList<QPointer<QWidget>>> openWindows_;
+    std::function<void(QWidget*)> modalHook_;
+    QList<OpenRecord> openLog_;
+};
