@@ -13,6 +13,8 @@
 
 #include "batch/BatchOutputPath.h"
 #include "batch/DroppedPaths.h"
+#include "model/DesktopServices.h"
+#include "model/FileHelpers.h"
 #include "model/ProgramFolder.h"
 #include "ui/DialogService.h"
 #include "ui/DropTarget.h"
@@ -176,6 +178,12 @@ void BatchToolWindow::openItem() {
     QListWidgetItem* current = list_->currentItem();
     if (!current) return;
     const std::string path = ToBytes(current->text());
+    ShowInExplorer(path);
+    std::string extension = FileExtension(path);
+    if (!AssociatedCommand(extension).empty()) {
+        DesktopServices::current().OpenWithDefault(path);
+        return;
+    }
     if (FileSizeOrUnknown(path) > MaxViewFileSize) {
         setStatus(QStringLiteral("Info: File too large to open!"));
         return;
@@ -225,6 +233,10 @@ bool BatchToolWindow::startRun(BackgroundJob* job, const BatchItems& items, Back
         state.rows->insert(item.index, QPersistentModelIndex(list_->model()->index(item.index, 0)));
     if (state.runButton) state.runButton->setEnabled(false);  // at the click: a second click starts nothing
     return job->start(std::move(work));
+}
+
+void BatchToolWindow::ShowCompletion(const QString& text, const QString& title) {
+    ShowMessage(this, text, title, MessageIcon::Info);
 }
 
 void BatchToolWindow::AppendLog(QPlainTextEdit* log, const std::string& text) {

@@ -79,6 +79,9 @@ protected:
     // items are the ticked rows the run works on, read when Run was pressed.
     bool startRun(BackgroundJob* job, const BatchItems& items, BackgroundJob::Work work);
 
+    // The end-of-run message box: the text, titled "Info:" (some windows use "Inf:"), owned by this window.
+    void ShowCompletion(const QString& text, const QString& title = QStringLiteral("Info:"));
+
     // Appends program text (CR LF lines) to a log box, keeping the caret at the end.
     static void AppendLog(QPlainTextEdit* log, const std::string& text);
 
