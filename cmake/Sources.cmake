@@ -9,12 +9,12 @@ function(corvidane_glob out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# Feature files named *Window, *Dialog or *Widget are Qt code; everything else must build without Qt.
+# Feature files named *Window(s), *Dialog or *Widget are Qt code; everything else must build without Qt.
 function(corvidane_split_qt all plain qt)
   set(p ${${all}})
   set(q ${${all}})
-  list(FILTER p EXCLUDE REGEX "(Window|Dialog|Widget)\\.(h|cpp)$")
-  list(FILTER q INCLUDE REGEX "(Window|Dialog|Widget)\\.(h|cpp)$")
+  list(FILTER p EXCLUDE REGEX "(Window|Windows|Dialog|Widget)\\.(h|cpp)$")
+  list(FILTER q INCLUDE REGEX "(Window|Windows|Dialog|Widget)\\.(h|cpp)$")
   set(${plain} ${p} PARENT_SCOPE)
   set(${qt} ${q} PARENT_SCOPE)
 endfunction()

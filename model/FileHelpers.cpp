@@ -1,5 +1,121 @@
 #include "model/FileHelpers.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+// Reads the whole file, opened read-only so that a write-protected input is still read. "" when it
+// cannot be opened or is no regular file.
+std::string ReadWholeFile(const std::string& path) {
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// Calls line(text) for every line of the bytes: a line ends at LF, a CR just before the LF is
+// dropped, and a last line without LF counts when it is not empty.
+template <typename LineFunction>
+void ForEachLine(std::string_view bytes, LineFunction line) {
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end == std::string_view::npos) end = bytes.size();
+        std::size_t stop = end;
+        if (end < bytes.size() && stop > start && bytes[stop - 1] == '\r') --stop;
+        line(bytes.substr(start, stop - start));
+        start = next;
+    }
+}
+
+constexpr std::string_view kFullWidthBlank = "\xE3\x80\x80";
+
+// Trims half-width and full-width blanks at both ends.
+std::string_view TrimBlanks(std::string_view text) {
+    for (;;) {
+        if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+        else if (text.starts_with(kFullWidthBlank)) text.remove_prefix(kFullWidthBlank.size());
+        else break;
+    }
+    for (;;) {
+        if (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+        else if (text.ends_with(kFullWidthBlank)) text.remove_suffix(kFullWidthBlank.size());
+        else break;
+    }
+    return text;
+}
+
+unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+void AppendTwoDigits(std::string& out, int value) {
+    out += static_cast<char>('0' + value / 10 % 10);
+    out += static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+std::string ReadTextFile(const std::string& path) {
+    const std::string bytes = ReadWholeFile(path);
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 32 + 2);
+    ForEachLine(bytes, [&](std::string_view line) {
+        text.append(line);
+        text += "\r\n";
+    });
+    return text;
+}
+
+std::string ReadFastaOneLine(const std::string& path) {
+    const std::string bytes = ReadWholeFile(path);
+    std::string text;
+    bool inRecords = false;
+    ForEachLine(bytes, [&](std::string_view line) {
+        line = TrimBlanks(line);
+        const bool header = !line.empty() && line.front() == '>';
+        if (!inRecords) {
+            if (!header) return;
+            inRecords = true;
+            text.append(line);
+            text += "\r\n";
+        } else if (header) {
+            text += "\r\n";
+            text.append(line);
+            text += "\r\n";
+        } else {
+            text.append(line);
+        }
+    });
+    return text;
+}
+
+bool IsFolder(std::string& path) {
+    const bool root = path == "/";
+    StripTrailingBackslash(path);
+    if (path.empty() && !root) return false;
+    struct stat info {};
+    return ::stat(root ? "/" : path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 void StripTrailingBackslash(std::string& path) {
     if (!path.empty() && path.back() == '/') path.pop_back();
 }
@@ -27,4 +143,51 @@ std::string FileNameOfPath(const std::string& path) {
 std::string FolderOfPath(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string TimestampText(int kind) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return TimestampText(local, kind);
+}
+
+std::string TimestampText(const std::tm& local, int kind) {
+    std::string text = std::to_string(local.tm_year + 1900);
+    text += '-';
+    AppendTwoDigits(text, local.tm_mon + 1);
+    text += '-';
+    AppendTwoDigits(text, local.tm_mday);
+    if (kind != 1) return text;
+    for (const int field : {local.tm_hour, local.tm_min, local.tm_sec}) {
+        text += '-';
+        AppendTwoDigits(text, field);
+    }
+    return text;
+}
+
+int CompareText(const std::string& a, const std::string& b, bool caseSensitive) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (!caseSensitive) {
+            x = FoldAscii(x);
+            y = FoldAscii(y);
+        }
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+void SortTextArray(std::vector<std::string>& texts, int order, bool caseSensitive) {
+    if (order == 0) {
+        std::stable_sort(texts.begin(), texts.end(), [&](const std::string& a, const std::string& b) {
+            return CompareText(a, b, caseSensitive) < 0;
+        });
+    } else if (order == 1) {
+        std::stable_sort(texts.begin(), texts.end(), [&](const std::string& a, const std::string& b) {
+            return CompareText(a, b, caseSensitive) > 0;
+        });
+    }
 }

@@ -1,7 +1,24 @@
 #pragma once
+#include <ctime>
 #include <string>
+#include <vector>
 
-// Path helpers. The separator is '/'; texts are bytes.
+// File, path, time and sorting helpers. The separator is '/'; texts are bytes. None of them shows a
+// message: missing files give empty texts or false.
+
+// The whole file as text: every line (ended by LF, a CR before the LF dropped) followed by CR LF, the
+// last one too. NUL and 0x1A bytes are ordinary bytes here. "" for an empty or unreadable file.
+std::string ReadTextFile(const std::string& path);
+
+// The file's FASTA records with each record's sequence on one line: header CR LF sequence CR LF
+// header ... ending with the last sequence and no line end (or with the last header and CR LF when
+// that record is empty). Lines are trimmed of half- and full-width blanks; lines before the first
+// '>' line are skipped; "" when the file has no '>' line.
+std::string ReadFastaOneLine(const std::string& path);
+
+// Removes one trailing '/' from the caller's variable, then tells whether the path names an existing
+// folder. "/" stays the root folder.
+bool IsFolder(std::string& path);
 
 // Removes one trailing '/' in place, when there is one.
 void StripTrailingBackslash(std::string& path);
@@ -14,3 +31,16 @@ std::string PathWithoutExtension(const std::string& path, bool keepFolder = true
 std::string FileNameOfPath(const std::string& path);
 // Text before the last '/'; "" when there is none.
 std::string FolderOfPath(const std::string& path);
+
+// Local date and time as YYYY-MM-DD-hh-mm-ss for kind 1, YYYY-MM-DD for any other kind.
+std::string TimestampText(int kind = 1);
+// The same for a given broken-down local time.
+std::string TimestampText(const std::tm& local, int kind = 1);
+
+// Byte comparison of two texts; with caseSensitive false ASCII letters are folded to lower case.
+// Negative, zero or positive as a is smaller, equal or greater.
+int CompareText(const std::string& a, const std::string& b, bool caseSensitive = false);
+
+// Sorts in place: order 0 ascending, 1 descending, any other order leaves the array as it is. The
+// sort is stable: texts that compare equal (a.fas and A.fas with case ignored) keep their order.
+void SortTextArray(std::vector<std::string>& texts, int order = 0, bool caseSensitive = false);

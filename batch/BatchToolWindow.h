@@ -1,0 +1,101 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QPersistentModelIndex>
+#include <memory>
+#include <QWidget>
+#include <functional>
+
+#include "batch/BatchItems.h"
+#include "batch/DroppedPaths.h"
+#include "ui/BackgroundJob.h"
+
+class QAbstractButton;
+class QBoxLayout;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QRadioButton;
+class PartStatusBar;
+
+// Unit names of a window's file-list block; the windows differ only in their button names.
+struct FileListUnits {
+    const char* list = "选择列表框1";
+    const char* caption = "标签1";
+    const char* scanButton = "按钮align_scan";
+    const char* deleteButton = "按钮align_del";
+    const char* clearButton = "按钮align_clear";
+    const char* tickAllRadio = "单选框1";
+    const char* invertRadio = "单选框2";
+    const char* dropTarget = "拖放对象1";
+};
+
+// The shape every tool window shares: a ticked list of input files filled by dialog and drop, a few
+// options, a Run button and log box per task, a status bar, and a message when a run ends.
+// A window derives from it, adds its task units under the list, and starts runs with startRun().
+class BatchToolWindow : public QWidget {
+    Q_OBJECT
+public:
+    BatchToolWindow(QWidget* owner, const QString& title, QSize size, const FileListUnits& units = {});
+    ~BatchToolWindow() override;
+
+    QListWidget* fileList() const { return list_; }
+    PartStatusBar* statusParts() const { return status_; }
+    void setStatus(const QString& text);
+    QString status() const;
+
+    // List pieces.
+    void addFilesByDialog();
+    void addDroppedFiles(const QStringList& paths);
+    void tickAll();
+    void invertTicks();
+    void clearList();
+    void deleteTicked();
+    void openItem();
+    void appendFile(const QString& path, bool ticked);
+    void insertHandedFile(const QString& path);  // ticked, at the top
+    BatchItems tickedItems() const;
+    bool dropsPending() const;
+
+    // Caption blue while the option is selected or ticked, black otherwise.
+    static void HighlightCheckedOption(QAbstractButton* option);
+    // Recolours every option of a radio group after a click.
+    static void HighlightGroup(const QList<QAbstractButton*>& options);
+
+protected:
+    // Where a window puts its task units: below the file list, above the status bar.
+    QBoxLayout* taskArea() const { return taskArea_; }
+
+    // A Run button's task. The button is disabled at once and enabled again when the run ends; its
+    // reports go to this window (list, status) and to the log box. onCompleted runs on the GUI thread
+    // after a run that was not cancelled.
+    struct Task {
+        QAbstractButton* runButton = nullptr;
+        QPlainTextEdit* log = nullptr;
+        std::function<void()> onCompleted;
+    };
+    BackgroundJob* addTask(const Task& task);
+    // Starts the work on the task's job; false (and nothing happens) while it still runs.
+    // items are the ticked rows the run works on, read when Run was pressed.
+    bool startRun(BackgroundJob* job, const BatchItems& items, BackgroundJob::Work work);
+
+    // The end-of-run message box: the text, titled "Info:" (some windows use "Inf:"), owned by this window.
+    void ShowCompletion(const QString& text, const QString& title = QStringLiteral("Info:"));
+
+    // Appends program text (CR LF lines) to a log box, keeping the caret at the end.
+    static void AppendLog(QPlainTextEdit* log, const std::string& text);
+
+private:
+    void applyDropSteps(const std::vector<DropStep>& steps);
+
+    QListWidget* list_ = nullptr;
+    PartStatusBar* status_ = nullptr;
+    QBoxLayout* taskArea_ = nullptr;
+    QList<BackgroundJob*> jobs_;
+    QList<BackgroundJob*> dropJobs_;
+    struct TaskState {
+        QAbstractButton* runButton = nullptr;
+        std::shared_ptr<QHash<int, QPersistentModelIndex>> rows;
+    };
+    QHash<BackgroundJob*, TaskState> tasks_;
+};

@@ -1,0 +1,205 @@
+#include "batch/align/AlignWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "batch/align/AlignHandoff.h"
+#include "ui/ProgramValues.h"
+#include "ui/WidgetText.h"
+#include "ui/WindowRegistry.h"
+
+namespace {
+template <class T>
+T* Named(T* widget, const char* unitName) {
+    widget->setObjectName(QString::fromUtf8(unitName));
+    return widget;
+}
+
+QPushButton* RunButton(QWidget* parent, const char* unitName) {
+    return Named(new QPushButton(QStringLiteral("Run"), parent), unitName);
+}
+
+QPlainTextEdit* LogBox(QWidget* parent, const char* unitName) {
+    auto* log = Named(new QPlainTextEdit(parent), unitName);
+    log->setReadOnly(true);
+    log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return log;
+}
+
+QComboBox* ChoiceBox(QWidget* parent, const char* unitName, const QStringList& items) {
+    auto* box = Named(new QComboBox(parent), unitName);
+    box->addItems(items);
+    box->setCurrentIndex(-1);  // presets are made by the window's set-up
+    return box;
+}
+
+const QString IdentityHeader = QStringLiteral("File\tMin. identity\tMax. identity\tMean pair-wise identity\n");
+}  // namespace
+
+AlignWindow::AlignWindow(QWidget* owner)
+    : BatchToolWindow(owner, QString::fromUtf8(WindowTitle::Align), QSize(800, 480)) {
+    pages_ = Named(new QTabWidget(this), "选择夹1");
+    struct PageInfo { QWidget* page; const char* caption; const char* description; };
+    const PageInfo pageInfo[] = {
+        {buildAlignerPage(), "Alignment", "Construct alignments for selected files"},
+        {buildTrimmingPage(), "Alignment Trimming", "Sliding-Window Trimming low-quality aligned regions"},
+        {buildIdentityPage(), "Alignment Identity", "Pairwise and mean similarities among aligned sequences"},
+        {buildFormatsPage(), "Alignment Formats", "Alignment format conversions"},
+    };
+    for (const PageInfo& info : pageInfo) {
+        const int index = pages_->addTab(info.page, QString::fromUtf8(info.caption));
+        pages_->setTabToolTip(index, QString::fromUtf8(info.description));
+    }
+    taskArea()->addWidget(pages_);
+    initAlignWindow();
+}
+
+QWidget* AlignWindow::buildAlignerPage() {
+    auto* page = new QWidget(this);
+    auto* layout = new QHBoxLayout(page);
+    auto* group = Named(new QGroupBox(QStringLiteral("Aligner choice:"), page), "分组框5");
+    auto* groupLayout = new QVBoxLayout(group);
+    muscleRadio_ = Named(new QRadioButton(QStringLiteral("Muscle (fast)"), group), "单选框align_muscle");
+    mafftRadio_ = Named(new QRadioButton(QStringLiteral("Mafft"), group), "单选框align_mafft");
+    prankDnaRadio_ = Named(new QRadioButton(QStringLiteral("Prank-DNA"), group), "单选框align_prank_dna");
+    prankProteinRadio_ = Named(new QRadioButton(QStringLiteral("Prank-Protein"), group), "单选框align_prank_aa");
+    prankCodonRadio_ = Named(new QRadioButton(QStringLiteral("Prank-Codon"), group), "单选框align_prank_codon");
+    alignerRadios_ = {muscleRadio_, mafftRadio_, prankDnaRadio_, prankProteinRadio_, prankCodonRadio_};
+    for (QAbstractButton* radio : alignerRadios_) {
+        groupLayout->addWidget(radio);
+        connect(radio, &QAbstractButton::clicked, this, [this] { HighlightGroup(alignerRadios_); });
+    }
+    muscleRadio_->setChecked(true);
+    HighlightGroup(alignerRadios_);
+    layout->addWidget(group);
+    alignerLog_ = LogBox(page, "编辑框AlignProcess");
+    layout->addWidget(alignerLog_, 1);
+    alignerRun_ = RunButton(page, "按钮_align_run1");
+    layout->addWidget(alignerRun_, 0, Qt::AlignBottom);
+    alignerJob_ = addTask({alignerRun_, alignerLog_, [this] {
+                               setStatus(QStringLiteral("Info: Alignment completed!"));
+                               ShowCompletion(QStringLiteral("Alignment completed!"));
+                           }});
+    connect(alignerRun_, &QPushButton::clicked, this, &AlignWindow::runAligners);
+    return page;
+}
+
+QWidget* AlignWindow::buildTrimmingPage() {
+    auto* page = new QWidget(this);
+    auto* layout = new QHBoxLayout(page);
+    auto* form = new QFormLayout;
+    const QStringList sizes = {"9", "12", "15", "18", "21", "24", "27", "30"};
+    auto addRow = [&](const char* labelUnit, const char* caption, QWidget* field) {
+        form->addRow(Named(new QLabel(QString::fromUtf8(caption), page), labelUnit), field);
+    };
+    windowSize_ = ChoiceBox(page, "组合框1", sizes);
+    addRow("标签2", "Sliding window size for non-gap regions (bp):", windowSize_);
+    gapWindowSize_ = ChoiceBox(page, "组合框2", sizes);
+    addRow("标签3", "Sliding window size for gap-near regions(bp):", gapWindowSize_);
+    outputFormat_ = ChoiceBox(page, "组合框3", {"Fasta", "PAML"});
+    addRow("标签4", "Output format:", outputFormat_);
+    keepBoth_ = ChoiceBox(page, "组合框4", {"Yes", "No"});
+    addRow("标签7", "Output both high- and low-quality regions:", keepBoth_);
+    repeats_ = Named(new QLineEdit(QStringLiteral("1000"), page), "编辑框2");
+    addRow("标签6", "No. of repeats for sampling to estimate cutoff:", repeats_);
+    auto* modes = new QHBoxLayout;
+    codonMode_ = Named(new QRadioButton(QStringLiteral("Codon"), page), "单选框Codon");
+    siteMode_ = Named(new QRadioButton(QStringLiteral("DNA (Beta)"), page), "单选框DNA");
+    codonMode_->setChecked(true);
+    modes->addWidget(codonMode_);
+    modes->addWidget(siteMode_);
+    form->addRow(modes);
+    layout->addLayout(form);
+    trimmingLog_ = LogBox(page, "编辑框AlignmentTrim");
+    layout->addWidget(trimmingLog_, 1);
+    trimmingRun_ = RunButton(page, "按钮_trim_run");
+    layout->addWidget(trimmingRun_, 0, Qt::AlignBottom);
+    trimmingJob_ = addTask({trimmingRun_, trimmingLog_, [this] {
+                                setStatus(QStringLiteral("Info: Alignment trimming completed!"));
+                                ShowCompletion(QStringLiteral("Alignment trimming completed!"));
+                            }});
+    connect(trimmingRun_, &QPushButton::clicked, this, &AlignWindow::trimAlignments);
+    return page;
+}
+
+QWidget* AlignWindow::buildIdentityPage() {
+    auto* page = new QWidget(this);
+    auto* layout = new QHBoxLayout(page);
+    identityTable_ = LogBox(page, "编辑框AlignmentIdentity");
+    layout->addWidget(identityTable_, 1);
+    identityRun_ = RunButton(page, "按钮_align_run2");
+    layout->addWidget(identityRun_, 0, Qt::AlignBottom);
+    identityJob_ = addTask({nullptr, identityTable_, [this] {
+                                setStatus(QStringLiteral("Info: Alignment identity estimate completed!"));
+                            }});
+    connect(identityRun_, &QPushButton::clicked, this, &AlignWindow::estimateIdentity);
+    return page;
+}
+
+QWidget* AlignWindow::buildFormatsPage() {
+    auto* page = new QWidget(this);
+    auto* layout = new QHBoxLayout(page);
+    auto* group = Named(new QGroupBox(QStringLiteral("Change format to:"), page), "分组框6");
+    auto* groupLayout = new QVBoxLayout(group);
+    const std::pair<const char*, const char*> boxes[] = {
+        {"选择框phylipi", "Phylipi"}, {"选择框phylips", "Phylips"}, {"选择框paml", "PAML"}, {"选择框nexus", "Nexus"}};
+    for (const auto& [unit, caption] : boxes) {
+        auto* box = Named(new QCheckBox(QString::fromUtf8(caption), group), unit);
+        box->setChecked(true);
+        HighlightCheckedOption(box);
+        connect(box, &QCheckBox::clicked, this, [box] { HighlightCheckedOption(box); });
+        groupLayout->addWidget(box);
+        formatBoxes_.append(box);
+    }
+    layout->addWidget(group);
+    formatLog_ = Named(new QListWidget(page), "列表框_form_process");
+    layout->addWidget(formatLog_, 1);
+    formatRun_ = RunButton(page, "按钮_form_run");
+    layout->addWidget(formatRun_, 0, Qt::AlignBottom);
+    formatJob_ = addTask({formatRun_, nullptr, [this] {
+                              setStatus(QStringLiteral("Info: Format conversion completed!"));
+                              ShowCompletion(QStringLiteral("Format conversion completed!"));
+                          }});
+    connect(formatRun_, &QPushButton::clicked, this, &AlignWindow::convertFormats);
+    return page;
+}
+
+void AlignWindow::initAlignWindow() {
+    resize(800, 480);
+    if (g_AlignMode < 9) {
+        // A text handed by the editor has a fixed name in the work folder: outputs of an earlier
+        // hand-off belong to another text, so they go before this one can be taken for aligned.
+        RemoveStaleHandoffOutputs(g_AlignHandoffFile, g_TempFolder);
+        insertHandedFile(FromBytes(g_AlignHandoffFile));
+        setStatus(QStringLiteral("File: ") + FromBytes(g_AlignHandoffFile));
+        pages_->setCurrentIndex(g_AlignMode == 1 ? 0 : g_AlignMode == 2 ? 2 : g_AlignMode == 3 ? 1 : 3);
+    } else if (g_AlignMode > 9) {
+        pages_->setCurrentIndex(g_AlignMode == 10 ? 0 : g_AlignMode == 11 ? 1 : g_AlignMode == 12 ? 2 : 3);
+    }
+    if (identityTable_->document()->isEmpty()) identityTable_->setPlainText(IdentityHeader);
+    if (windowSize_->currentIndex() < 0) windowSize_->setCurrentText(QStringLiteral("21"));
+    if (gapWindowSize_->currentIndex() < 0) gapWindowSize_->setCurrentText(QStringLiteral("21"));
+    if (outputFormat_->currentIndex() < 0) outputFormat_->setCurrentText(QStringLiteral("Fasta"));
+    if (keepBoth_->currentIndex() < 0) keepBoth_->setCurrentText(QStringLiteral("Yes"));
+}
+
+void AlignWindow::runAligners() {}
+void AlignWindow::trimAlignments() {}
+void AlignWindow::estimateIdentity() {}
+void AlignWindow::convertFormats() {}
+
+void RegisterAlignWindow() {
+    WindowRegistry::instance().add(QString::fromUtf8(WindowTitle::Align),
+                                   [](QWidget* owner) { return new AlignWindow(owner); });
+}

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "model/FileHelpers.h"
+#include "support/TempFolder.h"
+
+using namespace std::string_literals;
+
+TEST(PathHelpers, TakePathsApart) {
+    struct Case { std::string path, withFolder, bare, name, folder, extension; };
+    const Case cases[] = {
+        {"/data/gene.part1.fas", "/data/gene.part1", "gene.part1", "gene.part1.fas", "/data", ".fas"},
+        {"/data/gene", "/data/gene", "gene", "gene", "/data", ""},
+        {"gene.fas", "gene", "gene", "gene.fas", "", ".fas"},
+        {"/my.dir/gene", "/my.dir/gene", "gene", "gene", "/my.dir", ""},
+        {"/a.b/file.FASTA", "/a.b/file", "file", "file.FASTA", "/a.b", ".FASTA"},
+        {"/a/.hidden", "/a/", "", ".hidden", "/a", ".hidden"},
+        {"back\\slash.fa", "back\\slash", "back\\slash", "back\\slash.fa", "", ".fa"},
+        {"/data/", "/data/", "", "", "/data", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PathWithoutExtension(c.path, true), c.withFolder) << c.path;
+        EXPECT_EQ(PathWithoutExtension(c.path, false), c.bare) << c.path;
+        EXPECT_EQ(FileNameOfPath(c.path), c.name) << c.path;
+        EXPECT_EQ(FolderOfPath(c.path), c.folder) << c.path;
+        EXPECT_EQ(FileExtension(c.path), c.extension) << c.path;
+    }
+}
+
+TEST(PathHelpers, StripTrailingBackslashRemovesOneSlash) {
+    std::string path = "/data//";
+    StripTrailingBackslash(path);
+    EXPECT_EQ(path, "/data/");
+    StripTrailingBackslash(path);
+    EXPECT_EQ(path, "/data");
+    StripTrailingBackslash(path);
+    EXPECT_EQ(path, "/data");
+}
+
+TEST(PathHelpers, IsFolderStripsOneSlashAndTestsForAFolder) {
+    TempFolder temp;
+    const std::string file = temp.write("x.fas", ">a\n");
+    struct Case { std::string path, after; bool folder; };
+    const Case cases[] = {
+        {temp.path() + "/", temp.path(), true},
+        {temp.path(), temp.path(), true},
+        {file, file, false},
+        {file + "/", file, false},
+        {temp.file("missing") + "/", temp.file("missing"), false},
+        {"/", "", true},
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        std::string path = c.path;
+        EXPECT_EQ(IsFolder(path), c.folder) << c.path;
+        EXPECT_EQ(path, c.after) << c.path;
+    }
+}
+
+TEST(TimestampText, PadsFieldsToTwoDigits) {
+    std::tm t{};
+    t.tm_year = 2018 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 5;
+    EXPECT_EQ(TimestampText(t), "2018-03-05-00-00-00");
+    t.tm_hour = 23;
+    t.tm_min = 7;
+    t.tm_sec = 9;
+    EXPECT_EQ(TimestampText(t, 1), "2018-03-05-23-07-09");
+    EXPECT_EQ(TimestampText(t, 2), "2018-03-05");
+    EXPECT_EQ(TimestampText(t, 0), "2018-03-05");
+}
+
+TEST(TimestampText, NowHasTheFullForm) {
+    const std::string now = TimestampText();
+    ASSERT_EQ(now.size(), 19u) << now;
+    for (const std::size_t dash : {4u, 7u, 10u, 13u, 16u}) EXPECT_EQ(now[dash], '-') << now;
+    EXPECT_EQ(TimestampText(2).size(), 10u);
+}
+
+TEST(SortTextArray, OrdersWithFoldedCaseAndKeepsTies) {
+    using Texts = std::vector<std::string>;
+    struct Case { Texts in; int order; bool caseSensitive; Texts out; };
+    const Case cases[] = {
+        {{"b.fas", "A.fas", "a.fas"}, 0, false, {"A.fas", "a.fas", "b.fas"}},
+        // Equal texts keep their input order in both directions.
+        {{"B", "b", "a"}, 0, false, {"a", "B", "b"}},
+        {{"B", "c", "b", "a"}, 1, false, {"c", "B", "b", "a"}},
+        // Case counts: upper-case letters sort before lower-case ones.
+        {{"b", "a", "B", "A"}, 0, true, {"A", "B", "a", "b"}},
+        // Letters fold to lower case, so '_' (0x5F) sorts before them and '[' too.
+        {{"a", "_", "Z", "["}, 0, false, {"[", "_", "a", "Z"}},
+        // A prefix sorts first; bytes above 0x7F compare unsigned, after ASCII.
+        {{"\xE4\xB8\xAD", "ab", "a"}, 0, false, {"a", "ab", "\xE4\xB8\xAD"}},
+        // Any other order leaves the array alone.
+        {{"b", "a"}, 2, false, {"b", "a"}},
+        {{"b", "a"}, -1, false, {"b", "a"}},
+        {{}, 0, false, {}},
+    };
+    for (const auto& c : cases) {
+        Texts texts = c.in;
+        SortTextArray(texts, c.order, c.caseSensitive);
+        EXPECT_EQ(texts, c.out) << "order " << c.order << " first " << (c.in.empty() ? "" : c.in[0]);
+    }
+}
+
+TEST(ReadTextFile, EndsEveryLineWithCrLf) {
+    TempFolder temp;
+    EXPECT_EQ(ReadTextFile(temp.write("a.txt", "one\ntwo")), "one\r\ntwo\r\n");
+    EXPECT_EQ(ReadTextFile(temp.write("b.txt", "one\r\n\r\ntwo\r\n")), "one\r\n\r\ntwo\r\n");
+    EXPECT_EQ(ReadTextFile(temp.write("c.txt", "")), "");
+    EXPECT_EQ(ReadTextFile(temp.file("missing.txt")), "");
+    EXPECT_EQ(ReadTextFile(temp.path()), "");
+}
+
+TEST(ReadFastaOneLine, JoinsEachRecordOntoOneLine) {
+    TempFolder temp;
+    const std::string path = temp.write("a.fas", "title\n>a\nAC\nGT\n>b\n");
+    EXPECT_EQ(ReadFastaOneLine(path), ">a\r\nACGT\r\n>b\r\n");
+    EXPECT_EQ(ReadFastaOneLine(temp.file("missing.fas")), "");
+}
+
+TEST(FileReaders, ReadWriteProtectedFiles) {
+    TempFolder temp;
+    const std::string path = temp.write("ro.fas", ">a\nAC\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_EQ(ReadTextFile(path), ">a\r\nAC\r\n");
+    EXPECT_EQ(ReadFastaOneLine(path), ">a\r\nAC");
+}
+
+// Files that are not tidy FASTA: both readers must give a defined text and never stop early.
+TEST(FileReaders, HostileFileContents) {
+    const std::string longLine(3'000'000, 'A');
+    struct Case { const char* what; std::string bytes, text, oneLine; };
+    const Case cases[] = {
+        {"no header line", "title\nACGT\n", "title\r\nACGT\r\n", ""},
+        {"empty records", ">a\n>b\n\n>c", ">a\r\n>b\r\n\r\n>c\r\n", ">a\r\n\r\n>b\r\n\r\n>c\r\n"},
+        {"empty lines inside a record", ">a\n\nAC\n\nGT\n", ">a\r\n\r\nAC\r\n\r\nGT\r\n", ">a\r\nACGT"},
+        // A lone CR is no line end: the file is one line, as the FASTA loader reads it too.
+        {"CR-only ends", ">a\rAC\rGT\r", ">a\rAC\rGT\r\r\n", ">a\rAC\rGT\r\r\n"},
+        {"CR LF ends", ">a\r\nAC\r\n>b\r\nGT\r\n", ">a\r\nAC\r\n>b\r\nGT\r\n", ">a\r\nAC\r\n>b\r\nGT"},
+        // NUL and 0x1A are ordinary bytes: nothing after them is lost.
+        {"NUL and 0x1A bytes", ">a\nA\0C\n\x1A\n>b\nGT"s, ">a\r\nA\0C\r\n\x1A\r\n>b\r\nGT\r\n"s,
+         ">a\r\nA\0C\x1A\r\n>b\r\nGT"s},
+        {"blanks around lines", "\xE3\x80\x80 >a x \n  AC\xE3\x80\x80\n G T\n",
+         "\xE3\x80\x80 >a x \r\n  AC\xE3\x80\x80\r\n G T\r\n", ">a x\r\nACG T"},
+        {"blank-only file", "   \n\xE3\x80\x80\n", "   \r\n\xE3\x80\x80\r\n", ""},
+        {"header '>' alone", ">\nAC\n", ">\r\nAC\r\n", ">\r\nAC"},
+        {"very long line", ">a\n" + longLine + "\n" + longLine + "\n", ">a\r\n" + longLine + "\r\n" + longLine + "\r\n",
+         ">a\r\n" + longLine + longLine},
+    };
+    TempFolder temp;
+    for (const auto& c : cases) {
+        const std::string path = temp.write("hostile.fas", c.bytes);
+        EXPECT_EQ(ReadTextFile(path), c.text) << c.what;
+        EXPECT_EQ(ReadFastaOneLine(path), c.oneLine) << c.what;
+    }
+}
