@@ -13,6 +13,7 @@
 #include "app/ProgramInfo.h"
 #include "app/SettingWindow.h"
 #include "app/Skins.h"
+#include "batch/BatchWindows.h"
 #include "model/ProgramSettings.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
@@ -75,6 +76,7 @@ int ProgramStart() {
     qAddPostRoutine(FreeGlobals);
     // The editor's text box needs no rich-edit callback object on this platform: nothing to build.
     RegisterFrameWindows();
+    RegisterBatchWindows();
 
     // The program lives as long as its main window, whatever other windows are still open.
     QApplication::setQuitOnLastWindowClosed(false);
