@@ -1,0 +1,21 @@
+#include "model/RunConsoleCommand.h"
+
+std::string RunConsoleCommand(const ProcessRequest& command, const OutputHandler& callback, bool perChunk,
+                              const CancelToken* cancel) {
+    std::string output;
+    if (command.program.empty()) return output;
+    const bool handChunks = perChunk && callback;
+    RunProcess(
+        command,
+        [&](std::string_view chunk) {
+            if (handChunks && callback(chunk)) return true;
+            output.append(chunk);
+            return false;
+        },
+        cancel);
+    return output;
+}
+
+ProcessResult RunConsoleAndWait(const ProcessRequest& command, const CancelToken* cancel) {
+    return RunProcess(command, {}, cancel);
+}
