@@ -1,0 +1,75 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CancelToken;
+
+// MUSCLE (3.8), MAFFT and PRANK, started as separate programs from the program folder's tools/.
+// Each Run function starts one program with an argument vector, in a private folder of its own, and
+// judges the run by the file the caller relies on, never by the exit status alone.
+
+enum class Aligner { Muscle, Mafft, Prank };
+enum class PrankMode { Dna, Protein, Codon };
+enum class PrankFormat { PhylipInterleaved, PhylipSequential, Paml, Nexus };
+
+// Full paths of the programs under the program folder.
+std::string AlignerProgram(Aligner aligner);
+// "muscle", "mafft", "prank": the word in the Align run's output names.
+std::string AlignerWord(Aligner aligner);
+// "phylipi", "phylips", "paml", "nexus": PRANK's word after "-f=".
+std::string PrankFormatWord(PrankFormat format);
+
+// Output names the callers rely on.
+// The Align run: base = the input without its extension + "." + the aligner's word.
+std::string AlignRunBase(const std::string& input, Aligner aligner);
+// The Align run's alignment: base + ".fasta"; for PRANK base + ".best.fas" (PRANK adds it itself).
+std::string AlignRunOutput(const std::string& input, Aligner aligner);
+// What PRANK writes for "-o=" base.
+std::string PrankAlignmentOutput(const std::string& base);
+// The format conversion: the input without its extension + "." + the format word is the name given
+// to PRANK; PRANK adds ".phy" (".nex" for NEXUS) to it.
+std::string PrankConvertBase(const std::string& input, PrankFormat format);
+std::string PrankConvertOutput(const std::string& input, PrankFormat format);
+
+// The argument vectors (everything after the program path), one file name per argument.
+std::vector<std::string> MuscleArguments(const std::string& input, const std::string& output,
+                                         const std::vector<std::string>& extra = {});
+std::vector<std::string> MafftArguments(const std::string& input);  // the alignment goes to stdout
+std::vector<std::string> PrankArguments(const std::string& input, const std::string& outputBase, PrankMode mode);
+std::vector<std::string> PrankConvertArguments(const std::string& input, const std::string& outputBase,
+                                               PrankFormat format);
+
+// How a caller runs an aligner: from a worker, with a cancel token and, for a live log, a callback
+// that receives the program's console output in chunks as it comes.
+struct AlignerRunOptions {
+    // A private subfolder is made here for the run and removed afterwards (PRANK leaves temporary
+    // folders in its current folder). "" = the system's temporary folder.
+    std::string workFolder;
+    std::function<void(std::string_view chunk)> onOutput;  // may be empty: output not read
+    const CancelToken* cancel = nullptr;
+};
+
+enum class AlignerStatus { Ok, Failed, Cancelled };
+
+struct AlignerResult {
+    AlignerStatus status = AlignerStatus::Failed;
+    std::string output;  // the file the caller relies on (absolute path)
+    std::string reason;  // why it failed, one line for a log
+    bool ok() const { return status == AlignerStatus::Ok; }
+};
+
+// Each removes the expected output before the run; after a failed or cancelled run no file is left
+// under that name. Relative paths are taken from the caller's current folder.
+// MUSCLE: "-in" input "-out" output, plus extra arguments (the pair identity adds "-gapopen", "-1000").
+AlignerResult RunMuscle(const std::string& input, const std::string& output, const AlignerRunOptions& options,
+                        const std::vector<std::string>& extra = {});
+// MAFFT: "--auto" input, its standard output written to output.
+AlignerResult RunMafft(const std::string& input, const std::string& output, const AlignerRunOptions& options);
+// PRANK: "-d=" input "-o=" outputBase "-F" and the mode; the alignment is PrankAlignmentOutput(outputBase).
+AlignerResult RunPrank(const std::string& input, const std::string& outputBase, PrankMode mode,
+                       const AlignerRunOptions& options);
+// PRANK's format conversion of an alignment; the file is outputBase + ".phy" or ".nex".
+AlignerResult RunPrankConvert(const std::string& input, const std::string& outputBase, PrankFormat format,
+                              const AlignerRunOptions& options);

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/CancelToken.h"
+#include "model/ExternalAligners.h"
+#include "model/ProgramFolder.h"
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// name -> residues, read the way the program reads FASTA: the name is the text after '>', residues
+// may span lines, CR LF or LF.
+std::map<std::string, std::string> ReadFasta(const std::string& path) {
+    std::map<std::string, std::string> records;
+    std::string text = ReadBytes(path), line, current;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '>') records[current = line.substr(1)];
+        else if (!current.empty()) records[current] += line;
+        start = end + 1;
+    }
+    return records;
+}
+
+std::string Ungapped(const std::string& residues) {
+    std::string plain;
+    for (char c : residues)
+        if (c != '-') plain += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return plain;
+}
+
+// Three coding sequences (lengths multiples of three, so PRANK's codon mode accepts them); one
+// name holds a blank.
+const std::map<std::string, std::string> kGenes = {
+    {"gene one", "ATGAAACCCGGGTTTAAACCCGGGTTTTAA"},
+    {"gene2", "ATGAAACCCGGGTTTCCCGGGTTTTAA"},
+    {"gene3", "ATGAAACCAGGGTTTAAACCCGGATTTTAA"},
+};
+
+std::string FastaText(const std::map<std::string, std::string>& records) {
+    std::string text;
+    for (const auto& [name, residues] : records) text += ">" + name + "\r\n" + residues + "\r\n";
+    return text;
+}
+
+// Everything lives under a folder whose path holds a blank, a quote and a '$': the program folder
+// (its tools/ link to the build's), the data and the work folder.
+class ExternalAlignersTools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = temp_.file("it's a $HOME `x`");
+        const std::string program = root_ + "/program folder";
+        for (const char* tool : {"tools/muscle", "tools/mafft/mafft", "tools/prank/prank"}) {
+            fs::create_directories(fs::path(program + "/" + tool).parent_path());
+            fs::create_symlink(std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/" + tool, program + "/" + tool);
+        }
+        SetProgramFolder(program);
+        work_ = root_ + "/work";
+        fs::create_directories(work_);
+        input_ = temp_.write("it's a $HOME `x`/data; 'genes' & $more.fas", FastaText(kGenes));
+        options_.workFolder = work_;
+        options_.onOutput = [this](std::string_view chunk) { console_.append(chunk); };
+    }
+
+    bool WorkFolderIsEmpty() const { return fs::is_empty(work_); }
+
+    TempFolder temp_;
+    std::string root_, work_, input_, console_;
+    AlignerRunOptions options_;
+};
+
+}  // namespace
+
+TEST_F(ExternalAlignersTools, EachAlignerWritesTheAlignmentCallersRelyOn) {
+    struct Case {
+        const char* name;
+        std::function<AlignerResult(const std::string& input, const AlignerRunOptions&)> run;
+        std::string output;
+        bool blanksBecomeUnderscores;  // PRANK rewrites names
+        bool mayDropStopCodons;        // PRANK's codon mode leaves out final stop codons for some inputs
+    };
+    const std::vector<Case> cases = {
+        {"MUSCLE",
+         [](const std::string& in, const AlignerRunOptions& o) { return RunMuscle(in, AlignRunOutput(in, Aligner::Muscle), o); },
+         AlignRunOutput(input_, Aligner::Muscle), false, false},
+        {"MAFFT",
+         [](const std::string& in, const AlignerRunOptions& o) { return RunMafft(in, AlignRunOutput(in, Aligner::Mafft), o); },
+         AlignRunOutput(input_, Aligner::Mafft), false, false},
+        {"PRANK DNA",
+         [](const std::string& in, const AlignerRunOptions& o) {
+             return RunPrank(in, AlignRunBase(in, Aligner::Prank), PrankMode::Dna, o);
+         },
+         AlignRunOutput(input_, Aligner::Prank), true, false},
+        {"PRANK codon",
+         [](const std::string& in, const AlignerRunOptions& o) {
+             return RunPrank(in, AlignRunBase(in, Aligner::Prank) + ".codon", PrankMode::Codon, o);
+         },
+         PrankAlignmentOutput(AlignRunBase(input_, Aligner::Prank) + ".codon"), true, true},
+    };
+    for (const auto& c : cases) {
+        console_.clear();
+        const AlignerResult result = c.run(input_, options_);
+        ASSERT_TRUE(result.ok()) << c.name << ": " << result.reason << "\n" << console_;
+        EXPECT_EQ(result.output, c.output) << c.name;
+        EXPECT_FALSE(console_.empty()) << c.name << ": no console output reached the log";
+        EXPECT_TRUE(WorkFolderIsEmpty()) << c.name << " left files in the work folder";
+
+        const auto aligned = ReadFasta(result.output);
+        ASSERT_EQ(aligned.size(), kGenes.size()) << c.name << "\n" << ReadBytes(result.output);
+        size_t width = aligned.begin()->second.size();
+        for (const auto& [name, residues] : kGenes) {
+            std::string expectedName = name;
+            if (c.blanksBecomeUnderscores) std::replace(expectedName.begin(), expectedName.end(), ' ', '_');
+            ASSERT_EQ(aligned.count(expectedName), 1u) << c.name << ": no record " << expectedName;
+            const std::string& row = aligned.at(expectedName);
+            EXPECT_EQ(row.size(), width) << c.name << ": rows of different lengths";
+            const std::string ungapped = Ungapped(row);  // MAFFT writes lower case
+            if (c.mayDropStopCodons && ungapped.size() + 3 == residues.size()) {
+                EXPECT_EQ(ungapped, residues.substr(0, ungapped.size())) << c.name << " " << name;
+            } else {
+                EXPECT_EQ(ungapped, residues) << c.name << " " << name;
+            }
+        }
+    }
+}
+
+TEST_F(ExternalAlignersTools, PrankConvertsAnAlignmentToTheFormatFiles) {
+    const std::string alignment = AlignRunOutput(input_, Aligner::Muscle);
+    ASSERT_TRUE(RunMuscle(input_, alignment, options_).ok()) << console_;
+    for (PrankFormat format : {PrankFormat::PhylipInterleaved, PrankFormat::PhylipSequential, PrankFormat::Paml,
+                               PrankFormat::Nexus}) {
+        const AlignerResult result =
+            RunPrankConvert(alignment, PrankConvertBase(alignment, format), format, AlignerRunOptions{work_, {}, nullptr});
+        ASSERT_TRUE(result.ok()) << PrankFormatWord(format) << ": " << result.reason;
+        EXPECT_EQ(result.output, PrankConvertOutput(alignment, format));
+        const std::string text = ReadBytes(result.output);
+        EXPECT_NE(text.find("gene2"), std::string::npos) << text;
+        if (format == PrankFormat::Nexus) {
+            EXPECT_EQ(text.rfind("#NEXUS", 0), 0u) << text;
+        }
+    }
+    EXPECT_TRUE(WorkFolderIsEmpty());
+}
+
+TEST_F(ExternalAlignersTools, FailedRunsLeaveNoOutputWhateverTheExitStatus) {
+    const std::string garbage = temp_.write("it's a $HOME `x`/not fasta.fas", "this is no FASTA file\n");
+    const std::string badCodons = temp_.write("it's a $HOME `x`/frame shift.fas", ">a\nATGAAAC\n>b\nATGAAACCC\n");
+    struct Case {
+        const char* name;
+        std::function<AlignerResult()> run;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        // MAFFT exits 0 on this input and writes nothing to its standard output.
+        {"MAFFT, bad input", [&] { return RunMafft(garbage, AlignRunOutput(garbage, Aligner::Mafft), options_); },
+         AlignRunOutput(garbage, Aligner::Mafft)},
+        {"MAFFT, missing input", [&] { return RunMafft(work_ + "/none.fas", root_ + "/none.mafft.fasta", options_); },
+         root_ + "/none.mafft.fasta"},
+        {"MUSCLE, bad input", [&] { return RunMuscle(garbage, AlignRunOutput(garbage, Aligner::Muscle), options_); },
+         AlignRunOutput(garbage, Aligner::Muscle)},
+        // PRANK exits 0 here and leaves its temporary folders in its current folder.
+        {"PRANK codon, frame shift",
+         [&] { return RunPrank(badCodons, AlignRunBase(badCodons, Aligner::Prank), PrankMode::Codon, options_); },
+         AlignRunOutput(badCodons, Aligner::Prank)},
+    };
+    for (const auto& c : cases) {
+        temp_.write(fs::relative(c.output, temp_.path()).string(), ">stale\nACGT\n");  // from an earlier run
+        const AlignerResult result = c.run();
+        EXPECT_EQ(result.status, AlignerStatus::Failed) << c.name;
+        EXPECT_FALSE(result.reason.empty()) << c.name;
+        EXPECT_FALSE(fs::exists(c.output)) << c.name << ": an output file is left";
+        EXPECT_TRUE(WorkFolderIsEmpty()) << c.name << " left files in the work folder";
+    }
+    const auto leftovers = std::count_if(fs::directory_iterator(root_), fs::directory_iterator(),
+                                         [](const fs::directory_entry& entry) {
+                                             return entry.path().filename().string().find(".part") != std::string::npos;
+                                         });
+    EXPECT_EQ(leftovers, 0) << "temporary output files left";
+}
+
+TEST_F(ExternalAlignersTools, CancelStopsTheAlignerAndLeavesNothing) {
+    CancelToken cancel;
+    options_.cancel = &cancel;
+    options_.onOutput = [&](std::string_view) { cancel.cancel(); };  // at its first words
+    const AlignerResult result = RunPrank(input_, AlignRunBase(input_, Aligner::Prank), PrankMode::Dna, options_);
+    EXPECT_EQ(result.status, AlignerStatus::Cancelled);
+    EXPECT_FALSE(fs::exists(AlignRunOutput(input_, Aligner::Prank)));
+    EXPECT_TRUE(WorkFolderIsEmpty());
+}
+
+TEST_F(ExternalAlignersTools, MissingProgramIsReportedWithoutStartingAnything) {
+    SetProgramFolder(root_ + "/empty program folder");
+    const AlignerResult result = RunMuscle(input_, AlignRunOutput(input_, Aligner::Muscle), options_);
+    EXPECT_EQ(result.status, AlignerStatus::Failed);
+    EXPECT_NE(result.reason.find(root_ + "/empty program folder/tools/muscle"), std::string::npos) << result.reason;
+    EXPECT_TRUE(console_.empty());
+}
