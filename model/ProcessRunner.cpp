@@ -202,8 +202,14 @@ WaitOutcome WaitForEnd(RunningChild& child, const OutputHandler& onOutput, const
         pollfd watched[2];
         nfds_t count = 0;
         int outputIndex = -1, endIndex = -1;
-        if (child.output) outputIndex = static_cast<int>(count), watched[count++] = {child.output.get(), POLLIN, 0};
-        if (child.pidFd) endIndex = static_cast<int>(count), watched[count++] = {child.pidFd.get(), POLLIN, 0};
+        if (child.output) {
+            outputIndex = static_cast<int>(count);
+            watched[count++] = {child.output.get(), POLLIN, 0};
+        }
+        if (child.pidFd) {
+            endIndex = static_cast<int>(count);
+            watched[count++] = {child.pidFd.get(), POLLIN, 0};
+        }
         const int ready = poll(watched, count, kPollMilliseconds);
         if (ready < 0) continue;  // EINTR
         if (outputIndex >= 0 && watched[outputIndex].revents != 0) {
@@ -318,7 +324,10 @@ bool Spawn(const ProcessRequest& request, bool readOutput, RunningChild& child, 
     posix_spawnattr_destroy(&attributes);
     child.outputFile.closeParentCopy();  // the pipe reaches its end only when the child's copies close
     if (failure != 0) {
-        error = "cannot start " + request.program + ": " + ErrorText(failure);
+        std::error_code ignored;
+        error = !request.workingFolder.empty() && !std::filesystem::is_directory(request.workingFolder, ignored)
+                    ? "cannot start " + request.program + " in " + request.workingFolder + ": " + ErrorText(failure)
+                    : "cannot start " + request.program + ": " + ErrorText(failure);
         child.outputFile.finish(false);
         return false;
     }

@@ -11,27 +11,20 @@
 #include "model/CancelToken.h"
 #include "model/ExternalAligners.h"
 #include "model/ProgramFolder.h"
+#include "model/SequenceSet.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// name -> residues, read the way the program reads FASTA: the name is the text after '>', residues
-// may span lines, CR LF or LF.
-std::map<std::string, std::string> ReadFasta(const std::string& path) {
+// name -> residues, loaded with the program's own FASTA reading rule, as the callers load them.
+std::map<std::string, std::string> LoadAlignment(const std::string& path) {
+    SequenceSet set;
     std::map<std::string, std::string> records;
-    std::string text = ReadBytes(path), line, current;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] == '>') records[current = line.substr(1)];
-        else if (!current.empty()) records[current] += line;
-        start = end + 1;
-    }
+    if (!set.LoadFasta(path)) return records;
+    for (int i = 1; i <= set.Count(); ++i) records[set.Name(i).Text()] = set.Residues(i);
+    if (static_cast<int>(records.size()) != set.Count()) records.clear();  // a repeated name
     return records;
 }
 
@@ -118,7 +111,7 @@ TEST_F(ExternalAlignersTools, EachAlignerWritesTheAlignmentCallersRelyOn) {
         EXPECT_FALSE(console_.empty()) << c.name << ": no console output reached the log";
         EXPECT_TRUE(WorkFolderIsEmpty()) << c.name << " left files in the work folder";
 
-        const auto aligned = ReadFasta(result.output);
+        const auto aligned = LoadAlignment(result.output);
         ASSERT_EQ(aligned.size(), kGenes.size()) << c.name << "\n" << ReadBytes(result.output);
         size_t width = aligned.begin()->second.size();
         for (const auto& [name, residues] : kGenes) {
