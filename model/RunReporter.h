@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+class CancelToken;
+
 // What a feature's Run tells its window. Qt-free: the window implements it by posting every call
 // to the GUI thread in order; tests record the calls.
 class RunReporter {
@@ -11,6 +13,8 @@ public:
     virtual void log(std::string text) = 0;          // appended to the log box as it is; never coalesced
     virtual void outputAdded(std::string path) = 0;  // appended unticked to the file list
     virtual bool cancelled() const = 0;              // checked between files and in long loops
+    // The token behind cancelled(), for calls that wait inside (an external program); may be null.
+    virtual const CancelToken* cancelToken() const { return nullptr; }
 };
 
 // A reporter that drops everything: for callers that only want the files.

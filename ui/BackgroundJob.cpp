@@ -10,6 +10,7 @@ public:
     void log(std::string text) override { job_.post({Kind::Log, 0, std::move(text)}); }
     void outputAdded(std::string path) override { job_.post({Kind::Output, 0, std::move(path)}); }
     bool cancelled() const override { return job_.cancel_.cancelled(); }
+    const CancelToken* cancelToken() const override { return &job_.cancel_; }
 
 private:
     BackgroundJob& job_;

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "batch/align/AlignHandoff.h"
+#include "batch/align/AlignerRun.h"
 #include "ui/ProgramValues.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
@@ -87,10 +88,7 @@ QWidget* AlignWindow::buildAlignerPage() {
     layout->addWidget(alignerLog_, 1);
     alignerRun_ = RunButton(page, "按钮_align_run1");
     layout->addWidget(alignerRun_, 0, Qt::AlignBottom);
-    alignerJob_ = addTask({alignerRun_, alignerLog_, [this] {
-                               setStatus(QStringLiteral("Info: Alignment completed!"));
-                               ShowCompletion(QStringLiteral("Alignment completed!"));
-                           }});
+    alignerJob_ = addTask({alignerRun_, alignerLog_, [this] { ShowCompletion(QStringLiteral("Alignment completed!")); }});
     connect(alignerRun_, &QPushButton::clicked, this, &AlignWindow::runAligners);
     return page;
 }
@@ -194,7 +192,23 @@ void AlignWindow::initAlignWindow() {
     if (keepBoth_->currentIndex() < 0) keepBoth_->setCurrentText(QStringLiteral("Yes"));
 }
 
-void AlignWindow::runAligners() {}
+void AlignWindow::runAligners() {
+    if (alignerJob_->isRunning()) return;
+    AlignFilesOptions options;
+    options.aligner = muscleRadio_->isChecked() ? Aligner::Muscle
+                      : mafftRadio_->isChecked() ? Aligner::Mafft
+                                                 : Aligner::Prank;
+    options.prankMode = prankProteinRadio_->isChecked() ? PrankMode::Protein
+                        : prankCodonRadio_->isChecked() ? PrankMode::Codon
+                                                        : PrankMode::Dna;
+    if (const auto missing = MissingAlignerStatus(options.aligner)) {
+        setStatus(FromBytes(*missing));  // nothing starts; the Run button stays enabled
+        return;
+    }
+    options.items = tickedItems();
+    options.workFolder = g_TempFolder;
+    startRun(alignerJob_, options.items, [options](RunReporter& reporter) { AlignFiles(options, reporter); });
+}
 void AlignWindow::trimAlignments() {}
 void AlignWindow::estimateIdentity() {}
 void AlignWindow::convertFormats() {}
