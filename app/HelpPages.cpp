@@ -1,7 +1,6 @@
 #include "app/HelpPages.h"
 
-#include <QDesktopServices>
-
+#include "model/DesktopServices.h"
 #include "model/ProgramFolder.h"
 
 QUrl HelpPageUrl(HelpPage page) {
@@ -10,4 +9,6 @@ QUrl HelpPageUrl(HelpPage page) {
     return url;
 }
 
-void OpenHelpPage(HelpPage page) { QDesktopServices::openUrl(HelpPageUrl(page)); }
+void OpenHelpPage(HelpPage page) {
+    DesktopServices::current().OpenUrl(HelpPageUrl(page).toString(QUrl::FullyEncoded).toStdString());
+}

@@ -17,6 +17,7 @@
 #include "model/ProgramSettings.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
+#include "ui/ProgramResources.h"
 #include "ui/ProgramValues.h"
 #include "ui/SpinButtons.h"
 #include "ui/WidgetText.h"
@@ -78,6 +79,7 @@ QLineEdit* numberBox(QWidget* parent, const char* name) {
 SettingWindow::SettingWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     setWindowTitle(QString::fromUtf8(WindowTitle::Setting));
 
+    InitProgramResources();
     auto* banner = new QLabel(this);
     banner->setObjectName(QStringLiteral("图片框1"));
     banner->setPixmap(QPixmap(QStringLiteral(":/corvidane.png")).scaledToHeight(32, Qt::SmoothTransformation));

@@ -15,6 +15,7 @@
 #include "app/Skins.h"
 #include "batch/BatchWindows.h"
 #include "model/ProgramSettings.h"
+#include "ui/FreedesktopServices.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/WidgetText.h"
@@ -75,6 +76,8 @@ int ProgramStart() {
     InitGlobals();
     qAddPostRoutine(FreeGlobals);
     // The editor's text box needs no rich-edit callback object on this platform: nothing to build.
+    static FreedesktopServices desktop;
+    DesktopServices::install(&desktop);
     RegisterFrameWindows();
     RegisterBatchWindows();
 

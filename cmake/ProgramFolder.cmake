@@ -38,3 +38,4 @@ add_custom_target(program_folder ALL
   COMMENT "Assembling the program folder"
   VERBATIM)
 add_dependencies(corvidane program_folder)
+include(${CMAKE_CURRENT_LIST_DIR}/UserGuide.cmake)

@@ -20,6 +20,8 @@ public:
     // singleInstance: opening again raises the open window instead of making another.
     void add(const QString& title, Factory factory, bool singleInstance = true);
     bool has(const QString& title) const;
+    // Forgets the title (tests that stand in for a window not built yet); open windows stay open.
+    void remove(const QString& title) { entries_.remove(title); }
 
     // Opens the window. NonModal returns at once; Modal blocks until the window is closed and then
     // returns nullptr (the window is gone). Returns nullptr for an unknown title.

@@ -1,0 +1,12 @@
+#pragma once
+#include "model/DesktopServices.h"
+
+// The desktop service on a freedesktop desktop: the file manager's ShowItems call over D-Bus (the
+// folder opened when no file manager answers it) and the desktop's default handlers. The program
+// installs it at start-up; tests keep their recording fake.
+class FreedesktopServices : public DesktopServices {
+public:
+    bool ShowItem(const std::string& path, bool edit) override;
+    bool OpenWithDefault(const std::string& path) override;
+    bool OpenUrl(const std::string& url) override;
+};
