@@ -7,64 +7,20 @@
 #include <filesystem>
 #include <limits>
 
+#include "batch/align/MaskedAlignment.h"
 #include "batch/align/TrimmingMeasures.h"
 #include "model/NumberText.h"
 #include "model/OutlierStatistics.h"
+#include "model/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
 namespace {
 
 constexpr double kStandardDeviations = 2.5;
 constexpr double kGapUnitThreshold = 1.0 / 3.0;
-constexpr double kUnitTolerance = 1e-7;
 // Units scored on their own beside gaps and inside failed scan windows are three letters long in
 // both modes; only the step between them differs.
 constexpr int kUnitLength = 3;
-
-char upper(char letter) { return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32) : letter; }
-
-// A test of a window's smallest pairwise identity: "score >= value", or for the three-letter units
-// "score - value >= -tolerance". Scores are equal letters / n in single precision.
-struct Threshold {
-    double value = 0;
-    bool tolerant = false;
-
-    bool passes(float score) const {
-        const double s = static_cast<double>(score);
-        return tolerant ? s - value >= -kUnitTolerance : s >= value;
-    }
-    // The fewest equal letters out of n that pass, n + 1 when none do. Testing every pair against
-    // this count lets a failing window stop at its first bad pair.
-    int requiredMatches(int n) const {
-        for (int k = 0; k <= n; ++k)
-            if (passes(static_cast<float>(static_cast<double>(k) / n))) return k;
-        return n + 1;
-    }
-};
-
-Threshold AtLeast(float value) { return {static_cast<double>(value), false}; }
-Threshold UnitAtLeast(double value) { return {value, true}; }
-
-// Number of positions where a and b hold the same byte, over n bytes, eight at a time.
-int CountEqual(const char* a, const char* b, int n) {
-    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
-    constexpr std::uint64_t high = 0x8080808080808080ULL;
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    int equal = 0;
-    int p = 0;
-    for (; p + 8 <= n; p += 8) {
-        std::uint64_t x;
-        std::uint64_t y;
-        std::memcpy(&x, a + p, 8);
-        std::memcpy(&y, b + p, 8);
-        const std::uint64_t d = x ^ y;
-        // The high bit of each byte ends up set exactly when that byte of d is not zero.
-        const std::uint64_t differing = (((d & low7) + low7) | d) & high;
-        equal += 8 - static_cast<int>(((differing >> 7) * ones) >> 56);
-    }
-    for (; p < n; ++p) equal += a[p] == b[p];
-    return equal;
-}
 
 // Uniform in 0..n-1 without the bias of a plain modulo.
 std::uint64_t UniformBelow(TrimmingRandom& random, std::uint64_t n) {
@@ -74,60 +30,6 @@ std::uint64_t UniformBelow(TrimmingRandom& random, std::uint64_t n) {
     while (draw < rejectBelow);
     return draw % n;
 }
-
-// The working copy every mask goes into: upper-cased rows for scoring, and which columns are masked.
-// Masks always cover every record, so a masked column reads as the mask letter in all of them.
-class MaskedAlignment {
-public:
-    MaskedAlignment(const std::vector<std::string_view>& residues, char maskLetter)
-        : mask_(upper(maskLetter)), length_(static_cast<int>(residues.front().size())) {
-        rows_.reserve(residues.size());
-        for (std::string_view text : residues) {
-            std::string row(text);
-            for (char& letter : row) letter = upper(letter);
-            rows_.push_back(std::move(row));
-        }
-        masked_.assign(static_cast<size_t>(length_), 0);
-    }
-
-    int length() const { return length_; }
-    size_t count() const { return rows_.size(); }
-    const std::string& row(size_t r) const { return rows_[r]; }
-    bool masked(int column) const { return masked_[static_cast<size_t>(column - 1)] != 0; }
-
-    // Whether every pair of records passes the threshold over the `length` letters from `start`
-    // (fewer at the end). A window starting outside the alignment is empty: it has no score and
-    // never passes.
-    bool reaches(int start, int length, const Threshold& threshold) const {
-        if (start < 1 || start > length_ || length < 1) return false;
-        const int n = std::min(length, length_ - start + 1);
-        const int needed = threshold.requiredMatches(n);
-        if (needed > n) return false;
-        if (needed <= 0) return true;
-        const size_t offset = static_cast<size_t>(start - 1);
-        for (size_t i = 0; i < rows_.size(); ++i) {
-            const char* a = rows_[i].data() + offset;
-            for (size_t j = i + 1; j < rows_.size(); ++j)
-                if (CountEqual(a, rows_[j].data() + offset, n) < needed) return false;
-        }
-        return true;
-    }
-
-    // Masks columns from..to-1 in every record.
-    void mask(int from, int to) {
-        from = std::max(from, 1);
-        to = std::min(to, length_ + 1);
-        if (to <= from) return;
-        for (std::string& row : rows_) std::fill(row.begin() + (from - 1), row.begin() + (to - 1), mask_);
-        std::fill(masked_.begin() + (from - 1), masked_.begin() + (to - 1), 1);
-    }
-
-private:
-    std::vector<std::string> rows_;
-    std::vector<char> masked_;
-    char mask_;
-    int length_;
-};
 
 // Upper-cased residues of the columns where no record holds a gap.
 std::vector<std::string> GapFreeRows(const std::vector<std::string_view>& residues) {
@@ -141,7 +43,7 @@ std::vector<std::string> GapFreeRows(const std::vector<std::string_view>& residu
     for (std::string_view text : residues) {
         std::string row;
         for (size_t c = 0; c < length; ++c)
-            if (keep[c]) row.push_back(upper(text[c]));
+            if (keep[c]) row.push_back(AsciiUpper(text[c]));
         rows.push_back(std::move(row));
     }
     return rows;

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-namespace {
-char upper(char letter) { return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32) : letter; }
-}  // namespace
+#include "model/TextCleaning.h"
+
 
 std::optional<float> MinPairwiseIdentity(const std::vector<std::string>& texts) {
     if (texts.size() < 2 || texts.front().empty()) return std::nullopt;
@@ -19,7 +18,7 @@ std::optional<float> MinPairwiseIdentity(const std::vector<std::string>& texts) 
                 const bool inA = p < a.size();
                 const bool inB = p < b.size();
                 if (inA != inB) continue;
-                if (!inA || upper(a[p]) == upper(b[p])) ++equal;
+                if (!inA || AsciiUpper(a[p]) == AsciiUpper(b[p])) ++equal;
             }
             fewest = std::min(fewest, equal);
         }

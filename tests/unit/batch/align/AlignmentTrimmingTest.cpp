@@ -268,4 +268,32 @@ TEST_F(AlignmentTrimming, CutoffComesFromIndependentReplicatesAndAFixedSeedRepea
     }
 }
 
+// A small alignment with changes, a codon gap in b, and a gap in d whose left neighbour codon is
+// changed in c. Fixed seed, so the cutoff and the masks are known; the values were checked against
+// a slow, literal implementation of the rules. Codon mode widens d's region by the bad codon 25..27;
+// site mode walks one column at a time and stops at column 26.
+TEST_F(AlignmentTrimming, FixedSeedGivesKnownCutoffsAndMasks) {
+    const Records input = {{"a", "ATGGCTAAACGTTTGCCAGATGAACTGTAAGGCATCCTGAAGTGA"},
+                           {"b", "ATGGCAAAACGT---CCAGATGAGCTGTAAGGCATCCTGAAGTGA"},
+                           {"c", "ATGGCTAAGCGTTTGCCTGACGAAGCTTAAGGAATCCTGAAGTGA"},
+                           {"d", "ATGGCTAAACGTTTGCCAGATGAACTG------ATCCTGAAGTGA"}};
+    TrimmingParameters parameters;
+    parameters.windowLength = 9;
+    parameters.gapWindowLength = 15;
+    parameters.repeats = 100;
+    const Trimmed codon = trim(Mode::Codon, input, parameters, 2024);
+    EXPECT_EQ(codon.result.text, "0.463612; Done!");
+    EXPECT_EQ(codon.output, FastaOf({{"a", "ATGGCTAAACGTNNNCCAGATGAANNNNNNNNNATCCTGAAGTGA"},
+                                     {"b", "ATGGCAAAACGTNNNCCAGATGAGNNNNNNNNNATCCTGAAGTGA"},
+                                     {"c", "ATGGCTAAGCGTNNNCCTGACGAANNNNNNNNNATCCTGAAGTGA"},
+                                     {"d", "ATGGCTAAACGTNNNCCAGATGAANNNNNNNNNATCCTGAAGTGA"}}));
+    parameters.gapWindowLength = 12;
+    const Trimmed site = trim(Mode::Site, input, parameters, 2024);
+    EXPECT_EQ(site.result.text, "0.44377; Trimmed");
+    EXPECT_EQ(site.output, FastaOf({{"a", "ATGGCTAAACGTNNNCCAGATGAACNNNNNNNNATCCTGAAGTGA"},
+                                    {"b", "ATGGCAAAACGTNNNCCAGATGAGCNNNNNNNNATCCTGAAGTGA"},
+                                    {"c", "ATGGCTAAGCGTNNNCCTGACGAAGNNNNNNNNATCCTGAAGTGA"},
+                                    {"d", "ATGGCTAAACGTNNNCCAGATGAACNNNNNNNNATCCTGAAGTGA"}}));
+}
+
 }  // namespace
