@@ -16,6 +16,8 @@
 
 #include "batch/align/AlignHandoff.h"
 #include "batch/align/AlignerRun.h"
+#include "batch/align/TrimmingRun.h"
+#include "model/NumberText.h"
 #include "ui/ProgramValues.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
@@ -209,7 +211,19 @@ void AlignWindow::runAligners() {
     options.workFolder = g_TempFolder;
     startRun(alignerJob_, options.items, [options](RunReporter& reporter) { AlignFiles(options, reporter); });
 }
-void AlignWindow::trimAlignments() {}
+void AlignWindow::trimAlignments() {
+    if (trimmingJob_->isRunning()) return;
+    TrimmingRunOptions options;
+    options.items = tickedItems();
+    options.mode = codonMode_->isChecked() ? TrimmingMode::Codon : TrimmingMode::Site;
+    options.windowLength = static_cast<int>(LeadingInteger(ToBytes(windowSize_->currentText())));
+    options.gapWindowLength = static_cast<int>(LeadingInteger(ToBytes(gapWindowSize_->currentText())));
+    options.format = ToBytes(outputFormat_->currentText());
+    options.keepBoth = keepBoth_->currentText() == QStringLiteral("Yes");
+    options.repeatsText = ToBytes(repeats_->text());
+    trimmingLog_->clear();  // the run writes a fresh header
+    startRun(trimmingJob_, options.items, [options](RunReporter& reporter) { TrimAlignments(options, reporter); });
+}
 void AlignWindow::estimateIdentity() {}
 void AlignWindow::convertFormats() {}
 
