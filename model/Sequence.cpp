@@ -1,0 +1,160 @@
+#include "model/Sequence.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/TextCleaning.h"
+
+namespace {
+
+struct ComplementTable {
+    char letter[256];
+    constexpr ComplementTable() : letter() {
+        for (int i = 0; i < 256; ++i) letter[i] = 'N';
+        constexpr std::string_view pairs = "ATTAGCCGRYYRKMMKBVVBDHHDWWSS--";
+        for (size_t i = 0; i < pairs.size(); i += 2) {
+            const auto from = static_cast<unsigned char>(pairs[i]);
+            letter[from] = pairs[i + 1];
+            if (from >= 'A' && from <= 'Z') letter[from - 'A' + 'a'] = pairs[i + 1];
+        }
+    }
+};
+constexpr ComplementTable kComplement;
+
+}  // namespace
+
+char ComplementLetter(char letter) { return kComplement.letter[static_cast<unsigned char>(letter)]; }
+
+std::string ReverseComplementText(std::string_view text) {
+    std::string out(text.size(), '\0');
+    auto target = out.rbegin();
+    for (char c : text) *target++ = ComplementLetter(c);
+    return out;
+}
+
+void Sequence::SetResidues(std::string& text) {
+    CleanResidueText(text);
+    residues_ = text;
+}
+
+void Sequence::SetResidues(std::string&& text) {
+    CleanResidueText(text);
+    residues_ = std::move(text);
+}
+
+void Sequence::SetResidues(const std::string& text) { SetResidues(std::string(text)); }
+
+std::string Sequence::ReverseComplement() const { return ReverseComplementText(residues_); }
+
+std::string Sequence::Complement() const {
+    std::string out(residues_.size(), '\0');
+    std::transform(residues_.begin(), residues_.end(), out.begin(), ComplementLetter);
+    return out;
+}
+
+std::string Sequence::Translate(GeneticCodeSelector code, std::string_view unknownCodon, long long start,
+                                bool reverseComplementFirst) const {
+    const long long skip = std::max(0LL, start - 1);
+    if (skip >= Length()) return "";
+    if (reverseComplementFirst)
+        return TranslateText(std::string_view(ReverseComplement()).substr(static_cast<size_t>(skip)), code,
+                             unknownCodon);
+    return TranslateText(std::string_view(residues_).substr(static_cast<size_t>(skip)), code, unknownCodon);
+}
+
+std::string Sequence::Left(long long n) const {
+    if (n < 1) return "";
+    return residues_.substr(0, static_cast<size_t>(n));
+}
+
+std::string Sequence::Right(long long n) const {
+    if (n < 1) return "";
+    if (n >= Length()) return residues_;
+    return residues_.substr(residues_.size() - static_cast<size_t>(n));
+}
+
+std::string Sequence::Mid(long long start, long long length) const {
+    if (start < 1 || length < 1 || start > Length()) return "";
+    return residues_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length));
+}
+
+std::string Sequence::Text(bool wrapped) const {
+    if (!wrapped) return residues_;
+    std::string rest = residues_;
+    return WrapLines(rest);
+}
+
+long long Sequence::Length(bool countGaps) const {
+    const auto all = static_cast<long long>(residues_.size());
+    if (countGaps) return all;
+    return all - std::count(residues_.begin(), residues_.end(), '-');
+}
+
+bool Sequence::ReplaceAt(long long start, long long length, std::string_view text) {
+    if (start < 1 || start > Length() + 1 || length < 0) return false;
+    residues_.replace(static_cast<size_t>(start - 1), static_cast<size_t>(length), text);
+    return true;
+}
+
+std::string Sequence::ReplaceAll(std::string_view sought, std::string_view replacement, long long start,
+                                 bool caseSensitive) {
+    const size_t from = static_cast<size_t>(std::max(1LL, start) - 1);
+    if (sought.empty() || from >= residues_.size()) return residues_;
+    std::string result(residues_, 0, from);
+    size_t done = from;
+    for (;;) {
+        const size_t hit = caseSensitive ? residues_.find(sought, done) : FindIgnoringCase(residues_, sought, done);
+        if (hit == std::string::npos) break;
+        result.append(residues_, done, hit - done);
+        result += replacement;
+        done = hit + sought.size();
+    }
+    result.append(residues_, done);
+    residues_ = std::move(result);
+    return residues_;
+}
+
+long long Sequence::FirstResiduePosition() const {
+    const size_t at = residues_.find_first_not_of('-');
+    return at == std::string::npos ? 0 : static_cast<long long>(at) + 1;
+}
+
+long long Sequence::LastResiduePosition() const {
+    const size_t at = residues_.find_last_not_of('-');
+    return at == std::string::npos ? 0 : static_cast<long long>(at) + 1;
+}
+
+float Sequence::GcContent() const {
+    long long gc = 0;
+    long long letters = 0;
+    for (char c : residues_) {
+        if (c == '-') continue;
+        ++letters;
+        const char upper = AsciiUpper(c);
+        if (upper == 'G' || upper == 'C' || upper == 'S') ++gc;
+    }
+    // No residue at all: no G or C either, so 0 rather than a division by zero.
+    if (letters == 0) return 0.0f;
+    return static_cast<float>(gc) / static_cast<float>(letters);
+}
+
+std::string Sequence::CodonAt(long long p) const {
+    if (p < 1 || p > Length()) return "";
+    const long long first = p - (p - 1) % 3;
+    return Mid(first, 3);
+}
+
+std::string WrapLines(std::string& text, int width) {
+    if (width < 1) return text;
+    const size_t w = static_cast<size_t>(width);
+    const size_t lines = text.size() / w;
+    std::string out;
+    out.reserve(text.size() + lines * 2);
+    for (size_t i = 0; i < lines; ++i) {
+        out.append(text, i * w, w);
+        out += "\r\n";
+    }
+    text.erase(0, lines * w);
+    out += text;
+    return out;
+}

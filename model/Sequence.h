@@ -1,0 +1,82 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "model/GeneticCode.h"
+
+// The residues of one FASTA record: DNA, RNA or protein letters and the gap letter '-'. Letters are
+// bytes, never validated, their case kept. Positions count bytes and start at 1; a position or
+// count outside the text gives an empty text or 0, never an error.
+//
+// A plain value type: copies are independent.
+class Sequence {
+public:
+    Sequence() = default;
+    // A sequence set from text, cleaned as SetResidues cleans it.
+    explicit Sequence(std::string text) { SetResidues(std::move(text)); }
+
+    // Removes every CR and LF, then every half-width and full-width blank, and stores the rest as
+    // the whole residue text. Tabs and all other bytes stay. The overload for a modifiable text
+    // writes the cleaned text back into the caller's variable.
+    void SetResidues(std::string& text);
+    void SetResidues(std::string&& text);
+    void SetResidues(const std::string& text);
+
+    // The stored residues, unwrapped.
+    const std::string& Residues() const { return residues_; }
+
+    // The complement of every letter, upper case (A-T, G-C, R-Y, K-M, B-V, D-H, W, S and '-' map to
+    // themselves; anything else, U included, becomes N); reversed for ReverseComplement.
+    std::string ReverseComplement() const;
+    std::string Complement() const;
+
+    // The protein text, codon by codon from position start, by the given code. A codon the code does
+    // not hold adds unknownCodon with its blanks removed; letters after the last whole codon are
+    // ignored. With reverseComplementFirst the reverse complement is translated instead.
+    std::string Translate(GeneticCodeSelector code = 0, std::string_view unknownCodon = "X", long long start = 1,
+                          bool reverseComplementFirst = false) const;
+
+    // The first n letters (all when shorter); "" when n < 1.
+    std::string Left(long long n) const;
+    // The last n letters (all when n passes the length); "" when n < 1.
+    std::string Right(long long n) const;
+    // At most length letters from start on; "" when start < 1, start past the end or length < 1.
+    std::string Mid(long long start, long long length) const;
+    // The whole text; with wrapped, cut into lines of 60 letters by WrapLines.
+    std::string Text(bool wrapped = false) const;
+    // Number of letters; without countGaps the '-' letters are not counted.
+    long long Length(bool countGaps = true) const;
+
+    // Replaces the length letters from start (clipped at the end of the text) by text, in place.
+    // False, with nothing changed, when start is not in 1..Length() + 1 or length < 0.
+    bool ReplaceAt(long long start, long long length, std::string_view text);
+    // Replaces every occurrence of sought at or after position start by replacement, in place, and
+    // returns the whole new text. An empty sought or a start past the end changes nothing.
+    std::string ReplaceAll(std::string_view sought, std::string_view replacement, long long start = 1,
+                           bool caseSensitive = true);
+
+    // Position of the first / last letter that is not '-'; 0 when there is none.
+    long long FirstResiduePosition() const;
+    long long LastResiduePosition() const;
+
+    // Fraction of G, C and S (either case) among the letters that are not '-'; 0 when there are none.
+    float GcContent() const;
+
+    // The codon of reading frame 1 that holds position p; shorter at the end of the text, "" when p
+    // is outside the text.
+    std::string CodonAt(long long p) const;
+
+    bool operator==(const Sequence&) const = default;
+
+private:
+    std::string residues_;
+};
+
+// Lines of width letters, each followed by CR LF, then the rest without a line end. The rest
+// (shorter than width) is left in the caller's variable. A width below 1 cuts nothing.
+std::string WrapLines(std::string& text, int width = 60);
+
+// Complement of one letter, as Sequence::Complement maps it.
+char ComplementLetter(char letter);
+// Reverse complement of a text, as Sequence::ReverseComplement builds it.
+std::string ReverseComplementText(std::string_view text);
