@@ -1,60 +1,40 @@
 #include "model/OrfFrames.h"
 
+#include "model/Sequence.h"
+#include "model/TextCleaning.h"
+
 namespace {
 
+// Base codes in the order the code tables index codons: T C A G = 0..3; complements are code ^ 2.
 constexpr unsigned char kGap = 4;
 constexpr unsigned char kOther = 5;
 
 constexpr std::array<unsigned char, 256> MakeBaseCodes() {
     std::array<unsigned char, 256> codes{};
     for (auto& c : codes) c = kOther;
-    codes['A'] = codes['a'] = 0;
-    codes['C'] = codes['c'] = 1;
-    codes['G'] = codes['g'] = 2;
-    codes['T'] = codes['t'] = 3;
+    for (unsigned char b = 0; b < 4; ++b) {
+        codes[static_cast<unsigned char>(kCodonBases[b])] = b;
+        codes[static_cast<unsigned char>(kCodonBases[b] - 'A' + 'a')] = b;
+    }
     codes['-'] = kGap;
     return codes;
 }
 constexpr std::array<unsigned char, 256> kBaseCode = MakeBaseCodes();
 
-constexpr std::array<char, 256> MakeComplements() {
-    std::array<char, 256> table{};
-    for (auto& c : table) c = 'N';
-    const char pairs[][2] = {{'A', 'T'}, {'T', 'A'}, {'G', 'C'}, {'C', 'G'}, {'R', 'Y'},
-                             {'Y', 'R'}, {'K', 'M'}, {'M', 'K'}, {'B', 'V'}, {'V', 'B'},
-                             {'D', 'H'}, {'H', 'D'}, {'W', 'W'}, {'S', 'S'}, {'-', '-'}};
-    for (const auto& p : pairs) {
-        table[static_cast<unsigned char>(p[0])] = p[1];
-        if (p[0] >= 'A' && p[0] <= 'Z') table[static_cast<unsigned char>(p[0] - 'A' + 'a')] = p[1];
-    }
-    return table;
-}
-constexpr std::array<char, 256> kComplement = MakeComplements();
-
-constexpr std::array<char, 256> MakeLowerComplements() {
-    std::array<char, 256> table = MakeComplements();
-    for (auto& c : table)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return table;
-}
-constexpr std::array<char, 256> kLowerComplement = MakeLowerComplements();
-
-inline unsigned CodonIndex(const char* at) {
+inline unsigned LookupIndex(const char* at) {
     return kBaseCode[static_cast<unsigned char>(at[0])] * 36u +
            kBaseCode[static_cast<unsigned char>(at[1])] * 6u + kBaseCode[static_cast<unsigned char>(at[2])];
 }
 
-char AminoAcidOf(const std::array<char, 64>& aminoAcids, unsigned a, unsigned b, unsigned c) {
+char AminoAcidOf(std::string_view aminoAcids, unsigned a, unsigned b, unsigned c) {
     if (a < 4 && b < 4 && c < 4) return aminoAcids[a * 16 + b * 4 + c];
     if (a == kGap && b == kGap && c == kGap) return '-';
     return 'X';
 }
 
-unsigned ComplementCode(unsigned code) { return code < 4 ? 3 - code : code; }
+unsigned ComplementCode(unsigned code) { return code < 4 ? code ^ 2u : code; }
 
-}  // namespace
-
-CodonLookup MakeCodonLookup(const std::array<char, 64>& aminoAcids) {
+CodonLookup MakeCodonLookup(std::string_view aminoAcids) {
     CodonLookup lookup;
     for (unsigned x = 0; x < 6; ++x)
         for (unsigned y = 0; y < 6; ++y)
@@ -65,6 +45,25 @@ CodonLookup MakeCodonLookup(const std::array<char, 64>& aminoAcids) {
                     AminoAcidOf(aminoAcids, ComplementCode(z), ComplementCode(y), ComplementCode(x));
             }
     return lookup;
+}
+
+// Lower-case complement of every byte: the letters of a reverse-strand ORF.
+std::array<char, 256> MakeLowerComplements() {
+    std::array<char, 256> table{};
+    for (int c = 0; c < 256; ++c) table[c] = AsciiLower(ComplementLetter(static_cast<char>(c)));
+    return table;
+}
+
+}  // namespace
+
+const CodonLookup& CodonLookupFor(GeneticCodeSelector code) {
+    // One lookup per NCBI table number 1..12; numbers without a table of their own hold the standard.
+    static const std::array<CodonLookup, 12> lookups = [] {
+        std::array<CodonLookup, 12> all;
+        for (int number = 1; number <= 12; ++number) all[number - 1] = MakeCodonLookup(GeneticCodeTable(number - 1));
+        return all;
+    }();
+    return lookups[GeneticCodeTableNumber(code) - 1];
 }
 
 void FramePieces(std::string_view residues, const CodonLookup& lookup, bool reverse, int frame,
@@ -82,7 +81,7 @@ void FramePieces(std::string_view residues, const CodonLookup& lookup, bool reve
         const std::size_t end = skip + 3 * codons;
         std::size_t pieceStart = skip;
         for (std::size_t i = skip; i < end; i += 3) {
-            if (lookup.forward[CodonIndex(s + i)] == '*') {
+            if (lookup.forward[LookupIndex(s + i)] == '*') {
                 keep(pieceStart, i - pieceStart);
                 pieceStart = i + 3;
             }
@@ -98,7 +97,7 @@ void FramePieces(std::string_view residues, const CodonLookup& lookup, bool reve
     std::size_t pieceEnd = right;
     for (std::size_t i = right; i > last;) {
         i -= 3;
-        if (lookup.reverse[CodonIndex(s + i)] == '*') {
+        if (lookup.reverse[LookupIndex(s + i)] == '*') {
             keep(i + 3, pieceEnd - (i + 3));
             pieceEnd = i;
         }
@@ -110,15 +109,16 @@ std::optional<OrfPiece> FirstForwardPiece(std::string_view residues, const Codon
     if (residues.size() < 3) return std::nullopt;
     const std::size_t end = 3 * (residues.size() / 3);
     std::size_t i = 0;
-    while (i < end && lookup.forward[CodonIndex(residues.data() + i)] != '*') i += 3;
+    while (i < end && lookup.forward[LookupIndex(residues.data() + i)] != '*') i += 3;
     return OrfPiece{false, 1, 0, i};
 }
 
 std::string PieceNucleotides(std::string_view residues, const OrfPiece& piece) {
     if (!piece.reverse) return std::string(residues.substr(piece.left, piece.length));
+    static const std::array<char, 256> lowerComplement = MakeLowerComplements();
     std::string text(piece.length, '\0');
     const char* source = residues.data() + piece.left + piece.length;
-    for (char& c : text) c = kLowerComplement[static_cast<unsigned char>(*--source)];
+    for (char& c : text) c = lowerComplement[static_cast<unsigned char>(*--source)];
     return text;
 }
 
@@ -128,12 +128,10 @@ std::string PiecePeptide(std::string_view residues, const CodonLookup& lookup, c
     const char* s = residues.data();
     if (!piece.reverse) {
         for (std::size_t i = piece.left; i + 3 <= piece.left + piece.length; i += 3)
-            peptide += lookup.forward[CodonIndex(s + i)];
+            peptide += lookup.forward[LookupIndex(s + i)];
     } else {
         for (std::size_t i = piece.left + piece.length; i >= piece.left + 3; i -= 3)
-            peptide += lookup.reverse[CodonIndex(s + i - 3)];
+            peptide += lookup.reverse[LookupIndex(s + i - 3)];
     }
     return peptide;
 }
-
-char ComplementLetter(char letter) { return kComplement[static_cast<unsigned char>(letter)]; }

@@ -6,21 +6,23 @@
 #include <string_view>
 #include <vector>
 
+#include "model/GeneticCode.h"
+
 // The frame scanning behind the ORF searches. A frame's translation is split at its stop codons into
 // pieces; a piece is kept in residue coordinates, so nucleotides and peptides are cut only for the
 // pieces a search keeps. Codons are looked up directly from the residue bytes, on both strands,
 // without building translations or the reverse complement.
 
-// Amino acids by codon for one genetic code. Every byte has a code 0..5 (A, C, G, T in either case,
-// '-', anything else); three codes make an index 0..215.
+// Amino acids by codon for one genetic code. Every byte has a code 0..5 (T, C, A, G in either case,
+// '-', anything else); three codes make an index 0..215. The gap codon gives '-', every codon the
+// code does not hold 'X', as the frame translations of the ORF searches write them.
 struct CodonLookup {
     std::array<char, 216> forward{};  // amino acid of the codon x y z as read
     std::array<char, 216> reverse{};  // amino acid of its reverse complement, comp(z) comp(y) comp(x)
 };
 
-// Builds the lookup from an amino-acid letter per A/C/G/T codon, indexed 16 * first + 4 * second +
-// third base with A=0, C=1, G=2, T=3. The gap codon gives '-', every other codon 'X'.
-CodonLookup MakeCodonLookup(const std::array<char, 64>& aminoAcids);
+// The lookup of the code a selector translates with; built once, shared by all threads.
+const CodonLookup& CodonLookupFor(GeneticCodeSelector code);
 
 // One piece: residues [left, left + length) on the forward strand; on the reverse strand the piece's
 // nucleotides are the reverse complement of that range. frame is 1..3 on its own strand.
@@ -45,7 +47,3 @@ std::optional<OrfPiece> FirstForwardPiece(std::string_view residues, const Codon
 std::string PieceNucleotides(std::string_view residues, const OrfPiece& piece);
 // The piece's peptide ('X' for unknown codons).
 std::string PiecePeptide(std::string_view residues, const CodonLookup& lookup, const OrfPiece& piece);
-
-// Complement of one letter, upper case: A<->T, G<->C, R<->Y, K<->M, B<->V, D<->H, W, S and '-' stay,
-// anything else becomes N.
-char ComplementLetter(char letter);

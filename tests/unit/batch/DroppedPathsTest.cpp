@@ -15,7 +15,7 @@ std::string Describe(const std::vector<DropStep>& steps, const std::string& root
             continue;
         }
         std::string path = step.path;
-        if (path.rfind(root, 0) == 0) path = "~" + path.substr(root.size());
+        if (path.rfind(root, 0) == 0) path = std::string(1, '~').append(path, root.size());
         text += path + (step.ticked ? " [x]\n" : " [ ]\n");
     }
     return text;
