@@ -7,18 +7,6 @@
 
 namespace {
 
-// Appends every frame's pieces of at least minLength, in search order: forward frames 1, 2, 3, then
-// (both strands) reverse frames 1, 2, 3.
-std::vector<OrfPiece> QualifyingPieces(std::string_view residues, const CodonLookup& lookup, long long minLength,
-                                       bool bothStrands) {
-    std::vector<OrfPiece> pieces;
-    for (const bool reverse : {false, true}) {
-        if (reverse && !bothStrands) break;
-        for (int frame = 1; frame <= 3; ++frame) FramePieces(residues, lookup, reverse, frame, minLength, pieces);
-    }
-    return pieces;
-}
-
 std::string OrfRecord(const std::string& name, std::string_view label, long long value, const OrfPiece& piece,
                       std::string_view residues, bool header) {
     std::string text;
@@ -28,7 +16,7 @@ std::string OrfRecord(const std::string& name, std::string_view label, long long
         text += std::to_string(value);
         text += piece.reverse ? " -\r\n" : " +\r\n";
     }
-    text += PieceNucleotides(residues, piece);
+    AppendPieceNucleotides(text, residues, piece);
     return text;
 }
 
@@ -40,73 +28,34 @@ void RemoveLineBreaks(std::string& text) {
 
 std::string Sequence::FindOrfs(const std::string& name, GeneticCodeSelector code, long long minLength,
                                bool bothStrands) const {
-    const std::vector<OrfPiece> pieces = QualifyingPieces(residues_, CodonLookupFor(code), minLength, bothStrands);
-    std::size_t size = 0;
-    for (const auto& piece : pieces) size += piece.length + name.size() + 32;
     std::string text;
-    text.reserve(size);
-    long long k = 0;
-    bool reverseSeen = false;
-    for (const auto& piece : pieces) {
-        if (piece.reverse && !reverseSeen) {
-            reverseSeen = true;
-            k = 0;
-        }
-        text += '>';
-        text += name;
-        text += '-';
-        text += std::to_string(++k);
-        text += " length=";
-        text += std::to_string(piece.length);
-        text += piece.reverse ? " -\r\n" : " +\r\n";
-        if (piece.reverse) {
-            text += PieceNucleotides(residues_, piece);
-        } else {
-            text.append(residues_, piece.left, piece.length);
-        }
-        text += "\r\n";
-    }
+    WriteFoundOrfs(residues_, name, code, minLength, bothStrands, text);
     return text;
 }
 
 std::string Sequence::LongestOrf(const std::string& name, bool header, GeneticCodeSelector code, long long minLength,
                                  bool bothStrands) const {
-    const CodonLookup& lookup = CodonLookupFor(code);
-    const std::optional<OrfPiece> first = FirstForwardPiece(residues_, lookup);
-    if (!first) return "";
-    OrfPiece best = *first;
-    std::vector<OrfPiece> longer;
-    for (const bool reverse : {false, true}) {
-        if (reverse && !bothStrands) break;
-        for (int frame = 1; frame <= 3; ++frame) {
-            // Only pieces longer than the best so far can win; among them the first longest does.
-            longer.clear();
-            FramePieces(residues_, lookup, reverse, frame, static_cast<long long>(best.length) + 1, longer);
-            for (const auto& piece : longer)
-                if (piece.length > best.length) best = piece;
-        }
-    }
-    if (static_cast<long long>(best.length) < minLength) return "";
-    return OrfRecord(name, " longest lenth=", static_cast<long long>(best.length), best, residues_, header);
+    const std::optional<OrfPiece> best = OrfScan(residues_, code, bothStrands).LongestPiece();
+    if (!best || static_cast<long long>(best->length) < minLength) return "";
+    return OrfRecord(name, " longest lenth=", static_cast<long long>(best->length), *best, residues_, header);
 }
 
 std::string Sequence::ClosestOrf(std::string& reference, const std::string& name, bool header,
                                  GeneticCodeSelector code, long long minLength, bool bothStrands) const {
     RemoveLineBreaks(reference);
-    const CodonLookup& lookup = CodonLookupFor(code);
-    const std::optional<OrfPiece> first = FirstForwardPiece(residues_, lookup);
+    const std::optional<OrfPiece> first = FirstForwardPiece(residues_, code);
     if (!first) return "";
     OrfPiece best = *first;
-    std::string peptide = PiecePeptide(residues_, lookup, best);
+    std::string peptide = PiecePeptide(residues_, code, best);
     long long bestScore = OrfAlignmentScore(peptide, reference);
-    for (const auto& piece : QualifyingPieces(residues_, lookup, minLength, bothStrands)) {
-        peptide = PiecePeptide(residues_, lookup, piece);
+    OrfScan(residues_, code, bothStrands).ForEachPiece(minLength, [&](const OrfPiece& piece) {
+        peptide = PiecePeptide(residues_, code, piece);
         const long long score = OrfAlignmentScore(peptide, reference);
         if (score > bestScore) {
             best = piece;
             bestScore = score;
         }
-    }
+    });
     if (static_cast<long long>(best.length) < minLength) return "";
     return OrfRecord(name, " similarest simscore=", bestScore, best, residues_, header);
 }
