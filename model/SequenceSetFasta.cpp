@@ -1,10 +1,12 @@
 // Reading and writing whole sets: the FASTA reading rule, the FASTA and PAML writers.
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,11 +112,18 @@ private:
         residues_.append(from, to);
     }
 
-    // Sizes the next record's residues by the distance to the next header seen in this buffer.
+    // Sizes the next record's residues by the distance to the next header seen in this buffer, so
+    // that a record read whole from the buffer is stored without another copy.
     void reserveResidues(const char* from, const char* bufferEnd) {
         const auto guess = static_cast<size_t>(nextHeaderGuess(from, bufferEnd) - from);
-        if (guess > residues_.capacity()) resize(guess);
+        if (guess > residues_.capacity() || !fitsClosely(guess, residues_.capacity())) {
+            residues_ = std::string();
+            resize(guess);
+        }
     }
+
+    // Whether a text of size letters may keep a buffer of this capacity without wasting memory.
+    static bool fitsClosely(size_t size, size_t capacity) { return capacity - size <= size / 16 + 64; }
 
     // Grows the residues at least twofold, but never beyond what the rest of the file could add, so
     // one huge record does not end with up to twice its size allocated.
@@ -128,8 +137,18 @@ private:
     void resize(size_t capacity) {
         std::string fresh;
         fresh.reserve(capacity);
+        adviseHugePages(fresh.data(), capacity);
         fresh.append(residues_);
         residues_.swap(fresh);
+    }
+
+    // A chromosome-sized record is filled page by page; huge pages make that several times cheaper.
+    static void adviseHugePages(char* data, size_t size) {
+        constexpr size_t kHugePage = 2 << 20;
+        if (size < 2 * kHugePage) return;
+        const auto first = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+        const auto last = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     }
 
     void finishRecord() {
@@ -139,7 +158,7 @@ private:
         }
         CleanResidueText(residues_);
         Sequence& target = records_.back().sequence;
-        if (residues_.capacity() - residues_.size() <= residues_.size() / 16 + 64) {
+        if (fitsClosely(residues_.size(), residues_.capacity())) {
             target.SetCleanResidues(std::move(residues_));
             residues_ = std::string();
         } else {
