@@ -1,10 +1,8 @@
 #include <QApplication>
 
-#include "app/MainWindow.h"
+#include "app/Startup.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    MainWindow window;
-    window.show();
-    return application.exec();
+    return ProgramStart();
 }

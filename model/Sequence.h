@@ -22,6 +22,10 @@ public:
     void SetResidues(std::string&& text);
     void SetResidues(const std::string& text);
 
+    // Stores text that is already clean (no CR, LF or blank) without another cleaning pass: for code
+    // that builds residues from residues.
+    void SetCleanResidues(std::string&& text) { residues_ = std::move(text); }
+
     // The stored residues, unwrapped.
     const std::string& Residues() const { return residues_; }
 

@@ -14,9 +14,10 @@ std::string Describe(const std::vector<DropStep>& steps, const std::string& root
             text += "tick-last\n";
             continue;
         }
-        std::string path = step.path;
-        if (path.rfind(root, 0) == 0) path = std::string(1, '~').append(path, root.size());
-        text += path + (step.ticked ? " [x]\n" : " [ ]\n");
+        const bool underRoot = step.path.rfind(root, 0) == 0;
+        text += underRoot ? "~" : "";
+        text.append(step.path, underRoot ? root.size() : 0);
+        text += step.ticked ? " [x]\n" : " [ ]\n";
     }
     return text;
 }

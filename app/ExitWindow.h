@@ -1,0 +1,12 @@
+#pragma once
+#include <QWidget>
+
+// "Exit": asks before the program closes. Its two buttons set g_ExitConfirmed (yes / no) and close
+// the window; its own close box leaves the flag as it was.
+class ExitWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExitWindow(QWidget* owner = nullptr);
+};
+
+void RegisterExitWindow();

@@ -1,0 +1,10 @@
+#pragma once
+#include <QUrl>
+
+// The Help pages: the user guide as a web page, shipped in the program folder's doc/ (the program
+// has no site of its own to point at), and its section on how to cite the program.
+enum class HelpPage { ProjectPage, Citation };
+
+QUrl HelpPageUrl(HelpPage page);
+// Opens the page in the desktop's browser.
+void OpenHelpPage(HelpPage page);

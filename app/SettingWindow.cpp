@@ -1,0 +1,195 @@
+#include "app/SettingWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/Skins.h"
+#include "model/NumberText.h"
+#include "model/ProgramSettings.h"
+#include "ui/DialogService.h"
+#include "ui/PartStatusBar.h"
+#include "ui/ProgramValues.h"
+#include "ui/SpinButtons.h"
+#include "ui/WidgetText.h"
+#include "ui/WindowRegistry.h"
+
+namespace {
+QWidget* folderPage(QWidget* parent, QLineEdit*& folderBox, QPushButton*& openButton) {
+    auto* page = new QWidget(parent);
+    auto* group = new QGroupBox(QStringLiteral("Corvidane tmp folder (don't contain spaces):"), page);
+    group->setObjectName(QStringLiteral("分组框1"));
+    folderBox = new QLineEdit(group);
+    folderBox->setObjectName(QStringLiteral("编辑框1"));
+    openButton = new QPushButton(QStringLiteral("Open"), group);
+    openButton->setObjectName(QStringLiteral("按钮1"));
+    auto* advice = new QLabel(
+        QStringLiteral("(Don't at SYSTEM partitions (/), better at /home or other non-SYSTEM partions)"), group);
+    advice->setObjectName(QStringLiteral("标签2"));
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(folderBox, 1);
+    row->addWidget(openButton);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addLayout(row);
+    groupLayout->addWidget(advice);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(group);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* associationPage(QWidget* parent) {
+    auto* page = new QWidget(parent);
+    auto* boxes = new QHBoxLayout;
+    const char* suffixes[] = {"*.fas", "*.fasta", "*.fa", "*.fna", "*.faa"};
+    for (int i = 0; i < 5; ++i) {
+        auto* box = new QCheckBox(QString::fromUtf8(suffixes[i]), page);
+        box->setObjectName(QStringLiteral("选择框%1").arg(i + 1));
+        boxes->addWidget(box);
+    }
+    boxes->addStretch();
+    auto* associate = new QPushButton(QStringLiteral("Set Corvidane as the default program to open Fasta file"), page);
+    associate->setObjectName(QStringLiteral("按钮2"));
+    // The file association is not built yet: the button is shown and does nothing until it is.
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(boxes);
+    layout->addWidget(associate, 0, Qt::AlignLeft);
+    layout->addStretch();
+    return page;
+}
+
+QLineEdit* numberBox(QWidget* parent, const char* name) {
+    auto* box = new QLineEdit(QStringLiteral("0"), parent);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setMaximumWidth(80);
+    return box;
+}
+}  // namespace
+
+SettingWindow::SettingWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setWindowTitle(QString::fromUtf8(WindowTitle::Setting));
+
+    auto* banner = new QLabel(this);
+    banner->setObjectName(QStringLiteral("图片框1"));
+    banner->setPixmap(QPixmap(QStringLiteral(":/corvidane.png")).scaledToHeight(32, Qt::SmoothTransformation));
+
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("选择夹1"));
+    QPushButton* openButton = nullptr;
+    tabs->addTab(folderPage(tabs, folderBox_, openButton), QStringLiteral("Temporary directory"));
+    tabs->addTab(associationPage(tabs), QStringLiteral("Association suffix"));
+
+    auto* skinPage = new QWidget(tabs);
+    auto* skinLabel = new QLabel(QStringLiteral("Skin choice:"), skinPage);
+    skinLabel->setObjectName(QStringLiteral("标签1"));
+    skinChoice_ = new QComboBox(skinPage);
+    skinChoice_->setObjectName(QStringLiteral("组合框1"));
+    skinChoice_->addItems({"Default", "Areo", "Asus", "Black", "Office", "Green", "China"});
+    auto* toneLabel = new QLabel(QStringLiteral("Tone value:"), skinPage);
+    toneLabel->setObjectName(QStringLiteral("标签3"));
+    toneBox_ = numberBox(skinPage, "编辑框2");
+    auto* toneSpin = new SpinButtons(skinPage);
+    toneSpin->setObjectName(QStringLiteral("调节器1"));
+    auto* lightLabel = new QLabel(QStringLiteral("Brightness value:"), skinPage);
+    lightLabel->setObjectName(QStringLiteral("标签4"));
+    lightBox_ = numberBox(skinPage, "编辑框3");
+    auto* lightSpin = new SpinButtons(skinPage);
+    lightSpin->setObjectName(QStringLiteral("调节器2"));
+    auto* go = new QPushButton(QStringLiteral("GO"), skinPage);
+    go->setObjectName(QStringLiteral("按钮3"));
+
+    auto* skinLayout = new QGridLayout(skinPage);
+    skinLayout->addWidget(skinLabel, 0, 0);
+    skinLayout->addWidget(skinChoice_, 0, 1, 1, 2);
+    skinLayout->addWidget(go, 0, 3);
+    skinLayout->addWidget(toneLabel, 1, 0);
+    skinLayout->addWidget(toneBox_, 1, 1);
+    skinLayout->addWidget(toneSpin, 1, 2, Qt::AlignLeft);
+    skinLayout->addWidget(lightLabel, 2, 0);
+    skinLayout->addWidget(lightBox_, 2, 1);
+    skinLayout->addWidget(lightSpin, 2, 2, Qt::AlignLeft);
+    skinLayout->setColumnStretch(4, 1);
+    tabs->addTab(skinPage, QStringLiteral("Program skin"));
+
+    status_ = new PartStatusBar({0}, this);
+    status_->setObjectName(QStringLiteral("状态条1"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->setSpacing(2);
+    layout->addWidget(banner);
+    layout->addWidget(tabs, 1);
+    layout->addWidget(status_);
+    resize(640, 231);
+
+    connect(go, &QPushButton::clicked, this, &SettingWindow::ApplySkinSetting);
+    connect(toneSpin, &SpinButtons::stepped, this, [this](int delta) { step(toneBox_, delta); });
+    connect(lightSpin, &SpinButtons::stepped, this, [this](int delta) { step(lightBox_, delta); });
+    connect(openButton, &QPushButton::clicked, this, &SettingWindow::ChooseTempFolder);
+    connect(folderBox_, &QLineEdit::editingFinished, this, &SettingWindow::TypeTempFolder);
+
+    OnSettingCreated();
+}
+
+void SettingWindow::OnSettingCreated() {
+    skinChoice_->setCurrentIndex(g_SkinIndex >= 0 && g_SkinIndex < skinChoice_->count() ? g_SkinIndex : 0);
+    folderBox_->setText(FromBytes(g_TempFolder));
+}
+
+void SettingWindow::ApplySkinSetting() {
+    g_SkinIndex = skinChoice_->currentIndex();
+    if (g_SkinIndex >= 1 && g_SkinIndex <= 6) {
+        ApplySkin(g_SkinIndex, static_cast<int>(LeadingInteger(ToBytes(toneBox_->text()))),
+                  static_cast<int>(LeadingInteger(ToBytes(lightBox_->text()))));
+    } else {
+        RemoveSkin();
+    }
+    status_->setPart(0, QStringLiteral("Info: Current skin is %1").arg(g_SkinIndex));
+    WriteSetting(Setting::SkinIndex, std::to_string(g_SkinIndex));
+    WriteSetting(Setting::SkinTone, ToBytes(toneBox_->text()));
+    WriteSetting(Setting::SkinLight, ToBytes(lightBox_->text()));
+}
+
+void SettingWindow::step(QLineEdit* box, int delta) {
+    box->setText(QString::number(LeadingInteger(ToBytes(box->text())) + delta));
+}
+
+void SettingWindow::ChooseTempFolder() {
+    const QString chosen = DialogService::current().chooseFolder(
+        {this, QStringLiteral("Choose a folder as the Corvidane tmp folder for running:"), FromBytes(g_TempFolder), {}});
+    if (chosen.isEmpty()) return;
+    commitTempFolder(ToBytes(chosen));
+}
+
+void SettingWindow::TypeTempFolder() {
+    const std::string typed = ToBytes(folderBox_->text());
+    if (typed == g_TempFolder) return;
+    commitTempFolder(typed);
+}
+
+void SettingWindow::commitTempFolder(const std::string& folder) {
+    g_TempFolder = NormalizeWorkFolder(folder);
+    folderBox_->setText(FromBytes(g_TempFolder));
+    EnsureFolderExists(g_TempFolder);
+    WriteSetting(Setting::TempFolder, g_TempFolder);
+    status_->setPart(0, QStringLiteral("Info: current tmp folder is ") + FromBytes(g_TempFolder));
+}
+
+void SettingWindow::closeEvent(QCloseEvent* event) {
+    TypeTempFolder();
+    QWidget::closeEvent(event);
+}
+
+void RegisterSettingWindow() {
+    WindowRegistry::instance().add(QString::fromUtf8(WindowTitle::Setting),
+                                   [](QWidget* owner) { return new SettingWindow(owner); });
+}

@@ -1,0 +1,166 @@
+#include "app/Startup.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QThread>
+#include <filesystem>
+
+#include "app/AboutWindow.h"
+#include "app/CitationWindow.h"
+#include "app/ExitWindow.h"
+#include "app/MainWindow.h"
+#include "app/NewsWindow.h"
+#include "app/ProgramInfo.h"
+#include "app/SettingWindow.h"
+#include "app/Skins.h"
+#include "batch/BatchWindows.h"
+#include "model/ProgramSettings.h"
+#include "ui/PartStatusBar.h"
+#include "ui/ProgramValues.h"
+#include "ui/WidgetText.h"
+#include "ui/WindowRegistry.h"
+
+namespace {
+std::function<void(int)>& programEndHandler() {
+    static std::function<void(int)> handler;
+    return handler;
+}
+
+void endProgram(int exitCode) {
+    if (programEndHandler())
+        programEndHandler()(exitCode);
+    else
+        QCoreApplication::exit(exitCode);
+}
+
+// The language code the program runs with; it chooses the English user guide.
+constexpr int PlatformLanguageCode = 1;
+}  // namespace
+
+void InitGlobals() {
+    g_EditorPendingFile.clear();
+    g_AlignMode = 0;
+    g_TempFolder.clear();
+    g_EditorCurrentFile.clear();
+    g_AlignHandoffFile.clear();
+    g_SortHandoffFile.clear();
+    g_Dna2AaHandoffFile.clear();
+    g_GetOrfHandoffFile.clear();
+    g_SystemLanguage = 0;
+    g_SkinIndex = 0;
+    g_SkinTone = 0;
+    g_SkinLight = 0;
+    g_ExitConfirmed = false;
+    g_InstallerUrl.clear();
+    g_NewestVersionDate.clear();
+}
+
+void FreeGlobals() {
+    // Texts give their memory back; numbers and flags need nothing. Nothing is written to disk.
+    for (std::string* text : {&g_EditorPendingFile, &g_TempFolder, &g_EditorCurrentFile, &g_AlignHandoffFile,
+                              &g_SortHandoffFile, &g_Dna2AaHandoffFile, &g_GetOrfHandoffFile, &g_InstallerUrl,
+                              &g_NewestVersionDate})
+        std::string().swap(*text);
+}
+
+void RegisterFrameWindows() {
+    RegisterNewsWindow();
+    RegisterAboutWindow();
+    RegisterCitationWindow();
+    RegisterExitWindow();
+    RegisterSettingWindow();
+}
+
+int ProgramStart() {
+    InitGlobals();
+    qAddPostRoutine(FreeGlobals);
+    // The editor's text box needs no rich-edit callback object on this platform: nothing to build.
+    RegisterFrameWindows();
+    RegisterBatchWindows();
+
+    // The program lives as long as its main window, whatever other windows are still open.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QPointer<MainWindow> window = LoadMainWindow(QCoreApplication::arguments().mid(1));
+    QObject::connect(window, &QObject::destroyed, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+
+    // An end requested by tool bar 2's "Exit" or by a worker leaves the main window standing: it
+    // goes now, with the windows it owns, but without its destroyed handler.
+    if (window) {
+        QObject::disconnect(window, &QObject::destroyed, nullptr, nullptr);
+        delete window;
+    }
+    return 0;
+}
+
+MainWindow* LoadMainWindow(const QStringList& arguments) {
+    auto* window = new MainWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose, true);
+    QObject::connect(window, &QObject::destroyed, [] { OnMainWindowDestroyed(); });
+    OnMainWindowCreated(*window, arguments);
+    return window;
+}
+
+void OnMainWindowCreated(MainWindow& window, const QStringList& arguments) {
+    // 1. Visible, no hand-off to the Align window yet.
+    window.show();
+    g_AlignMode = 9;
+    g_SystemLanguage = PlatformLanguageCode;
+
+    // 2. Version, tool-bar tips, drops.
+    window.statusParts()->setPart(0, QString::fromUtf8(VersionText));
+    window.attachToolTips();
+    window.enableDrops();
+
+    // 3. and 4. The settings file, and a new version shows its News once.
+    CreateSettingsFileWhenMissing(VersionText);
+    if (ReadSetting(Setting::CurrentVersion, "") != VersionText) {
+        WriteSetting(Setting::CurrentVersion, VersionText);
+        WriteSetting(Setting::FirstRun, "1");
+    }
+
+    // 5. The work folder.
+    g_TempFolder = NormalizeWorkFolder(ReadSetting(Setting::TempFolder, DefaultWorkFolder()));
+    EnsureFolderExists(g_TempFolder);
+
+    // 6. The skin. (The skins are not built yet: both calls leave the look as it is.)
+    g_SkinIndex = ReadSettingInteger(Setting::SkinIndex, "0");
+    g_SkinTone = ReadSettingInteger(Setting::SkinTone, "0");
+    g_SkinLight = ReadSettingInteger(Setting::SkinLight, "0");
+    if (g_SkinIndex >= 1 && g_SkinIndex <= 6)
+        ApplySkin(g_SkinIndex, g_SkinTone, g_SkinLight);
+    else
+        RemoveSkin();
+
+    // 7. First run: News, before the main window is used.
+    if (ReadSetting(Setting::FirstRun, "1") == "1")
+        WindowRegistry::instance().open(QString::fromUtf8(WindowTitle::News), &window, Modality::Modal);
+
+    // 8. A file named on the command line opens in the editor; further arguments are ignored.
+    if (!arguments.isEmpty()) {
+        const std::string path = ToBytes(arguments.first());
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) window.openFileInEditor(path);
+    }
+}
+
+bool ConfirmExit(QWidget* mainWindow) {
+    WindowRegistry::instance().open(QString::fromUtf8(WindowTitle::Exit), mainWindow, Modality::Modal);
+    return g_ExitConfirmed;
+}
+
+void OnMainWindowDestroyed() { WriteSetting(Setting::FirstRun, "0"); }
+
+void ExitProgramNow() {
+    WriteSetting(Setting::FirstRun, "0");
+    RequestProgramEnd(0);
+}
+
+void RequestProgramEnd(int exitCode) {
+    if (QThread::currentThread() == qApp->thread())
+        endProgram(exitCode);
+    else
+        QMetaObject::invokeMethod(qApp, [exitCode] { endProgram(exitCode); }, Qt::QueuedConnection);
+}
+
+void SetProgramEndHandler(std::function<void(int)> handler) { programEndHandler() = std::move(handler); }

@@ -1,0 +1,5 @@
+#include "batch/BatchWindows.h"
+
+#include "batch/align/AlignWindow.h"
+
+void RegisterBatchWindows() { RegisterAlignWindow(); }

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the tool windows of batch/ with the window registry, by title.
+void RegisterBatchWindows();

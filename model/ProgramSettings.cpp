@@ -1,0 +1,63 @@
+#include "model/ProgramSettings.h"
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+#include "model/IniFile.h"
+#include "model/NumberText.h"
+#include "model/ProgramFolder.h"
+
+std::string SettingsFilePath() { return ProgramPath("Corvidane.ini"); }
+
+std::string DefaultWorkFolder() { return ProgramFolder() + "/tmp/"; }
+
+std::string ReadSetting(Setting::Key key, const std::string& defaultValue) {
+    return ReadProfileString(SettingsFilePath(), key.section, key.key, defaultValue);
+}
+
+void WriteSetting(Setting::Key key, const std::string& value) {
+    WriteProfileString(SettingsFilePath(), key.section, key.key, value);
+}
+
+int ReadSettingInteger(Setting::Key key, const std::string& defaultValue) {
+    const long long value = LeadingInteger(ReadSetting(key, defaultValue));
+    return value < INT_MIN || value > INT_MAX ? 0 : static_cast<int>(value);
+}
+
+bool CreateSettingsFileWhenMissing(const std::string& versionText) {
+    std::error_code error;
+    if (std::filesystem::exists(SettingsFilePath(), error)) return false;
+    IniFile file;
+    file.setValue(Setting::CurrentVersion.section, Setting::CurrentVersion.key, versionText);
+    file.setValue(Setting::TempFolder.section, Setting::TempFolder.key, DefaultWorkFolder());
+    file.setValue(Setting::SkinIndex.section, Setting::SkinIndex.key, "0");
+    file.setValue(Setting::SkinTone.section, Setting::SkinTone.key, "0");
+    file.setValue(Setting::SkinLight.section, Setting::SkinLight.key, "0");
+    file.setValue(Setting::FirstRun.section, Setting::FirstRun.key, "1");
+    file.save(SettingsFilePath());
+    return true;
+}
+
+std::string NormalizeWorkFolder(const std::string& folder) {
+    size_t begin = 0;
+    size_t end = folder.size();
+    while (begin < end && (folder[begin] == ' ' || folder[begin] == '\t')) ++begin;
+    while (end > begin && (folder[end - 1] == ' ' || folder[end - 1] == '\t')) --end;
+    std::string path = folder.substr(begin, end - begin);
+    if (path.empty()) return DefaultWorkFolder();
+
+    if (path == "~" || path.starts_with("~/")) {
+        const char* home = std::getenv("HOME");
+        if (home && *home) path = std::string(home) + path.substr(1);
+    }
+    if (path.front() != '/') path = ProgramFolder() + "/" + path;
+    if (path.back() != '/') path += '/';
+    return path;
+}
+
+void EnsureFolderExists(const std::string& path) {
+    if (path.empty()) return;
+    std::error_code ignored;
+    std::filesystem::create_directories(path, ignored);
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+
+// The settings file "Corvidane.ini" in the program folder and the work folder it names. No value
+// holds the file's path: every access forms it anew from the program folder, as tests move that.
+
+namespace Setting {
+struct Key {
+    const char* section;
+    const char* key;
+};
+inline constexpr Key CurrentVersion{"Version", "Current version"};
+inline constexpr Key TempFolder{"Folder", "tmpFolder"};
+inline constexpr Key SkinIndex{"Skin", "Index"};
+inline constexpr Key SkinTone{"Skin", "Tone"};
+inline constexpr Key SkinLight{"Skin", "Light"};
+// "1": show the News window at start-up (first run or new version); "0": do not.
+inline constexpr Key FirstRun{"Initialization", "Index"};
+}  // namespace Setting
+
+std::string SettingsFilePath();
+// Program folder + "/tmp/".
+std::string DefaultWorkFolder();
+
+std::string ReadSetting(Setting::Key key, const std::string& defaultValue);
+// Failed writes are not reported: the program goes on with the values it holds.
+void WriteSetting(Setting::Key key, const std::string& value);
+// The integer at the start of a setting ("3x" -> 3, "x" -> 0); values beyond int range count 0.
+int ReadSettingInteger(Setting::Key key, const std::string& defaultValue);
+
+// Creates the settings file with its six defaults, in this order: [Version] Current version,
+// [Folder] tmpFolder, [Skin] Index, Tone, Light, [Initialization] Index = "1". True when it was
+// missing (and is now written).
+bool CreateSettingsFileWhenMissing(const std::string& versionText);
+
+// A work folder as the program uses it: "" (or blanks) means the default, "~" stands for the home
+// folder, a relative path lies under the program folder (never the unpredictable current folder),
+// and the result ends in '/' so that appended file names land inside the folder.
+std::string NormalizeWorkFolder(const std::string& folder);
+
+// Creates every missing folder of the path (with or without its trailing '/'); failures are not
+// reported: the work that needs the folder fails later and says so.
+void EnsureFolderExists(const std::string& path);

@@ -1,0 +1,110 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/Sequence.h"
+#include "model/SequenceName.h"
+
+// One FASTA record: its name and its residues.
+struct SequenceRecord {
+    SequenceName name;
+    Sequence sequence;
+
+    bool operator==(const SequenceRecord&) const = default;
+};
+
+// Receives the progress texts of a long operation ("reading seq1", ...).
+using ProgressText = std::function<void(const std::string&)>;
+
+// The in-memory form of one FASTA file: records in file order and the path last loaded. A plain
+// value type: copying a set copies every record.
+//
+// Record indexes in this interface start at 1. Name parts and match types are those of
+// SequenceName::Part and SequenceName::Matches: part 0 whole name, 1 before the first blank,
+// 2 after it; match 0 exact, 1 query then separators, 2 separators then query.
+class SequenceSet {
+public:
+    // --- Files -----------------------------------------------------------------------------------
+
+    // Replaces all records with those of a FASTA file. The records go first, whether or not the
+    // file opens; false (and the source path unchanged) only when it cannot be opened for reading.
+    // Reading rule: a UTF-8 byte-order mark at the start is skipped; lines end at LF (a CR that ends
+    // a line is dropped); a NUL or 0x1A byte ends the reading; each line is trimmed of blanks; a
+    // line beginning with '>' starts a record named by SequenceName::Set; other lines are joined and
+    // cleaned as Sequence::SetResidues cleans; text before the first header is dropped.
+    // progress, when given, receives "reading " + part 1 of each name, then "read fasta file finished".
+    bool LoadFasta(const std::string& path, const ProgressText& progress = {});
+
+    // Writes every record as ">" + name part, CR LF, residues on one line, CR LF into a file created
+    // or truncated at path. False when the file cannot be created or fully written.
+    bool SaveFasta(const std::string& path, int namePart = 0) const;
+
+    // PAML sequential file: count TAB length of record 1 CR LF, then per record the name part and the
+    // residues, each followed by CR LF. A set without records writes the header "0" TAB "0".
+    bool SavePaml(const std::string& path, int namePart = 0) const;
+
+    // The whole set as FASTA text with whole names, CR LF line ends.
+    std::string ToFastaText() const;
+    // Every whole name followed by CR LF; "" for an empty set.
+    std::string NamesText() const;
+
+    // Path of the last file LoadFasta could open; "" in a new set.
+    const std::string& SourcePath() const { return sourcePath_; }
+
+    // --- Records ---------------------------------------------------------------------------------
+
+    int Count() const { return static_cast<int>(records_.size()); }
+
+    // A copy of record index, or an empty Sequence outside 1..Count; name, when given and the index
+    // is in range, receives the whole name.
+    Sequence GetRecord(int index, std::string* name = nullptr) const;
+
+    // Record index, name and residues by 1-based index, without copying. An index outside 1..Count
+    // gives an empty record.
+    const SequenceRecord& Record(int index) const;
+    const SequenceName& Name(int index) const { return Record(index).name; }
+    const std::string& Residues(int index) const { return Record(index).sequence.Residues(); }
+
+    // All records in order, for operations that work on the whole set (0-based, as vectors are).
+    const std::vector<SequenceRecord>& Records() const { return records_; }
+    std::vector<SequenceRecord>& Records() { return records_; }
+
+    // 1-based index of the first record whose name matches the query; -1 when none. One leading '>'
+    // is dropped from the query, also in the caller's variable.
+    int IndexOfName(std::string& query, int matchType = 0) const;
+    int IndexOfName(const std::string& query, int matchType = 0) const;
+    // Residues of the first record whose name matches; "" when none. Drops '>' like IndexOfName.
+    std::string FindSequenceByName(std::string& query, int matchType = 0) const;
+    std::string FindSequenceByName(const std::string& query, int matchType = 0) const;
+
+    // Appends a record: a name set from name and residues cleaned as Sequence::SetResidues cleans
+    // them (the modifiable overload writes the cleaned residues back).
+    void AddRecord(std::string_view name, std::string& residues);
+    void AddRecord(std::string_view name, std::string&& residues);
+    void AddRecord(std::string_view name, const std::string& residues);
+
+    // Removes the first record whose name matches; false when none matched.
+    bool RemoveRecord(std::string query, int matchType = 0);
+
+    // Sequence::SetResidues on record index, writing the cleaned text back; false (nothing changed)
+    // for an index outside 1..Count.
+    bool SetResidues(int index, std::string& text);
+    bool SetResidues(int index, std::string&& text);
+
+    // Removes every record; the source path stays.
+    void ClearRecords() { records_.clear(); }
+
+    bool operator==(const SequenceSet&) const = default;
+
+private:
+    std::vector<SequenceRecord> records_;
+    std::string sourcePath_;
+};
+
+// 1-based index of the first element that satisfies mode against text, ignoring ASCII case;
+// -1 when none and for any other mode. Mode 1: the element equals text; mode 2: the element
+// contains text; mode 3: text contains the element. An empty text or element is contained in any
+// non-empty text.
+int FindInTextArray(const std::vector<std::string>& elements, std::string_view text, int mode);

@@ -1,0 +1,290 @@
+// Reading and writing whole sets: the FASTA reading rule, the FASTA and PAML writers.
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <memory>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "model/SequenceSet.h"
+#include "model/TextCleaning.h"
+#include "model/TextFileWriter.h"
+
+namespace {
+
+constexpr size_t kReadSize = 8 << 20;
+// A line start shorter than this is carried into the next read, so a line's first bytes are always
+// seen together; longer lines are read piece by piece.
+constexpr size_t kCarryLimit = 64 << 10;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+const char* skipLeadingBlanks(const char* p, const char* end) {
+    for (;;) {
+        if (p < end && *p == ' ') ++p;
+        else if (static_cast<size_t>(end - p) >= 3 && std::memcmp(p, kFullWidthBlank.data(), 3) == 0) p += 3;
+        else return p;
+    }
+}
+
+// Where the next line that starts with '>' begins, for sizing a record's residues before they are
+// read: a guess that is exact for ordinary files and only costs a reallocation when wrong.
+const char* nextHeaderGuess(const char* p, const char* end) {
+    while (p < end) {
+        const auto* mark = static_cast<const char*>(std::memchr(p, '>', static_cast<size_t>(end - p)));
+        if (!mark) return end;
+        if (mark[-1] == '\n') return mark;
+        p = mark + 1;
+    }
+    return end;
+}
+
+// Parses the bytes of a FASTA file line by line into records, as they arrive.
+class FastaParser {
+public:
+    FastaParser(std::vector<SequenceRecord>& records, const ProgressText& progress)
+        : records_(records), progress_(progress) {}
+
+    // Bytes of the file that follow the bytes of the next Parse call (a bound for sizing residues).
+    void SetUnreadBytes(size_t unread) { unread_ = unread; }
+
+    // Parses [begin, end) and returns how many bytes were used; the rest, the short start of a line
+    // that the next read completes, must be passed again. With final, everything is used.
+    size_t Parse(const char* begin, const char* end, bool final) {
+        const char* p = begin;
+        while (p < end) {
+            const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            const char* lineEnd = newline ? newline : end;
+            if (line_ == Line::Start) {
+                if (!newline && !final && static_cast<size_t>(end - p) < kCarryLimit) break;
+                const char* first = skipLeadingBlanks(p, lineEnd);
+                if (first < lineEnd && *first == '>') {
+                    line_ = Line::Header;
+                    header_.assign(first, lineEnd);
+                } else if (first == lineEnd && !newline && !final) {
+                    // A very long run of leading blanks: keep looking for the line's first letter.
+                } else {
+                    line_ = Line::Residues;
+                    appendResidues(first, lineEnd, end);
+                }
+            } else if (line_ == Line::Header) {
+                header_.append(p, lineEnd);
+            } else {
+                appendResidues(p, lineEnd, end);
+            }
+            if (newline) {
+                endLine();
+                p = newline + 1;
+                if (line_ == Line::Start && !records_.empty() && residues_.empty()) reserveResidues(p, end);
+            } else {
+                p = end;
+            }
+        }
+        if (final) {
+            if (line_ != Line::Start) endLine();
+            finishRecord();
+        }
+        return static_cast<size_t>(p - begin);
+    }
+
+private:
+    enum class Line { Start, Header, Residues };
+
+    void endLine() {
+        if (line_ == Line::Header) {
+            // A CR that ends the line belongs to the line end, not to the name.
+            if (!header_.empty() && header_.back() == '\r') header_.pop_back();
+            finishRecord();
+            records_.push_back({SequenceName(header_), Sequence()});
+            if (progress_) progress_("reading " + records_.back().name.Part(1));
+        }
+        line_ = Line::Start;
+    }
+
+    void appendResidues(const char* from, const char* to, const char* bufferEnd) {
+        // Text before the first header belongs to no record.
+        if (records_.empty() || from == to) return;
+        const size_t needed = residues_.size() + static_cast<size_t>(to - from);
+        if (needed > residues_.capacity()) grow(needed, static_cast<size_t>(bufferEnd - to) + unread_);
+        residues_.append(from, to);
+    }
+
+    // Sizes the next record's residues by the distance to the next header seen in this buffer, so
+    // that a record read whole from the buffer is stored without another copy.
+    void reserveResidues(const char* from, const char* bufferEnd) {
+        const auto guess = static_cast<size_t>(nextHeaderGuess(from, bufferEnd) - from);
+        if (guess > residues_.capacity() || !fitsClosely(guess, residues_.capacity())) {
+            residues_ = std::string();
+            resize(guess);
+        }
+    }
+
+    // Whether a text of size letters may keep a buffer of this capacity without wasting memory.
+    static bool fitsClosely(size_t size, size_t capacity) { return capacity - size <= size / 16 + 64; }
+
+    // Grows the residues at least twofold, but never beyond what the rest of the file could add, so
+    // one huge record does not end with up to twice its size allocated.
+    void grow(size_t needed, size_t restOfFile) {
+        size_t target = std::max(needed, residues_.capacity() * 2);
+        if (restOfFile < target - needed) target = needed + restOfFile;
+        resize(target);
+    }
+
+    // A fresh string reserves exactly the capacity asked for (growing one in place may round up).
+    void resize(size_t capacity) {
+        std::string fresh;
+        fresh.reserve(capacity);
+        adviseHugePages(fresh.data(), capacity);
+        fresh.append(residues_);
+        residues_.swap(fresh);
+    }
+
+    // A chromosome-sized record is filled page by page; huge pages make that several times cheaper.
+    static void adviseHugePages(char* data, size_t size) {
+        constexpr size_t kHugePage = 2 << 20;
+        if (size < 2 * kHugePage) return;
+        const auto first = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+        const auto last = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+
+    void finishRecord() {
+        if (records_.empty()) {
+            residues_.clear();
+            return;
+        }
+        CleanResidueText(residues_);
+        Sequence& target = records_.back().sequence;
+        if (fitsClosely(residues_.size(), residues_.capacity())) {
+            target.SetCleanResidues(std::move(residues_));
+            residues_ = std::string();
+        } else {
+            target.SetCleanResidues(std::string(residues_));  // a copy holds exactly its letters
+            residues_.clear();
+        }
+    }
+
+    std::vector<SequenceRecord>& records_;
+    const ProgressText& progress_;
+    Line line_ = Line::Start;
+    std::string header_;
+    std::string residues_;
+    size_t unread_ = std::numeric_limits<size_t>::max() / 4;
+};
+
+// Position of the first NUL or 0x1A byte, which ends the readable part of a file; end when none.
+char* endOfText(char* begin, char* end) {
+    const auto size = static_cast<size_t>(end - begin);
+    char* stop = static_cast<char*>(std::memchr(begin, '\0', size));
+    char* eof = static_cast<char*>(std::memchr(begin, '\x1A', size));
+    if (!stop || (eof && eof < stop)) stop = eof;
+    return stop ? stop : end;
+}
+
+bool readSome(int fd, char* into, size_t size, size_t& got) {
+    for (;;) {
+        const ssize_t n = ::read(fd, into, size);
+        if (n >= 0) {
+            got = static_cast<size_t>(n);
+            return true;
+        }
+        if (errno != EINTR) return false;
+    }
+}
+
+}  // namespace
+
+bool SequenceSet::LoadFasta(const std::string& path, const ProgressText& progress) {
+    records_.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    sourcePath_ = path;
+    const bool knownSize = S_ISREG(info.st_mode);
+    if (knownSize) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    FastaParser parser(records_, progress);
+    const auto buffer = std::make_unique<char[]>(kReadSize + kCarryLimit);
+    size_t held = 0;          // bytes in the buffer not yet parsed
+    size_t fileOffset = 0;    // bytes of the file read so far
+    bool atFileStart = true;
+    bool readFailed = false;
+    for (bool final = false; !final;) {
+        size_t got = 0;
+        if (!readSome(fd, buffer.get() + held, kReadSize, got)) {
+            readFailed = true;
+            got = 0;
+        }
+        fileOffset += got;
+        char* fresh = buffer.get() + held;
+        char* end = endOfText(fresh, fresh + got);
+        final = got == 0 || end != fresh + got;
+        held += static_cast<size_t>(end - fresh);
+
+        char* begin = buffer.get();
+        if (atFileStart && (held >= kByteOrderMark.size() || final)) {
+            atFileStart = false;
+            if (std::string_view(begin, held).starts_with(kByteOrderMark)) {
+                begin += kByteOrderMark.size();
+                held -= kByteOrderMark.size();
+            }
+        } else if (atFileStart) {
+            continue;  // a pipe gave fewer bytes than a byte-order mark; read on
+        }
+        if (knownSize)
+            parser.SetUnreadBytes(static_cast<size_t>(info.st_size) > fileOffset
+                                      ? static_cast<size_t>(info.st_size) - fileOffset
+                                      : 0);
+        const size_t used = parser.Parse(begin, begin + held, final);
+        held -= used;
+        std::memmove(buffer.get(), begin + used, held);
+    }
+    ::close(fd);
+    if (progress) progress("read fasta file finished");
+    return !readFailed;
+}
+
+bool SequenceSet::SaveFasta(const std::string& path, int namePart) const {
+    TextFileWriter out(path);
+    for (const SequenceRecord& record : records_)
+        WriteFastaRecord(out, record.name.PartView(namePart), record.sequence.Residues());
+    return out.Close();
+}
+
+bool SequenceSet::SavePaml(const std::string& path, int namePart) const {
+    TextFileWriter out(path);
+    const long long columns = records_.empty() ? 0 : records_.front().sequence.Length();
+    out.WriteLine(std::to_string(records_.size()) + "\t" + std::to_string(columns));
+    for (const SequenceRecord& record : records_) {
+        out.WriteLine(record.name.PartView(namePart));
+        out.WriteLine(record.sequence.Residues());
+    }
+    return out.Close();
+}
+
+std::string SequenceSet::ToFastaText() const {
+    size_t size = 0;
+    for (const SequenceRecord& record : records_)
+        size += record.name.Text().size() + record.sequence.Residues().size() + 5;
+    std::string text;
+    text.reserve(size);
+    for (const SequenceRecord& record : records_)
+        AppendFastaRecord(text, record.name.Text(), record.sequence.Residues());
+    return text;
+}
+
+std::string SequenceSet::NamesText() const {
+    std::string text;
+    for (const SequenceRecord& record : records_) {
+        text += record.name.Text();
+        text += "\r\n";
+    }
+    return text;
+}

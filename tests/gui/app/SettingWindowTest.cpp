@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+
+#include "app/SettingWindow.h"
+#include "app/Startup.h"
+#include "model/IniFile.h"
+#include "support/GuiTestSupport.h"
+#include "ui/DialogService.h"
+#include "ui/PartStatusBar.h"
+#include "ui/ProgramValues.h"
+#include "ui/SpinButtons.h"
+#include "ui/Units.h"
+
+namespace {
+class SettingWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitGlobals();
+        g_TempFolder = program.path() + "/tmp/";
+        g_SkinIndex = 2;
+        ini("Skin", "Tone", "40");
+    }
+    std::string ini(const char* section, const char* key) {
+        return ReadProfileString(program.file("Corvidane.ini"), section, key, "<missing>");
+    }
+    void ini(const char* section, const char* key, const char* value) {
+        WriteProfileString(program.file("Corvidane.ini"), section, key, value);
+    }
+    QString status(SettingWindow& window) { return Unit<PartStatusBar>(&window, "状态条1")->part(0); }
+
+    TestProgramFolder program;
+    ScopedDialogStub dialogs;
+};
+}  // namespace
+
+TEST_F(SettingWindowTest, OpensWithTheCurrentValues) {
+    SettingWindow window;
+    EXPECT_EQ(window.windowTitle(), "Corvidane::Setting");
+    EXPECT_EQ(window.size(), QSize(640, 231));
+    EXPECT_EQ(Unit<QLineEdit>(&window, "编辑框1")->text(), Q(g_TempFolder));
+    EXPECT_EQ(Unit<QComboBox>(&window, "组合框1")->currentText(), "Asus");
+    EXPECT_EQ(Unit<QLineEdit>(&window, "编辑框2")->text(), "0");  // whatever is stored
+    EXPECT_EQ(Unit<QLineEdit>(&window, "编辑框3")->text(), "0");
+    for (const char* name : {"选择框1", "选择框5", "按钮2"}) EXPECT_NE(Unit<QWidget>(&window, name), nullptr) << name;
+}
+
+TEST_F(SettingWindowTest, TypedFolderIsTakenWhenEditingEnds) {
+    SettingWindow window;
+    auto* box = Unit<QLineEdit>(&window, "编辑框1");
+    box->clear();
+    const std::string typed = program.path() + "/work";
+    QTest::keyClicks(box, Q(typed));
+    // Nothing half-typed became a folder or a setting.
+    EXPECT_FALSE(std::filesystem::exists(program.file("w")));
+    EXPECT_FALSE(std::filesystem::exists(program.file("work")));
+    EXPECT_EQ(ini("Folder", "tmpFolder"), "<missing>");
+
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(g_TempFolder, typed + "/");
+    EXPECT_EQ(ini("Folder", "tmpFolder"), typed + "/");
+    EXPECT_EQ(box->text(), Q(typed + "/"));
+    EXPECT_TRUE(std::filesystem::is_directory(typed));
+    EXPECT_EQ(status(window), Q("Info: current tmp folder is " + typed + "/"));
+    for (const auto& entry : std::filesystem::directory_iterator(program.path()))
+        EXPECT_TRUE(entry.path().filename() != "w" && entry.path().filename() != "wo") << entry.path();
+}
+
+TEST_F(SettingWindowTest, EmptyBoxMeansTheDefaultFolderNeverTheRoot) {
+    g_TempFolder = "/somewhere/else/";
+    SettingWindow window;
+    auto* box = Unit<QLineEdit>(&window, "编辑框1");
+    box->clear();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(g_TempFolder, program.path() + "/tmp/");
+    EXPECT_EQ(ini("Folder", "tmpFolder"), program.path() + "/tmp/");
+    EXPECT_EQ(box->text(), Q(program.path() + "/tmp/"));
+}
+
+TEST_F(SettingWindowTest, ClosingTheWindowCommitsATypedFolder) {
+    auto* window = new SettingWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    Unit<QLineEdit>(window, "编辑框1")->setText(Q(program.path() + "/closing"));
+    window->close();
+    EXPECT_EQ(g_TempFolder, program.path() + "/closing/");
+    EXPECT_EQ(ini("Folder", "tmpFolder"), program.path() + "/closing/");
+}
+
+TEST_F(SettingWindowTest, BrowsedFolderIsStoredAndCancelKeepsTheCurrentOne) {
+    SettingWindow window;
+    const std::string before = g_TempFolder;
+    Unit<QPushButton>(&window, "按钮1")->click();  // cancelled
+    ASSERT_EQ(dialogs->fileRequests.size(), 1);
+    EXPECT_EQ(dialogs->fileRequests[0].title, "Choose a folder as the Corvidane tmp folder for running:");
+    EXPECT_EQ(g_TempFolder, before);
+    EXPECT_EQ(ini("Folder", "tmpFolder"), "<missing>");
+
+    const std::string chosen = program.path() + "/chosen";
+    dialogs->pathsToSave.append(Q(chosen));
+    Unit<QPushButton>(&window, "按钮1")->click();
+    EXPECT_EQ(g_TempFolder, chosen + "/");
+    EXPECT_EQ(ini("Folder", "tmpFolder"), chosen + "/");
+    EXPECT_EQ(Unit<QLineEdit>(&window, "编辑框1")->text(), Q(chosen + "/"));
+    EXPECT_TRUE(std::filesystem::is_directory(chosen));
+    EXPECT_EQ(status(window), Q("Info: current tmp folder is " + chosen + "/"));
+}
+
+TEST_F(SettingWindowTest, GoStoresTheSkinWithToneAndLightTextsAsTyped) {
+    SettingWindow window;
+    Unit<QComboBox>(&window, "组合框1")->setCurrentIndex(0);
+    Unit<QLineEdit>(&window, "编辑框2")->setText("500");
+    Unit<QLineEdit>(&window, "编辑框3")->setText("-3x");
+    Unit<QPushButton>(&window, "按钮3")->click();
+    EXPECT_EQ(g_SkinIndex, 0);
+    EXPECT_EQ(status(window), "Info: Current skin is 0");
+    EXPECT_EQ(ini("Skin", "Index"), "0");
+    EXPECT_EQ(ini("Skin", "Tone"), "500");
+    EXPECT_EQ(ini("Skin", "Light"), "-3x");
+
+    Unit<QComboBox>(&window, "组合框1")->setCurrentIndex(6);
+    Unit<QPushButton>(&window, "按钮3")->click();
+    EXPECT_EQ(g_SkinIndex, 6);
+    EXPECT_EQ(status(window), "Info: Current skin is 6");
+    EXPECT_EQ(ini("Skin", "Index"), "6");
+    EXPECT_EQ(g_SkinTone, 0);  // the start-up values stay until the next start
+}
+
+TEST_F(SettingWindowTest, SpinStepsTheNumberWithoutBounds) {
+    SettingWindow window;
+    auto* tone = Unit<QLineEdit>(&window, "编辑框2");
+    auto* light = Unit<QLineEdit>(&window, "编辑框3");
+    auto* toneSpin = Unit<SpinButtons>(&window, "调节器1");
+    auto* lightSpin = Unit<SpinButtons>(&window, "调节器2");
+    tone->setText("180");
+    toneSpin->upButton()->click();
+    EXPECT_EQ(tone->text(), "181");
+    light->setText("abc");
+    lightSpin->downButton()->click();
+    EXPECT_EQ(light->text(), "-1");
+    EXPECT_EQ(tone->text(), "181");
+}

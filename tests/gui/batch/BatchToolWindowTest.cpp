@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <filesystem>
+
+#include "batch/align/AlignWindow.h"
+#include "model/DesktopServices.h"
+#include "support/GuiTestSupport.h"
+#include "ui/DialogService.h"
+#include "ui/ProgramValues.h"
+#include "ui/Units.h"
+#include "ui/WindowRegistry.h"
+
+namespace {
+// Records what the window asks of the desktop; no file type is registered unless told.
+class FakeDesktop : public DesktopServices {
+public:
+    bool ShowItem(const std::string& path, bool) override {
+        shown.push_back(path);
+        return true;
+    }
+    std::string CommandForExtension(const std::string& extension) override {
+        return extension == registeredExtension ? "viewer %f" : "";
+    }
+    bool OpenWithDefault(const std::string& path) override {
+        opened.push_back(path);
+        return true;
+    }
+    std::vector<std::string> shown, opened;
+    std::string registeredExtension;
+};
+
+struct ListState {
+    QStringList paths;
+    QList<bool> ticked;
+};
+
+ListState StateOf(QListWidget* list) {
+    ListState state;
+    for (int row = 0; row < list->count(); ++row) {
+        state.paths << list->item(row)->text();
+        state.ticked << (list->item(row)->checkState() == Qt::Checked);
+    }
+    return state;
+}
+
+class BatchToolWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_AlignMode = 9;
+        window = std::make_unique<AlignWindow>(nullptr);
+        list = Unit<QListWidget>(window.get(), "选择列表框1");
+        ASSERT_NE(list, nullptr);
+    }
+    TestProgramFolder program;
+    ScopedDialogStub dialogs;
+    std::unique_ptr<AlignWindow> window;
+    QListWidget* list = nullptr;
+};
+}  // namespace
+
+TEST_F(BatchToolWindowTest, DroppedFolderAddsItsFilesAndReportsTheListSize) {
+    TempFolder data;
+    data.write("c.fasta", ">c\nACG\n");
+    data.write("a.fasta", ">a\nACG\n");
+    data.write("b.fa", ">b\nACG\n");
+    data.write("readme.txt", "notes");
+    window->appendFile("/kept/earlier.fas", false);
+    window->addDroppedFiles({Q(data.path())});
+    ASSERT_TRUE(WaitUntil([&] { return !window->dropsPending(); }));
+    const ListState state = StateOf(list);
+    EXPECT_EQ(state.paths, (QStringList{"/kept/earlier.fas", Q(data.file("a.fasta")), Q(data.file("b.fa")),
+                                        Q(data.file("c.fasta")), Q(data.file("readme.txt"))}));
+    EXPECT_EQ(state.ticked, (QList<bool>{false, true, true, true, false}));
+    EXPECT_EQ(window->status(), "Info: Files contained = 5");
+}
+
+TEST_F(BatchToolWindowTest, TickInvertDeleteAndClear) {
+    for (const char* path : {"/a.fas", "/b.fas", "/c.fas", "/d.fas"}) window->appendFile(path, false);
+    list->item(1)->setCheckState(Qt::Checked);
+    window->invertTicks();
+    EXPECT_EQ(StateOf(list).ticked, (QList<bool>{true, false, true, true}));
+    window->deleteTicked();
+    EXPECT_EQ(StateOf(list).paths, (QStringList{"/b.fas"}));
+    EXPECT_EQ(window->status(), "Info: Delete the selected files completed!");
+    window->appendFile("/e.fas", false);
+    window->tickAll();
+    EXPECT_EQ(StateOf(list).ticked, (QList<bool>{true, true}));
+    window->clearList();
+    EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(BatchToolWindowTest, AddByDialogTicksChosenFilesAndCancelAddsNothing) {
+    dialogs->filesToOpen = {{"/x/one.fas", "/x/two.txt"}};
+    window->addFilesByDialog();
+    window->addFilesByDialog();  // cancelled
+    ASSERT_EQ(dialogs->fileRequests.size(), 2);
+    EXPECT_EQ(dialogs->fileRequests[0].title, "Seletect files to analyse:");
+    EXPECT_EQ(StateOf(list).paths, (QStringList{"/x/one.fas", "/x/two.txt"}));
+    EXPECT_EQ(StateOf(list).ticked, (QList<bool>{true, true}));
+}
+
+TEST_F(BatchToolWindowTest, DoubleClickOpensInEditorUpToTheSizeLimit) {
+    FakeDesktop desktop;
+    ScopedDesktopServices scoped(desktop);
+    TempFolder data;
+    const std::string limit = data.file("limit.fas");
+    const std::string over = data.file("over.fas");
+    data.write("limit.fas", "");
+    data.write("over.fas", "");
+    std::filesystem::resize_file(limit, 30'000'000);
+    std::filesystem::resize_file(over, 30'000'001);
+    window->appendFile(Q(limit), false);
+    window->appendFile(Q(over), false);
+
+    g_EditorPendingFile.clear();
+    WindowRegistry::instance().clearOpenLog();
+    list->setCurrentRow(0);
+    window->openItem();
+    EXPECT_EQ(g_EditorPendingFile, limit);
+    ASSERT_FALSE(WindowRegistry::instance().openLog().isEmpty());
+    EXPECT_EQ(WindowRegistry::instance().openLog().last().title, WindowTitle::Editor);
+    EXPECT_EQ(desktop.shown, std::vector<std::string>{limit});
+
+    g_EditorPendingFile.clear();
+    list->setCurrentRow(1);
+    window->openItem();
+    EXPECT_EQ(g_EditorPendingFile, "");
+    EXPECT_EQ(window->status(), "Info: File too large to open!");
+
+    desktop.registeredExtension = "fas";  // a registered program wins, whatever the size
+    window->openItem();
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{over});
+}
+
+TEST_F(BatchToolWindowTest, AlignerChoiceCaptionIsBlueOnlyWhileSelected) {
+    auto* codon = Unit<QRadioButton>(window.get(), "单选框align_prank_codon");
+    auto* muscle = Unit<QRadioButton>(window.get(), "单选框align_muscle");
+    EXPECT_TRUE(muscle->styleSheet().contains("#0000ff"));
+    codon->click();
+    EXPECT_TRUE(codon->styleSheet().contains("#0000ff"));
+    EXPECT_TRUE(muscle->styleSheet().contains("#000000"));
+}
+
+TEST(AlignWindowStart, ModeChoosesThePageAndTakesTheHandedFile) {
+    TestProgramFolder program;
+    struct Case { int mode; int page; bool handed; };
+    const Case cases[] = {{1, 0, true}, {2, 2, true}, {3, 1, true}, {4, 3, true},
+                          {10, 0, false}, {11, 1, false}, {12, 2, false}, {13, 3, false}};
+    for (const Case& c : cases) {
+        g_AlignMode = c.mode;
+        g_AlignHandoffFile = "/work/_2align.fas";
+        AlignWindow window(nullptr);
+        auto* list = Unit<QListWidget>(&window, "选择列表框1");
+        EXPECT_EQ(window.pages()->currentIndex(), c.page) << c.mode;
+        EXPECT_EQ(list->count(), c.handed ? 1 : 0) << c.mode;
+        if (c.handed) {
+            EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+            EXPECT_EQ(window.status(), "File: /work/_2align.fas");
+        }
+    }
+    g_AlignMode = 9;
+}
+
+TEST(AlignWindowStart, NewHandoffRemovesOutputsOfAnEarlierOne) {
+    TestProgramFolder program;
+    TempFolder work;
+    g_TempFolder = work.path() + "/";
+    const std::string handed = work.write("_2align.fas", ">a\nACGT\n");
+    const std::string stale = work.write("_2align.muscle.fasta", ">old\nAC\n");
+    TempFolder user;
+    const std::string userFile = user.write("gene.fas", ">a\nACGT\n");
+    const std::string userOutput = user.write("gene.muscle.fasta", ">a\nACGT\n");
+
+    g_AlignMode = 1;
+    g_AlignHandoffFile = handed;
+    { AlignWindow window(nullptr); }
+    EXPECT_FALSE(std::filesystem::exists(stale));
+
+    g_AlignHandoffFile = userFile;  // the editor's own file: its outputs are the user's
+    { AlignWindow window(nullptr); }
+    EXPECT_TRUE(std::filesystem::exists(userOutput));
+    g_AlignMode = 9;
+}
