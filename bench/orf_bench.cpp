@@ -2,11 +2,10 @@
 //
 //   orf_bench [google benchmark flags]          in-memory Sequence::FindOrfs, both strands
 //   orf_bench --write-random PATH MBP            writes MBP million random bases as one FASTA record
-//   orf_bench --orfs-of-file IN OUT MINIMUM      reads a FASTA file and writes its ORF records, as
-//                                                a user's ORF run does (bench/compare_getorf.sh)
+//   orf_bench --orfs-of-file IN OUT MINIMUM      loads a FASTA file and writes all its ORF records,
+//                                                as a user's ORF run does (bench/compare_getorf.sh)
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +15,7 @@
 
 #include "model/OrfFrames.h"
 #include "model/Sequence.h"
+#include "model/SequenceSetTransform.h"
 
 namespace {
 
@@ -100,23 +100,10 @@ int main(int argc, char** argv) {
     return 0;
 }
 
-// Until the set's ORF file writer exists: one record read whole, its ORFs written.
+// A user's ORF run on one file: the set loaded, every record's ORFs written (the "all ORFs" kind).
 int OrfsOfFile(const char* in, const char* out, long long minimum) {
-    std::ifstream file(in, std::ios::binary);
-    std::string line, residues, name;
-    std::getline(file, name);
-    while (std::getline(file, line)) residues += line;
-    auto t0 = std::chrono::steady_clock::now();
-    const Sequence record(std::move(residues));
-    auto t1 = std::chrono::steady_clock::now();
-    std::FILE* target = std::fopen(out, "wb");
-    std::string buffer;
-    WriteFoundOrfs(record.Residues(), name.substr(1), 0, minimum, true, buffer, [&](std::string& text) {
-        std::fwrite(text.data(), 1, text.size(), target);
-        text.clear();
-    });
-    std::fclose(target);
-    auto t2 = std::chrono::steady_clock::now();
-    std::fprintf(stderr, "clean %.3f orfs %.3f\n", std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count());
-    return 0;
+    SequenceSet set;
+    if (!set.LoadFasta(in)) return 1;
+    std::string reference;
+    return SaveOrfs(set, out, 0, minimum, reference, 2) ? 0 : 1;
 }

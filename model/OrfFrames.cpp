@@ -153,8 +153,10 @@ OrfScan::OrfScan(std::string_view residues, GeneticCodeSelector code, bool bothS
     if (residues.size() < 3) return;
     const StopCodons& stops = ScanDataFor(code).stops;
     const std::size_t blocks = (residues.size() + 63) / 64;
-    forwardStops_.resize(blocks);
-    if (bothStrands) reverseStops_.resize(blocks);
+    words_ = blocks;
+    // Every word is written below, so the arrays need no zeroing first.
+    forwardStops_ = std::make_unique_for_overwrite<std::uint64_t[]>(blocks);
+    if (bothStrands) reverseStops_ = std::make_unique_for_overwrite<std::uint64_t[]>(blocks);
     BlockMasks here = MasksAt(residues, 0);
     for (std::size_t block = 0; block < blocks; ++block) {
         const BlockMasks next = block + 1 < blocks ? MasksAt(residues, block + 1) : BlockMasks{};
@@ -172,7 +174,7 @@ OrfScan::OrfScan(std::string_view residues, GeneticCodeSelector code, bool bothS
 template <typename Visit>
 void OrfScan::VisitPieces(long long minLength, Visit&& visit) const {
     const std::size_t n = residues_.size();
-    const std::size_t words = forwardStops_.size();
+    const std::size_t words = words_;
     const auto offer = [&](bool reverse, std::size_t r, std::size_t left, std::size_t length) {
         if (static_cast<long long>(length) >= minLength)
             visit(OrfPiece{reverse, static_cast<int>(r) + 1, left, length});

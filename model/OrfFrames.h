@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,8 +49,9 @@ private:
 
     std::string_view residues_;
     bool bothStrands_;
-    std::vector<std::uint64_t> forwardStops_;  // bit i: a stop codon starts at residue i (0-based)
-    std::vector<std::uint64_t> reverseStops_;  // bit i: the reverse complement of residues i..i+2 is a stop
+    std::size_t words_ = 0;
+    std::unique_ptr<std::uint64_t[]> forwardStops_;  // bit i: a stop codon starts at residue i (0-based)
+    std::unique_ptr<std::uint64_t[]> reverseStops_;  // bit i: the reverse complement of residues i..i+2 is a stop
 };
 
 // The first piece of forward frame 1; nothing when the residues hold fewer than three letters.
