@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "model/HugePages.h"
 #include "model/Sequence.h"
 #include "model/TextCleaning.h"
 
@@ -286,6 +287,7 @@ void WriteFoundOrfs(std::string_view residues, const std::string& name, GeneticC
         std::size_t size = out.size();
         scan.VisitPieces(minLength, [&](const OrfPiece& piece) { size += piece.length + name.size() + 48; });
         out.reserve(size);
+        AdviseHugePages(out.data() + out.size(), size - out.size());
     }
     std::size_t k = 0;  // counts from 1 again on the reverse strand
     bool reverseSeen = false;
