@@ -9,16 +9,19 @@
 #include <cstdio>
 #include <string_view>
 
+#include "model/TextCleaning.h"
+
 namespace {
 
-// Reads the whole file, opened read-only so that a write-protected input is still read. "" when it
-// cannot be opened or is no regular file.
-std::string ReadWholeFile(const std::string& path) {
-    std::string bytes;
+// Reads the whole file, opened read-only so that a write-protected input is still read. False when
+// it cannot be opened or is no regular file.
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return bytes;
+    if (fd < 0) return false;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (regular) {
         bytes.reserve(static_cast<std::size_t>(info.st_size));
         char buffer[1 << 16];
         for (;;) {
@@ -29,6 +32,12 @@ std::string ReadWholeFile(const std::string& path) {
         }
     }
     ::close(fd);
+    return regular;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::string bytes;
+    ReadWholeFile(path, bytes);
     return bytes;
 }
 
@@ -48,23 +57,6 @@ void ForEachLine(std::string_view bytes, LineFunction line) {
     }
 }
 
-constexpr std::string_view kFullWidthBlank = "\xE3\x80\x80";
-
-// Trims half-width and full-width blanks at both ends.
-std::string_view TrimBlanks(std::string_view text) {
-    for (;;) {
-        if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-        else if (text.starts_with(kFullWidthBlank)) text.remove_prefix(kFullWidthBlank.size());
-        else break;
-    }
-    for (;;) {
-        if (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-        else if (text.ends_with(kFullWidthBlank)) text.remove_suffix(kFullWidthBlank.size());
-        else break;
-    }
-    return text;
-}
-
 unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 void AppendTwoDigits(std::string& out, int value) {
@@ -73,6 +65,16 @@ void AppendTwoDigits(std::string& out, int value) {
 }
 
 }  // namespace
+
+bool ForEachFileLine(const std::string& path, const std::function<void(std::string_view)>& line,
+                     bool endAtNulOr1A) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) return false;
+    std::string_view text = bytes;
+    if (endAtNulOr1A) text = text.substr(0, std::min(text.find('\0'), text.find('\x1A')));
+    ForEachLine(text, line);
+    return true;
+}
 
 std::string ReadTextFile(const std::string& path) {
     const std::string bytes = ReadWholeFile(path);

@@ -1,6 +1,8 @@
 #pragma once
 #include <ctime>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // File, path, time and sorting helpers. The separator is '/'; texts are bytes. None of them shows a
@@ -15,6 +17,12 @@ std::string ReadTextFile(const std::string& path);
 // that record is empty). Lines are trimmed of half- and full-width blanks; lines before the first
 // '>' line are skipped; "" when the file has no '>' line.
 std::string ReadFastaOneLine(const std::string& path);
+
+// Calls line(text) for every line of the file, read-only: a line ends at LF, a CR before the LF is
+// dropped, a last line without LF counts when it is not empty. With endAtNulOr1A a NUL or 0x1A byte
+// ends the text, as in the FASTA reader. False when the file cannot be opened or is no regular file.
+bool ForEachFileLine(const std::string& path, const std::function<void(std::string_view)>& line,
+                     bool endAtNulOr1A = false);
 
 // Removes one trailing '/' from the caller's variable, then tells whether the path names an existing
 // folder. "/" stays the root folder.

@@ -70,6 +70,24 @@ public:
     // is outside the text.
     std::string CodonAt(long long p) const;
 
+    // Open reading frames: stretches of a frame's translation between stop codons (or a frame's end),
+    // no start codon required, on forward frames 1-3 and, with bothStrands, reverse frames 1-3. A
+    // stretch qualifies with at least minLength nucleotides. Records hold nucleotides without the stop,
+    // reverse-strand ones in lower case; line ends are CR LF.
+    // Every qualifying ORF as ">name-k length=n +" (or " -") records, forward ones first, k counting
+    // from 1 on each strand; "" when none qualifies.
+    std::string FindOrfs(const std::string& name, GeneticCodeSelector code = 0, long long minLength = 90,
+                         bool bothStrands = true) const;
+    // The longest ORF (the first one among equally long ones), with the header ">name longest lenth=n +"
+    // when header is set; "" when it is shorter than minLength.
+    std::string LongestOrf(const std::string& name, bool header, GeneticCodeSelector code = 0,
+                           long long minLength = 90, bool bothStrands = true) const;
+    // The ORF whose peptide scores best against the reference (OrfAlignmentScore), with the header
+    // ">name similarest simscore=s +" when header is set; "" when it is shorter than minLength. CR and
+    // LF are removed from the caller's reference.
+    std::string ClosestOrf(std::string& reference, const std::string& name, bool header,
+                           GeneticCodeSelector code = 0, long long minLength = 90, bool bothStrands = true) const;
+
     bool operator==(const Sequence&) const = default;
 
 private:
@@ -84,3 +102,7 @@ std::string WrapLines(std::string& text, int width = 60);
 char ComplementLetter(char letter);
 // Reverse complement of a text, as Sequence::ReverseComplement builds it.
 std::string ReverseComplementText(std::string_view text);
+
+// Global alignment score of two texts: match +10, mismatch -2, gap -1, case counts. CR and LF are
+// removed from both callers' texts first.
+long long OrfAlignmentScore(std::string& a, std::string& b);

@@ -1,0 +1,334 @@
+#include "model/SequenceSetTransform.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "model/CancelToken.h"
+#include "model/FileHelpers.h"
+#include "model/OrfFrames.h"
+#include "model/TextCleaning.h"
+#include "model/TextFileWriter.h"
+
+namespace {
+
+std::string Trimmed(std::string_view text) { return std::string(TrimBlanks(text)); }
+
+void WriteRecord(TextFileWriter& out, std::string_view name, std::string_view residues) {
+    out.WriteLine(HeaderLine(name));
+    out.WriteLine(residues);
+}
+
+void AppendRecord(std::string& out, std::string_view name, std::string_view residues) {
+    out += HeaderLine(name);
+    out += "\r\n";
+    out += residues;
+    out += "\r\n";
+}
+
+std::string CountText(std::size_t index, std::size_t count) {
+    return std::to_string(index) + "/" + std::to_string(count);
+}
+
+// Letters at codon position `position` (1..3) of every whole codon.
+std::string CodonPositionLetters(std::string_view residues, std::size_t position) {
+    const std::size_t codons = residues.size() / 3;
+    std::string letters(codons, '\0');
+    for (std::size_t i = 0; i < codons; ++i) letters[i] = residues[3 * i + position - 1];
+    return letters;
+}
+
+std::string CodonPositionFasta(const SequenceSet& set, std::size_t position, const ProgressText& progress) {
+    std::string text;
+    const auto& records = set.Records();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        AppendRecord(text, records[i].name.Text(), CodonPositionLetters(records[i].sequence.Residues(), position));
+        if (progress) progress(records[i].name.Part(1) + "    " + CountText(i + 1, records.size()));
+    }
+    return text;
+}
+
+// Columns (0-based) in which every text holds '-'; a text that ends before a column counts as a gap
+// there. Columns run to the end of the longest text.
+std::vector<bool> AllGapColumns(const std::vector<std::string_view>& texts) {
+    std::size_t columns = 0;
+    for (const auto text : texts) columns = std::max(columns, text.size());
+    std::vector<bool> allGap(columns, true);
+    for (const auto text : texts)
+        for (std::size_t c = 0; c < text.size(); ++c)
+            if (text[c] != '-') allGap[c] = false;
+    return allGap;
+}
+
+std::string WithoutColumns(std::string_view text, const std::vector<bool>& removed) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t c = 0; c < text.size(); ++c)
+        if (!removed[c]) kept += text[c];
+    return kept;
+}
+
+// Splits a text into lines at LF, dropping a CR before it.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+// Lines of an ID list written as LookupId records.
+void WriteIdListRecords(TextFileWriter& out, const SequenceSet& set, std::string_view idList) {
+    const NameMap map(set);
+    for (const std::string_view line : SplitLines(idList)) {
+        if (TrimBlanks(line).empty()) continue;
+        // "ID=>new name" when the line splits into exactly two pieces; otherwise the first piece is the ID.
+        const std::size_t arrow = line.find("=>");
+        const bool twoPieces = arrow != std::string_view::npos && line.find("=>", arrow + 2) == std::string_view::npos;
+        std::string id(line.substr(0, arrow));
+        if (twoPieces) {
+            std::string newName(line.substr(arrow + 2));
+            out.Write(LookupId(map, id, &newName));
+        } else {
+            out.Write(LookupId(map, id));
+        }
+    }
+}
+
+// Record order for sorting: stable, so records that compare equal keep their order in the set.
+std::vector<std::size_t> SortedOrder(const SequenceSet& set, int method) {
+    const auto& records = set.Records();
+    std::vector<std::size_t> order(records.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<long long> lengths(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) lengths[i] = records[i].sequence.Length(false);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (method != kSortByName && lengths[a] != lengths[b])
+            return method == kSortLongestFirst ? lengths[a] > lengths[b] : lengths[a] < lengths[b];
+        return CompareText(records[a].name.Text(), records[b].name.Text()) < 0;
+    });
+    return order;
+}
+
+}  // namespace
+
+std::string HeaderLine(std::string_view name) {
+    std::string line = ">";
+    line += name;
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return line;
+}
+
+bool RenameSerially(const SequenceSet& set, std::string& prefix, const std::string& fastaPath,
+                    const std::string& tablePath) {
+    prefix = Trimmed(prefix);
+    TextFileWriter fasta(fastaPath);
+    TextFileWriter table(tablePath);
+    std::size_t serial = 0;
+    for (const SequenceRecord& record : set.Records()) {
+        const std::string name = prefix + "_" + std::to_string(++serial);
+        WriteRecord(fasta, name, record.sequence.Residues());
+        // The table line stays one line even when a name held a line break.
+        table.WriteLine(HeaderLine(name + "\t" + record.name.Text()).substr(1));
+    }
+    const bool fastaWritten = fasta.Close();
+    return table.Close() && fastaWritten;
+}
+
+bool RenameFromTable(const SequenceSet& set, const std::string& tablePath, const std::string& outputPath) {
+    std::unordered_map<std::string, std::string> newNames;
+    const bool read = ForEachFileLine(
+        tablePath,
+        [&](std::string_view line) {
+            const std::size_t tab = line.find('\t');
+            if (tab == std::string_view::npos) return;
+            std::string_view newName = line.substr(tab + 1);
+            newName = newName.substr(0, newName.find('\t'));
+            newNames.emplace(std::string(line.substr(0, tab)), std::string(newName));
+        },
+        true);
+    if (!read) return false;
+    TextFileWriter out(outputPath);
+    for (const SequenceRecord& record : set.Records()) {
+        const auto found = newNames.find(record.name.Text());
+        WriteRecord(out, found == newNames.end() ? record.name.Text() : found->second, record.sequence.Residues());
+    }
+    return out.Close();
+}
+
+bool SaveTranslation(const SequenceSet& set, const std::string& path, GeneticCodeSelector code, int namePart) {
+    TextFileWriter out(path);
+    for (const SequenceRecord& record : set.Records())
+        WriteRecord(out, record.name.PartView(namePart), record.sequence.Translate(code));
+    return out.Close();
+}
+
+bool SaveOrfs(const SequenceSet& set, const std::string& path, GeneticCodeSelector code, long long minLength,
+              std::string& reference, int kind, const ProgressText& progress, const CancelToken* cancel) {
+    TextFileWriter out(path);
+    if (kind < 1 || kind > 3) return out.Close();
+    const auto& records = set.Records();
+    std::string buffer;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (cancel && cancel->cancelled()) {
+            out.Close();
+            return false;
+        }
+        const SequenceRecord& record = records[i];
+        if (kind == 1) {
+            out.WriteLine(record.sequence.LongestOrf(record.name.Text(), true, code, minLength, true));
+        } else if (kind == 2) {
+            // A chromosome's ORFs go to the file a megabyte at a time.
+            WriteFoundOrfs(record.sequence.Residues(), record.name.Part(1), code, minLength, true, buffer,
+                           [&](std::string& text) {
+                               out.Write(text);
+                               text.clear();
+                           });
+        } else {
+            out.WriteLine(record.sequence.ClosestOrf(reference, record.name.Text(), true, code, minLength, true));
+        }
+        if (progress) progress(CountText(i + 1, records.size()));
+    }
+    return out.Close();
+}
+
+std::string ThirdCodonPositions(const SequenceSet& set, const ProgressText& progress) {
+    return CodonPositionFasta(set, 3, progress);
+}
+
+std::string SecondCodonPositions(const SequenceSet& set, const ProgressText& progress) {
+    return CodonPositionFasta(set, 2, progress);
+}
+
+std::string FirstCodonPositions(const SequenceSet& set, const ProgressText& progress) {
+    return CodonPositionFasta(set, 1, progress);
+}
+
+std::string ColumnRangeFasta(const SequenceSet& set, long long start, long long count) {
+    std::string text;
+    for (const SequenceRecord& record : set.Records())
+        AppendRecord(text, record.name.Text(), record.sequence.Mid(start, count));
+    return text;
+}
+
+bool SaveColumnRangeFasta(const SequenceSet& set, long long start, long long count, const std::string& path) {
+    TextFileWriter out(path);
+    for (const SequenceRecord& record : set.Records())
+        WriteRecord(out, record.name.Text(), record.sequence.Mid(start, count));
+    return out.Close();
+}
+
+std::string SortToFile(const SequenceSet& set, int method, const std::optional<std::string>& idList) {
+    static constexpr const char* kSuffixes[] = {".sort.1.fasta", ".sort.2.1.fasta", ".sort.2.2.fasta",
+                                                ".sort.3.fasta"};
+    if (method < kSortByName || method > kSortByIdList) return "Error! Not right sort method!";
+    if (method == kSortByIdList && !idList) return "Error! No user provided ID list!";
+    if (set.SourcePath().empty()) return "Error! No source file!";
+    const std::string path = PathWithoutExtension(set.SourcePath(), true) + kSuffixes[method - 1];
+    TextFileWriter out(path);
+    if (method == kSortByIdList) {
+        WriteIdListRecords(out, set, *idList);
+    } else {
+        const auto& records = set.Records();
+        for (const std::size_t i : SortedOrder(set, method))
+            WriteRecord(out, records[i].name.Text(), records[i].sequence.Residues());
+    }
+    return out.Close() ? "" : "Error! Can not write file " + path;
+}
+
+NameMap::NameMap(const SequenceSet& set) {
+    for (const SequenceRecord& record : set.Records()) Add(record.name.Text(), record.sequence.Residues());
+}
+
+void NameMap::Add(const std::string& name, std::string_view residues) {
+    if (!exactNames_.emplace(name, residues_.size()).second) return;
+    foldedNames_[AsciiLowerText(name)] = residues_.size();
+    foldedIds_[AsciiLowerText(name.substr(0, name.find(' ')))] = residues_.size();
+    residues_.push_back(residues);
+}
+
+std::optional<std::string_view> NameMap::Find(std::string_view key) const {
+    const std::string folded = AsciiLowerText(key);
+    for (const auto* index : {&foldedNames_, &foldedIds_}) {
+        const auto found = index->find(folded);
+        if (found != index->end()) return residues_[found->second];
+    }
+    return std::nullopt;
+}
+
+std::string LookupId(const NameMap& map, std::string& id, std::string* newName) {
+    id = Trimmed(id);
+    const std::string_view key = id.starts_with('>') ? std::string_view(id).substr(1) : std::string_view(id);
+    const auto residues = map.Find(key);
+    if (!residues) return "";
+    std::string_view header = id;
+    if (newName) {
+        *newName = Trimmed(*newName);
+        if (!newName->empty()) header = *newName;
+    }
+    std::string record = HeaderLine(header.starts_with('>') ? header.substr(1) : header);
+    record += "\r\n";
+    record += *residues;
+    record += "\r\n";
+    return record;
+}
+
+bool SaveByKeyword(const SequenceSet& set, const std::string& keyword, const std::string& path) {
+    TextFileWriter out(path);
+    for (const SequenceRecord& record : set.Records()) {
+        const std::string& name = record.name.Text();
+        if (!name.empty() && FindIgnoringCase(name, keyword) != std::string::npos)
+            WriteRecord(out, name, record.sequence.Residues());
+    }
+    return out.Close();
+}
+
+std::string ReverseComplementFasta(const SequenceSet& set, int namePart) {
+    std::string text;
+    for (const SequenceRecord& record : set.Records())
+        AppendRecord(text, record.name.PartView(namePart), record.sequence.ReverseComplement());
+    return text;
+}
+
+bool CutToReference(SequenceSet& set, const std::string& referenceName, const std::string& outputPath,
+                    bool keepReference, bool plainSpan, ColumnSpan* span) {
+    const int referenceIndex = set.IndexOfName(referenceName, 0);
+    if (referenceIndex < 0) return false;
+    const Sequence& reference = set.Records()[static_cast<std::size_t>(referenceIndex - 1)].sequence;
+    const ColumnSpan cut{reference.FirstResiduePosition(), reference.LastResiduePosition()};
+    if (cut.first == 0) return false;
+    if (span) *span = cut;
+    if (!keepReference) set.Records().erase(set.Records().begin() + (referenceIndex - 1));
+    const long long count = cut.last - cut.first + 1;
+    if (plainSpan) return SaveColumnRangeFasta(set, cut.first, count, outputPath);
+
+    std::vector<std::string> pieces;
+    pieces.reserve(static_cast<std::size_t>(set.Count()));
+    for (const SequenceRecord& record : set.Records()) pieces.push_back(record.sequence.Mid(cut.first, count));
+    const std::vector<bool> removed = AllGapColumns({pieces.begin(), pieces.end()});
+    TextFileWriter out(outputPath);
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        WriteRecord(out, set.Records()[i].name.Text(), WithoutColumns(pieces[i], removed));
+    return out.Close();
+}
+
+bool RemoveAllGapColumns(SequenceSet& set, const std::optional<std::string>& path) {
+    std::vector<std::string_view> texts;
+    for (const SequenceRecord& record : set.Records()) texts.push_back(record.sequence.Residues());
+    const std::vector<bool> removed = AllGapColumns(texts);
+    if (std::find(removed.begin(), removed.end(), true) != removed.end()) {
+        for (SequenceRecord& record : set.Records())
+            record.sequence.SetCleanResidues(WithoutColumns(record.sequence.Residues(), removed));
+    }
+    return path ? set.SaveFasta(*path, 0) : true;
+}
+
+std::string TranslateText(std::string& text) {
+    Sequence sequence;
+    sequence.SetResidues(text);
+    return sequence.Translate(0);
+}
