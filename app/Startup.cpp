@@ -13,6 +13,7 @@
 #include "app/ProgramInfo.h"
 #include "app/SettingWindow.h"
 #include "app/Skins.h"
+#include "analysis/AnalysisWindows.h"
 #include "batch/BatchWindows.h"
 #include "model/ProgramSettings.h"
 #include "ui/FreedesktopServices.h"
@@ -80,6 +81,7 @@ int ProgramStart() {
     DesktopServices::install(&desktop);
     RegisterFrameWindows();
     RegisterBatchWindows();
+    RegisterAnalysisWindows();
 
     // The program lives as long as its main window, whatever other windows are still open.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -3,25 +3,11 @@
 #include <filesystem>
 
 #include "batch/align/TrimmingRun.h"
+#include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-class RecordingReporter : public RunReporter {
-public:
-    void currentItem(int index) override { items.push_back(index); }
-    void status(std::string text) override { statuses.push_back(std::move(text)); }
-    void log(std::string text) override { logText += text; }
-    void outputAdded(std::string path) override { outputs.push_back(std::move(path)); }
-    bool cancelled() const override { return cancelAfterChecks > 0 && ++checksSeen > cancelAfterChecks; }
-
-    std::vector<int> items;
-    std::vector<std::string> statuses;
-    std::string logText;
-    std::vector<std::string> outputs;
-    int cancelAfterChecks = 0;
-    mutable int checksSeen = 0;
-};
 
 const std::string Base30 = "ATGGCTAAACGTTTGCCAGATGAACTGTAA";
 const std::string Gapped30 = "ATGGCTAAA---TTGCCAGATGAACTGTAA";

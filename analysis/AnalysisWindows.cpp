@@ -1,0 +1,5 @@
+#include "analysis/AnalysisWindows.h"
+
+#include "analysis/dna2aa/Dna2AaWindow.h"
+
+void RegisterAnalysisWindows() { RegisterDna2AaWindow(); }

@@ -1,0 +1,13 @@
+#pragma once
+#include "batch/BatchItems.h"
+#include "model/GeneticCode.h"
+#include "model/RunReporter.h"
+
+struct Dna2AaOptions {
+    BatchItems items;  // the ticked files, read when Run was pressed
+    GeneticCodeSelector code = 0;
+};
+
+// Translates every record of each file with one genetic code into <file without extension>.aa.fasta
+// beside it. A file that cannot be read or an output that cannot be written is logged and skipped.
+void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter);

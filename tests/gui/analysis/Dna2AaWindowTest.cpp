@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <filesystem>
+
+#include "analysis/dna2aa/Dna2AaWindow.h"
+#include "support/GuiTestSupport.h"
+#include "ui/DialogService.h"
+#include "ui/ProgramValues.h"
+#include "ui/Units.h"
+
+namespace {
+class Dna2AaWindowTest : public ::testing::Test {
+protected:
+    TestProgramFolder program;
+    ScopedDialogStub dialogs;
+    TempFolder data;
+};
+}  // namespace
+
+TEST_F(Dna2AaWindowTest, DroppedFolderIsTranslatedWithTheChosenCode) {
+    data.write("genes/a.fasta", ">a one\nATGAGATGA\n");
+    data.write("genes/b.fasta", ">b\nATAAGG\n>b2\nTGG\n");
+    data.write("genes/c.fasta", ">c\nATGCCC\n");
+    data.write("genes/notes.txt", "not a sequence file");
+    Dna2AaWindow window(nullptr);
+    window.addDroppedFiles({Q(data.file("genes"))});
+    ASSERT_TRUE(WaitUntil([&] { return !window.dropsPending(); }));
+    auto* list = Unit<QListWidget>(&window, "选择列表框1");
+    ASSERT_EQ(list->count(), 4);
+    list->item(3)->setCheckState(Qt::Unchecked);  // the text file stays out of the run
+
+    Unit<QComboBox>(&window, "组合框1")->setCurrentIndex(1);  // "1:Vertebrate Mitochondrial Code"
+    auto* run = Unit<QPushButton>(&window, "按钮dna2aa_run");
+    run->click();
+    EXPECT_FALSE(run->isEnabled());  // disabled at the click
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_EQ(dialogs->messages[0].text, "Translation completed!");
+    EXPECT_EQ(dialogs->messages[0].title, "Info:");
+    EXPECT_EQ(dialogs->messages[0].owner, &window);
+    EXPECT_EQ(window.status(), "Info: Translation completed!");
+
+    EXPECT_EQ(ReadBytes(data.file("genes/a.aa.fasta")), ">a one\r\nM*W\r\n");
+    EXPECT_EQ(ReadBytes(data.file("genes/b.aa.fasta")), ">b\r\nM*\r\n>b2\r\nW\r\n");
+    EXPECT_EQ(ReadBytes(data.file("genes/c.aa.fasta")), ">c\r\nMP\r\n");
+    ASSERT_EQ(list->count(), 7);
+    for (int row = 4; row < 7; ++row) EXPECT_EQ(list->item(row)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(list->item(4)->text(), Q(data.file("genes/a.aa.fasta")));
+    const QString log = Unit<QPlainTextEdit>(&window, "编辑框dna2aa_log")->toPlainText();
+    EXPECT_TRUE(log.startsWith("Running process:\n")) << log.toStdString();
+    EXPECT_EQ(log.count(".aa.fasta"), 3);
+}
+
+TEST_F(Dna2AaWindowTest, HandedFileIsTakenOnlyWhenItExists) {
+    const std::string handed = data.write("_2DNA2aa.fas", ">x\nATG\n");
+    g_Dna2AaHandoffFile = handed;
+    {
+        Dna2AaWindow window(nullptr);
+        auto* list = Unit<QListWidget>(&window, "选择列表框1");
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), Q(handed));
+        EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+        EXPECT_EQ(Unit<QComboBox>(&window, "组合框1")->currentIndex(), 0);
+    }
+    EXPECT_EQ(g_Dna2AaHandoffFile, "");
+    g_Dna2AaHandoffFile = data.file("gone.fas");
+    Dna2AaWindow window(nullptr);
+    EXPECT_EQ(Unit<QListWidget>(&window, "选择列表框1")->count(), 0);
+    EXPECT_EQ(g_Dna2AaHandoffFile, "");
+}
+
+TEST_F(Dna2AaWindowTest, ClosingMidRunLeavesOnlyWholeOutputs) {
+    std::string record = ">r\n";
+    for (int i = 0; i < 20000; ++i) record += "ATGGCC";
+    record += "\n";
+    std::string expected = ">r\r\n";
+    for (int i = 0; i < 20000; ++i) expected += "MA";
+    expected += "\r\n";
+    auto* window = new Dna2AaWindow(nullptr);
+    for (int i = 0; i < 300; ++i) window->appendFile(Q(data.write("g" + std::to_string(i) + ".fas", record)), true);
+    Unit<QPushButton>(window, "按钮dna2aa_run")->click();
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(data.file("g3.aa.fasta")); }));
+    delete window;
+    int written = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::string output = data.file("g" + std::to_string(i) + ".aa.fasta");
+        if (!std::filesystem::exists(output)) continue;
+        ++written;
+        EXPECT_EQ(ReadBytes(output), expected) << output;
+    }
+    EXPECT_LT(written, 300);
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+}

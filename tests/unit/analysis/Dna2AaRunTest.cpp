@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "analysis/dna2aa/Dna2AaRun.h"
+#include "support/RecordingReporter.h"
+#include "support/TempFolder.h"
+
+namespace {
+const std::string kTimestamp = R"(\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d)";
+}
+
+TEST(Dna2AaRun, TranslatesEachTickedFileBesideItAndReportsInOrder) {
+    TempFolder folder;
+    const std::string a = folder.write("A.fas", ">first record\nATGAGAATATGA\n>second\nAAA\n");
+    const std::string b = folder.write("B.fas", ">b\nTTTTAA\n");
+    RecordingReporter reporter;
+    TranslateFiles({{{0, a}, {2, b}}, 1}, reporter);  // selector 1: vertebrate mitochondrial
+
+    EXPECT_EQ(ReadBytes(folder.file("A.aa.fasta")), ">first record\r\nM*MW\r\n>second\r\nK\r\n");
+    EXPECT_EQ(ReadBytes(folder.file("B.aa.fasta")), ">b\r\nF*\r\n");
+    EXPECT_EQ(reporter.items, (std::vector<int>{0, 2}));
+    EXPECT_EQ(reporter.statuses, (std::vector<std::string>{"File: " + a, "File: " + b, "Info: Translation completed!"}));
+    EXPECT_EQ(reporter.outputs, (std::vector<std::string>{folder.file("A.aa.fasta"), folder.file("B.aa.fasta")}));
+    EXPECT_TRUE(std::regex_match(reporter.logText, std::regex(kTimestamp + ": " + folder.file("A.aa.fasta") + "\r\n" +
+                                                              kTimestamp + ": " + folder.file("B.aa.fasta") + "\r\n")))
+        << reporter.logText;
+}
+
+TEST(Dna2AaRun, EchinodermCodeReadsAaaAsAsparagine) {
+    TempFolder folder;
+    const std::string input = folder.write("g.fasta", ">g\nAAAAGA\n");
+    RecordingReporter reporter;
+    TranslateFiles({{{0, input}}, SelectorOfCodeItem(6)}, reporter);
+    EXPECT_EQ(ReadBytes(folder.file("g.aa.fasta")), ">g\r\nNS\r\n");
+}
+
+TEST(Dna2AaRun, UnreadableInputsAndOutputsAreLoggedAndSkipped) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.file("folder.fas"));
+    const std::string good = folder.write("good.fas", ">g\nATG\n");
+    // An output that cannot be written: a folder stands where the file would go.
+    const std::string blocked = folder.write("blocked.fas", ">b\nATG\n");
+    std::filesystem::create_directory(folder.file("blocked.aa.fasta"));
+    RecordingReporter reporter;
+    TranslateFiles({{{0, folder.file("folder.fas")}, {1, folder.file("missing.fas")}, {2, blocked}, {3, good}}, 0},
+                   reporter);
+    EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("good.aa.fasta")});
+    EXPECT_NE(reporter.logText.find("Error: cannot read " + folder.file("folder.fas")), std::string::npos);
+    EXPECT_NE(reporter.logText.find("Error: cannot read " + folder.file("missing.fas")), std::string::npos);
+    EXPECT_NE(reporter.logText.find("Error: cannot write " + folder.file("blocked.aa.fasta")), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("folder.aa.fasta")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("missing.aa.fasta")));
+    EXPECT_EQ(reporter.statuses.back(), "Info: Translation completed!");
+}
+
+TEST(Dna2AaRun, StopsBetweenFilesWhenCancelled) {
+    TempFolder folder;
+    const std::string a = folder.write("a.fas", ">a\nATG\n");
+    const std::string b = folder.write("b.fas", ">b\nATG\n");
+    RecordingReporter reporter;
+    reporter.cancelAfterChecks = 1;
+    TranslateFiles({{{0, a}, {1, b}}, 0}, reporter);
+    EXPECT_TRUE(std::filesystem::exists(folder.file("a.aa.fasta")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("b.aa.fasta")));
+}
