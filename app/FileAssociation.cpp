@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 
 #include "model/FileAssociation.h"
-#include "model/OpenCommandLookup.h"
+#include "model/DesktopServices.h"
 #include "model/ProgramFolder.h"
 #include "model/XdgFolders.h"
 #include "ui/PartStatusBar.h"
@@ -47,6 +47,7 @@ void AssociateFastaTypes(QWidget* settingWindow) {
         FastaExtensionList(ticked("选择框2"), ticked("选择框3"), ticked("选择框4"), ticked("选择框5"));
     SetFileAssociation(ProgramPath("corvidane"), extensions, ProgramPath("corvidane.png"), "Fasta files",
                        "Corvidane");
+    std::string fas = "fas";
     if (auto* status = Unit<PartStatusBar>(settingWindow, "状态条1"))
-        status->setPart(0, FromBytes("Info: current default program is " + RegisteredOpenCommand("fas")));
+        status->setPart(0, FromBytes("Info: current default program is " + AssociatedCommand(fas)));
 }

@@ -14,5 +14,5 @@ bool SetFileAssociation(const std::string& programPath, const std::string& exten
 
 // The Setting window's "Set Corvidane as the default program to open Fasta file": associates ".fas"
 // and the first ticked of "*.fasta", "*.fa", "*.fna", "*.faa" (boxes 选择框2 to 选择框5), then shows
-// the command now registered for ".fas" in status part 0 (状态条1).
+// the command the desktop service now finds for ".fas" in status part 0 (状态条1).
 void AssociateFastaTypes(QWidget* settingWindow);

@@ -2,39 +2,43 @@
 
 #include <QCheckBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
-#include "app/FileAssociation.h"
+#include "app/SettingWindow.h"
+#include "app/Startup.h"
 #include "model/FileAssociation.h"
 #include "model/OpenCommandLookup.h"
 #include "model/ProgramFolder.h"
 #include "support/GuiTestSupport.h"
 #include "support/XdgTestHomes.h"
+#include "ui/DialogService.h"
+#include "ui/FreedesktopServices.h"
 #include "ui/PartStatusBar.h"
+#include "ui/Units.h"
 
 // These tests run the desktop's own tools (update-mime-database, update-desktop-database,
 // xdg-mime, gio, desktop-file-validate) against files written into temporary XDG folders.
 
 namespace {
 
-// The units of the Setting window's association page that the handler reads and writes.
-struct AssociationPage {
-    QWidget window;
-    QList<QCheckBox*> boxes;  // 选择框1 "*.fas" ... 选择框5 "*.faa"
-    PartStatusBar* status;
+// The Setting window with the desktop service the program installs at start-up.
+struct SettingPage {
+    FreedesktopServices desktop;
+    ScopedDesktopServices installed{desktop};
+    ScopedDialogStub dialogs;
+    std::unique_ptr<SettingWindow> window;
 
-    AssociationPage() {
-        const char* captions[] = {"*.fas", "*.fasta", "*.fa", "*.fna", "*.faa"};
-        for (int i = 0; i < 5; ++i) {
-            auto* box = new QCheckBox(QString::fromLatin1(captions[i]), &window);
-            box->setObjectName(QStringLiteral("选择框%1").arg(i + 1));
-            boxes << box;
-        }
-        status = new PartStatusBar({0}, &window);
-        status->setObjectName(QStringLiteral("状态条1"));
+    SettingPage() {
+        InitGlobals();
+        window = std::make_unique<SettingWindow>();
     }
+    void tick(int box) { Unit<QCheckBox>(window.get(), QStringLiteral("选择框%1").arg(box).toUtf8())->setChecked(true); }
+    void associate() { Unit<QPushButton>(window.get(), "按钮2")->click(); }
+    QString status() const { return Unit<PartStatusBar>(window.get(), "状态条1")->part(0); }
 };
 
 // A program folder whose program records the first argument it is started with.
@@ -94,13 +98,13 @@ TEST(FileAssociationTools, SettingPageAssociatesTheChosenExtensions) {
         XdgTestHomes homes;
         TestProgramFolder programFolder;
         WriteRecordingProgram(programFolder.path());
-        AssociationPage page;
-        for (int box : c.ticked) page.boxes[box - 1]->setChecked(true);
+        SettingPage page;
+        for (int box : c.ticked) page.tick(box);
 
-        AssociateFastaTypes(&page.window);
+        page.associate();
 
         const std::string command = ProgramPath("corvidane") + " %f";
-        EXPECT_EQ(page.status->part(0), Q("Info: current default program is " + command));
+        EXPECT_EQ(page.status(), Q("Info: current default program is " + command));
         EXPECT_EQ(RegisteredOpenCommand("fas"), command);
         EXPECT_EQ(XdgMimeDefault(QStringLiteral("application/x-corvidane")), QStringLiteral("corvidane.desktop"));
         EXPECT_TRUE(std::filesystem::exists(homes.dataHome() + "/mime/mime.cache")) << "MIME database refreshed";
@@ -127,14 +131,14 @@ TEST(FileAssociationTools, AssociatingTwiceWritesTheSameFilesAndKeepsOtherDefaul
     const std::string others =
         "[Default Applications]\ntext/html=firefox-esr.desktop;\n\n[Added Associations]\ntext/plain=gedit.desktop;\n";
     homes.write("config/mimeapps.list", others);
-    AssociationPage page;
-    page.boxes[1]->setChecked(true);
+    SettingPage page;
+    page.tick(2);
 
-    AssociateFastaTypes(&page.window);
+    page.associate();
     const AssociationFiles files = AssociationFilePaths("Corvidane");
     const std::string package = ReadBytes(files.mimePackage), entry = ReadBytes(files.desktopEntry),
                       defaults = ReadBytes(files.mimeappsList);
-    AssociateFastaTypes(&page.window);
+    page.associate();
     EXPECT_EQ(ReadBytes(files.mimePackage), package);
     EXPECT_EQ(ReadBytes(files.desktopEntry), entry);
     EXPECT_EQ(ReadBytes(files.mimeappsList), defaults);
@@ -149,8 +153,8 @@ TEST(FileAssociationTools, DesktopStartsTheProgramWithTheOpenedFile) {
     const std::string folder = homes.file("my tools $HOME 'q' (1)");
     WriteRecordingProgram(folder);
     SetProgramFolder(folder);
-    AssociationPage page;
-    AssociateFastaTypes(&page.window);
+    SettingPage page;
+    page.associate();
 
     const std::string desktopEntry = AssociationFilePaths("Corvidane").desktopEntry;
     const ToolRun validation = RunTool(QStringLiteral("desktop-file-validate"), {Q(desktopEntry)});
