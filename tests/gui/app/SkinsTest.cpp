@@ -21,7 +21,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "app/SettingWindow.h"
 #include "app/Skins.h"
+#include "app/Startup.h"
+#include "support/GuiTestSupport.h"
+#include "ui/DialogService.h"
+#include "ui/ProgramValues.h"
+#include "ui/Units.h"
 
 namespace {
 
@@ -262,4 +268,27 @@ TEST(Skins, RemoveSkinWithoutSkinChangesNothing) {
         EXPECT_FALSE(SkinEngineLoaded()) << "removing no skin prepares nothing";
     }
     qApp->setStyleSheet(QString());
+}
+
+TEST(Skins, SettingWindowGoDressesAndUndressesTheProgram) {
+    TestProgramFolder program;
+    ScopedDialogStub dialogs;
+    InitGlobals();
+    g_TempFolder = program.path() + "/tmp/";
+    const QString originalSheet = qApp->styleSheet();
+    SettingWindow window;
+    auto* choice = Unit<QComboBox>(&window, "组合框1");
+    auto* go = Unit<QPushButton>(&window, "按钮3");
+
+    choice->setCurrentIndex(3);  // "Black"
+    Unit<QLineEdit>(&window, "编辑框2")->setText(QStringLiteral("500"));
+    go->click();
+    const QColor black = QColor::fromString(QStringLiteral("#2d2f33"));
+    const QColor turned = QApplication::palette().color(QPalette::Window);
+    EXPECT_NEAR(turned.hslHue(), (black.hslHue() + 180) % 360, 1) << "tone 500 reaches the skin as 180";
+    EXPECT_NE(qApp->styleSheet(), originalSheet);
+
+    choice->setCurrentIndex(0);  // "Default"
+    go->click();
+    EXPECT_EQ(qApp->styleSheet(), originalSheet);
 }
