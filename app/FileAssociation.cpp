@@ -4,8 +4,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "model/FileAssociation.h"
 #include "model/DesktopServices.h"
+#include "model/FileAssociation.h"
 #include "model/ProgramFolder.h"
 #include "model/XdgFolders.h"
 #include "ui/PartStatusBar.h"

@@ -10,8 +10,13 @@
 #include <cmath>
 #include <optional>
 
-// Resources of a static library are registered by hand.
-static void InitSkinResources() { Q_INIT_RESOURCE(skins); }
+// Resources of a static library are registered by hand, once. Outside any namespace: the macro
+// declares the resource's initialiser at global scope.
+static void RegisterSkinResources() { Q_INIT_RESOURCE(skins); }
+static void InitSkinResources() {
+    static const bool done = (RegisterSkinResources(), true);
+    (void)done;
+}
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 // The desktop service on a freedesktop desktop: the file manager's ShowItems call over D-Bus (the
 // folder opened when no file manager answers it), the command the desktop's databases name for a
-// file type, and the desktop's default handlers. The program
-// installs it at start-up; tests keep their recording fake.
+// file type, and the desktop's default handlers. The program installs it at start-up; tests keep
+// their recording fake.
 class FreedesktopServices : public DesktopServices {
 public:
     bool ShowItem(const std::string& path, bool edit) override;
