@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/FileAssociation.h"
 #include "app/Skins.h"
 #include "model/NumberText.h"
 #include "model/ProgramSettings.h"
@@ -20,6 +21,7 @@
 #include "ui/ProgramResources.h"
 #include "ui/ProgramValues.h"
 #include "ui/SpinButtons.h"
+#include "ui/Units.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
 
@@ -60,7 +62,6 @@ QWidget* associationPage(QWidget* parent) {
     boxes->addStretch();
     auto* associate = new QPushButton(QStringLiteral("Set Corvidane as the default program to open Fasta file"), page);
     associate->setObjectName(QStringLiteral("按钮2"));
-    // The file association is not built yet: the button is shown and does nothing until it is.
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(boxes);
     layout->addWidget(associate, 0, Qt::AlignLeft);
@@ -134,6 +135,7 @@ SettingWindow::SettingWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     resize(640, 231);
 
     connect(go, &QPushButton::clicked, this, &SettingWindow::ApplySkinSetting);
+    connect(Unit<QPushButton>(this, "按钮2"), &QPushButton::clicked, this, [this] { AssociateFastaTypes(this); });
     connect(toneSpin, &SpinButtons::stepped, this, [this](int delta) { step(toneBox_, delta); });
     connect(lightSpin, &SpinButtons::stepped, this, [this](int delta) { step(lightBox_, delta); });
     connect(openButton, &QPushButton::clicked, this, &SettingWindow::ChooseTempFolder);

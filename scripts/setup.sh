@@ -13,7 +13,7 @@ packages=(
   # external programs the program runs
   muscle3 mafft prank paml primer3
   # desktop integration (file association, opening files)
-  xdg-utils shared-mime-info desktop-file-utils
+  xdg-utils shared-mime-info desktop-file-utils libglib2.0-bin
   # fonts for the offscreen GUI tests and the generated user guide
   fonts-dejavu-core
 )

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "model/OpenCommandLookup.h"
+
 bool FreedesktopServices::ShowItem(const std::string& path, bool) {
     // The freedesktop call has no rename mode: the item is only shown selected.
     const QString item = QString::fromStdString(path);
@@ -16,6 +18,10 @@ bool FreedesktopServices::ShowItem(const std::string& path, bool) {
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
     if (reply.type() == QDBusMessage::ReplyMessage) return true;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(item).absolutePath()));
+}
+
+std::string FreedesktopServices::CommandForExtension(const std::string& extension) {
+    return RegisteredOpenCommand(extension);
 }
 
 bool FreedesktopServices::OpenWithDefault(const std::string& path) {

@@ -1,0 +1,77 @@
+#include "model/KeyFile.h"
+
+#include <fstream>
+#include <sstream>
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string TrimBlanks(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+std::optional<std::string> KeyFileValue(const std::string& text, const std::string& group,
+                                        const std::string& key) {
+    const std::string header = "[" + group + "]";
+    bool inGroup = false;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string trimmed = TrimBlanks(line);
+        if (trimmed.empty() || trimmed.front() == '#') continue;
+        if (trimmed.front() == '[') {
+            inGroup = trimmed == header;
+            continue;
+        }
+        const auto equals = trimmed.find('=');
+        if (inGroup && equals != std::string::npos && TrimBlanks(trimmed.substr(0, equals)) == key)
+            return TrimBlanks(trimmed.substr(equals + 1));
+    }
+    return std::nullopt;
+}
+
+std::string UnescapeKeyFileValue(const std::string& value) {
+    std::string result;
+    result.reserve(value.size());
+    for (std::string::size_type i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            result += value[i];
+            continue;
+        }
+        switch (value[++i]) {
+            case 's': result += ' '; break;
+            case 'n': result += '\n'; break;
+            case 't': result += '\t'; break;
+            case 'r': result += '\r'; break;
+            case '\\': result += '\\'; break;
+            default: result += '\\'; result += value[i]; break;  // not an escape: kept as written
+        }
+    }
+    return result;
+}
+
+std::string EscapeKeyFileValue(const std::string& value) {
+    std::string result;
+    result.reserve(value.size());
+    for (char c : value) {
+        switch (c) {
+            case '\\': result += "\\\\"; break;
+            case '\n': result += "\\n"; break;
+            case '\t': result += "\\t"; break;
+            case '\r': result += "\\r"; break;
+            default: result += c;
+        }
+    }
+    // A leading blank would be taken for the blank after '='.
+    if (!result.empty() && result.front() == ' ') result.replace(0, 1, "\\s");
+    return result;
+}
