@@ -43,6 +43,8 @@ struct AlignerCase {
     const char* suffix;
 };
 
+void PrintTo(const AlignerCase& c, std::ostream* out) { *out << c.name; }
+
 // Everything lives under a folder whose name no shell would take as it is.
 class AlignWindowTools : public ::testing::TestWithParam<AlignerCase> {
 protected:

@@ -35,6 +35,7 @@ struct PageCase {
     const char* suffix;
     const char* result;
 };
+void PrintTo(const PageCase& c, std::ostream* out) { *out << c.suffix; }
 }  // namespace
 
 class AlignTrimmingPage : public ::testing::TestWithParam<PageCase> {};
