@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchRandom.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,15 +20,7 @@
 #include "analysis/dna2aa/Dna2AaRun.h"
 
 namespace {
-struct Random {
-    uint64_t state = 0x2545F4914F6CDD1DULL;
-    uint64_t next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    }
-};
+using Random = BenchRandom;
 
 // One gene family: RECORDS coding sequences of 300 to 3,000 bases on 60-letter lines.
 std::string geneFile(Random& random, int records) {

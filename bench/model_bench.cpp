@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchRandom.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,15 +29,7 @@ namespace {
 constexpr long long kDefaultBytes = 1LL << 30;
 constexpr long long kTranslateBases = 100'000'000;
 
-struct Random {
-    uint64_t state = 0x9E3779B97F4A7C15ULL;
-    uint64_t next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    }
-};
+using Random = BenchRandom;
 
 long long recordLength(Random& random) {
     const uint64_t kind = random.next() % 100;
