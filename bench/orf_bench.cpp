@@ -63,6 +63,7 @@ void BM_FindOrfsDrained(benchmark::State& state) {
             written += text.size();
             text.clear();
         });
+        written += buffer.size();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * record.Length());
     state.counters["output_MB"] = static_cast<double>(written) / 1e6;

@@ -307,5 +307,4 @@ void WriteFoundOrfs(std::string_view residues, const std::string& name, GeneticC
         out += "\r\n";
         if (drain && out.size() >= kDrainSize) drain(out);
     });
-    if (drain && !out.empty()) drain(out);
 }

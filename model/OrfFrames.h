@@ -66,8 +66,8 @@ std::string PieceNucleotides(std::string_view residues, const OrfPiece& piece);
 std::string PiecePeptide(std::string_view residues, GeneticCodeSelector code, const OrfPiece& piece);
 
 // Appends the records of Sequence::FindOrfs for the residues to out. With a drain, out is handed to it
-// whenever it holds a megabyte or more, and at the end (the drain writes and empties it), so a long
-// record's ORFs never need to be held at once.
+// (to be written and emptied) whenever it holds a megabyte or more, so a long record's ORFs never need
+// to be held at once; what is left at the end stays in out.
 void WriteFoundOrfs(std::string_view residues, const std::string& name, GeneticCodeSelector code,
                     long long minLength, bool bothStrands, std::string& out,
                     const std::function<void(std::string&)>& drain = {});

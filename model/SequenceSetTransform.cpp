@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "model/BackgroundFileWriter.h"
 #include "model/CancelToken.h"
 #include "model/FileHelpers.h"
 #include "model/OrfFrames.h"
@@ -169,10 +170,13 @@ bool SaveTranslation(const SequenceSet& set, const std::string& path, GeneticCod
 
 bool SaveOrfs(const SequenceSet& set, const std::string& path, GeneticCodeSelector code, long long minLength,
               std::string& reference, int kind, const ProgressText& progress, const CancelToken* cancel) {
-    TextFileWriter out(path);
+    // Records are collected into chunks of about a megabyte, written while the next one is made.
+    constexpr std::size_t kChunkSize = 1 << 20;
+    BackgroundFileWriter out(path);
     if (kind < 1 || kind > 3) return out.Close();
     const auto& records = set.Records();
-    std::string buffer;
+    std::string chunk;
+    const auto handOver = [&](std::string& text) { out.Write(text); };
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (cancel && cancel->cancelled()) {
             out.Close();
@@ -180,19 +184,18 @@ bool SaveOrfs(const SequenceSet& set, const std::string& path, GeneticCodeSelect
         }
         const SequenceRecord& record = records[i];
         if (kind == 1) {
-            out.WriteLine(record.sequence.LongestOrf(record.name.Text(), true, code, minLength, true));
+            chunk += record.sequence.LongestOrf(record.name.Text(), true, code, minLength, true);
+            chunk += "\r\n";
         } else if (kind == 2) {
-            // A chromosome's ORFs go to the file a megabyte at a time.
-            WriteFoundOrfs(record.sequence.Residues(), record.name.Part(1), code, minLength, true, buffer,
-                           [&](std::string& text) {
-                               out.Write(text);
-                               text.clear();
-                           });
+            WriteFoundOrfs(record.sequence.Residues(), record.name.Part(1), code, minLength, true, chunk, handOver);
         } else {
-            out.WriteLine(record.sequence.ClosestOrf(reference, record.name.Text(), true, code, minLength, true));
+            chunk += record.sequence.ClosestOrf(reference, record.name.Text(), true, code, minLength, true);
+            chunk += "\r\n";
         }
+        if (chunk.size() >= kChunkSize) out.Write(chunk);
         if (progress) progress(CountText(i + 1, records.size()));
     }
+    out.Write(chunk);
     return out.Close();
 }
 

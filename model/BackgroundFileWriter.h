@@ -1,0 +1,37 @@
+#pragma once
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "model/TextFileWriter.h"
+
+// Writes a file on a thread of its own, so that producing the next chunk of a large output and
+// writing the previous one overlap. One chunk waits at a time; buffers are swapped, not copied, and
+// come back empty with their capacity for the next chunk. The file is created or truncated at once.
+class BackgroundFileWriter {
+public:
+    explicit BackgroundFileWriter(const std::string& path);
+    ~BackgroundFileWriter();
+    BackgroundFileWriter(const BackgroundFileWriter&) = delete;
+    BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
+
+    // Hands the text over to be written; the caller's variable comes back empty. Waits while the
+    // chunk before is still waiting.
+    void Write(std::string& text);
+    // Writes what is left, closes the file; true when every byte was written.
+    bool Close();
+
+private:
+    void run();
+
+    TextFileWriter file_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string waiting_;
+    bool hasWaiting_ = false;
+    bool closing_ = false;
+    bool closed_ = false;
+    bool ok_ = false;
+    std::thread thread_;
+};
