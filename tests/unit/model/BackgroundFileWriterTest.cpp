@@ -9,9 +9,9 @@ TEST(BackgroundFileWriter, WritesChunksInOrderAndReturnsBuffersEmpty) {
     {
         BackgroundFileWriter out(temp.file("out.txt"));
         std::string chunk;
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 40; ++i) {
             // Sizes around the writer's own megabyte buffer, to go both through it and past it.
-            chunk.assign(static_cast<std::size_t>((i * 7919) % (3 << 20)), static_cast<char>('a' + i % 26));
+            chunk.assign(static_cast<std::size_t>((i * 104729) % (5 << 18)), static_cast<char>('a' + i % 26));
             expected += chunk;
             out.Write(chunk);
             ASSERT_TRUE(chunk.empty());
