@@ -106,7 +106,7 @@ char TranslateCodon(std::string_view codon, GeneticCodeSelector code) {
     return kCodonLetters.letter[heldTableOf(code)][index];
 }
 
-std::string TranslateText(std::string_view dna, GeneticCodeSelector code, std::string_view unknownCodon) {
+std::string TranslateCodons(std::string_view dna, GeneticCodeSelector code, std::string_view unknownCodon) {
     std::string unknown(unknownCodon);
     RemoveBlanks(unknown);
     const char* letters = kCodonLetters.letter[heldTableOf(code)];

@@ -39,7 +39,7 @@ char TranslateCodon(std::string_view codon, GeneticCodeSelector code = 0);
 // Translation of a DNA text codon by codon from its first letter. One or two letters after the last
 // whole codon are ignored. A codon the table does not hold adds unknownCodon with every blank
 // (half-width or full-width) removed from it.
-std::string TranslateText(std::string_view dna, GeneticCodeSelector code = 0,
+std::string TranslateCodons(std::string_view dna, GeneticCodeSelector code = 0,
                           std::string_view unknownCodon = "X");
 
 // The list of codes that the translating windows offer, in their order; the number before the

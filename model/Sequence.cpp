@@ -57,9 +57,9 @@ std::string Sequence::Translate(GeneticCodeSelector code, std::string_view unkno
     const long long skip = std::max(0LL, start - 1);
     if (skip >= Length()) return "";
     if (reverseComplementFirst)
-        return TranslateText(std::string_view(ReverseComplement()).substr(static_cast<size_t>(skip)), code,
+        return TranslateCodons(std::string_view(ReverseComplement()).substr(static_cast<size_t>(skip)), code,
                              unknownCodon);
-    return TranslateText(std::string_view(residues_).substr(static_cast<size_t>(skip)), code, unknownCodon);
+    return TranslateCodons(std::string_view(residues_).substr(static_cast<size_t>(skip)), code, unknownCodon);
 }
 
 std::string Sequence::Left(long long n) const {

@@ -1,4 +1,5 @@
 #include "model/SequenceSetStatistics.h"
+#include "model/SequenceSetTransform.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -272,7 +273,8 @@ std::optional<std::vector<std::size_t>> GroupRecords(const SequenceSet& set, std
 
 std::string CodonWithAminoAcid(const Sequence& sequence, long long column) {
     const std::string codon = sequence.CodonAt(column);
-    return codon + "(" + TranslateText(codon) + ")";
+    std::string cleaned = codon;
+    return codon + "(" + TranslateText(cleaned) + ")";
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(GeneticCode, EveryCodonOfEveryCodeMatchesNcbi) {
             dna += (i % 2) ? lower : c;
         }
         EXPECT_EQ(Sequence(dna).Translate(code), expected) << "NCBI " << code + 1;
-        EXPECT_EQ(TranslateText(dna, code), expected);
+        EXPECT_EQ(TranslateCodons(dna, code), expected);
     }
 }
 
