@@ -107,11 +107,17 @@ char TranslateCodon(std::string_view codon, GeneticCodeSelector code) {
 }
 
 std::string TranslateCodons(std::string_view dna, GeneticCodeSelector code, std::string_view unknownCodon) {
+    std::string protein;
+    TranslateCodonsInto(protein, dna, code, unknownCodon);
+    return protein;
+}
+
+void TranslateCodonsInto(std::string& protein, std::string_view dna, GeneticCodeSelector code,
+                         std::string_view unknownCodon) {
     std::string unknown(unknownCodon);
     RemoveBlanks(unknown);
     const char* letters = kCodonLetters.letter[heldTableOf(code)];
     const size_t codons = dna.size() / 3;
-    std::string protein;
     protein.resize(codons);
     const char* p = dna.data();
     size_t out = 0;
@@ -128,7 +134,6 @@ std::string TranslateCodons(std::string_view dna, GeneticCodeSelector code, std:
         }
     }
     protein.resize(out);
-    return protein;
 }
 
 GeneticCodeSelector SelectorOfCodeItem(int itemIndex) { return itemIndex <= 5 ? itemIndex : itemIndex + 2; }

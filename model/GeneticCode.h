@@ -41,6 +41,10 @@ char TranslateCodon(std::string_view codon, GeneticCodeSelector code = 0);
 // (half-width or full-width) removed from it.
 std::string TranslateCodons(std::string_view dna, GeneticCodeSelector code = 0,
                           std::string_view unknownCodon = "X");
+// The same translation into protein, replacing its text: for translating record after record into
+// one buffer.
+void TranslateCodonsInto(std::string& protein, std::string_view dna, GeneticCodeSelector code = 0,
+                         std::string_view unknownCodon = "X");
 
 // The list of codes that the translating windows offer, in their order; the number before the
 // colon is the item's selector.

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include <utility>
 
 #include "model/CancelToken.h"
+#include "model/TextFileWriter.h"
 
 extern char** environ;
 
@@ -70,24 +70,14 @@ FileDescriptor AboveStandardStreams(int fd) {
 class PendingOutputFile {
 public:
     bool open(const std::string& path, std::string& error) {
-        static std::atomic<unsigned> counter{0};
-        const auto slash = path.rfind('/');
-        const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string candidate = folder + "." + name + "." + std::to_string(getpid()) + "-" +
-                                    std::to_string(counter++) + ".part";
-            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                fd_ = AboveStandardStreams(fd);
-                temporary_ = std::move(candidate);
-                final_ = path;
-                return true;
-            }
-            if (errno != EEXIST) break;
+        const int fd = CreateFileBeside(path, temporary_);
+        if (fd < 0) {
+            error = "cannot write " + path + ": " + ErrorText(errno);
+            return false;
         }
-        error = "cannot write " + path + ": " + ErrorText(errno);
-        return false;
+        fd_ = AboveStandardStreams(fd);
+        final_ = path;
+        return true;
     }
 
     bool active() const { return !temporary_.empty(); }

@@ -25,6 +25,12 @@ public:
     // Stores text that is already clean (no CR, LF or blank) without another cleaning pass: for code
     // that builds residues from residues.
     void SetCleanResidues(std::string&& text) { residues_ = std::move(text); }
+    // Moves the residues out, leaving the sequence empty: for a reader that reuses their buffer.
+    std::string TakeResidues() {
+        std::string taken = std::move(residues_);
+        residues_.clear();
+        return taken;
+    }
 
     // The stored residues, unwrapped.
     const std::string& Residues() const { return residues_; }

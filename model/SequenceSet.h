@@ -28,13 +28,11 @@ class SequenceSet {
 public:
     // --- Files -----------------------------------------------------------------------------------
 
-    // Replaces all records with those of a FASTA file. The records go first, whether or not the
-    // file opens; false (and the source path unchanged) only when it cannot be opened for reading.
-    // Reading rule: a UTF-8 byte-order mark at the start is skipped; lines end at LF (a CR that ends
-    // a line is dropped); a NUL or 0x1A byte ends the reading; each line is trimmed of blanks; a
-    // line beginning with '>' starts a record named by SequenceName::Set; other lines are joined and
-    // cleaned as Sequence::SetResidues cleans; text before the first header is dropped.
-    // progress, when given, receives "reading " + part 1 of each name, then "read fasta file finished".
+    // Replaces all records with those of a FASTA file, read by the rule of ReadFastaRecords. The
+    // records go first, whether or not the file opens; false (and the source path unchanged) when it
+    // cannot be opened for reading, false also when reading fails part way (the records read so far
+    // stay). progress, when given, receives "reading " + part 1 of each name as its header is read,
+    // then "read fasta file finished".
     bool LoadFasta(const std::string& path, const ProgressText& progress = {});
 
     // Writes every record as ">" + name part, CR LF, residues on one line, CR LF into a file created
@@ -102,6 +100,18 @@ private:
     std::vector<SequenceRecord> records_;
     std::string sourcePath_;
 };
+
+// Reads a FASTA file record by record, holding only the record being read: onRecord receives each
+// record as soon as it is complete, in file order, and stops the reading by returning false. False
+// when the file cannot be opened for reading (a folder cannot) or reading fails part way; a reading
+// stopped by onRecord counts as read.
+// Reading rule: a UTF-8 byte-order mark at the start is skipped; lines end at LF (a CR that ends a
+// line is dropped); a NUL or 0x1A byte ends the reading; each line is trimmed of blanks; a line
+// beginning with '>' starts a record named by SequenceName::Set; other lines are joined and cleaned
+// as Sequence::SetResidues cleans; text before the first header is dropped.
+// The buffers of a record that onRecord leaves in place are reused for the next one, so a record
+// that onRecord moves away to keep may hold spare capacity.
+bool ReadFastaRecords(const std::string& path, const std::function<bool(SequenceRecord&&)>& onRecord);
 
 // 1-based index of the first element that satisfies mode against text, ignoring ASCII case;
 // -1 when none and for any other mode. Mode 1: the element equals text; mode 2: the element

@@ -1,15 +1,15 @@
 // Reading and writing whole sets: the FASTA reading rule, the FASTA and PAML writers.
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/HugePages.h"
 #include "model/SequenceSet.h"
 #include "model/TextCleaning.h"
 #include "model/TextFileWriter.h"
@@ -42,20 +42,32 @@ const char* nextHeaderGuess(const char* p, const char* end) {
     return end;
 }
 
-// Parses the bytes of a FASTA file line by line into records, as they arrive.
+using RecordSink = std::function<bool(SequenceRecord&&)>;
+
+// What becomes of a record's residue buffer once the record is handed on.
+enum class ResidueBuffers {
+    Exact,   // the record is kept: it takes a buffer that holds about its letters and no more
+    Reused,  // the record is only looked at: its buffer returns to the parser for the next record
+};
+
+// Parses the bytes of a FASTA file line by line into records, as they arrive, and hands each record
+// on as soon as its last line is read.
 class FastaParser {
 public:
-    FastaParser(std::vector<SequenceRecord>& records, const ProgressText& progress)
-        : records_(records), progress_(progress) {}
+    FastaParser(const RecordSink& onRecord, const ProgressText& progress, ResidueBuffers buffers)
+        : onRecord_(onRecord), progress_(progress), buffers_(buffers) {}
 
     // Bytes of the file that follow the bytes of the next Parse call (a bound for sizing residues).
     void SetUnreadBytes(size_t unread) { unread_ = unread; }
+
+    // Whether the receiver of the records asked to stop; Parse then does nothing more.
+    bool Stopped() const { return stopped_; }
 
     // Parses [begin, end) and returns how many bytes were used; the rest, the short start of a line
     // that the next read completes, must be passed again. With final, everything is used.
     size_t Parse(const char* begin, const char* end, bool final) {
         const char* p = begin;
-        while (p < end) {
+        while (p < end && !stopped_) {
             const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
             const char* lineEnd = newline ? newline : end;
             if (line_ == Line::Start) {
@@ -78,14 +90,14 @@ public:
             if (newline) {
                 endLine();
                 p = newline + 1;
-                if (line_ == Line::Start && !records_.empty() && residues_.empty()) reserveResidues(p, end);
+                if (line_ == Line::Start && inRecord_ && residues_.empty()) reserveResidues(p, end);
             } else {
                 p = end;
             }
         }
-        if (final) {
+        if (final && !stopped_) {
             if (line_ != Line::Start) endLine();
-            finishRecord();
+            if (!stopped_) finishRecord();
         }
         return static_cast<size_t>(p - begin);
     }
@@ -98,25 +110,32 @@ private:
             // A CR that ends the line belongs to the line end, not to the name.
             if (!header_.empty() && header_.back() == '\r') header_.pop_back();
             finishRecord();
-            records_.push_back({SequenceName(header_), Sequence()});
-            if (progress_) progress_("reading " + records_.back().name.Part(1));
+            if (!stopped_) startRecord();
         }
         line_ = Line::Start;
     }
 
+    void startRecord() {
+        record_.name.Set(header_);
+        inRecord_ = true;
+        if (progress_) progress_("reading " + record_.name.Part(1));
+    }
+
     void appendResidues(const char* from, const char* to, const char* bufferEnd) {
         // Text before the first header belongs to no record.
-        if (records_.empty() || from == to) return;
+        if (!inRecord_ || from == to) return;
         const size_t needed = residues_.size() + static_cast<size_t>(to - from);
         if (needed > residues_.capacity()) grow(needed, static_cast<size_t>(bufferEnd - to) + unread_);
         residues_.append(from, to);
     }
 
     // Sizes the next record's residues by the distance to the next header seen in this buffer, so
-    // that a record read whole from the buffer is stored without another copy.
+    // that a record read whole from the buffer is stored without another copy. A reused buffer only
+    // ever grows.
     void reserveResidues(const char* from, const char* bufferEnd) {
         const auto guess = static_cast<size_t>(nextHeaderGuess(from, bufferEnd) - from);
-        if (guess > residues_.capacity() || !fitsClosely(guess, residues_.capacity())) {
+        const bool tooLarge = buffers_ == ResidueBuffers::Exact && !fitsClosely(guess, residues_.capacity());
+        if (guess > residues_.capacity() || tooLarge) {
             residues_ = std::string();
             resize(guess);
         }
@@ -137,39 +156,41 @@ private:
     void resize(size_t capacity) {
         std::string fresh;
         fresh.reserve(capacity);
-        adviseHugePages(fresh.data(), capacity);
+        AdviseHugePages(fresh.data(), capacity);
         fresh.append(residues_);
         residues_.swap(fresh);
     }
 
-    // A chromosome-sized record is filled page by page; huge pages make that several times cheaper.
-    static void adviseHugePages(char* data, size_t size) {
-        constexpr size_t kHugePage = 2 << 20;
-        if (size < 2 * kHugePage) return;
-        const auto first = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-        const auto last = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
-        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    }
-
+    // Hands the record read so far on, if there is one.
     void finishRecord() {
-        if (records_.empty()) {
+        if (!inRecord_) {
             residues_.clear();
             return;
         }
+        inRecord_ = false;
         CleanResidueText(residues_);
-        Sequence& target = records_.back().sequence;
-        if (fitsClosely(residues_.size(), residues_.capacity())) {
+        Sequence& target = record_.sequence;
+        if (buffers_ == ResidueBuffers::Reused || fitsClosely(residues_.size(), residues_.capacity())) {
             target.SetCleanResidues(std::move(residues_));
             residues_ = std::string();
         } else {
             target.SetCleanResidues(std::string(residues_));  // a copy holds exactly its letters
             residues_.clear();
         }
+        stopped_ = !onRecord_(std::move(record_));
+        if (buffers_ == ResidueBuffers::Reused) {
+            residues_ = record_.sequence.TakeResidues();  // empty when the receiver took the record
+            residues_.clear();
+        }
     }
 
-    std::vector<SequenceRecord>& records_;
+    const RecordSink& onRecord_;
     const ProgressText& progress_;
+    const ResidueBuffers buffers_;
     Line line_ = Line::Start;
+    bool inRecord_ = false;  // a header was read and its record is not handed on yet
+    bool stopped_ = false;
+    SequenceRecord record_;
     std::string header_;
     std::string residues_;
     size_t unread_ = std::numeric_limits<size_t>::max() / 4;
@@ -195,10 +216,11 @@ bool readSome(int fd, char* into, size_t size, size_t& got) {
     }
 }
 
-}  // namespace
-
-bool SequenceSet::LoadFasta(const std::string& path, const ProgressText& progress) {
-    records_.clear();
+// Feeds the readable bytes of a file to the parser until its end, its first NUL or 0x1A byte, a
+// read error or the parser's receiver stops. opened tells whether the file could be opened; the
+// result is false when it could not or a read failed.
+bool parseFastaFile(const std::string& path, FastaParser& parser, bool& opened) {
+    opened = false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
@@ -206,17 +228,16 @@ bool SequenceSet::LoadFasta(const std::string& path, const ProgressText& progres
         ::close(fd);
         return false;
     }
-    sourcePath_ = path;
+    opened = true;
     const bool knownSize = S_ISREG(info.st_mode);
     if (knownSize) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    FastaParser parser(records_, progress);
     const auto buffer = std::make_unique<char[]>(kReadSize + kCarryLimit);
     size_t held = 0;          // bytes in the buffer not yet parsed
     size_t fileOffset = 0;    // bytes of the file read so far
     bool atFileStart = true;
     bool readFailed = false;
-    for (bool final = false; !final;) {
+    for (bool final = false; !final && !parser.Stopped();) {
         size_t got = 0;
         if (!readSome(fd, buffer.get() + held, kReadSize, got)) {
             readFailed = true;
@@ -247,8 +268,31 @@ bool SequenceSet::LoadFasta(const std::string& path, const ProgressText& progres
         std::memmove(buffer.get(), begin + used, held);
     }
     ::close(fd);
-    if (progress) progress("read fasta file finished");
     return !readFailed;
+}
+
+}  // namespace
+
+bool ReadFastaRecords(const std::string& path, const std::function<bool(SequenceRecord&&)>& onRecord) {
+    const ProgressText noProgress;
+    FastaParser parser(onRecord, noProgress, ResidueBuffers::Reused);
+    bool opened = false;
+    return parseFastaFile(path, parser, opened);
+}
+
+bool SequenceSet::LoadFasta(const std::string& path, const ProgressText& progress) {
+    records_.clear();
+    const RecordSink keep = [this](SequenceRecord&& record) {
+        records_.push_back(std::move(record));
+        return true;
+    };
+    FastaParser parser(keep, progress, ResidueBuffers::Exact);
+    bool opened = false;
+    const bool read = parseFastaFile(path, parser, opened);
+    if (!opened) return false;
+    sourcePath_ = path;
+    if (progress) progress("read fasta file finished");
+    return read;
 }
 
 bool SequenceSet::SaveFasta(const std::string& path, int namePart) const {

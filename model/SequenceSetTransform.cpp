@@ -163,9 +163,16 @@ bool RenameFromTable(const SequenceSet& set, const std::string& tablePath, const
 
 bool SaveTranslation(const SequenceSet& set, const std::string& path, GeneticCodeSelector code, int namePart) {
     TextFileWriter out(path);
+    std::string protein;
     for (const SequenceRecord& record : set.Records())
-        WriteRecord(out, record.name.PartView(namePart), record.sequence.Translate(code));
+        WriteTranslatedRecord(out, record.name.PartView(namePart), record.sequence.Residues(), code, protein);
     return out.Close();
+}
+
+void WriteTranslatedRecord(TextFileWriter& out, std::string_view name, std::string_view residues,
+                           GeneticCodeSelector code, std::string& protein) {
+    TranslateCodonsInto(protein, residues, code);
+    WriteRecord(out, name, protein);
 }
 
 bool SaveOrfs(const SequenceSet& set, const std::string& path, GeneticCodeSelector code, long long minLength,

@@ -10,6 +10,7 @@
 #include "model/SequenceSet.h"
 
 class CancelToken;
+class TextFileWriter;
 
 // Derived FASTA texts and files of a set: renaming, translation, ORFs, codon positions, column
 // ranges, sorting, selection by keyword or ID, reverse complements, cutting to a reference and removal
@@ -38,6 +39,11 @@ bool RenameFromTable(const SequenceSet& set, const std::string& tablePath, const
 // Every record translated by the code (unknown codons give "X"), headed by the name part.
 bool SaveTranslation(const SequenceSet& set, const std::string& path, GeneticCodeSelector code = 0,
                      int namePart = 0);
+// One record of such a file, for writers that translate record by record as they read: the header
+// line of name, then the residues translated by the code. protein is the caller's buffer for the
+// translation, reused from record to record.
+void WriteTranslatedRecord(TextFileWriter& out, std::string_view name, std::string_view residues,
+                           GeneticCodeSelector code, std::string& protein);
 
 // The ORF file of a set. Kind 1: each record's LongestOrf (whole name, header) followed by CR LF;
 // kind 2: its FindOrfs records (name part 1) as they are; kind 3: its ClosestOrf to the reference

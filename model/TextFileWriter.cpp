@@ -1,6 +1,8 @@
 #include "model/TextFileWriter.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,12 +10,34 @@ namespace {
 constexpr size_t kBufferSize = 1 << 20;
 }
 
-TextFileWriter::TextFileWriter(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+int CreateFileBeside(const std::string& path, std::string& temporary) {
+    static std::atomic<unsigned> counter{0};
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate =
+            folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            temporary = std::move(candidate);
+            return fd;
+        }
+        if (errno != EEXIST) break;
+    }
+    return -1;
+}
+
+TextFileWriter::TextFileWriter(const std::string& path, Target target) : path_(path) {
+    if (target == Target::WholeOrNothing) fd_ = CreateFileBeside(path, temporary_);
+    else fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     buffer_.reserve(kBufferSize);
 }
 
-TextFileWriter::~TextFileWriter() { Close(); }
+TextFileWriter::~TextFileWriter() {
+    if (temporary_.empty()) Close();
+    else Discard();
+}
 
 void TextFileWriter::Write(std::string_view text) {
     if (!Ok()) return;
@@ -37,7 +61,21 @@ bool TextFileWriter::Close() {
     flush();
     if (::close(fd_) != 0) ok_ = false;
     fd_ = -1;
+    if (!temporary_.empty()) {
+        // rename also fails where a folder stands under the name; the old file then stays as it was.
+        if (ok_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) ok_ = false;
+        if (!ok_) ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
     return ok_;
+}
+
+void TextFileWriter::Discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    buffer_.clear();
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
 }
 
 void TextFileWriter::flush() {

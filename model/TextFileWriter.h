@@ -3,10 +3,20 @@
 #include <string_view>
 
 // Writes a file through a large buffer and remembers whether every step succeeded, so writers can
-// report an unwritable path or a full disk. The file is created or truncated when opened.
+// report an unwritable path or a full disk.
 class TextFileWriter {
 public:
-    explicit TextFileWriter(const std::string& path);
+    enum class Target {
+        // The file is created or truncated when the writer opens.
+        InPlace,
+        // The text goes to a temporary file in the same folder that a successful Close renames to the
+        // path; anything else removes it. The path thus names the old file or the whole new one, never
+        // a partial file: for outputs that a failure or a cancelled run must not leave half-written.
+        WholeOrNothing,
+    };
+
+    explicit TextFileWriter(const std::string& path, Target target = Target::InPlace);
+    // Closes as Close does for InPlace; discards a WholeOrNothing file that was not closed.
     ~TextFileWriter();
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
@@ -17,17 +27,27 @@ public:
     void Write(std::string_view text);
     // The text followed by CR LF.
     void WriteLine(std::string_view text);
-    // Flushes and closes; true when the whole file was written.
+    // Flushes and closes (and for WholeOrNothing puts the file in place); true when the whole file
+    // was written.
     bool Close();
+    // Stops writing: a WholeOrNothing file is removed; an InPlace file keeps what reached it so far.
+    void Discard();
 
 private:
     void flush();
     void writeAll(const char* data, size_t size);
 
+    std::string path_;
+    std::string temporary_;  // the file being written for WholeOrNothing; "" for InPlace
     int fd_ = -1;
     bool ok_ = true;
     std::string buffer_;
 };
+
+// Creates a new, empty file beside path (same folder, hidden name derived from path's name, unique to
+// this process) for writing, and returns its descriptor with its path in temporary; -1 when the
+// folder does not accept it.
+int CreateFileBeside(const std::string& path, std::string& temporary);
 
 // One FASTA record as every writer of the program lays it out: ">" + name, CR LF, the residues on
 // one line, CR LF.

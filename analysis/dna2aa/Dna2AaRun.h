@@ -9,5 +9,7 @@ struct Dna2AaOptions {
 };
 
 // Translates every record of each file with one genetic code into <file without extension>.aa.fasta
-// beside it. A file that cannot be read or an output that cannot be written is logged and skipped.
+// beside it, record by record as the file is read. A file that cannot be read or an output that
+// cannot be written is logged and skipped. The run checks for a cancel before each file and between
+// records; a file cut short by a cancel leaves no output.
 void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter);

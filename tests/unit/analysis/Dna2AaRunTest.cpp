@@ -1,14 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 #include "analysis/dna2aa/Dna2AaRun.h"
+#include "model/SequenceSet.h"
+#include "model/SequenceSetTransform.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
 namespace {
 const std::string kTimestamp = R"(\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d)";
+
+// Names in the folder, to see that no partial or temporary output stays behind.
+std::set<std::string> entries(const TempFolder& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.insert(entry.path().filename());
+    return names;
 }
+}  // namespace
 
 TEST(Dna2AaRun, TranslatesEachTickedFileBesideItAndReportsInOrder) {
     TempFolder folder;
@@ -51,7 +61,41 @@ TEST(Dna2AaRun, UnreadableInputsAndOutputsAreLoggedAndSkipped) {
     EXPECT_NE(reporter.logText.find("Error: cannot write " + folder.file("blocked.aa.fasta")), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.file("folder.aa.fasta")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("missing.aa.fasta")));
+    EXPECT_EQ(entries(folder), (std::set<std::string>{"folder.fas", "good.fas", "good.aa.fasta", "blocked.fas",
+                                                      "blocked.aa.fasta"}));
     EXPECT_EQ(reporter.statuses.back(), "Info: Translation completed!");
+}
+
+// Translating record by record as the file is read writes what translating the loaded set writes.
+TEST(Dna2AaRun, StreamedOutputEqualsTheTranslationOfTheLoadedSet) {
+    std::string bytes = "\xEF\xBB\xBFnotes\n>a\rname with CR\r\nATGNNN---AT\r\nGTAA\n>\n>empty\n>unknown codons\nAUGRYK\n";
+    std::string big;
+    for (int i = 0; i < 3300000; ++i) big += "ATGGCCTGA"[i % 9];  // a protein line past the writer's buffer
+    bytes += ">big record\n";
+    for (size_t at = 0; at < big.size(); at += 60) bytes.append(big, at, 60).append("\n");
+    bytes += ">after big\nTTTGGG\n";
+    TempFolder folder;
+    const std::string input = folder.write("mixed.fas", bytes);
+    for (GeneticCodeSelector code : {0, 1, 8}) {
+        RecordingReporter reporter;
+        TranslateFiles({{{0, input}}, code}, reporter);
+        SequenceSet set;
+        ASSERT_TRUE(set.LoadFasta(input));
+        ASSERT_TRUE(SaveTranslation(set, folder.file("expected.fasta"), code));
+        EXPECT_TRUE(ReadBytes(folder.file("mixed.aa.fasta")) == ReadBytes(folder.file("expected.fasta"))) << code;
+    }
+}
+
+TEST(Dna2AaRun, CancelBetweenRecordsLeavesNoOutput) {
+    TempFolder folder;
+    const std::string input = folder.write("a.fas", ">a\nATG\n>b\nATG\n>c\nATG\n");
+    RecordingReporter reporter;
+    reporter.cancelAfterChecks = 2;  // before the file, before record b; record c sees the cancel
+    TranslateFiles({{{0, input}}, 0}, reporter);
+    EXPECT_EQ(reporter.checksSeen, 3);
+    EXPECT_TRUE(reporter.outputs.empty());
+    EXPECT_EQ(entries(folder), std::set<std::string>{"a.fas"});
+    EXPECT_NE(reporter.statuses.back(), "Info: Translation completed!");
 }
 
 TEST(Dna2AaRun, StopsBetweenFilesWhenCancelled) {
