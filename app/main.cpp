@@ -1,8 +1,10 @@
 #include <QApplication>
 
 #include "app/Startup.h"
+#include "model/HugePages.h"
 
 int main(int argc, char** argv) {
+    RestartWithHugePageMalloc(argv);
     QApplication application(argc, argv);
     return ProgramStart();
 }
