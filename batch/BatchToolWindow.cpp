@@ -205,6 +205,7 @@ BackgroundJob* BatchToolWindow::addTask(const Task& task) {
     auto rows = std::make_shared<QHash<int, QPersistentModelIndex>>();
     QAbstractButton* button = task.runButton;
     QPlainTextEdit* log = task.log;
+    QListWidget* logItems = task.logItems;
     auto onCompleted = task.onCompleted;
     auto* job = new BackgroundJob({
         // A run names rows as they were when it started; the list may have changed since.
@@ -213,7 +214,11 @@ BackgroundJob* BatchToolWindow::addTask(const Task& task) {
             if (index.isValid()) list_->setCurrentRow(index.row());
         },
         .status = [this](const std::string& text) { setStatus(FromBytes(text)); },
-        .log = [log](const std::string& text) { if (log) AppendLog(log, text); },
+        .log = [log, logItems](const std::string& text) {
+            if (log) AppendLog(log, text);
+            if (logItems)
+                for (const QString& line : FromProgramText(text).split('\n', Qt::SkipEmptyParts)) logItems->addItem(line);
+        },
         .outputAdded = [this](const std::string& path) { appendFile(FromBytes(path), false); },
         .finished = [button, onCompleted](bool cancelled) {
             if (button) button->setEnabled(true);

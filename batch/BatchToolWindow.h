@@ -71,7 +71,8 @@ protected:
     // after a run that was not cancelled.
     struct Task {
         QAbstractButton* runButton = nullptr;
-        QPlainTextEdit* log = nullptr;
+        QPlainTextEdit* log = nullptr;      // a log box: text appended as it comes
+        QListWidget* logItems = nullptr;    // or a log list: one item per logged line
         std::function<void()> onCompleted;
     };
     BackgroundJob* addTask(const Task& task);

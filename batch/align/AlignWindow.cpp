@@ -16,6 +16,8 @@
 
 #include "batch/align/AlignHandoff.h"
 #include "batch/align/AlignerRun.h"
+#include "batch/align/FormatRun.h"
+#include "batch/align/IdentityRun.h"
 #include "batch/align/TrimmingRun.h"
 #include "model/NumberText.h"
 #include "ui/ProgramValues.h"
@@ -47,7 +49,6 @@ QComboBox* ChoiceBox(QWidget* parent, const char* unitName, const QStringList& i
     return box;
 }
 
-const QString IdentityHeader = QStringLiteral("File\tMin. identity\tMax. identity\tMean pair-wise identity\n");
 }  // namespace
 
 AlignWindow::AlignWindow(QWidget* owner)
@@ -65,6 +66,7 @@ AlignWindow::AlignWindow(QWidget* owner)
         pages_->setTabToolTip(index, QString::fromUtf8(info.description));
     }
     taskArea()->addWidget(pages_);
+    if (auto* checkAll = findChild<QRadioButton*>(QStringLiteral("单选框1"))) checkAll->setChecked(true);
     initAlignWindow();
 }
 
@@ -90,7 +92,7 @@ QWidget* AlignWindow::buildAlignerPage() {
     layout->addWidget(alignerLog_, 1);
     alignerRun_ = RunButton(page, "按钮_align_run1");
     layout->addWidget(alignerRun_, 0, Qt::AlignBottom);
-    alignerJob_ = addTask({alignerRun_, alignerLog_, [this] { ShowCompletion(QStringLiteral("Alignment completed!")); }});
+    alignerJob_ = addTask({alignerRun_, alignerLog_, nullptr, [this] { ShowCompletion(QStringLiteral("Alignment completed!")); }});
     connect(alignerRun_, &QPushButton::clicked, this, &AlignWindow::runAligners);
     return page;
 }
@@ -125,7 +127,7 @@ QWidget* AlignWindow::buildTrimmingPage() {
     layout->addWidget(trimmingLog_, 1);
     trimmingRun_ = RunButton(page, "按钮_trim_run");
     layout->addWidget(trimmingRun_, 0, Qt::AlignBottom);
-    trimmingJob_ = addTask({trimmingRun_, trimmingLog_, [this] {
+    trimmingJob_ = addTask({trimmingRun_, trimmingLog_, nullptr, [this] {
                                 setStatus(QStringLiteral("Info: Alignment trimming completed!"));
                                 ShowCompletion(QStringLiteral("Alignment trimming completed!"));
                             }});
@@ -140,9 +142,7 @@ QWidget* AlignWindow::buildIdentityPage() {
     layout->addWidget(identityTable_, 1);
     identityRun_ = RunButton(page, "按钮_align_run2");
     layout->addWidget(identityRun_, 0, Qt::AlignBottom);
-    identityJob_ = addTask({nullptr, identityTable_, [this] {
-                                setStatus(QStringLiteral("Info: Alignment identity estimate completed!"));
-                            }});
+    identityJob_ = addTask({nullptr, identityTable_, nullptr, {}});  // no message box: the status says it
     connect(identityRun_, &QPushButton::clicked, this, &AlignWindow::estimateIdentity);
     return page;
 }
@@ -167,10 +167,7 @@ QWidget* AlignWindow::buildFormatsPage() {
     layout->addWidget(formatLog_, 1);
     formatRun_ = RunButton(page, "按钮_form_run");
     layout->addWidget(formatRun_, 0, Qt::AlignBottom);
-    formatJob_ = addTask({formatRun_, nullptr, [this] {
-                              setStatus(QStringLiteral("Info: Format conversion completed!"));
-                              ShowCompletion(QStringLiteral("Format conversion completed!"));
-                          }});
+    formatJob_ = addTask({formatRun_, nullptr, formatLog_, [this] { ShowCompletion(QStringLiteral("Format conversion completed!")); }});
     connect(formatRun_, &QPushButton::clicked, this, &AlignWindow::convertFormats);
     return page;
 }
@@ -187,7 +184,7 @@ void AlignWindow::initAlignWindow() {
     } else if (g_AlignMode > 9) {
         pages_->setCurrentIndex(g_AlignMode == 10 ? 0 : g_AlignMode == 11 ? 1 : g_AlignMode == 12 ? 2 : 3);
     }
-    if (identityTable_->document()->isEmpty()) identityTable_->setPlainText(IdentityHeader);
+    if (identityTable_->document()->isEmpty()) identityTable_->setPlainText(FromProgramText(IdentityTableHeader));
     if (windowSize_->currentIndex() < 0) windowSize_->setCurrentText(QStringLiteral("21"));
     if (gapWindowSize_->currentIndex() < 0) gapWindowSize_->setCurrentText(QStringLiteral("21"));
     if (outputFormat_->currentIndex() < 0) outputFormat_->setCurrentText(QStringLiteral("Fasta"));
@@ -224,8 +221,26 @@ void AlignWindow::trimAlignments() {
     trimmingLog_->clear();  // the run writes a fresh header
     startRun(trimmingJob_, options.items, [options](RunReporter& reporter) { TrimAlignments(options, reporter); });
 }
-void AlignWindow::estimateIdentity() {}
-void AlignWindow::convertFormats() {}
+void AlignWindow::estimateIdentity() {
+    // The table is not emptied: each run appends its rows under the earlier ones.
+    const BatchItems items = tickedItems();
+    startRun(identityJob_, items, [items](RunReporter& reporter) { EstimateAlignmentIdentity(items, reporter); });
+}
+void AlignWindow::convertFormats() {
+    if (formatJob_->isRunning()) return;
+    if (MissingAlignerStatus(Aligner::Prank)) {
+        setStatus(QString::fromUtf8(MissingPrankForFormats));  // nothing starts
+        return;
+    }
+    FormatRunOptions options;
+    for (const BatchItem& item : tickedItems()) options.paths.push_back(item.path);
+    const PrankFormat formats[] = {PrankFormat::PhylipInterleaved, PrankFormat::PhylipSequential, PrankFormat::Paml,
+                                   PrankFormat::Nexus};
+    for (int i = 0; i < formatBoxes_.size(); ++i)
+        if (formatBoxes_[i]->isChecked()) options.formats.push_back(formats[i]);
+    options.workFolder = g_TempFolder;
+    startRun(formatJob_, {}, [options](RunReporter& reporter) { ConvertAlignmentFormats(options, reporter); });
+}
 
 void RegisterAlignWindow() {
     WindowRegistry::instance().add(QString::fromUtf8(WindowTitle::Align),

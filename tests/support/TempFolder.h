@@ -23,11 +23,13 @@ public:
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
     // Writes bytes exactly as given and returns the full path.
-    std::string write(const std::string& name, const std::string& bytes) const {
-        const std::string full = file(name);
-        std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-        std::ofstream(full, std::ios::binary) << bytes;
-        return full;
+    std::string write(const std::string& name, const std::string& bytes) const { return WriteFile(file(name), bytes); }
+
+    // Writes bytes exactly as given to any path, making its folders; returns the path.
+    static std::string WriteFile(const std::string& path, const std::string& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
     }
 
 private:

@@ -1,0 +1,20 @@
+#include "batch/align/IdentityRun.h"
+
+#include "model/FileHelpers.h"
+#include "model/NumberText.h"
+#include "model/SequenceSet.h"
+#include "model/SequenceSetStatistics.h"
+
+void EstimateAlignmentIdentity(const BatchItems& items, RunReporter& reporter) {
+    for (const BatchItem& item : items) {
+        if (reporter.cancelled()) return;
+        SequenceSet set;
+        set.LoadFasta(item.path);
+        const auto range = PairScoreRange(set, reporter.cancelToken());
+        if (reporter.cancelled()) return;
+        auto score = [&](float value) { return range ? FormatSingle(value) : std::string("NA"); };
+        reporter.log(PathWithoutExtension(item.path, false) + "\t" + score(range ? range->smallest : 0) + "\t" +
+                     score(range ? range->largest : 0) + "\t" + score(range ? range->mean : 0) + "\t\r\n");
+    }
+    reporter.status("Info: Alignment identity estimate completed!");
+}
