@@ -177,7 +177,10 @@ void BatchToolWindow::deleteTicked() {
 void BatchToolWindow::openItem() {
     QListWidgetItem* current = list_->currentItem();
     if (!current) return;
-    const std::string path = ToBytes(current->text());
+    openPath(ToBytes(current->text()));
+}
+
+void BatchToolWindow::openPath(const std::string& path) {
     ShowInExplorer(path);
     std::string extension = FileExtension(path);
     if (!AssociatedCommand(extension).empty()) {

@@ -52,6 +52,9 @@ public:
     void clearList();
     void deleteTicked();
     void openItem();
+    // What opening a listed file does, for any path: shown in the file manager, then opened with its
+    // registered program or, within the size limit, in the editor.
+    void openPath(const std::string& path);
     void appendFile(const QString& path, bool ticked);
     void insertHandedFile(const QString& path);  // ticked, at the top
     BatchItems tickedItems() const;

@@ -1,0 +1,260 @@
+#include "analysis/codeml/CodemlRun.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "analysis/codeml/CodemlResults.h"
+#include "model/CancelToken.h"
+#include "model/FileHelpers.h"
+#include "model/ProcessRunner.h"
+#include "model/ProgramFolder.h"
+#include "model/SequenceSet.h"
+#include "model/TextFileWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The fixed names codeml sees inside its private folder.
+constexpr const char* kRunControl = "codeml.ctl";
+constexpr const char* kRunAlignment = "input.paml";
+constexpr const char* kRunTree = "tree.tre";
+constexpr const char* kRunResult = "result.mlc";
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool WriteWhole(const std::string& path, const std::string& text) {
+    TextFileWriter out(path, TextFileWriter::Target::WholeOrNothing);
+    out.Write(text);
+    return out.Close();
+}
+
+std::string Fingerprint(const std::string& text) {
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    char hex[17];
+    snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+// A folder of one run's own, removed with whatever codeml left in it.
+class RunFolder {
+public:
+    explicit RunFolder(const std::string& workFolder) {
+        std::string pattern = InFolder(workFolder, "codeml-run-XXXXXX");
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~RunFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const char* name) const { return InFolder(path_, name); }
+
+private:
+    std::string path_;
+};
+
+enum class RunEnd { Done, Failed, Cancelled };
+
+struct InputFiles {
+    std::string input;  // the FASTA file as listed
+    std::string paml;   // its PAML sequential copy in the work folder
+    std::string base;   // work folder + name, without extension
+};
+
+class Batch {
+public:
+    Batch(const CodemlBatchOptions& options, RunReporter& reporter) : options_(options), reporter_(reporter) {}
+
+    CodemlBatchResult run() {
+        const std::string workFolder = CodemlWorkFolder(options_.tempFolder);
+        const std::string treeText = CodemlRunTreeText(options_.treeText);
+        treeFile_ = CodemlTreeFile(options_.tempFolder);
+        treeFingerprint_ = Fingerprint(treeText);
+        treeText_ = treeText;
+        std::error_code error;
+        fs::create_directories(workFolder, error);
+        if (!WriteWhole(treeFile_, treeText))
+            reporter_.log(TimestampText() + ": Error: cannot write the tree file " + treeFile_ + "\r\n");
+
+        const bool likelihoodRatio = options_.settings.model == 2;
+        std::string table = likelihoodRatio ? LikelihoodRatioHeader() : SingleRunHeader();
+        for (const BatchItem& item : options_.items) {
+            if (reporter_.cancelled()) return cancelled();
+            reporter_.currentItem(item.index);
+            reporter_.status("Info: " + item.path);
+            const InputFiles files{item.path, CodemlWorkBase(workFolder, item.path) + ".paml",
+                                   CodemlWorkBase(workFolder, item.path)};
+            const bool prepared = preparePaml(files);
+            if (prepared) {
+                if (runInput(files, workFolder, likelihoodRatio) == RunEnd::Cancelled) return cancelled();
+            }
+            table += row(files, prepared, likelihoodRatio);
+        }
+        if (reporter_.cancelled()) return cancelled();
+
+        TextFileWriter out(options_.outputPath, TextFileWriter::Target::WholeOrNothing);
+        out.Write(table);
+        result_.tableWritten = !options_.outputPath.empty() && out.Close();
+        reporter_.status(result_.tableWritten ? "Info: The final output is saved as " + options_.outputPath
+                                              : "Error: cannot write the output table " + options_.outputPath);
+        if (!result_.tableWritten)
+            reporter_.log(TimestampText() + ": Error: cannot write the output table " + options_.outputPath + "\r\n");
+        return result_;
+    }
+
+private:
+    CodemlBatchResult cancelled() {
+        result_.cancelled = true;
+        return result_;
+    }
+
+    bool preparePaml(const InputFiles& files) {
+        if (!set_.LoadFasta(files.input) || set_.Count() == 0) {
+            reporter_.log(TimestampText() + ": Error: cannot read sequences from " + files.input + "\r\n");
+            return false;
+        }
+        if (!set_.SavePaml(files.paml)) {
+            reporter_.log(TimestampText() + ": Error: cannot write " + files.paml + "\r\n");
+            return false;
+        }
+        return true;
+    }
+
+    RunEnd runInput(const InputFiles& files, const std::string& workFolder, bool likelihoodRatio) {
+        const std::string alignmentFingerprint = Fingerprint(ReadWhole(files.paml));
+        const std::vector<CodemlRunKind> kinds = likelihoodRatio
+                                                     ? std::vector{CodemlRunKind::Null, CodemlRunKind::Alternative}
+                                                     : std::vector{CodemlRunKind::Single};
+        for (CodemlRunKind kind : kinds) {
+            if (reporter_.cancelled()) return RunEnd::Cancelled;
+            const RunEnd end = runOne(files, workFolder, kind, alignmentFingerprint);
+            if (end == RunEnd::Cancelled) return end;
+            if (end == RunEnd::Failed) ++result_.failedRuns;
+        }
+        return RunEnd::Done;
+    }
+
+    RunEnd runOne(const InputFiles& files, const std::string& workFolder, CodemlRunKind kind,
+                  const std::string& alignmentFingerprint) {
+        const std::string control = CodemlRunFile(files.base, kind, ".ctl");
+        const std::string result = CodemlRunFile(files.base, kind, ".mlc");
+        const std::string marker = CodemlRunFile(files.base, kind, ".ok");
+        const std::string label = RunLabelOf(kind);
+        // The kept control file names the real files, for the record; codeml itself gets the same
+        // settings with the private folder's names.
+        const std::string controlText =
+            CodemlControlText(ControlValuesFor(options_.settings, kind, files.paml, treeFile_, result));
+        const std::string markerText =
+            controlText + "input " + alignmentFingerprint + "\r\ntree " + treeFingerprint_ + "\r\n";
+
+        if (ReadWhole(marker) == markerText && !CodemlResultReader(result).LogLikelihood().empty()) {
+            reporter_.log(TimestampText() + ": " + files.paml + label + ": done before, result kept\r\n");
+            return RunEnd::Done;
+        }
+        std::error_code error;
+        fs::remove(marker, error);
+        fs::remove(result, error);
+        reporter_.log(TimestampText() + ": " + files.paml + label + "\r\n");
+        auto fail = [&](const std::string& why) {
+            reporter_.log(TimestampText() + ": Error: " + files.input + label + ": " + why + "\r\n");
+            return RunEnd::Failed;
+        };
+        if (!WriteWhole(control, controlText)) return fail("cannot write " + control);
+        if (access(options_.program.c_str(), X_OK) != 0) return fail("there is no codeml at " + options_.program);
+
+        RunFolder folder(workFolder);
+        if (folder.path().empty()) return fail("cannot make a run folder in " + workFolder);
+        fs::copy_file(files.paml, folder.file(kRunAlignment), error);
+        if (error) return fail("cannot copy " + files.paml + ": " + error.message());
+        const std::string runControl = CodemlControlText(
+            ControlValuesFor(options_.settings, kind, kRunAlignment, kRunTree, kRunResult));
+        if (!WriteWhole(folder.file(kRunTree), treeText_) || !WriteWhole(folder.file(kRunControl), runControl))
+            return fail("cannot write in " + folder.path());
+
+        ProcessRequest request;
+        request.program = options_.program;
+        request.arguments = {kRunControl};
+        request.workingFolder = folder.path();
+        const ProcessResult run = RunProcess(
+            request,
+            [this](std::string_view chunk) {
+                reporter_.log(std::string(chunk));
+                return false;
+            },
+            reporter_.cancelToken());
+        if (run.end == ProcessEnd::Cancelled || reporter_.cancelled()) return RunEnd::Cancelled;
+
+        if (CodemlResultReader(folder.file(kRunResult)).LogLikelihood().empty())
+            return fail("codeml gave no log-likelihood (" + DescribeProcessEnd(run) + "); see its output above");
+        fs::rename(folder.file(kRunResult), result, error);
+        if (error) return fail("cannot move the result to " + result + ": " + error.message());
+        if (!WriteWhole(marker, markerText)) return fail("cannot write " + marker);
+        return RunEnd::Done;
+    }
+
+    std::string row(const InputFiles& files, bool prepared, bool likelihoodRatio) const {
+        const std::string geneId = FileNameOfPath(files.input);
+        auto reader = [&](CodemlRunKind kind) {
+            return prepared ? CodemlResultReader(CodemlRunFile(files.base, kind, ".mlc")) : CodemlResultReader();
+        };
+        if (likelihoodRatio)
+            return LikelihoodRatioRow(geneId, reader(CodemlRunKind::Null), reader(CodemlRunKind::Alternative));
+        return SingleRunRow(geneId, reader(CodemlRunKind::Single));
+    }
+
+    const CodemlBatchOptions& options_;
+    RunReporter& reporter_;
+    SequenceSet set_;
+    std::string treeFile_;
+    std::string treeText_;
+    std::string treeFingerprint_;
+    CodemlBatchResult result_;
+};
+
+}  // namespace
+
+std::string CodemlProgram() { return ProgramPath("tools/paml/bin/codeml"); }
+
+std::string CodemlTreeFile(const std::string& tempFolder) { return InFolder(tempFolder, "_2codeml.tre"); }
+
+std::string CodemlWorkFolder(const std::string& tempFolder) { return InFolder(tempFolder, "paml_out"); }
+
+std::string CodemlWorkBase(const std::string& workFolder, const std::string& input) {
+    return InFolder(workFolder, PathWithoutExtension(input, false));
+}
+
+std::string CodemlRunFile(const std::string& base, CodemlRunKind kind, const std::string& extension) {
+    return base + "." + std::to_string(static_cast<int>(kind)) + extension;
+}
+
+std::string CodemlRefusal(const CodemlBatchOptions& options) {
+    if (options.items.empty()) return "Info: There is no file provided above!";
+    if (access(options.program.c_str(), X_OK) != 0)
+        return "Info: Error! Not found the codeml program in " + FolderOfPath(options.program) + "/";
+    if (!HasTree(CodemlRunTreeText(options.treeText))) return "Info: Error! No phylogenetic tree provided above!";
+    return {};
+}
+
+CodemlBatchResult RunCodemlBatch(const CodemlBatchOptions& options, RunReporter& reporter) {
+    return Batch(options, reporter).run();
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include <memory>
+
+#include "analysis/codeml/CodemlRun.h"
+#include "batch/BatchToolWindow.h"
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+// "Corvidane::PAML::CODEML": codeml runs over the ticked alignments with one tree, and the table of
+// their results.
+class CodemlWindow : public BatchToolWindow {
+    Q_OBJECT
+public:
+    explicit CodemlWindow(QWidget* owner);
+
+    // The option units' values as the control files take them.
+    CodemlSettings settings() const;
+
+    void fillCodonModelLists();
+    void fillAaModelLists();
+    void loadTreeFile();
+    void resetTreeNotes();
+    void viewOutput();
+
+private:
+    QWidget* buildOptions();
+    void addFastaFilesByDialog();
+    void run();
+
+    QPlainTextEdit* tree_ = nullptr;
+    QPlainTextEdit* log_ = nullptr;
+    QLineEdit* output_ = nullptr;
+    QPushButton* runButton_ = nullptr;
+    QComboBox* seqtype_ = nullptr;
+    QComboBox* codonFreq_ = nullptr;
+    QComboBox* clock_ = nullptr;
+    QComboBox* aaDist_ = nullptr;
+    QComboBox* model_ = nullptr;
+    QListWidget* nsSites_ = nullptr;
+    QComboBox* icode_ = nullptr;
+    QComboBox* mgene_ = nullptr;
+    QComboBox* fixKappa_ = nullptr;
+    QLineEdit* kappa_ = nullptr;
+    QComboBox* fixAlpha_ = nullptr;
+    QLineEdit* alpha_ = nullptr;
+    QLineEdit* malpha_ = nullptr;
+    QLineEdit* ncatG_ = nullptr;
+    QComboBox* getSE_ = nullptr;
+    QComboBox* ancestor_ = nullptr;
+    QLineEdit* smallDiff_ = nullptr;
+    QComboBox* cleandata_ = nullptr;
+    QComboBox* method_ = nullptr;
+    BackgroundJob* job_ = nullptr;
+    std::shared_ptr<CodemlBatchResult> lastResult_;
+};
+
+void RegisterCodemlWindow();

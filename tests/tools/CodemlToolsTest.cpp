@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "analysis/codeml/CodemlResults.h"
+#include "analysis/codeml/CodemlRun.h"
+#include "model/CancelToken.h"
+#include "model/ProgramFolder.h"
+#include "support/RecordingReporter.h"
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Five species, 30 codons: codeml's null and alternative runs take a second or two each.
+const char* kAlignment =
+    ">human\nATGAAACCCGGGTTTAAACCCGGGTTTTCTATGAAACCCGGGTTTAAACCCGGGTTTTCTATGAAACCCGGGTTTAAACCCGGGTTTTCT\n"
+    ">chimp\nATGAAACCAGGGTTTAAACCCGGGTTCTCTATGAAGCCCGGGTTTAAACCCGGGTTTTCTATGAAACCCGGCTTTAAACCCGGGTTTTCT\n"
+    ">macaca\nATGAAGCCCGGGTTTAAACCCGGATTTTCTATGAAACCCGGGTTTAAACCTGGGTTTTCTATGCAACCCGGGTTTAAACCCGAGTTTTCT\n"
+    ">mouse\nATGAAGCCAGGATTTAAACCTGGATTCTCAATGAAACCGGGGTTTCAACCTGGGTTTTCTATGCAACCCGGGTATAAACCCGAGTTTTCA\n"
+    ">rat\nATGAAGCCAGGATTTAAACCTGGATTCTCAATGAAGCCGGGGTTTCAACCTGGCTTTTCTATGCAACCCGGGTATAAACCCGAGTTCTCA\n";
+const char* kTree = "# human is the foreground branch\r\n((human #1,chimp),macaca,(mouse,rat));\r\n";
+
+class CancellingReporter : public RecordingReporter {
+public:
+    void log(std::string text) override {
+        if (text.find("paml version") != std::string::npos) token.cancel();  // codeml has started
+        RecordingReporter::log(std::move(text));
+    }
+    bool cancelled() const override { return token.cancelled(); }
+    const CancelToken* cancelToken() const override { return &token; }
+    CancelToken token;
+};
+
+// The work folder and the inputs lie under paths with blanks, which codeml cannot read in a
+// control file: the runs must not depend on them.
+class CodemlTools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        options.items = {{0, temp.write("my data/gene one.fas", kAlignment)}};
+        options.treeText = kTree;
+        options.tempFolder = temp.file("work folder") + "/";
+        options.outputPath = temp.file("work folder/result table.out");
+        options.program = std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/tools/paml/bin/codeml";
+        work = temp.file("work folder/paml_out/");
+    }
+
+    std::string NullLnL() const { return CodemlResultReader(work + "gene one.1.mlc").LogLikelihood(); }
+
+    TempFolder temp;
+    CodemlBatchOptions options;
+    std::string work;
+};
+
+}  // namespace
+
+TEST_F(CodemlTools, NullAndAlternativeRunsGiveTheLikelihoodRatioTable) {
+    RecordingReporter reporter;
+    const CodemlBatchResult result = RunCodemlBatch(options, reporter);
+    ASSERT_TRUE(result.tableWritten) << reporter.logText;
+    EXPECT_EQ(result.failedRuns, 0) << reporter.logText;
+
+    const CodemlResultReader null(work + "gene one.1.mlc"), alternative(work + "gene one.2.mlc");
+    ASSERT_NE(null.LogLikelihood(), "");
+    ASSERT_NE(alternative.LogLikelihood(), "");
+    EXPECT_EQ(ReadBytes(options.outputPath),
+              LikelihoodRatioHeader() + LikelihoodRatioRow("gene one.fas", null, alternative));
+    // The alternative model frees omega on the foreground: it fits at least as well as the null.
+    EXPECT_GE(std::stod(alternative.LogLikelihood()) + 1e-4, std::stod(null.LogLikelihood()));
+    for (const char* file : {"gene one.paml", "gene one.1.ctl", "gene one.2.ctl", "gene one.1.ok", "gene one.2.ok"})
+        EXPECT_TRUE(fs::exists(work + file)) << file;
+    EXPECT_NE(ReadBytes(work + "gene one.2.ctl").find("fix_omega = 0\r\nomega = 1\r\n"), std::string::npos);
+    // codeml's side files stay in the run's own folder, which is gone.
+    for (const auto& entry : fs::directory_iterator(work))
+        EXPECT_EQ(entry.path().filename().string().rfind("gene one.", 0), 0u) << entry.path();
+    EXPECT_EQ(ReadBytes(options.tempFolder + "_2codeml.tre"), "((human#1,chimp),macaca,(mouse,rat));\r\n");
+    EXPECT_NE(reporter.logText.find("lnL"), std::string::npos);  // codeml's console, as it came
+
+    // A later batch with nothing changed keeps both results; a changed tree runs both again.
+    RecordingReporter again;
+    fs::remove(options.outputPath);
+    RunCodemlBatch(options, again);
+    EXPECT_NE(again.logText.find("Null model: done before"), std::string::npos);
+    EXPECT_NE(again.logText.find("Alternative model: done before"), std::string::npos);
+    EXPECT_EQ(again.logText.find("paml version"), std::string::npos) << again.logText;
+    EXPECT_TRUE(fs::exists(options.outputPath));
+
+    options.treeText = "((human,chimp) #1,macaca,(mouse,rat));";
+    RecordingReporter changed;
+    RunCodemlBatch(options, changed);
+    EXPECT_EQ(changed.logText.find("done before"), std::string::npos);
+    EXPECT_NE(ReadBytes(work + "gene one.1.ok").find("tree "), std::string::npos);
+}
+
+// codeml prints the dN, dS and omega trees for the free-ratio model ("1:b"), not for one omega.
+TEST_F(CodemlTools, SingleRunTableHoldsTheTrees) {
+    options.settings.model = 1;
+    options.settings.nsSites = "0";
+    RecordingReporter reporter;
+    ASSERT_TRUE(RunCodemlBatch(options, reporter).tableWritten) << reporter.logText;
+    const std::string table = ReadBytes(options.outputPath);
+    const CodemlResultReader run(work + "gene one.0.mlc");
+    EXPECT_EQ(table, SingleRunHeader() + SingleRunRow("gene one.fas", run));
+    EXPECT_NE(run.DsTree().find("human: "), std::string::npos);
+    EXPECT_NE(run.DnTree().find("rat: "), std::string::npos);
+    EXPECT_NE(run.OmegaTree().find("mouse: "), std::string::npos);
+    EXPECT_NE(ReadBytes(work + "gene one.0.ctl").find("fix_omega = 0\r\nomega = 0.5\r\n"), std::string::npos);
+}
+
+// codeml exits 0 when it fails: a tree naming a species that is not in the alignment gives no
+// likelihood, so no marker, and the next batch tries again.
+TEST_F(CodemlTools, RunWithoutLikelihoodCountsAsFailed) {
+    options.treeText = "((human #1,chimp),macaca,(mouse,hamster));";
+    RecordingReporter reporter;
+    const CodemlBatchResult result = RunCodemlBatch(options, reporter);
+    EXPECT_EQ(result.failedRuns, 2) << reporter.logText;
+    EXPECT_FALSE(fs::exists(work + "gene one.1.ok"));
+    EXPECT_FALSE(fs::exists(work + "gene one.1.mlc"));
+    EXPECT_NE(reporter.logText.find("Error: " + options.items[0].path + " Null model: codeml gave no log-likelihood"),
+              std::string::npos);
+    EXPECT_EQ(ReadBytes(options.outputPath), LikelihoodRatioHeader() + "gene one.fas\t\t\t\r\n");
+}
+
+// Two inputs of the same file name share their work files; each row still holds its own values.
+TEST_F(CodemlTools, SameFileNameInTwoFoldersGetsOwnRows) {
+    std::string other = kAlignment;
+    other.replace(other.find("ATGAAACCCGGGTTTAAACCCGGGTTTTCTATG"), 9, "ATGCGACCT");
+    options.items.push_back({1, temp.write("other/gene one.fas", other)});
+    RecordingReporter reporter;
+    ASSERT_TRUE(RunCodemlBatch(options, reporter).tableWritten);
+    const std::string table = ReadBytes(options.outputPath);
+    const size_t first = table.find("\r\n") + 2, second = table.find("\r\n", first) + 2;
+    const std::string row1 = table.substr(first, second - first), row2 = table.substr(second);
+    EXPECT_EQ(row1.substr(0, 13), "gene one.fas\t");
+    EXPECT_EQ(row2.substr(0, 13), "gene one.fas\t");
+    EXPECT_NE(row1, row2);
+    EXPECT_EQ(row2, LikelihoodRatioRow("gene one.fas", CodemlResultReader(work + "gene one.1.mlc"),
+                                       CodemlResultReader(work + "gene one.2.mlc")));
+}
+
+TEST_F(CodemlTools, CancelKillsCodemlAndWritesNoTable) {
+    CancellingReporter reporter;
+    const CodemlBatchResult result = RunCodemlBatch(options, reporter);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(fs::exists(options.outputPath));
+    for (const auto& entry : fs::directory_iterator(work)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "gene one.paml" || name == "gene one.1.ctl") << name;  // no result, marker or run folder
+    }
+}

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "analysis/codeml/CodemlRun.h"
+#include "support/RecordingReporter.h"
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+TEST(CodemlRun, WorkFilesAreNamedAfterTheInputWithoutItsExtension) {
+    EXPECT_EQ(CodemlWorkFolder("/tmp/w/"), "/tmp/w/paml_out");
+    EXPECT_EQ(CodemlTreeFile("/tmp/w"), "/tmp/w/_2codeml.tre");
+    const std::string base = CodemlWorkBase("/tmp/w/paml_out", "/data/my genes/gene.one.fas");
+    EXPECT_EQ(base, "/tmp/w/paml_out/gene.one");
+    EXPECT_EQ(CodemlRunFile(base, CodemlRunKind::Single, ".ctl"), "/tmp/w/paml_out/gene.one.0.ctl");
+    EXPECT_EQ(CodemlRunFile(base, CodemlRunKind::Null, ".mlc"), "/tmp/w/paml_out/gene.one.1.mlc");
+    EXPECT_EQ(CodemlRunFile(base, CodemlRunKind::Alternative, ".ok"), "/tmp/w/paml_out/gene.one.2.ok");
+}
+
+TEST(CodemlRun, RefusalsBeforeAnythingStarts) {
+    TempFolder temp;
+    const std::string program = temp.write("bin/codeml", "#!/bin/sh\n");
+    fs::permissions(program, fs::perms::owner_all);
+    const std::string tree = "((a #1,b),c);";
+    struct Case {
+        BatchItems items;
+        std::string program;
+        std::string tree;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {{}, program, tree, "Info: There is no file provided above!"},
+        {{{0, "a.fas"}}, temp.file("bin/none"), tree,
+         "Info: Error! Not found the codeml program in " + temp.file("bin") + "/"},
+        {{{0, "a.fas"}}, program, "", "Info: Error! No phylogenetic tree provided above!"},
+        {{{0, "a.fas"}}, program, "# only a note\r\n\r\n", "Info: Error! No phylogenetic tree provided above!"},
+        {{{0, "a.fas"}}, program, tree, ""},
+    };
+    for (const Case& c : cases) {
+        CodemlBatchOptions options;
+        options.items = c.items;
+        options.program = c.program;
+        options.treeText = c.tree;
+        EXPECT_EQ(CodemlRefusal(options), c.refusal);
+    }
+}
+
+// Without a working codeml every run fails: each failure is logged, no marker or result is left for
+// a later batch to trust, and the table still has a row per input.
+TEST(CodemlRun, FailedRunsLeaveNoMarkersAndEmptyCells) {
+    TempFolder temp;
+    CodemlBatchOptions options;
+    options.items = {{0, temp.write("in/gene.fas", ">a\nATGAAA\n>b\nATGAAG\n")}, {1, temp.file("in/gone.fas")}};
+    options.treeText = "(a,b);";
+    options.tempFolder = temp.path() + "/";
+    options.outputPath = temp.file("table.txt");
+    options.program = temp.file("no-codeml");
+    RecordingReporter reporter;
+    const CodemlBatchResult result = RunCodemlBatch(options, reporter);
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_TRUE(result.tableWritten);
+    EXPECT_EQ(result.failedRuns, 2);
+    EXPECT_EQ(ReadBytes(options.outputPath),
+              "GeneID\tLn Null\tLn Alternative\tDeta\tSig.\r\ngene.fas\t\t\t\r\ngone.fas\t\t\t\r\n");
+    const std::string work = temp.file("paml_out/");
+    EXPECT_EQ(ReadBytes(work + "gene.paml"), "2\t6\r\na\r\nATGAAA\r\nb\r\nATGAAG\r\n");
+    EXPECT_TRUE(fs::exists(work + "gene.1.ctl"));
+    for (const char* left : {"gene.1.ok", "gene.2.ok", "gene.1.mlc", "gone.paml"}) EXPECT_FALSE(fs::exists(work + left)) << left;
+    EXPECT_EQ(ReadBytes(temp.file("_2codeml.tre")), "(a,b);\r\n");
+    EXPECT_NE(reporter.logText.find("Error: " + options.items[0].path + " Null model: there is no codeml"), std::string::npos)
+        << reporter.logText;
+    EXPECT_NE(reporter.logText.find("Error: cannot read sequences from " + options.items[1].path), std::string::npos);
+    EXPECT_EQ(reporter.items, (std::vector<int>{0, 1}));
+    EXPECT_EQ(reporter.statuses.back(), "Info: The final output is saved as " + options.outputPath);
+
+    options.outputPath = temp.file("no folder/table.txt");
+    EXPECT_FALSE(RunCodemlBatch(options, reporter).tableWritten);
+    EXPECT_EQ(reporter.statuses.back(), "Error: cannot write the output table " + options.outputPath);
+}
