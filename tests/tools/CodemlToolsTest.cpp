@@ -144,6 +144,7 @@ TEST_F(CodemlTools, CancelKillsCodemlAndWritesNoTable) {
     CancellingReporter reporter;
     const CodemlBatchResult result = RunCodemlBatch(options, reporter);
     EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(reporter.logText.find("Time used"), std::string::npos);  // killed, not waited for
     EXPECT_FALSE(fs::exists(options.outputPath));
     for (const auto& entry : fs::directory_iterator(work)) {
         const std::string name = entry.path().filename().string();
