@@ -210,11 +210,13 @@ BackgroundJob* BatchToolWindow::addTask(const Task& task) {
     QPlainTextEdit* log = task.log;
     QListWidget* logItems = task.logItems;
     auto onCompleted = task.onCompleted;
+    auto itemHandler = std::make_shared<std::function<void(int)>>();
     auto* job = new BackgroundJob({
         // A run names rows as they were when it started; the list may have changed since.
-        .currentItem = [this, rows](int row) {
+        .currentItem = [this, rows, itemHandler](int row) {
             const QPersistentModelIndex index = rows->value(row);
             if (index.isValid()) list_->setCurrentRow(index.row());
+            if (*itemHandler) (*itemHandler)(row);
         },
         .status = [this](const std::string& text) { setStatus(FromBytes(text)); },
         .log = [log, logItems](const std::string& text) {
@@ -229,7 +231,7 @@ BackgroundJob* BatchToolWindow::addTask(const Task& task) {
         },
     });
     jobs_.append(job);
-    tasks_.insert(job, {button, rows});
+    tasks_.insert(job, {button, rows, itemHandler});
     return job;
 }
 
@@ -241,6 +243,11 @@ bool BatchToolWindow::startRun(BackgroundJob* job, const BatchItems& items, Back
         state.rows->insert(item.index, QPersistentModelIndex(list_->model()->index(item.index, 0)));
     if (state.runButton) state.runButton->setEnabled(false);  // at the click: a second click starts nothing
     return job->start(std::move(work));
+}
+
+void BatchToolWindow::setItemHandler(BackgroundJob* job, std::function<void(int row)> handler) {
+    const TaskState state = tasks_.value(job);
+    if (state.itemHandler) *state.itemHandler = std::move(handler);
 }
 
 void BatchToolWindow::ShowCompletion(const QString& text, const QString& title) {

@@ -44,9 +44,9 @@ public:
     void setStatus(const QString& text);
     QString status() const;
 
-    // List pieces.
-    void addFilesByDialog();
-    void addDroppedFiles(const QStringList& paths);
+    // List pieces. A window whose adds do more (propose an output, fill a box) overrides these two.
+    virtual void addFilesByDialog();
+    virtual void addDroppedFiles(const QStringList& paths);
     void tickAll();
     void invertTicks();
     void clearList();
@@ -82,6 +82,9 @@ protected:
     // Starts the work on the task's job; false (and nothing happens) while it still runs.
     // items are the ticked rows the run works on, read when Run was pressed.
     bool startRun(BackgroundJob* job, const BatchItems& items, BackgroundJob::Work work);
+    // Called on this thread each time the task's run takes up a file, with the file's row as the run
+    // started (for a progress bar).
+    void setItemHandler(BackgroundJob* job, std::function<void(int row)> handler);
 
     // The end-of-run message box: the text, titled "Info:" (some windows use "Inf:"), owned by this window.
     void ShowCompletion(const QString& text, const QString& title = QStringLiteral("Info:"));
@@ -100,6 +103,7 @@ private:
     struct TaskState {
         QAbstractButton* runButton = nullptr;
         std::shared_ptr<QHash<int, QPersistentModelIndex>> rows;
+        std::shared_ptr<std::function<void(int)>> itemHandler;
     };
     QHash<BackgroundJob*, TaskState> tasks_;
 };

@@ -1,5 +1,9 @@
 #include "batch/BatchWindows.h"
 
 #include "batch/align/AlignWindow.h"
+#include "batch/merge/MergeWindow.h"
 
-void RegisterBatchWindows() { RegisterAlignWindow(); }
+void RegisterBatchWindows() {
+    RegisterAlignWindow();
+    RegisterMergeWindow();
+}

@@ -1,0 +1,190 @@
+#include "batch/merge/MergeRun.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <unordered_map>
+
+#include "model/SequenceName.h"
+#include "model/SequenceSet.h"
+#include "model/TextFileWriter.h"
+#include "model/WrappedSequenceText.h"
+
+namespace {
+
+constexpr int kLineWidth = 60;
+
+MergeResult Failed(RunReporter& reporter, std::string problem) {
+    reporter.status("Error: " + problem);
+    reporter.log("Error: " + problem + "\r\n");
+    return {false, std::move(problem)};
+}
+
+// What every run checks before it reads anything: files to read and a place to write.
+bool CheckStart(const MergeOptions& options, RunReporter& reporter, MergeResult& result) {
+    if (options.items.empty()) {
+        result = Failed(reporter, "No file is ticked; nothing was written.");
+        return false;
+    }
+    if (options.outputPath.empty()) {
+        result = Failed(reporter, "No output file is given; nothing was written.");
+        return false;
+    }
+    return true;
+}
+
+std::string CountText(size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The end of a run whose inputs were all read: the output goes in place whole, or not at all.
+MergeResult Finish(TextFileWriter& out, const MergeOptions& options, int unreadable, RunReporter& reporter) {
+    if (reporter.cancelled()) {
+        out.Discard();
+        return {false, "The run was stopped; nothing was written."};
+    }
+    if (unreadable > 0) {
+        out.Discard();
+        return Failed(reporter, CountText(static_cast<size_t>(unreadable), "ticked file", "ticked files") +
+                                    " could not be read; nothing was written.");
+    }
+    if (!out.Close()) return Failed(reporter, "Cannot write " + options.outputPath + "; nothing was written.");
+    return {true, {}};
+}
+
+// Per input file: which names got their piece from it, and how many further records repeated a name.
+struct FilePieces {
+    std::vector<bool> found;
+    std::vector<int> repeats;
+};
+
+void LogFileProblems(const std::string& path, const std::vector<std::string>& names, const FilePieces& pieces,
+                     RunReporter& reporter) {
+    std::string text;
+    size_t missing = 0;
+    for (bool found : pieces.found) missing += found ? 0 : 1;
+    if (missing > 0) {
+        text += path + ": lacks " + std::to_string(missing) + " of the " + CountText(names.size(), "ID", "IDs") +
+                "; nothing is added for:\r\n";
+        for (size_t k = 0; k < names.size(); ++k)
+            if (!pieces.found[k]) text += "\t" + names[k] + "\r\n";
+    }
+    for (size_t k = 0; k < names.size(); ++k)
+        if (pieces.repeats[k] > 0)
+            text += path + ": " + CountText(static_cast<size_t>(pieces.repeats[k]) + 1, "record", "records") +
+                    " named " + names[k] + "; only the first is used\r\n";
+    if (!text.empty()) reporter.log(text);
+}
+
+}  // namespace
+
+std::vector<std::string> ConcatenationNames(const std::string& namesText, std::vector<std::string>* repeated) {
+    std::vector<std::string> names;
+    std::unordered_map<std::string, size_t> seen;
+    size_t start = 0;
+    while (start < namesText.size()) {
+        size_t end = namesText.find('\n', start);
+        if (end == std::string::npos) end = namesText.size();
+        std::string_view line = std::string_view(namesText).substr(start, end - start);
+        start = end + 1;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        std::string text = SequenceName(line).Text();
+        if (text.empty()) continue;
+        if (seen.emplace(text, names.size()).second) names.push_back(std::move(text));
+        else if (repeated) repeated->push_back(std::move(text));
+    }
+    return names;
+}
+
+MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter) {
+    reporter.status("Info:    Concatenating, please wait...");
+    MergeResult result;
+    if (!CheckStart(options, reporter, result)) return result;
+    std::vector<std::string> repeated;
+    const std::vector<std::string> names = ConcatenationNames(options.namesText, &repeated);
+    if (names.empty()) return Failed(reporter, "The ID list is empty; nothing was written.");
+    for (const std::string& name : repeated)
+        reporter.log("ID listed more than once, concatenated once: " + name + "\r\n");
+
+    TextFileWriter out(options.outputPath, TextFileWriter::Target::WholeOrNothing);
+    if (!out.Ok()) return Failed(reporter, "Cannot write " + options.outputPath + "; nothing was written.");
+
+    std::unordered_map<std::string_view, size_t> indexOfName;
+    for (size_t k = 0; k < names.size(); ++k) indexOfName.emplace(names[k], k);
+    std::vector<WrappedSequenceText> records(names.size());
+    for (WrappedSequenceText& record : records) record.Start("", kLineWidth);
+
+    int unreadable = 0;
+    for (const BatchItem& item : options.items) {
+        if (reporter.cancelled()) break;
+        reporter.currentItem(item.index);
+        reporter.status("Info: Parsing file " + item.path);
+        FilePieces pieces{std::vector<bool>(names.size(), false), std::vector<int>(names.size(), 0)};
+        const bool read = ReadFastaRecords(item.path, [&](SequenceRecord&& record) {
+            const auto match = indexOfName.find(record.name.Text());
+            if (match != indexOfName.end()) {
+                const size_t k = match->second;
+                if (pieces.found[k]) ++pieces.repeats[k];
+                else records[k].Append(record.sequence.Residues());
+                pieces.found[k] = true;
+            }
+            return !reporter.cancelled();
+        });
+        if (!read) {
+            ++unreadable;
+            reporter.log("Error: cannot read " + item.path + "\r\n");
+            continue;
+        }
+        LogFileProblems(item.path, names, pieces, reporter);
+    }
+    if (unreadable == 0 && !reporter.cancelled()) {
+        reporter.status("Info:    Output the final sequences...");
+        std::string counts;
+        for (size_t k = 0; k < names.size(); ++k) {
+            out.WriteLine(">" + names[k]);
+            out.WriteLine(records[k].Text());
+            counts += names[k] + "\t" + std::to_string(records[k].ResidueCount()) + "\r\n";
+        }
+        reporter.log(counts);
+    }
+    result = Finish(out, options, unreadable, reporter);
+    if (result.written) reporter.status("Info:    Concatenate successfully!");
+    return result;
+}
+
+MergeResult MergeAllFiles(const MergeOptions& options, RunReporter& reporter) {
+    reporter.status("Info:    Combinning, please wait...");
+    MergeResult result;
+    if (!CheckStart(options, reporter, result)) return result;
+    TextFileWriter out(options.outputPath, TextFileWriter::Target::WholeOrNothing);
+    if (!out.Ok()) return Failed(reporter, "Cannot write " + options.outputPath + "; nothing was written.");
+
+    int unreadable = 0;
+    std::string buffer(1 << 20, '\0');
+    for (const BatchItem& item : options.items) {
+        if (reporter.cancelled()) break;
+        reporter.currentItem(item.index);
+        reporter.status("Info: Merging file " + item.path);
+        std::error_code error;
+        FILE* in = std::filesystem::is_regular_file(item.path, error) ? std::fopen(item.path.c_str(), "rb") : nullptr;
+        bool read = in != nullptr;
+        while (read && !reporter.cancelled()) {
+            const size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+            out.Write(std::string_view(buffer.data(), got));
+            if (got < buffer.size()) {
+                read = !std::ferror(in);
+                break;
+            }
+        }
+        if (in) std::fclose(in);
+        if (!read) {
+            ++unreadable;
+            reporter.log("Error: cannot read " + item.path + "\r\n");
+            continue;
+        }
+        out.Write("\r\n");
+        reporter.log(item.path + "\r\n");
+    }
+    result = Finish(out, options, unreadable, reporter);
+    if (result.written) reporter.status("Info:    Combine successfully!");
+    return result;
+}

@@ -1,0 +1,217 @@
+#include "batch/merge/MergeWindow.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <memory>
+
+#include "batch/DroppedPaths.h"
+#include "batch/merge/MergeRun.h"
+#include "model/FileHelpers.h"
+#include "model/ProgramFolder.h"
+#include "ui/DialogService.h"
+#include "ui/ProgramValues.h"
+#include "ui/Units.h"
+#include "ui/WidgetText.h"
+#include "ui/WindowRegistry.h"
+
+namespace {
+template <class T>
+T* Named(T* widget, const char* unitName) {
+    widget->setObjectName(QString::fromUtf8(unitName));
+    return widget;
+}
+
+FileListUnits MergeListUnits() {
+    FileListUnits units;
+    units.scanButton = "按钮merge_scan";
+    units.clearButton = "按钮merge_clear";
+    units.tickAllRadio = "单选框3";
+    units.invertRadio = "单选框4";
+    return units;
+}
+}  // namespace
+
+MergeWindow::MergeWindow(QWidget* owner)
+    : BatchToolWindow(owner, QString::fromUtf8(WindowTitle::Merge), QSize(800, 480), MergeListUnits()) {
+    if (auto* caption = Unit<QLabel>(this, "标签1")) caption->setText(QStringLiteral("Select Fasta files to merge:"));
+    if (auto* checkAll = Unit<QRadioButton>(this, "单选框3")) checkAll->setChecked(true);
+
+    auto* row = new QHBoxLayout;
+    auto* modes = Named(new QGroupBox(this), "外形框1");
+    auto* modesLayout = new QVBoxLayout(modes);
+    concatenateRadio_ = Named(new QRadioButton(QStringLiteral("Concatenation by IDs"), modes), "单选框1");
+    mergeAllRadio_ = Named(new QRadioButton(QStringLiteral("Merge all files together"), modes), "单选框2");
+    modesLayout->addWidget(concatenateRadio_);
+    modesLayout->addWidget(mergeAllRadio_);
+    modesLayout->addStretch(1);
+    concatenateRadio_->setChecked(true);
+    row->addWidget(modes);
+
+    auto* namesColumn = new QVBoxLayout;
+    namesCaption_ = Named(new QLabel(QStringLiteral("ID list you want to merge:"), this), "标签49");
+    names_ = Named(new QPlainTextEdit(this), "编辑框_merge_IDlist");
+    names_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    namesColumn->addWidget(namesCaption_);
+    namesColumn->addWidget(names_, 1);
+    row->addLayout(namesColumn, 1);
+
+    results_ = Named(new QPlainTextEdit(this), "编辑框1");
+    results_->setReadOnly(true);
+    results_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    row->addWidget(results_, 1);
+    runButton_ = Named(new QPushButton(QStringLiteral("Run"), this), "按钮merge_run");
+    row->addWidget(runButton_, 0, Qt::AlignBottom);
+    taskArea()->addLayout(row, 1);
+
+    auto* outputRow = new QHBoxLayout;
+    outputRow->addWidget(Named(new QLabel(QStringLiteral("Output file:"), this), "标签2"));
+    output_ = Named(new QLineEdit(this), "编辑框merge_out");
+    outputRow->addWidget(output_, 1);
+    auto* view = Named(new QPushButton(QStringLiteral("View"), this), "按钮merge_view");
+    outputRow->addWidget(view);
+    taskArea()->addLayout(outputRow);
+    progress_ = Named(new QProgressBar(this), "进度条merge");
+    progress_->setValue(0);
+    taskArea()->addWidget(progress_);
+
+    connect(concatenateRadio_, &QRadioButton::clicked, this, &MergeWindow::modeChanged);
+    connect(mergeAllRadio_, &QRadioButton::clicked, this, &MergeWindow::modeChanged);
+    connect(view, &QPushButton::clicked, this, &MergeWindow::viewOutput);
+    connect(runButton_, &QPushButton::clicked, this, &MergeWindow::run);
+    // Only the user's own selection fills the ID list: a run making its file current, or a delete
+    // moving the selection, must not overwrite names the user typed.
+    connect(fileList(), &QListWidget::currentRowChanged, this, [this](int row) {
+        if (fileList()->hasFocus() && !runJob_->isRunning()) previewItem(row);
+    });
+    HighlightGroup({concatenateRadio_, mergeAllRadio_});
+    namesCaption_->setStyleSheet(QStringLiteral("color: #0000ff;"));
+
+    runJob_ = addTask({runButton_, results_, nullptr, [this] { runCompleted(); }});
+    setItemHandler(runJob_, [this](int row) { progress_->setValue(runOrdinals_.value(row)); });
+}
+
+MergeWindow::~MergeWindow() {
+    for (BackgroundJob* job : sideJobs_) job->cancel();
+    qDeleteAll(sideJobs_);
+}
+
+MergeMode MergeWindow::mode() const {
+    return concatenateRadio_->isChecked() ? MergeMode::ConcatenateByIds : MergeMode::MergeAll;
+}
+
+void MergeWindow::modeChanged() {
+    HighlightGroup({concatenateRadio_, mergeAllRadio_});
+    const bool byIds = mode() == MergeMode::ConcatenateByIds;
+    namesCaption_->setStyleSheet(byIds ? QStringLiteral("color: #0000ff;") : QStringLiteral("color: rgb(128, 128, 128);"));
+    names_->setEnabled(byIds);
+    if (fileList()->count() > 0)
+        output_->setText(FromBytes(MergeOutputForMode(ToBytes(fileList()->item(0)->text()), mode(), TimestampText())));
+}
+
+void MergeWindow::addFilesByDialog() {
+    const QStringList files = DialogService::current().openFiles(
+        {this, QStringLiteral("Please select your Fasta files to sort:"), FromBytes(ProgramFolder()),
+         QStringLiteral("Fasta files (*.fas) (*.fa*)")});
+    for (const QString& file : files) appendFile(file, true);
+    if (!files.isEmpty()) propose(files.first());
+}
+
+void MergeWindow::addDroppedFiles(const QStringList& paths) {
+    BatchToolWindow::addDroppedFiles(paths);
+    if (!paths.isEmpty()) propose(paths.first());
+}
+
+BackgroundJob* MergeWindow::startSideJob(BackgroundJob::Work work, std::function<void()> apply) {
+    auto self = std::make_shared<BackgroundJob*>(nullptr);
+    auto* job = new BackgroundJob({.currentItem = {}, .status = {}, .log = {}, .outputAdded = {},
+                                   .finished = [this, self, apply](bool cancelled) {
+                                       if (!cancelled) apply();
+                                       sideJobs_.removeAll(*self);
+                                       if (previewJob_ == *self) previewJob_ = nullptr;
+                                       (*self)->deleteLater();
+                                   }});
+    *self = job;
+    sideJobs_.append(job);
+    job->start(std::move(work));
+    return job;
+}
+
+void MergeWindow::propose(const QString& firstPath) {
+    const std::string path = ToBytes(firstPath);
+    const MergeMode mode = this->mode();
+    const std::string timestamp = TimestampText();
+    const int proposal = ++proposalRequest_;
+    const int names = ++namesRequest_;
+    auto result = std::make_shared<MergeProposal>();
+    startSideJob([result, path, mode, timestamp](RunReporter& reporter) {
+                     *result = MergeDefaultOutput(path, mode, timestamp, reporter.cancelToken());
+                 },
+                 [this, result, proposal, names] {
+                     // A later add or selection has the last word.
+                     if (proposal == proposalRequest_) output_->setText(FromBytes(result->outputPath));
+                     if (names == namesRequest_ && result->namesText) names_->setPlainText(FromProgramText(*result->namesText));
+                 });
+}
+
+void MergeWindow::previewItem(int row) {
+    if (row < 0 || row >= fileList()->count()) return;
+    const std::string path = ToBytes(fileList()->item(row)->text());
+    if (!HasFastaExtension(path)) return;
+    if (previewJob_) previewJob_->cancel();
+    const int names = ++namesRequest_;
+    auto text = std::make_shared<std::string>();
+    previewJob_ = startSideJob([text, path](RunReporter& reporter) { *text = RecordNamesText(path, reporter.cancelToken()); },
+                               [this, text, names] {
+                                   if (names == namesRequest_) names_->setPlainText(FromProgramText(*text));
+                               });
+}
+
+void MergeWindow::runCompleted() {
+    progress_->setValue(progress_->maximum());
+    if (runResult_->written) ShowCompletion(QStringLiteral("Merge Finished!"), QStringLiteral("Inf:"));
+    else ShowMessage(this, FromBytes(runResult_->problem), QStringLiteral("Error:"), MessageIcon::Error);
+}
+
+void MergeWindow::viewOutput() {
+    const std::string path = ToBytes(output_->text().trimmed());
+    std::error_code error;
+    if (path.empty() || !std::filesystem::exists(path, error)) {
+        ShowMessage(this, QStringLiteral("Out file not found!"), QStringLiteral("Error:"), MessageIcon::Error);
+        return;
+    }
+    openPath(path);
+}
+
+void MergeWindow::run() {
+    if (runJob_->isRunning()) return;
+    MergeOptions options;
+    options.items = tickedItems();
+    options.outputPath = ToBytes(output_->text().trimmed());
+    const MergeMode mode = this->mode();
+    if (mode == MergeMode::ConcatenateByIds) options.namesText = ToProgramText(names_->toPlainText());
+    results_->clear();
+    progress_->setRange(0, std::max<int>(1, static_cast<int>(options.items.size())));
+    progress_->setValue(0);
+    runOrdinals_.clear();
+    for (size_t i = 0; i < options.items.size(); ++i) runOrdinals_.insert(options.items[i].index, static_cast<int>(i));
+    auto result = std::make_shared<MergeResult>();
+    runResult_ = result;
+    startRun(runJob_, options.items, [options, mode, result](RunReporter& reporter) {
+        *result = mode == MergeMode::ConcatenateByIds ? ConcatenateByIds(options, reporter) : MergeAllFiles(options, reporter);
+    });
+}
+
+void RegisterMergeWindow() {
+    WindowRegistry::instance().add(QString::fromUtf8(WindowTitle::Merge),
+                                   [](QWidget* owner) { return new MergeWindow(owner); });
+}

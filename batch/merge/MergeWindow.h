@@ -1,0 +1,61 @@
+#pragma once
+#include <QList>
+#include <QHash>
+#include <functional>
+#include <memory>
+
+#include "batch/BatchToolWindow.h"
+#include "batch/merge/MergeDefaults.h"
+#include "batch/merge/MergeRun.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+// "Corvidane::Merge": concatenates the ticked files' records by the names of an ID list, or joins
+// the files' bytes one after the other, into one output file. Adding files proposes the output path
+// and fills the ID list from the first file; selecting a listed file shows its names in the ID list.
+class MergeWindow : public BatchToolWindow {
+    Q_OBJECT
+public:
+    explicit MergeWindow(QWidget* owner);
+    ~MergeWindow() override;
+
+    void addFilesByDialog() override;
+    void addDroppedFiles(const QStringList& paths) override;
+    // Fills the ID list with the names of a listed file (what selecting it does).
+    void previewItem(int row);
+    // True while a proposal or a name preview is still being read.
+    bool namesPending() const { return !sideJobs_.isEmpty(); }
+
+private:
+    MergeMode mode() const;
+    void modeChanged();
+    void propose(const QString& firstPath);
+    void viewOutput();
+    void run();
+    void runCompleted();
+    // A short job beside the runs (proposal, preview): work on a worker, then apply on this thread.
+    BackgroundJob* startSideJob(BackgroundJob::Work work, std::function<void()> apply);
+
+    QRadioButton* concatenateRadio_ = nullptr;
+    QRadioButton* mergeAllRadio_ = nullptr;
+    QLabel* namesCaption_ = nullptr;
+    QPlainTextEdit* names_ = nullptr;
+    QPlainTextEdit* results_ = nullptr;
+    QLineEdit* output_ = nullptr;
+    QPushButton* runButton_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    BackgroundJob* runJob_ = nullptr;
+    std::shared_ptr<MergeResult> runResult_ = std::make_shared<MergeResult>();
+    QHash<int, int> runOrdinals_;  // list row -> place among the run's files, for the progress bar
+    QList<BackgroundJob*> sideJobs_;
+    BackgroundJob* previewJob_ = nullptr;  // the newest preview; an older one is cancelled
+    int proposalRequest_ = 0;
+    int namesRequest_ = 0;
+};
+
+void RegisterMergeWindow();

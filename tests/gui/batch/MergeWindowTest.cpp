@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <filesystem>
+
+#include "batch/BatchWindows.h"
+#include "batch/merge/MergeWindow.h"
+#include "support/FakeDesktopServices.h"
+#include "support/GuiTestSupport.h"
+#include "ui/DialogService.h"
+#include "ui/ProgramValues.h"
+#include "ui/Units.h"
+#include "ui/WindowRegistry.h"
+
+namespace {
+const QString kTimestamp = QStringLiteral(R"(\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d)");
+
+class MergeWindowTest : public ::testing::Test {
+protected:
+    QLineEdit* output() const { return Unit<QLineEdit>(&window, "编辑框merge_out"); }
+    QPlainTextEdit* names() const { return Unit<QPlainTextEdit>(&window, "编辑框_merge_IDlist"); }
+    QPlainTextEdit* results() const { return Unit<QPlainTextEdit>(&window, "编辑框1"); }
+    QPushButton* run() const { return Unit<QPushButton>(&window, "按钮merge_run"); }
+    QListWidget* list() const { return Unit<QListWidget>(&window, "选择列表框1"); }
+    bool settled() const { return !window.dropsPending() && !window.namesPending(); }
+
+    TestProgramFolder program;
+    ScopedDialogStub dialogs;
+    TempFolder data;
+    MergeWindow window{nullptr};
+};
+}  // namespace
+
+TEST_F(MergeWindowTest, DroppedFolderIsConcatenatedByTheProposedIds) {
+    data.write("genes/1.fasta", ">a\nAAAA\n>b\nCC\n");
+    data.write("genes/2.fasta", ">b\nGG\n");
+    data.write("genes/3.fasta", ">a\nTT\n");
+    window.addDroppedFiles({Q(data.file("genes"))});
+    ASSERT_TRUE(WaitUntil([&] { return settled(); }));
+    EXPECT_EQ(window.status(), "Info: Files contained = 3");
+    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(Q(data.file("genes_"))) + kTimestamp +
+                                   R"(\.concatenated\.fasta$)")
+                    .match(output()->text())
+                    .hasMatch())
+        << output()->text().toStdString();
+    EXPECT_EQ(names()->toPlainText(), "a\nb\n");
+
+    const QString out = Q(data.file("merged.fasta"));
+    output()->setText("  " + out + " ");  // blanks around a typed path do not count
+    run()->click();
+    EXPECT_FALSE(run()->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
+    EXPECT_EQ(dialogs->messages[0].text, "Merge Finished!");
+    EXPECT_EQ(dialogs->messages[0].title, "Inf:");
+    EXPECT_EQ(dialogs->messages[0].owner, &window);
+    EXPECT_TRUE(run()->isEnabled());
+    EXPECT_EQ(window.status(), "Info:    Concatenate successfully!");
+    EXPECT_EQ(ReadBytes(out.toStdString()), ">a\r\nAAAATT\r\n>b\r\nCCGG\r\n");
+    EXPECT_TRUE(results()->toPlainText().endsWith("a\t6\nb\t4\n")) << results()->toPlainText().toStdString();
+    auto* progress = Unit<QProgressBar>(&window, "进度条merge");
+    EXPECT_EQ(progress->value(), progress->maximum());
+    EXPECT_EQ(list()->count(), 3);  // the output is not listed
+    EXPECT_EQ(names()->toPlainText(), "a\nb\n");  // the run's current file does not refill the ID list
+}
+
+TEST_F(MergeWindowTest, MergeModeJoinsTheFilesAndGreysTheIdList) {
+    const std::string one = data.write("in/one.fas", ">x\nAC\n");
+    const std::string two = data.write("in/two.fas", ">y\nGT");
+    dialogs->filesToOpen.append(QStringList{Q(one), Q(two)});
+    Unit<QPushButton>(&window, "按钮merge_scan")->click();
+    ASSERT_TRUE(WaitUntil([&] { return settled(); }));
+    ASSERT_EQ(dialogs->fileRequests.size(), 1);
+    EXPECT_EQ(dialogs->fileRequests[0].title, "Please select your Fasta files to sort:");
+    EXPECT_EQ(list()->count(), 2);
+    EXPECT_EQ(names()->toPlainText(), "x\n");
+    EXPECT_TRUE(output()->text().endsWith(".concatenated.fasta"));
+
+    auto* mergeAll = Unit<QRadioButton>(&window, "单选框2");
+    mergeAll->click();
+    EXPECT_FALSE(names()->isEnabled());
+    EXPECT_EQ(mergeAll->styleSheet(), "color: #0000ff;");
+    EXPECT_EQ(Unit<QRadioButton>(&window, "单选框1")->styleSheet(), "color: #000000;");
+    EXPECT_TRUE(Unit<QLabel>(&window, "标签49")->styleSheet().contains("128"));
+    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(Q(data.file("in/"))) + kTimestamp +
+                                   R"(\.allMerged\.fasta$)")
+                    .match(output()->text())
+                    .hasMatch())
+        << output()->text().toStdString();
+
+    run()->click();
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
+    EXPECT_EQ(dialogs->messages[0].text, "Merge Finished!");
+    EXPECT_EQ(window.status(), "Info:    Combine successfully!");
+    EXPECT_EQ(ReadBytes(output()->text().toStdString()), ">x\nAC\n\r\n>y\nGT\r\n");
+}
+
+TEST_F(MergeWindowTest, SelectingAFileShowsItsNamesWhateverItsSize) {
+    const std::string big = data.write("big.fasta", ">big1\nAC\n>big2\nGG\n");
+    std::filesystem::resize_file(big, 30'000'001);  // NUL padding ends the records
+    window.appendFile(Q(data.write("small.fas", ">s\nA\n")), true);
+    window.appendFile(Q(big), true);
+    window.appendFile(Q(data.write("notes.txt", ">n\nA\n")), true);
+    names()->setPlainText("typed");
+    window.previewItem(2);  // no FASTA name: the list stays
+    ASSERT_TRUE(WaitUntil([&] { return settled(); }));
+    EXPECT_EQ(names()->toPlainText(), "typed");
+    window.previewItem(1);
+    ASSERT_TRUE(WaitUntil([&] { return settled(); }));
+    EXPECT_EQ(names()->toPlainText(), "big1\nbig2\n");
+}
+
+TEST_F(MergeWindowTest, FailedRunSaysWhyAndViewNeedsAnOutput) {
+    window.appendFile(Q(data.write("a.fas", ">a\nAC\n")), true);
+    window.appendFile(Q(data.file("gone.fas")), true);
+    names()->setPlainText("a");
+    output()->setText(Q(data.file("out.fasta")));
+    run()->click();
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
+    EXPECT_EQ(dialogs->messages[0].title, "Error:");
+    EXPECT_EQ(dialogs->messages[0].text, "1 ticked file could not be read; nothing was written.");
+    EXPECT_TRUE(results()->toPlainText().contains("Error: cannot read " + Q(data.file("gone.fas"))));
+    EXPECT_FALSE(std::filesystem::exists(data.file("out.fasta")));
+
+    FakeDesktopServices desktop;
+    ScopedDesktopServices scoped(desktop);
+    Unit<QPushButton>(&window, "按钮merge_view")->click();
+    ASSERT_EQ(dialogs->messages.size(), 2);
+    EXPECT_EQ(dialogs->messages[1].text, "Out file not found!");
+    EXPECT_EQ(dialogs->messages[1].title, "Error:");
+
+    desktop.commands["fasta"] = "viewer %f";
+    data.write("out.fasta", ">a\nAC\n");
+    Unit<QPushButton>(&window, "按钮merge_view")->click();
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{data.file("out.fasta")});
+}
+
+TEST(MergeWindowClose, ClosingMidRunWritesNothing) {
+    TestProgramFolder program;
+    ScopedDialogStub dialogs;
+    TempFolder data;
+    const std::string block(200'000, 'A');
+    auto* window = new MergeWindow(nullptr);
+    for (int i = 0; i < 400; ++i) window->appendFile(Q(data.write("g" + std::to_string(i) + ".fas", ">g\n" + block)), true);
+    Unit<QRadioButton>(window, "单选框2")->click();
+    Unit<QLineEdit>(window, "编辑框merge_out")->setText(Q(data.file("all.fasta")));
+    Unit<QPushButton>(window, "按钮merge_run")->click();
+    ASSERT_TRUE(WaitUntil([&] { return window->status().startsWith("Info: Merging file"); }));
+    delete window;
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    for (const auto& entry : std::filesystem::directory_iterator(data.path()))
+        EXPECT_TRUE(entry.path().filename().string().starts_with("g")) << entry.path();
+}
+
+TEST(MergeWindowRegistry, OpensByTitle) {
+    TestProgramFolder program;
+    RegisterBatchWindows();
+    QWidget* window = WindowRegistry::instance().open(QString::fromUtf8(WindowTitle::Merge), nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size(), QSize(800, 480));
+    delete window;
+}

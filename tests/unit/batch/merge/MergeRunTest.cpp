@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "batch/merge/MergeRun.h"
+#include "support/RecordingReporter.h"
+#include "support/TempFolder.h"
+
+namespace {
+std::string Letters(size_t count, char letter) { return std::string(count, letter); }
+
+std::set<std::string> Entries(const TempFolder& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.insert(entry.path().filename());
+    return names;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+}  // namespace
+
+TEST(MergeRun, ConcatenatesEachNameAcrossTheFilesInListOrder) {
+    TempFolder folder;
+    // File 2 lacks a, file 3 lacks b; a's pieces run over one 60-letter line.
+    const std::string f1 = folder.write("1.fas", ">a\n" + Letters(50, 'A') + "\n>b\nCCCC\n");
+    const std::string f2 = folder.write("2.fas", ">b\r\nGG\r\n>c\r\nTT\r\n");
+    const std::string f3 = folder.write("3.fas", ">a\n" + Letters(20, 'T') + "\n");
+    RecordingReporter reporter;
+    const MergeResult result =
+        ConcatenateByIds({{{0, f1}, {1, f2}, {3, f3}}, folder.file("out.fasta"), "a\r\nb\r\n"}, reporter);
+
+    ASSERT_TRUE(result.written) << result.problem;
+    EXPECT_EQ(ReadBytes(folder.file("out.fasta")),
+              ">a\r\n" + Letters(50, 'A') + Letters(10, 'T') + "\r\n" + Letters(10, 'T') + "\r\n>b\r\nCCCCGG\r\n");
+    EXPECT_EQ(reporter.items, (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(reporter.statuses.back(), "Info:    Concatenate successfully!");
+    EXPECT_EQ(reporter.logText, f2 + ": lacks 1 of the 2 IDs; nothing is added for:\r\n\ta\r\n" +
+                                    f3 + ": lacks 1 of the 2 IDs; nothing is added for:\r\n\tb\r\n" +
+                                    "a\t70\r\nb\t6\r\n");
+}
+
+TEST(MergeRun, RecordsOfFullLinesAndNamesNoFileHolds) {
+    TempFolder folder;
+    const std::string f1 = folder.write("1.fas", ">x\n" + Letters(60, 'A') + "\n>dup\nAC\n>dup\nGGGG\n");
+    const std::string f2 = folder.write("2.fas", ">x\n" + Letters(60, 'C') + "\n");
+    RecordingReporter reporter;
+    // The list as typed: blanks around names, a header's '>', a blank line, a repeated name.
+    const std::string list = " >x \r\n\r\nnobody\r\ndup\r\nx\r\n";
+    const MergeResult result = ConcatenateByIds({{{0, f1}, {1, f2}}, folder.file("out.fasta"), list}, reporter);
+
+    ASSERT_TRUE(result.written) << result.problem;
+    EXPECT_EQ(ReadBytes(folder.file("out.fasta")), ">x\r\n" + Letters(60, 'A') + "\r\n" + Letters(60, 'C') +
+                                                       "\r\n\r\n>nobody\r\n\r\n>dup\r\nAC\r\n");
+    EXPECT_TRUE(Contains(reporter.logText, "ID listed more than once, concatenated once: x\r\n"));
+    EXPECT_TRUE(Contains(reporter.logText, f1 + ": 2 records named dup; only the first is used\r\n"));
+    EXPECT_TRUE(Contains(reporter.logText, f2 + ": lacks 2 of the 3 IDs; nothing is added for:\r\n\tnobody\r\n\tdup\r\n"));
+    EXPECT_TRUE(reporter.logText.ends_with("x\t120\r\nnobody\t0\r\ndup\t2\r\n")) << reporter.logText;
+}
+
+TEST(MergeRun, ConcatenationNamesReadTheListAsHeaders) {
+    std::vector<std::string> repeated;
+    EXPECT_EQ(ConcatenationNames("a b\n>c\r\n \n\u3000d\u3000\r\na b\nlast", &repeated),
+              (std::vector<std::string>{"a b", "c", "d", "last"}));
+    EXPECT_EQ(repeated, std::vector<std::string>{"a b"});
+}
+
+TEST(MergeRun, MergeAllJoinsTheBytesEachFollowedByALineEnd) {
+    TempFolder folder;
+    const std::string f1 = folder.write("1.fas", ">a\r\nAC\r\n");
+    const std::string f2 = folder.write("2.fas", ">b\nGT");
+    const std::string binary("bin\0ary\n", 8);
+    const std::string f3 = folder.write("3.txt", binary);
+    RecordingReporter reporter;
+    const MergeResult result = MergeAllFiles({{{0, f1}, {1, f2}, {2, f3}}, folder.file("all.fasta"), {}}, reporter);
+    ASSERT_TRUE(result.written) << result.problem;
+    EXPECT_EQ(ReadBytes(folder.file("all.fasta")), ">a\r\nAC\r\n\r\n>b\nGT\r\n" + binary + "\r\n");
+    EXPECT_EQ(reporter.statuses.back(), "Info:    Combine successfully!");
+    EXPECT_EQ(reporter.logText, f1 + "\r\n" + f2 + "\r\n" + f3 + "\r\n");
+}
+
+// Every way a run can fail leaves the output as it was (here: an earlier output) and says why.
+TEST(MergeRun, FailuresWriteNothingAndSayWhy) {
+    TempFolder folder;
+    const std::string good = folder.write("good.fas", ">a\nAC\n");
+    std::filesystem::create_directory(folder.file("folder.fas"));
+    const std::string output = folder.write("out.fasta", "earlier output");
+    struct Case {
+        const char* what;
+        MergeOptions options;
+        std::string problem;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"unreadable inputs", {{{0, folder.file("missing.fas")}, {1, good}, {2, folder.file("folder.fas")}}, output, "a"},
+         "2 ticked files could not be read; nothing was written.",
+         {"Error: cannot read " + folder.file("missing.fas"), "Error: cannot read " + folder.file("folder.fas")}},
+        {"no ticked file", {{}, output, "a"}, "No file is ticked; nothing was written.", {}},
+        {"no output path", {{{0, good}}, "", "a"}, "No output file is given; nothing was written.", {}},
+        {"output folder missing", {{{0, good}}, folder.file("no/out.fasta"), "a"},
+         "Cannot write " + folder.file("no/out.fasta") + "; nothing was written.", {}},
+    };
+    for (const Case& c : cases) {
+        for (bool byIds : {true, false}) {
+            RecordingReporter reporter;
+            const MergeResult result = byIds ? ConcatenateByIds(c.options, reporter) : MergeAllFiles(c.options, reporter);
+            EXPECT_FALSE(result.written) << c.what;
+            EXPECT_EQ(result.problem, c.problem) << c.what;
+            EXPECT_EQ(reporter.statuses.back(), "Error: " + c.problem) << c.what;
+            for (const std::string& line : c.logged) EXPECT_TRUE(Contains(reporter.logText, line)) << c.what << byIds;
+            EXPECT_EQ(ReadBytes(output), "earlier output") << c.what;
+            EXPECT_EQ(Entries(folder), (std::set<std::string>{"good.fas", "folder.fas", "out.fasta"})) << c.what;
+        }
+    }
+    RecordingReporter reporter;
+    const MergeResult result = ConcatenateByIds({{{0, good}}, output, "\r\n  \r\n"}, reporter);
+    EXPECT_EQ(result.problem, "The ID list is empty; nothing was written.");
+    EXPECT_EQ(ReadBytes(output), "earlier output");
+}
+
+TEST(MergeRun, CancelledRunsLeaveNoOutput) {
+    TempFolder folder;
+    const std::string f1 = folder.write("1.fas", ">a\nAC\n>b\nGG\n");
+    const std::string f2 = folder.write("2.fas", ">a\nTT\n");
+    for (bool byIds : {true, false}) {
+        RecordingReporter reporter;
+        reporter.cancelAfterChecks = 2;  // the second file never starts
+        const MergeOptions options{{{0, f1}, {1, f2}}, folder.file("out.fasta"), "a\r\n"};
+        const MergeResult result = byIds ? ConcatenateByIds(options, reporter) : MergeAllFiles(options, reporter);
+        EXPECT_FALSE(result.written) << byIds;
+        EXPECT_EQ(Entries(folder), (std::set<std::string>{"1.fas", "2.fas"})) << byIds;
+        EXPECT_FALSE(reporter.statuses.back().ends_with("successfully!")) << byIds;
+    }
+}
