@@ -1,9 +1,11 @@
 #include "batch/BatchWindows.h"
 
 #include "batch/align/AlignWindow.h"
+#include "batch/cmp2align/Cmp2AlignWindow.h"
 #include "batch/merge/MergeWindow.h"
 
 void RegisterBatchWindows() {
     RegisterAlignWindow();
     RegisterMergeWindow();
+    RegisterCmp2AlignWindow();
 }

@@ -100,11 +100,6 @@ MergeWindow::MergeWindow(QWidget* owner)
     setItemHandler(runJob_, [this](int row) { progress_->setValue(runOrdinals_.value(row)); });
 }
 
-MergeWindow::~MergeWindow() {
-    for (BackgroundJob* job : sideJobs_) job->cancel();
-    qDeleteAll(sideJobs_);
-}
-
 MergeMode MergeWindow::mode() const {
     return concatenateRadio_->isChecked() ? MergeMode::ConcatenateByIds : MergeMode::MergeAll;
 }
@@ -131,21 +126,6 @@ void MergeWindow::addDroppedFiles(const QStringList& paths) {
     if (!paths.isEmpty()) propose(paths.first());
 }
 
-BackgroundJob* MergeWindow::startSideJob(BackgroundJob::Work work, std::function<void()> apply) {
-    auto self = std::make_shared<BackgroundJob*>(nullptr);
-    auto* job = new BackgroundJob({.currentItem = {}, .status = {}, .log = {}, .outputAdded = {},
-                                   .finished = [this, self, apply](bool cancelled) {
-                                       if (!cancelled) apply();
-                                       sideJobs_.removeAll(*self);
-                                       if (previewJob_ == *self) previewJob_ = nullptr;
-                                       (*self)->deleteLater();
-                                   }});
-    *self = job;
-    sideJobs_.append(job);
-    job->start(std::move(work));
-    return job;
-}
-
 void MergeWindow::propose(const QString& firstPath) {
     const std::string path = ToBytes(firstPath);
     const MergeMode mode = this->mode();
@@ -153,7 +133,7 @@ void MergeWindow::propose(const QString& firstPath) {
     const int proposal = ++proposalRequest_;
     const int names = ++namesRequest_;
     auto result = std::make_shared<MergeProposal>();
-    startSideJob([result, path, mode, timestamp](RunReporter& reporter) {
+    sideJobs_.start([result, path, mode, timestamp](RunReporter& reporter) {
                      *result = MergeDefaultOutput(path, mode, timestamp, reporter.cancelToken());
                  },
                  [this, result, proposal, names] {
@@ -167,10 +147,10 @@ void MergeWindow::previewItem(int row) {
     if (row < 0 || row >= fileList()->count()) return;
     const std::string path = ToBytes(fileList()->item(row)->text());
     if (!HasFastaExtension(path)) return;
-    if (previewJob_) previewJob_->cancel();
+    sideJobs_.cancel(previewJob_);
     const int names = ++namesRequest_;
     auto text = std::make_shared<std::string>();
-    previewJob_ = startSideJob([text, path](RunReporter& reporter) { *text = RecordNamesText(path, reporter.cancelToken()); },
+    previewJob_ = sideJobs_.start([text, path](RunReporter& reporter) { *text = RecordNamesText(path, reporter.cancelToken()); },
                                [this, text, names] {
                                    if (names == namesRequest_) names_->setPlainText(FromProgramText(*text));
                                });

@@ -7,6 +7,7 @@
 #include "batch/BatchToolWindow.h"
 #include "batch/merge/MergeDefaults.h"
 #include "batch/merge/MergeRun.h"
+#include "ui/JobGroup.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,14 +23,13 @@ class MergeWindow : public BatchToolWindow {
     Q_OBJECT
 public:
     explicit MergeWindow(QWidget* owner);
-    ~MergeWindow() override;
 
     void addFilesByDialog() override;
     void addDroppedFiles(const QStringList& paths) override;
     // Fills the ID list with the names of a listed file (what selecting it does).
     void previewItem(int row);
     // True while a proposal or a name preview is still being read.
-    bool namesPending() const { return !sideJobs_.isEmpty(); }
+    bool namesPending() const { return sideJobs_.pending(); }
 
 private:
     MergeMode mode() const;
@@ -38,8 +38,6 @@ private:
     void viewOutput();
     void run();
     void runCompleted();
-    // A short job beside the runs (proposal, preview): work on a worker, then apply on this thread.
-    BackgroundJob* startSideJob(BackgroundJob::Work work, std::function<void()> apply);
 
     QRadioButton* concatenateRadio_ = nullptr;
     QRadioButton* mergeAllRadio_ = nullptr;
@@ -52,8 +50,8 @@ private:
     BackgroundJob* runJob_ = nullptr;
     std::shared_ptr<MergeResult> runResult_ = std::make_shared<MergeResult>();
     QHash<int, int> runOrdinals_;  // list row -> place among the run's files, for the progress bar
-    QList<BackgroundJob*> sideJobs_;
-    BackgroundJob* previewJob_ = nullptr;  // the newest preview; an older one is cancelled
+    JobGroup sideJobs_;   // proposals and name previews
+    int previewJob_ = 0;  // the newest preview; an older one is cancelled
     int proposalRequest_ = 0;
     int namesRequest_ = 0;
 };
