@@ -78,6 +78,10 @@ enum class TemplateEnd { Answered, Failed, Cancelled };
 
 TemplateEnd DesignOne(const PrimerTemplate& primerTemplate, const std::string& settings, const std::string& folder,
                       RunReporter& reporter, PrimerTemplateResult& result) {
+    if (primerTemplate.residues.empty()) {
+        result.error = "no sequence";
+        return TemplateEnd::Failed;
+    }
     const std::string input = folder + "/_2Primer3.ctl";
     const std::string output = folder + "/_2Primer3.out";
     std::error_code ignored;

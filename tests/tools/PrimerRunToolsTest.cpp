@@ -50,8 +50,9 @@ TEST_F(PrimerRunTools, CapturedOutputMatchesTheInstalledPrimer3) {
 
 TEST_F(PrimerRunTools, EachTemplateGetsItsPairsOrItsOwnFailure) {
     ASSERT_TRUE(Run(Options(">good\r\n" + FixtureTemplate() + "\r\n>short one\r\nACGTACGT\r\n>good again\n" +
-                            FixtureTemplate() + "\n")));
-    ASSERT_EQ(results.size(), 3u);
+                            FixtureTemplate() + "\n>empty\n---\n")));
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[3].error, "no sequence");
     EXPECT_EQ(results[0].name, "good");
     EXPECT_EQ(results[0].error, "");
     ASSERT_EQ(results[0].pairs.size(), 5u);  // the default "5 pairs" box reaches primer3_core
@@ -65,6 +66,7 @@ TEST_F(PrimerRunTools, EachTemplateGetsItsPairsOrItsOwnFailure) {
     EXPECT_EQ(results[2].pairs, results[0].pairs);
     EXPECT_EQ(reporter.statuses, (std::vector<std::string>{"Info: current seq = good", "Info: current seq = short one",
                                                            "Info: current seq = good again",
+                                                           "Info: current seq = empty",
                                                            "Info: Primer design completed!"}));
     // With no settings file yet, the boxes were written; the run's own files are gone.
     EXPECT_EQ(ReadBytes(Primer3SettingsPath(work)), Primer3SettingsText({}));
