@@ -224,7 +224,8 @@ void PrimerDesignWindow::addResult(const PrimerTemplateResult& result) {
             item->setText(column, FromBytes(row[static_cast<size_t>(column)]));
         return item;
     };
-    addRow(PrimerGroupRow(result.name));
+    // The group and error rows fill only their first cell: let it run across the narrow "Number" column.
+    addRow(PrimerGroupRow(result.name))->setFirstColumnSpanned(true);
     for (const PrimerListRow& row : result.pairs) addRow(row);
     if (!result.error.empty()) {
         PrimerListRow row;
