@@ -2,8 +2,10 @@
 
 #include "analysis/codeml/CodemlWindow.h"
 #include "analysis/dna2aa/Dna2AaWindow.h"
+#include "analysis/primer/PrimerDesignWindow.h"
 
 void RegisterAnalysisWindows() {
     RegisterDna2AaWindow();
     RegisterCodemlWindow();
+    RegisterPrimerDesignWindow();
 }

@@ -1,0 +1,308 @@
+#include "analysis/primer/PrimerDesignWindow.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "model/FileHelpers.h"
+#include "model/ProgramFolder.h"
+#include "model/TextFileWriter.h"
+#include "ui/BackgroundJob.h"
+#include "ui/DialogService.h"
+#include "ui/DropTarget.h"
+#include "ui/PartStatusBar.h"
+#include "ui/ProgramValues.h"
+#include "ui/WidgetText.h"
+#include "ui/WindowRegistry.h"
+
+namespace {
+
+QLineEdit* SettingBox(QWidget* parent, const char* unitName, const char* text) {
+    auto* box = new QLineEdit(QString::fromUtf8(text), parent);
+    box->setObjectName(QString::fromUtf8(unitName));
+    return box;
+}
+
+// A box between its caption and its unit, as one form row.
+QWidget* Captioned(QWidget* parent, const QString& before, QLineEdit* box, const QString& after) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(before, row));
+    layout->addWidget(box, 1);
+    if (!after.isEmpty()) layout->addWidget(new QLabel(after, row));
+    return row;
+}
+
+QLabel* Link(QWidget* parent, const char* unitName, const QString& caption) {
+    auto* link = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(caption.toHtmlEscaped()), parent);
+    link->setObjectName(QString::fromUtf8(unitName));
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    return link;
+}
+
+QPushButton* Button(QWidget* parent, const char* unitName, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromUtf8(unitName));
+    return button;
+}
+
+const char* kLicenceNotice =
+    "Primer3\r\n\r\n"
+    "The primers of the PrimerDesign window are designed by primer3_core, the program of the Primer3 "
+    "suite. It runs as a separate program and is not part of Corvidane.\r\n\r\n"
+    "Primer3 is free software, distributed under the GNU General Public License, version 2 (GPL-2.0), "
+    "or (at your option) any later version, without any warranty. Its full licence text and the names "
+    "of its authors come with Primer3 itself (on Debian: /usr/share/doc/primer3/copyright).\r\n";
+
+}  // namespace
+
+PrimerDesignWindow::PrimerDesignWindow(QWidget* owner)
+    : QWidget(owner, Qt::Window), settingsFile_(Primer3SettingsPath(g_TempFolder)), ran_(std::make_shared<bool>(false)) {
+    setWindowTitle(QStringLiteral("Corvidane::PrimerDesign (with Primer3)"));
+    resize(900, 600);
+    auto* layout = new QVBoxLayout(this);
+
+    // Templates.
+    auto* inputRow = new QHBoxLayout;
+    auto* inputColumn = new QVBoxLayout;
+    inputColumn->addWidget(new QLabel(QStringLiteral("Please input your template DNA sequence:"), this));
+    input_ = new QPlainTextEdit(this);
+    input_->setObjectName(QStringLiteral("编辑框PCR_DNA"));
+    inputColumn->addWidget(input_, 1);
+    inputRow->addLayout(inputColumn, 1);
+    auto* inputButtons = new QVBoxLayout;
+    auto* load = Button(this, "按钮3", tr("Load file..."));
+    auto* clear = Button(this, "按钮align_clear", tr("Clear"));
+    inputButtons->addWidget(load);
+    inputButtons->addWidget(clear);
+    inputButtons->addStretch(1);
+    inputRow->addLayout(inputButtons);
+    layout->addLayout(inputRow, 2);
+
+    // Settings.
+    auto* settingsRow = new QHBoxLayout;
+    auto* positions = new QGroupBox(QStringLiteral("Setting: Primer positions and lengths"), this);
+    positions->setObjectName(QStringLiteral("分组框1"));
+    auto* positionsForm = new QVBoxLayout(positions);
+    leftPosition_ = SettingBox(this, "编辑框LF_POS", "100");
+    rightPosition_ = SettingBox(this, "编辑框RT_POS", "300");
+    primerLength_ = SettingBox(this, "编辑框Primer_LH", "18-23");
+    productLength_ = SettingBox(this, "编辑框PCR_LH", "300-500");
+    positionsForm->addWidget(Captioned(positions, QStringLiteral("Left primer locates at: before "), leftPosition_, "bp"));
+    positionsForm->addWidget(Captioned(positions, QStringLiteral("Right primer locates at: after "), rightPosition_, "bp"));
+    positionsForm->addWidget(Captioned(positions, QStringLiteral("with length: "), primerLength_, "bp"));
+    positionsForm->addWidget(Captioned(positions, QStringLiteral("The final PCR product length: "), productLength_, "bp"));
+    settingsRow->addWidget(positions, 1);
+
+    auto* others = new QGroupBox(QStringLiteral("Setting: Primer GC/TM and others"), this);
+    others->setObjectName(QStringLiteral("分组框2"));
+    auto* othersForm = new QVBoxLayout(others);
+    gcRange_ = SettingBox(this, "编辑框PCR_GC", "40-60");
+    tmRange_ = SettingBox(this, "编辑框PCR_TM", "50-60");
+    pairCount_ = SettingBox(this, "编辑框PCR_NP", "5");
+    explain_ = new QCheckBox(QStringLiteral("Primer explain flag"), this);
+    explain_->setObjectName(QStringLiteral("选择框1"));
+    othersForm->addWidget(Captioned(others, QStringLiteral("GC content of primers: "), gcRange_, {}));
+    othersForm->addWidget(Captioned(others, QStringLiteral("TM of primers: "), tmRange_, {}));
+    othersForm->addWidget(Captioned(others, QStringLiteral("Primer number return: "), pairCount_, "pairs"));
+    othersForm->addWidget(explain_);
+    auto* settingsLink = Link(others, "超级链接框1", QStringLiteral("Modify other parameters based on Primer3 manual"));
+    auto* licenceLink = Link(others, "超级链接框2", QStringLiteral("Primer3 licence"));
+    othersForm->addWidget(settingsLink);
+    othersForm->addWidget(licenceLink);
+    settingsRow->addWidget(others, 1);
+    layout->addLayout(settingsRow);
+
+    // Run and results.
+    auto* actions = new QHBoxLayout;
+    runButton_ = Button(this, "按钮2", tr("Run"));
+    auto* save = Button(this, "按钮1", tr("Save list..."));
+    actions->addStretch(1);
+    actions->addWidget(runButton_);
+    actions->addWidget(save);
+    layout->addLayout(actions);
+    results_ = new QTreeWidget(this);
+    results_->setObjectName(QStringLiteral("超级列表框1"));
+    results_->setRootIsDecorated(false);
+    results_->setColumnCount(kPrimerListColumns);
+    QStringList captions;
+    for (const PrimerListColumn& column : kPrimerListColumnsSpec) captions << QString::fromUtf8(column.caption);
+    results_->setHeaderLabels(captions);
+    for (int column = 0; column < kPrimerListColumns; ++column)
+        results_->setColumnWidth(column, kPrimerListColumnsSpec[static_cast<size_t>(column)].width);
+    layout->addWidget(results_, 3);
+
+    status_ = new PartStatusBar({0}, this);
+    status_->setObjectName(QStringLiteral("状态条1"));
+    layout->addWidget(status_);
+
+    auto* drop = new DropTarget(
+        input_, [this](const QStringList& paths) { takeDroppedFiles(paths); },
+        [this](const QString& text) { takeDroppedText(text); });
+    drop->setObjectName(QStringLiteral("拖放对象1"));
+
+    // Any change of the templates, however made, rewrites the settings file from the boxes.
+    connect(input_, &QPlainTextEdit::textChanged, this, &PrimerDesignWindow::writeSettings);
+    connect(load, &QPushButton::clicked, this, &PrimerDesignWindow::loadFile);
+    connect(clear, &QPushButton::clicked, this, &PrimerDesignWindow::clearAll);
+    connect(runButton_, &QPushButton::clicked, this, &PrimerDesignWindow::run);
+    connect(save, &QPushButton::clicked, this, &PrimerDesignWindow::saveList);
+    connect(settingsLink, &QLabel::linkActivated, this, &PrimerDesignWindow::editSettings);
+    connect(licenceLink, &QLabel::linkActivated, this, &PrimerDesignWindow::showLicence);
+
+    job_ = new BackgroundJob({.currentItem = {},
+                              .status = [this](const std::string& text) { setStatus(FromBytes(text)); },
+                              .log = {},
+                              .outputAdded = {},
+                              .finished = [this](bool cancelled) {
+                                  runButton_->setEnabled(true);
+                                  if (!cancelled && *ran_)
+                                      ShowMessage(this, QStringLiteral("Primer design completed!"),
+                                                  QStringLiteral("Info:"), MessageIcon::Info);
+                              }});
+}
+
+PrimerDesignWindow::~PrimerDesignWindow() {
+    delete job_;  // cancels the run, which kills primer3_core, and waits for it
+    std::error_code ignored;
+    std::filesystem::remove(settingsFile_, ignored);
+}
+
+QString PrimerDesignWindow::status() const { return status_->part(0); }
+
+void PrimerDesignWindow::setStatus(const QString& text) { status_->setPart(0, text); }
+
+PrimerSettingsBoxes PrimerDesignWindow::settingsBoxes() const {
+    PrimerSettingsBoxes boxes;
+    boxes.leftPosition = ToBytes(leftPosition_->text());
+    boxes.rightPosition = ToBytes(rightPosition_->text());
+    boxes.primerLength = ToBytes(primerLength_->text());
+    boxes.tmRange = ToBytes(tmRange_->text());
+    boxes.gcRange = ToBytes(gcRange_->text());
+    boxes.productLength = ToBytes(productLength_->text());
+    boxes.pairCount = ToBytes(pairCount_->text());
+    boxes.explain = explain_->isChecked();
+    return boxes;
+}
+
+void PrimerDesignWindow::writeSettings() { WritePrimer3Settings(settingsFile_, settingsBoxes()); }
+
+void PrimerDesignWindow::run() {
+    if (job_->isRunning()) return;
+    if (!Primer3Available()) {
+        setStatus(QString::fromUtf8(MissingPrimer3Status));
+        return;
+    }
+    results_->clear();
+    runButton_->setEnabled(false);
+    *ran_ = false;
+    PrimerRunOptions options{ToProgramText(input_->toPlainText()), TimestampText(), settingsFile_, settingsBoxes(),
+                             g_TempFolder};
+    // Rows reach the list on this thread; a window that is gone drops what is still queued.
+    auto onResult = [this](PrimerTemplateResult result) {
+        QMetaObject::invokeMethod(this, [this, result = std::move(result)] { addResult(result); }, Qt::QueuedConnection);
+    };
+    job_->start([options, onResult, ran = ran_](RunReporter& reporter) {
+        *ran = DesignPrimers(options, reporter, onResult);
+    });
+}
+
+void PrimerDesignWindow::addResult(const PrimerTemplateResult& result) {
+    auto addRow = [this](const PrimerListRow& row) {
+        auto* item = new QTreeWidgetItem(results_);
+        for (int column = 0; column < kPrimerListColumns; ++column)
+            item->setText(column, FromBytes(row[static_cast<size_t>(column)]));
+        return item;
+    };
+    // The group and error rows fill only their first cell: let it run across the narrow "Number" column.
+    addRow(PrimerGroupRow(result.name))->setFirstColumnSpanned(true);
+    for (const PrimerListRow& row : result.pairs) addRow(row);
+    if (!result.error.empty()) {
+        PrimerListRow row;
+        row[0] = "Error: " + result.error;
+        addRow(row)->setFirstColumnSpanned(true);
+    }
+}
+
+void PrimerDesignWindow::loadFile() {
+    const QString path = DialogService::current().openFile(
+        {this, QString(), FromBytes(ProgramFolder()), QStringLiteral("Fasta Files (*.fa*);;All Files (*.*)")});
+    if (path.isEmpty()) return;
+    input_->setPlainText(FromProgramText(ReadTextFile(ToBytes(path))));
+    setStatus(QStringLiteral("Info: File = ") + path);
+}
+
+void PrimerDesignWindow::takeDroppedFiles(const QStringList& paths) {
+    if (paths.isEmpty()) return;
+    input_->setPlainText(FromProgramText(ReadTextFile(ToBytes(paths.front()))));
+    setStatus(QStringLiteral("Info: File = ") + paths.front());
+}
+
+void PrimerDesignWindow::takeDroppedText(const QString& text) { input_->setPlainText(text); }
+
+void PrimerDesignWindow::clearAll() {
+    input_->setPlainText(QString());
+    writeSettings();  // even when the box was empty already
+    results_->clear();
+}
+
+void PrimerDesignWindow::saveList() {
+    const QString path =
+        DialogService::current().saveFile({this, QString(), FromBytes(ProgramFolder()), QStringLiteral("TEXT File (*.txt)")});
+    if (path.isEmpty()) return;
+    std::vector<PrimerListRow> rows;
+    for (int index = 0; index < results_->topLevelItemCount(); ++index) {
+        const QTreeWidgetItem* item = results_->topLevelItem(index);
+        PrimerListRow row;
+        for (int column = 0; column < kPrimerListColumns; ++column)
+            row[static_cast<size_t>(column)] = ToBytes(item->text(column));
+        rows.push_back(std::move(row));
+    }
+    TextFileWriter out(ToBytes(path), TextFileWriter::Target::WholeOrNothing);
+    out.Write(PrimerListText(rows));
+    setStatus(out.Close() ? QStringLiteral("Info: Saved sccessfully.") : QStringLiteral("Info: Error: Saved failed."));
+}
+
+void PrimerDesignWindow::editSettings() {
+    std::error_code error;
+    if (!std::filesystem::exists(settingsFile_, error)) writeSettings();
+    g_EditorPendingFile = settingsFile_;
+    WindowRegistry::instance().open(QString::fromUtf8(WindowTitle::Editor), parentWidget());
+}
+
+void PrimerDesignWindow::showLicence() {
+    WindowRegistry::instance().open(QString::fromUtf8(Primer3LicenceTitle), this, Modality::Modal);
+}
+
+Primer3LicenceWindow::Primer3LicenceWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setWindowTitle(QString::fromUtf8(Primer3LicenceTitle));
+    resize(640, 480);
+    auto* layout = new QVBoxLayout(this);
+    auto* box = new QPlainTextEdit(this);
+    box->setObjectName(QStringLiteral("编辑框1"));
+    box->setReadOnly(true);
+    std::string text = kLicenceNotice;
+    for (const char* file : {"tools/primer3/COPYING.txt", "tools/primer3/README.txt", "tools/primer3/README.WINXP.txt"}) {
+        const std::string more = ReadTextFile(ProgramPath(file));
+        if (!more.empty()) text += "\r\n" + more;
+    }
+    box->setPlainText(FromProgramText(text));
+    layout->addWidget(box);
+}
+
+void RegisterPrimerDesignWindow() {
+    WindowRegistry::instance().add(QString::fromUtf8(WindowTitle::PrimerDesign),
+                                   [](QWidget* owner) { return new PrimerDesignWindow(owner); });
+    WindowRegistry::instance().add(QString::fromUtf8(Primer3LicenceTitle),
+                                   [](QWidget* owner) { return new Primer3LicenceWindow(owner); });
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "analysis/primer/PrimerRun.h"
+
+class BackgroundJob;
+class PartStatusBar;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+
+// The window that shows Primer3's licence, opened modally from the PrimerDesign window.
+inline constexpr const char* Primer3LicenceTitle = "License::Primer3";
+
+// "Corvidane::PrimerDesign": PCR primers for the templates of one input box, designed by
+// primer3_core, listed one group per template. The settings file in the work folder is rewritten
+// from the setting boxes whenever the input box changes, so hand edits made to it through the
+// window's link last until then. The templates and the last run's results are this window's own.
+class PrimerDesignWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit PrimerDesignWindow(QWidget* owner);
+    ~PrimerDesignWindow() override;
+
+    QString status() const;
+    const std::string& settingsFile() const { return settingsFile_; }
+
+    void run();
+    void loadFile();
+    void clearAll();
+    void saveList();
+    void editSettings();
+    void showLicence();
+    // What a drop on the input box does.
+    void takeDroppedFiles(const QStringList& paths);
+    void takeDroppedText(const QString& text);
+
+private:
+    PrimerSettingsBoxes settingsBoxes() const;
+    void writeSettings();
+    void setStatus(const QString& text);
+    void addResult(const PrimerTemplateResult& result);
+
+    std::string settingsFile_;
+    QPlainTextEdit* input_ = nullptr;
+    QLineEdit* leftPosition_ = nullptr;
+    QLineEdit* rightPosition_ = nullptr;
+    QLineEdit* primerLength_ = nullptr;
+    QLineEdit* productLength_ = nullptr;
+    QLineEdit* gcRange_ = nullptr;
+    QLineEdit* tmRange_ = nullptr;
+    QLineEdit* pairCount_ = nullptr;
+    QCheckBox* explain_ = nullptr;
+    QPushButton* runButton_ = nullptr;
+    QTreeWidget* results_ = nullptr;
+    PartStatusBar* status_ = nullptr;
+    BackgroundJob* job_ = nullptr;
+    std::shared_ptr<bool> ran_;  // whether the current run got as far as primer3_core
+};
+
+// The licence window: a short notice of our own on Primer3's licence, then Primer3's own licence
+// and readme texts when they lie under tools/primer3 of the program folder.
+class Primer3LicenceWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit Primer3LicenceWindow(QWidget* owner);
+};
+
+void RegisterPrimerDesignWindow();

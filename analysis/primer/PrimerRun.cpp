@@ -1,0 +1,169 @@
+#include "analysis/primer/PrimerRun.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "model/FileHelpers.h"
+#include "model/ProcessRunner.h"
+#include "model/ProgramFolder.h"
+#include "model/TextCleaning.h"
+#include "model/TextFileWriter.h"
+
+namespace {
+
+// The most of primer3_core's console messages kept for a failure's reason.
+constexpr size_t kMessageLimit = 64 << 10;
+
+// The run's own folder under the work folder, removed with its files at the end.
+class RunFolder {
+public:
+    explicit RunFolder(const std::string& workFolder) {
+        std::string pattern = (workFolder.empty() ? std::string(".") : workFolder) + "/primer3-run-XXXXXX";
+        if (mkdtemp(pattern.data())) path_ = pattern;
+        else error_ = "cannot make a folder in " + workFolder + ": " + std::system_category().message(errno);
+    }
+    ~RunFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; }
+
+private:
+    std::string path_;
+    std::string error_;
+};
+
+std::string ReadWholeFile(const std::string& path) {
+    std::string text;
+    ForEachFileLine(path, [&](std::string_view line) {
+        text += line;
+        text += '\n';
+    });
+    return text;
+}
+
+// primer3_core names its failures on standard error as "primer3_core: <reason>".
+std::string ReasonFromMessages(const std::string& messages) {
+    std::string reasons;
+    size_t start = 0;
+    while (start < messages.size()) {
+        size_t end = messages.find('\n', start);
+        if (end == std::string::npos) end = messages.size();
+        std::string_view line(messages.data() + start, end - start);
+        const size_t mark = line.find("primer3_core: ");
+        if (mark != std::string_view::npos) {
+            std::string_view reason = TrimBlanks(line.substr(mark + 14));
+            while (!reason.empty() && (reason.back() == '\r' || reason.back() == ':')) reason.remove_suffix(1);
+            if (!reasons.empty()) reasons += "; ";
+            reasons += reason;
+        }
+        start = end + 1;
+    }
+    return reasons;
+}
+
+// A whole output record ends with its "=" line; anything shorter was cut off.
+bool HasRecordEnd(const std::string& output) {
+    return output == "=\n" || output.ends_with("\n=\n");
+}
+
+enum class TemplateEnd { Answered, Failed, Cancelled };
+
+TemplateEnd DesignOne(const PrimerTemplate& primerTemplate, const std::string& settings, const std::string& folder,
+                      RunReporter& reporter, PrimerTemplateResult& result) {
+    if (primerTemplate.residues.empty()) {
+        result.error = "no sequence";
+        return TemplateEnd::Failed;
+    }
+    const std::string input = folder + "/_2Primer3.ctl";
+    const std::string output = folder + "/_2Primer3.out";
+    std::error_code ignored;
+    std::filesystem::remove(output, ignored);  // never read an earlier template's answer
+    TextFileWriter record(input, TextFileWriter::Target::WholeOrNothing);
+    record.Write(Primer3InputRecord(primerTemplate, settings));
+    if (!record.Close()) {
+        result.error = "cannot write " + input;
+        return TemplateEnd::Failed;
+    }
+
+    ProcessRequest request;
+    request.program = Primer3Program();
+    request.workingFolder = folder;
+    request.inputFile = input;
+    request.outputFile = output;
+    std::string messages;  // standard error: the output itself goes to the file
+    const ProcessResult run = RunProcess(
+        request,
+        [&](std::string_view chunk) {
+            if (messages.size() < kMessageLimit) messages.append(chunk);
+            return false;
+        },
+        reporter.cancelToken());
+    if (run.end == ProcessEnd::Cancelled || reporter.cancelled()) return TemplateEnd::Cancelled;
+    if (!run.succeeded()) {
+        const std::string reason = ReasonFromMessages(messages);
+        result.error = reason.empty() ? "primer3_core failed (" + DescribeProcessEnd(run) + ")" : reason;
+        return TemplateEnd::Failed;
+    }
+    const std::string answer = ReadWholeFile(output);
+    if (!HasRecordEnd(answer)) {
+        result.error = "primer3_core wrote no whole answer";
+        return TemplateEnd::Failed;
+    }
+    const Primer3Values values = ReadPrimer3Values(answer);
+    if (const auto error = values.find("PRIMER_ERROR"); error != values.end()) {
+        result.error = error->second;
+        return TemplateEnd::Failed;
+    }
+    result.pairs = PrimerPairRows(values);
+    return TemplateEnd::Answered;
+}
+
+// The settings as last written; written from the boxes when there is no such file yet.
+std::string CurrentSettings(const PrimerRunOptions& options) {
+    std::string settings = ReadTextFile(options.settingsFile);
+    if (!TrimBlanks(settings).empty()) return settings;
+    WritePrimer3Settings(options.settingsFile, options.boxes);
+    return Primer3SettingsText(options.boxes);
+}
+
+}  // namespace
+
+std::string Primer3Program() { return ProgramPath("tools/primer3/bin/primer3_core"); }
+
+bool Primer3Available() { return access(Primer3Program().c_str(), X_OK) == 0; }
+
+bool DesignPrimers(const PrimerRunOptions& options, RunReporter& reporter, const PrimerResultHandler& onResult) {
+    if (!Primer3Available()) {
+        reporter.status(MissingPrimer3Status);
+        return false;
+    }
+    RunFolder folder(options.workFolder);
+    if (folder.path().empty()) {
+        reporter.status("Error: " + folder.error());
+        return false;
+    }
+    const auto templates = ReadPrimerTemplates(options.inputText, options.bareName, folder.path());
+    if (!templates) {
+        reporter.status("Error: cannot read the templates through " + folder.path());
+        return false;
+    }
+    const std::string settings = CurrentSettings(options);
+    for (const PrimerTemplate& primerTemplate : *templates) {
+        if (reporter.cancelled()) return true;
+        reporter.status("Info: current seq = " + primerTemplate.name);
+        PrimerTemplateResult result;
+        result.name = primerTemplate.name;
+        if (DesignOne(primerTemplate, settings, folder.path(), reporter, result) == TemplateEnd::Cancelled) return true;
+        onResult(std::move(result));
+    }
+    reporter.status("Info: Primer design completed!");
+    return true;
+}

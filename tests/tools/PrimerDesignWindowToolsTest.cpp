@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "analysis/primer/PrimerDesignWindow.h"
+#include "support/GuiTestSupport.h"
+#include "ui/DialogService.h"
+#include "ui/ProgramValues.h"
+#include "ui/Units.h"
+
+namespace {
+std::string RandomDna(size_t length, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string dna(length, 'A');
+    for (char& letter : dna) letter = "ACGT"[random() % 4];
+    return dna;
+}
+
+QStringList RowTexts(QTreeWidget* list) {
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) rows << list->topLevelItem(i)->text(0);
+    return rows;
+}
+
+// Children of this process that run primer3_core.
+int RunningPrimer3Children() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name, state;
+        long parent = 0;
+        if (stat >> pid >> name >> state >> parent && name == "(primer3_core)" && parent == getpid() && state != "Z")
+            ++count;
+    }
+    return count;
+}
+
+struct PrimerDesignWindowTools : ::testing::Test {
+    PrimerDesignWindowTools() {
+        g_TempFolder = program.path() + "/work folder/";
+        std::filesystem::create_directories(g_TempFolder);
+    }
+    TestProgramFolder program;
+    ScopedDialogStub dialogs;
+};
+}  // namespace
+
+TEST_F(PrimerDesignWindowTools, RunListsEachTemplatesPairsAndFailures) {
+    PrimerDesignWindow window(nullptr);
+    Unit<QPlainTextEdit>(&window, "编辑框PCR_DNA")
+        ->setPlainText(QString::fromStdString(">gene one\n" + RandomDna(700, 7) + "\n>tiny\nACGTACGT\n"));
+    auto* run = Unit<QPushButton>(&window, "按钮2");
+    run->click();
+    EXPECT_FALSE(run->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }, std::chrono::minutes(1)));
+    EXPECT_EQ(dialogs->messages[0].text, "Primer design completed!");
+    EXPECT_EQ(dialogs->messages[0].title, "Info:");
+    EXPECT_EQ(dialogs->messages[0].owner, &window);
+    EXPECT_EQ(window.status(), "Info: Primer design completed!");
+    EXPECT_TRUE(run->isEnabled());
+
+    auto* list = Unit<QTreeWidget>(&window, "超级列表框1");
+    EXPECT_EQ(RowTexts(list), (QStringList{"===>gene one", "0", "1", "2", "3", "4", "===>tiny",
+                                           "Error: TARGET beyond end of sequence"}));
+    const QTreeWidgetItem* pair = list->topLevelItem(1);
+    EXPECT_TRUE(QRegularExpression("^\\(\\d+\\)\\d+$").match(pair->text(3)).hasMatch()) << pair->text(3).toStdString();
+    EXPECT_FALSE(pair->text(9).isEmpty());
+    // Only the settings file stays in the work folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(g_TempFolder), {}), 1);
+
+    // A second run starts from an empty list; a bare template is named by the time of the run.
+    Unit<QPlainTextEdit>(&window, "编辑框PCR_DNA")->setPlainText(QString::fromStdString(RandomDna(700, 7)));
+    run->click();
+    ASSERT_TRUE(WaitUntil([&] { return dialogs->messages.size() == 2; }, std::chrono::minutes(1)));
+    ASSERT_EQ(list->topLevelItemCount(), 6);
+    EXPECT_TRUE(QRegularExpression("^===>\\d{4}(-\\d\\d){5}$").match(list->topLevelItem(0)->text(0)).hasMatch());
+}
+
+TEST_F(PrimerDesignWindowTools, ClosingTheWindowKillsPrimer3) {
+    auto* window = new PrimerDesignWindow(nullptr);
+    // A long template and a wide product range keep primer3_core busy for minutes.
+    Unit<QLineEdit>(window, "编辑框PCR_LH")->setText("100-1900000");
+    Unit<QPlainTextEdit>(window, "编辑框PCR_DNA")->setPlainText(QString::fromStdString(RandomDna(2000000, 3)));
+    Unit<QPushButton>(window, "按钮2")->click();
+    ASSERT_TRUE(WaitUntil([] { return RunningPrimer3Children() == 1; }));
+    delete window;
+    EXPECT_EQ(RunningPrimer3Children(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(g_TempFolder));  // run folder and settings file are gone
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+}
