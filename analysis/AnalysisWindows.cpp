@@ -1,9 +1,13 @@
 #include "analysis/AnalysisWindows.h"
 
+#include "analysis/aa2dna/Aa2DnaWindow.h"
 #include "analysis/codeml/CodemlWindow.h"
 #include "analysis/dna2aa/Dna2AaWindow.h"
+#include "analysis/getorf/GetOrfWindow.h"
 
 void RegisterAnalysisWindows() {
     RegisterDna2AaWindow();
     RegisterCodemlWindow();
+    RegisterGetOrfWindow();
+    RegisterAa2DnaWindow();
 }
