@@ -1,11 +1,15 @@
 #include "analysis/AnalysisWindows.h"
 
+#include "analysis/aa2dna/Aa2DnaWindow.h"
 #include "analysis/codeml/CodemlWindow.h"
 #include "analysis/dna2aa/Dna2AaWindow.h"
+#include "analysis/getorf/GetOrfWindow.h"
 #include "analysis/primer/PrimerDesignWindow.h"
 
 void RegisterAnalysisWindows() {
     RegisterDna2AaWindow();
     RegisterCodemlWindow();
     RegisterPrimerDesignWindow();
+    RegisterGetOrfWindow();
+    RegisterAa2DnaWindow();
 }

@@ -1,6 +1,7 @@
 #include "batch/BatchToolWindow.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -35,6 +36,25 @@ std::int64_t FileSizeOrUnknown(const std::string& path) {
     const auto size = std::filesystem::file_size(path, error);
     return error ? -1 : static_cast<std::int64_t>(size);
 }
+
+std::vector<std::string> PathsInAddingOrder(const QStringList& paths, bool sorted) {
+    std::vector<std::string> bytes;
+    for (const QString& path : paths) bytes.push_back(ToBytes(path));
+    if (sorted) SortTextArray(bytes);
+    return bytes;
+}
+
+// Counts the window's own tick changes for as long as it lives.
+class ProgramTicks {
+public:
+    explicit ProgramTicks(int& count) : count_(count) { ++count_; }
+    ~ProgramTicks() { --count_; }
+    ProgramTicks(const ProgramTicks&) = delete;
+    ProgramTicks& operator=(const ProgramTicks&) = delete;
+
+private:
+    int& count_;
+};
 }  // namespace
 
 BatchToolWindow::BatchToolWindow(QWidget* owner, const QString& title, QSize size, const FileListUnits& units)
@@ -43,15 +63,29 @@ BatchToolWindow::BatchToolWindow(QWidget* owner, const QString& title, QSize siz
     resize(size);
 
     auto* layout = new QVBoxLayout(this);
-    auto* caption = new QLabel(QStringLiteral("Fasta files to analyze:"), this);
+    list_ = buildListBlock(layout, units);
+
+    taskArea_ = new QVBoxLayout;
+    layout->addLayout(taskArea_, 3);
+
+    status_ = new PartStatusBar({0}, this);
+    status_->setObjectName(QStringLiteral("状态条1"));
+    layout->addWidget(status_);
+}
+
+QListWidget* BatchToolWindow::addFileList(const FileListUnits& units) { return buildListBlock(taskArea_, units); }
+
+QListWidget* BatchToolWindow::buildListBlock(QBoxLayout* into, const FileListUnits& units) {
+    auto* caption = new QLabel(QString::fromUtf8(units.captionText), this);
     caption->setObjectName(QString::fromUtf8(units.caption));
-    layout->addWidget(caption);
+    into->addWidget(caption);
 
     auto* listRow = new QHBoxLayout;
-    list_ = new QListWidget(this);
-    list_->setObjectName(QString::fromUtf8(units.list));
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listRow->addWidget(list_, 1);
+    auto* list = new QListWidget(this);
+    list->setObjectName(QString::fromUtf8(units.list));
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    listRow->addWidget(list, 1);
+    sortAdded_.insert(list, units.sortAdded);
 
     auto* buttons = new QVBoxLayout;
     auto* scan = MakeButton(this, units.scanButton, tr("Add files..."));
@@ -61,28 +95,26 @@ BatchToolWindow::BatchToolWindow(QWidget* owner, const QString& title, QSize siz
     tickAllRadio->setObjectName(QString::fromUtf8(units.tickAllRadio));
     auto* invertRadio = new QRadioButton(QStringLiteral("uncheck"), this);
     invertRadio->setObjectName(QString::fromUtf8(units.invertRadio));
+    // Each block's radios form a group of their own.
+    auto* radios = new QButtonGroup(this);
+    radios->addButton(tickAllRadio);
+    radios->addButton(invertRadio);
     for (QWidget* w : {static_cast<QWidget*>(scan), static_cast<QWidget*>(remove), static_cast<QWidget*>(clear),
                        static_cast<QWidget*>(tickAllRadio), static_cast<QWidget*>(invertRadio)})
         buttons->addWidget(w);
     buttons->addStretch(1);
     listRow->addLayout(buttons);
-    layout->addLayout(listRow, 2);
+    into->addLayout(listRow, 2);
 
-    taskArea_ = new QVBoxLayout;
-    layout->addLayout(taskArea_, 3);
-
-    status_ = new PartStatusBar({0}, this);
-    status_->setObjectName(QStringLiteral("状态条1"));
-    layout->addWidget(status_);
-
-    connect(scan, &QPushButton::clicked, this, &BatchToolWindow::addFilesByDialog);
-    connect(remove, &QPushButton::clicked, this, &BatchToolWindow::deleteTicked);
-    connect(clear, &QPushButton::clicked, this, &BatchToolWindow::clearList);
-    connect(tickAllRadio, &QRadioButton::clicked, this, &BatchToolWindow::tickAll);
-    connect(invertRadio, &QRadioButton::clicked, this, &BatchToolWindow::invertTicks);
-    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { openItem(); });
-    auto* drop = new DropTarget(list_, [this](const QStringList& paths) { addDroppedFiles(paths); });
+    connect(scan, &QPushButton::clicked, this, [this, list] { addFilesByDialog(list); });
+    connect(remove, &QPushButton::clicked, this, [this, list] { deleteClicked(list); });
+    connect(clear, &QPushButton::clicked, this, [this, list] { clearList(list); });
+    connect(tickAllRadio, &QRadioButton::clicked, this, [this, list] { tickAll(list); });
+    connect(invertRadio, &QRadioButton::clicked, this, [this, list] { invertTicks(list); });
+    connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { openItem(list); });
+    auto* drop = new DropTarget(list, [this, list](const QStringList& paths) { addDroppedFiles(paths, list); });
     drop->setObjectName(QString::fromUtf8(units.dropTarget));
+    return list;
 }
 
 BatchToolWindow::~BatchToolWindow() {
@@ -96,10 +128,12 @@ void BatchToolWindow::setStatus(const QString& text) { status_->setPart(0, text)
 
 QString BatchToolWindow::status() const { return status_->part(0); }
 
-void BatchToolWindow::appendFile(const QString& path, bool ticked) {
-    auto* item = new QListWidgetItem(path, list_);
+void BatchToolWindow::appendFile(const QString& path, bool ticked, QListWidget* list) {
+    // The item is ticked before it is listed, so adding a file is no tick change of the list.
+    auto* item = new QListWidgetItem(path);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    listOrFirst(list)->addItem(item);
 }
 
 void BatchToolWindow::insertHandedFile(const QString& path) {
@@ -117,23 +151,24 @@ BatchItems BatchToolWindow::tickedItems() const {
     return items;
 }
 
-void BatchToolWindow::addFilesByDialog() {
+void BatchToolWindow::addFilesByDialog(QListWidget* list) {
+    list = listOrFirst(list);
     const QStringList files = DialogService::current().openFiles(
         {this, QStringLiteral("Seletect files to analyse:"), FromBytes(ProgramFolder()),
          QStringLiteral("*.fas (*.fa*)")});
-    for (const QString& file : files) appendFile(file, true);
+    for (const std::string& file : PathsInAddingOrder(files, sortAdded_.value(list))) appendFile(FromBytes(file), true, list);
 }
 
-void BatchToolWindow::addDroppedFiles(const QStringList& paths) {
-    std::vector<std::string> dropped;
-    for (const QString& path : paths) dropped.push_back(ToBytes(path));
+void BatchToolWindow::addDroppedFiles(const QStringList& paths, QListWidget* list) {
+    list = listOrFirst(list);
+    const std::vector<std::string> dropped = PathsInAddingOrder(paths, sortAdded_.value(list));
     // Folder listings can be long: list on a worker, then change the list in one go on this thread.
     // Every drop has a worker of its own; each applies its steps when it ends.
     auto steps = std::make_shared<std::vector<DropStep>>();
     auto self = std::make_shared<BackgroundJob*>(nullptr);
     auto* job = new BackgroundJob({.currentItem = {}, .status = {}, .log = {}, .outputAdded = {},
-                                   .finished = [this, self, steps](bool cancelled) {
-                                       if (!cancelled) applyDropSteps(*steps);
+                                   .finished = [this, self, steps, list](bool cancelled) {
+                                       if (!cancelled) applyDropSteps(*steps, list);
                                        dropJobs_.removeAll(*self);
                                        (*self)->deleteLater();
                                    }});
@@ -144,38 +179,44 @@ void BatchToolWindow::addDroppedFiles(const QStringList& paths) {
 
 bool BatchToolWindow::dropsPending() const { return !dropJobs_.isEmpty(); }
 
-void BatchToolWindow::applyDropSteps(const std::vector<DropStep>& steps) {
+void BatchToolWindow::applyDropSteps(const std::vector<DropStep>& steps, QListWidget* list) {
+    const ProgramTicks own(programTicks_);
     for (const DropStep& step : steps) {
         if (step.kind == DropStep::Kind::Append) {
-            appendFile(FromBytes(step.path), step.ticked);
-        } else if (list_->count() > 0) {
-            list_->item(list_->count() - 1)->setCheckState(Qt::Checked);
+            appendFile(FromBytes(step.path), step.ticked, list);
+        } else if (list->count() > 0) {
+            list->item(list->count() - 1)->setCheckState(Qt::Checked);
         }
     }
-    setStatus(QStringLiteral("Info: Files contained = ") + QString::number(list_->count()));
+    setStatus(QStringLiteral("Info: Files contained = ") + QString::number(list->count()));
 }
 
-void BatchToolWindow::tickAll() {
-    for (int row = 0; row < list_->count(); ++row) list_->item(row)->setCheckState(Qt::Checked);
+void BatchToolWindow::tickAll(QListWidget* list) {
+    list = listOrFirst(list);
+    const ProgramTicks own(programTicks_);
+    for (int row = 0; row < list->count(); ++row) list->item(row)->setCheckState(Qt::Checked);
 }
 
-void BatchToolWindow::invertTicks() {
-    for (int row = 0; row < list_->count(); ++row) {
-        QListWidgetItem* item = list_->item(row);
+void BatchToolWindow::invertTicks(QListWidget* list) {
+    list = listOrFirst(list);
+    const ProgramTicks own(programTicks_);
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
 }
 
-void BatchToolWindow::clearList() { list_->clear(); }
+void BatchToolWindow::clearList(QListWidget* list) { listOrFirst(list)->clear(); }
 
-void BatchToolWindow::deleteTicked() {
-    for (int row = list_->count() - 1; row >= 0; --row)
-        if (list_->item(row)->checkState() == Qt::Checked) delete list_->takeItem(row);
+void BatchToolWindow::deleteTicked(QListWidget* list) {
+    list = listOrFirst(list);
+    for (int row = list->count() - 1; row >= 0; --row)
+        if (list->item(row)->checkState() == Qt::Checked) delete list->takeItem(row);
     setStatus(QStringLiteral("Info: Delete the selected files completed!"));
 }
 
-void BatchToolWindow::openItem() {
-    QListWidgetItem* current = list_->currentItem();
+void BatchToolWindow::openItem(QListWidget* list) {
+    QListWidgetItem* current = listOrFirst(list)->currentItem();
     if (!current) return;
     openPath(ToBytes(current->text()));
 }
@@ -209,6 +250,7 @@ BackgroundJob* BatchToolWindow::addTask(const Task& task) {
     QAbstractButton* button = task.runButton;
     QPlainTextEdit* log = task.log;
     QListWidget* logItems = task.logItems;
+    QListWidget* outputList = listOrFirst(task.outputList);
     auto onCompleted = task.onCompleted;
     auto itemHandler = std::make_shared<std::function<void(int)>>();
     auto* job = new BackgroundJob({
@@ -224,7 +266,7 @@ BackgroundJob* BatchToolWindow::addTask(const Task& task) {
             if (logItems)
                 for (const QString& line : FromProgramText(text).split('\n', Qt::SkipEmptyParts)) logItems->addItem(line);
         },
-        .outputAdded = [this](const std::string& path) { appendFile(FromBytes(path), false); },
+        .outputAdded = [this, outputList](const std::string& path) { appendFile(FromBytes(path), false, outputList); },
         .finished = [button, onCompleted](bool cancelled) {
             if (button) button->setEnabled(true);
             if (!cancelled && onCompleted) onCompleted();

@@ -28,11 +28,16 @@ struct FileListUnits {
     const char* tickAllRadio = "单选框1";
     const char* invertRadio = "单选框2";
     const char* dropTarget = "拖放对象1";
+    const char* captionText = "Fasta files to analyze:";
+    // Paths chosen in one dialog or dropped at once are added in ascending order, case ignored.
+    bool sortAdded = false;
 };
 
 // The shape every tool window shares: a ticked list of input files filled by dialog and drop, a few
 // options, a Run button and log box per task, a status bar, and a message when a run ends.
 // A window derives from it, adds its task units under the list, and starts runs with startRun().
+// A window with a second list of the same shape (paired inputs) adds it with addFileList(); the list
+// operations below act on the first list unless given another.
 class BatchToolWindow : public QWidget {
     Q_OBJECT
 public:
@@ -44,18 +49,19 @@ public:
     void setStatus(const QString& text);
     QString status() const;
 
-    // List pieces. A window whose adds do more (propose an output, fill a box) overrides these two.
-    virtual void addFilesByDialog();
-    virtual void addDroppedFiles(const QStringList& paths);
-    void tickAll();
-    void invertTicks();
-    void clearList();
-    void deleteTicked();
-    void openItem();
+    // List pieces; a null list is the first list. A window whose adds do more (propose an output,
+    // fill a box) overrides the two adds.
+    virtual void addFilesByDialog(QListWidget* list = nullptr);
+    virtual void addDroppedFiles(const QStringList& paths, QListWidget* list = nullptr);
+    void tickAll(QListWidget* list = nullptr);
+    void invertTicks(QListWidget* list = nullptr);
+    void clearList(QListWidget* list = nullptr);
+    void deleteTicked(QListWidget* list = nullptr);
+    void openItem(QListWidget* list = nullptr);
     // What opening a listed file does, for any path: shown in the file manager, then opened with its
     // registered program or, within the size limit, in the editor.
     void openPath(const std::string& path);
-    void appendFile(const QString& path, bool ticked);
+    void appendFile(const QString& path, bool ticked, QListWidget* list = nullptr);
     void insertHandedFile(const QString& path);  // ticked, at the top
     BatchItems tickedItems() const;
     bool dropsPending() const;
@@ -69,6 +75,18 @@ protected:
     // Where a window puts its task units: below the file list, above the status bar.
     QBoxLayout* taskArea() const { return taskArea_; }
 
+    // Adds another file-list block (caption, list, buttons, radios, drop target) to the task area and
+    // returns its list.
+    QListWidget* addFileList(const FileListUnits& units);
+
+    // The delete button of a list block was clicked; deletes that list's ticked items unless a window
+    // deletes otherwise (paired lists delete pairs).
+    virtual void deleteClicked(QListWidget* list) { deleteTicked(list); }
+
+    // True while the window itself changes ticks (adding, dropping, tick all, invert), so a handler of
+    // the list's item changes can tell the user's own clicks.
+    bool ticksChangingByProgram() const { return programTicks_ > 0; }
+
     // A Run button's task. The button is disabled at once and enabled again when the run ends; its
     // reports go to this window (list, status) and to the log box. onCompleted runs on the GUI thread
     // after a run that was not cancelled.
@@ -77,6 +95,7 @@ protected:
         QPlainTextEdit* log = nullptr;      // a log box: text appended as it comes
         QListWidget* logItems = nullptr;    // or a log list: one item per logged line
         std::function<void()> onCompleted;
+        QListWidget* outputList = nullptr;  // where outputs are listed; null: the first list
     };
     BackgroundJob* addTask(const Task& task);
     // Starts the work on the task's job; false (and nothing happens) while it still runs.
@@ -93,9 +112,13 @@ protected:
     static void AppendLog(QPlainTextEdit* log, const std::string& text);
 
 private:
-    void applyDropSteps(const std::vector<DropStep>& steps);
+    QListWidget* buildListBlock(QBoxLayout* into, const FileListUnits& units);
+    QListWidget* listOrFirst(QListWidget* list) const { return list ? list : list_; }
+    void applyDropSteps(const std::vector<DropStep>& steps, QListWidget* list);
 
     QListWidget* list_ = nullptr;
+    QHash<QListWidget*, bool> sortAdded_;
+    int programTicks_ = 0;
     PartStatusBar* status_ = nullptr;
     QBoxLayout* taskArea_ = nullptr;
     QList<BackgroundJob*> jobs_;

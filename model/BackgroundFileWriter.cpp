@@ -1,6 +1,7 @@
 #include "model/BackgroundFileWriter.h"
 
-BackgroundFileWriter::BackgroundFileWriter(const std::string& path) : file_(path), thread_([this] { run(); }) {}
+BackgroundFileWriter::BackgroundFileWriter(const std::string& path, TextFileWriter::Target target)
+    : file_(path, target), thread_([this] { run(); }) {}
 
 BackgroundFileWriter::~BackgroundFileWriter() { Close(); }
 
@@ -13,17 +14,29 @@ void BackgroundFileWriter::Write(std::string& text) {
     changed_.notify_all();
 }
 
-bool BackgroundFileWriter::Close() {
+void BackgroundFileWriter::stopThread() {
     {
         std::unique_lock lock(mutex_);
-        if (closed_) return ok_;
         closing_ = true;
         changed_.notify_all();
     }
     thread_.join();
+}
+
+bool BackgroundFileWriter::Close() {
+    if (closed_) return ok_;
+    stopThread();
     ok_ = file_.Close();
     closed_ = true;
     return ok_;
+}
+
+void BackgroundFileWriter::Discard() {
+    if (closed_) return;
+    stopThread();
+    file_.Discard();
+    ok_ = false;
+    closed_ = true;
 }
 
 void BackgroundFileWriter::run() {

@@ -8,10 +8,11 @@
 
 // Writes a file on a thread of its own, so that producing the next chunk of a large output and
 // writing the previous one overlap. One chunk waits at a time; buffers are swapped, not copied, and
-// come back empty with their capacity for the next chunk. The file is created or truncated at once.
+// come back empty with their capacity for the next chunk. The target is that of TextFileWriter: an
+// InPlace file is created or truncated at once, a WholeOrNothing file appears only on a good Close.
 class BackgroundFileWriter {
 public:
-    explicit BackgroundFileWriter(const std::string& path);
+    explicit BackgroundFileWriter(const std::string& path, TextFileWriter::Target target = TextFileWriter::Target::InPlace);
     ~BackgroundFileWriter();
     BackgroundFileWriter(const BackgroundFileWriter&) = delete;
     BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
@@ -21,9 +22,12 @@ public:
     void Write(std::string& text);
     // Writes what is left, closes the file; true when every byte was written.
     bool Close();
+    // Stops writing as TextFileWriter::Discard does (a WholeOrNothing file leaves nothing behind).
+    void Discard();
 
 private:
     void run();
+    void stopThread();
 
     TextFileWriter file_;
     std::mutex mutex_;

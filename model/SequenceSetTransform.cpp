@@ -179,14 +179,15 @@ bool SaveOrfs(const SequenceSet& set, const std::string& path, GeneticCodeSelect
               std::string& reference, int kind, const ProgressText& progress, const CancelToken* cancel) {
     // Records are collected into chunks of about a megabyte, written while the next one is made.
     constexpr std::size_t kChunkSize = 1 << 20;
-    BackgroundFileWriter out(path);
+    // A cancelled or failed run must not leave a file that looks complete.
+    BackgroundFileWriter out(path, TextFileWriter::Target::WholeOrNothing);
     if (kind < 1 || kind > 3) return out.Close();
     const auto& records = set.Records();
     std::string chunk;
     const auto handOver = [&](std::string& text) { out.Write(text); };
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (cancel && cancel->cancelled()) {
-            out.Close();
+            out.Discard();
             return false;
         }
         const SequenceRecord& record = records[i];

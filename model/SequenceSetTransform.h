@@ -49,7 +49,8 @@ void WriteTranslatedRecord(TextFileWriter& out, std::string_view name, std::stri
 // kind 2: its FindOrfs records (name part 1) as they are; kind 3: its ClosestOrf to the reference
 // (whole name, header) followed by CR LF. Both strands are searched. After each record progress, when
 // given, receives "i/Count". Any other kind writes an empty file. Stops between records when cancel
-// is set (and returns false).
+// is set (and returns false). The file appears only when whole: a cancel or a failed write leaves
+// the path as it was.
 bool SaveOrfs(const SequenceSet& set, const std::string& path, GeneticCodeSelector code, long long minLength,
               std::string& reference, int kind = 1, const ProgressText& progress = {},
               const CancelToken* cancel = nullptr);

@@ -113,7 +113,7 @@ void MergeWindow::modeChanged() {
         output_->setText(FromBytes(MergeOutputForMode(ToBytes(fileList()->item(0)->text()), mode(), TimestampText())));
 }
 
-void MergeWindow::addFilesByDialog() {
+void MergeWindow::addFilesByDialog(QListWidget*) {
     const QStringList files = DialogService::current().openFiles(
         {this, QStringLiteral("Please select your Fasta files to sort:"), FromBytes(ProgramFolder()),
          QStringLiteral("Fasta files (*.fas) (*.fa*)")});
@@ -121,8 +121,8 @@ void MergeWindow::addFilesByDialog() {
     if (!files.isEmpty()) propose(files.first());
 }
 
-void MergeWindow::addDroppedFiles(const QStringList& paths) {
-    BatchToolWindow::addDroppedFiles(paths);
+void MergeWindow::addDroppedFiles(const QStringList& paths, QListWidget* list) {
+    BatchToolWindow::addDroppedFiles(paths, list);
     if (!paths.isEmpty()) propose(paths.first());
 }
 

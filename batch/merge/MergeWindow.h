@@ -24,8 +24,8 @@ class MergeWindow : public BatchToolWindow {
 public:
     explicit MergeWindow(QWidget* owner);
 
-    void addFilesByDialog() override;
-    void addDroppedFiles(const QStringList& paths) override;
+    void addFilesByDialog(QListWidget* list = nullptr) override;
+    void addDroppedFiles(const QStringList& paths, QListWidget* list = nullptr) override;
     // Fills the ID list with the names of a listed file (what selecting it does).
     void previewItem(int row);
     // True while a proposal or a name preview is still being read.

@@ -94,6 +94,7 @@ TEST(SetOrfs, KindsLayoutAndProgress) {
     CancelToken cancel;
     cancel.cancel();
     EXPECT_FALSE(SaveOrfs(set, temp.file("k5.fasta"), 0, 6, reference, 2, {}, &cancel));
+    EXPECT_FALSE(std::filesystem::exists(temp.file("k5.fasta")));  // a cancelled file is not left behind
 }
 
 TEST(SetCodonPositions, LettersOfWholeCodons) {

@@ -1,0 +1,130 @@
+#include "analysis/aa2dna/Aa2DnaRun.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+
+#include "batch/BatchOutputPath.h"
+#include "model/FileHelpers.h"
+#include "model/Md5.h"
+#include "model/SequenceSet.h"
+#include "model/TextFileWriter.h"
+
+namespace {
+
+std::string FileBytesOrEmpty(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string FirstOrEmpty(const std::vector<std::string>& files) { return files.empty() ? "" : files.front(); }
+
+// The first record of each whole name, as the name lookup of a set finds it, without a search per name.
+std::unordered_map<std::string_view, std::string_view> FirstRecordByName(const SequenceSet& set) {
+    std::unordered_map<std::string_view, std::string_view> byName;
+    for (const SequenceRecord& record : set.Records())
+        byName.try_emplace(record.name.Text(), record.sequence.Residues());
+    return byName;
+}
+
+// A coding sequence fits when it holds one codon per protein letter, with or without a final stop codon.
+std::string LengthMismatch(std::string_view protein, const std::string& coding) {
+    const auto letters = static_cast<std::size_t>(std::count_if(protein.begin(), protein.end(), [](char c) { return c != '-'; }));
+    if (coding.size() == 3 * letters || coding.size() == 3 * letters + 3) return "";
+    return std::to_string(coding.size()) + " nucleotides for " + std::to_string(letters) + " amino acids";
+}
+
+enum class PairResult { Written, CannotReadProtein, CannotReadCoding, CannotWrite, Cancelled };
+
+PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunReporter& reporter) {
+    SequenceSet proteins;
+    SequenceSet codings;
+    if (!proteins.LoadFasta(pair.protein)) return PairResult::CannotReadProtein;
+    if (!codings.LoadFasta(pair.coding)) return PairResult::CannotReadCoding;
+    const auto codingByName = FirstRecordByName(codings);
+    const std::string codingFile = FileNameOfPath(pair.coding);
+
+    // A wrongly paired file would warn for every record: the first few tell the story.
+    constexpr int kShownWarnings = 10;
+    int warnings = 0;
+    const auto warn = [&](const std::string& text) {
+        if (++warnings <= kShownWarnings) reporter.log(text);
+    };
+
+    TextFileWriter out(output, TextFileWriter::Target::WholeOrNothing);
+    std::string coding;
+    bool first = true;
+    for (const SequenceRecord& record : proteins.Records()) {
+        if (!first && reporter.cancelled()) return PairResult::Cancelled;
+        first = false;
+        const std::string& name = record.name.Text();
+        const std::string_view protein = record.sequence.Residues();
+        coding.clear();
+        if (const auto found = codingByName.find(name); found != codingByName.end()) {
+            std::copy_if(found->second.begin(), found->second.end(), std::back_inserter(coding),
+                         [](char c) { return c != '-'; });
+            if (const std::string mismatch = LengthMismatch(protein, coding); !mismatch.empty())
+                warn("    Warning: " + name + ": " + mismatch + " in " + codingFile + "\r\n");
+        } else {
+            warn("    Warning: " + name + " is not in " + codingFile + ": written as gaps only\r\n");
+        }
+        WriteFastaRecord(out, name, CodonAlignedText(protein, coding));
+        if (!out.Ok()) return PairResult::CannotWrite;
+    }
+    if (warnings > kShownWarnings)
+        reporter.log("    ... and " + std::to_string(warnings - kShownWarnings) + " more warnings\r\n");
+    return out.Close() ? PairResult::Written : PairResult::CannotWrite;
+}
+
+}  // namespace
+
+std::string CheckPairedLists(const std::vector<std::string>& proteinFiles, const std::vector<std::string>& codingFiles) {
+    if (proteinFiles.size() != codingFiles.size()) return "Error! The file numbers are not equal!";
+    if (Md5Hex(FileBytesOrEmpty(FirstOrEmpty(proteinFiles))) == Md5Hex(FileBytesOrEmpty(FirstOrEmpty(codingFiles))))
+        return "Error! The files are same!";
+    return "";
+}
+
+std::string CodonAlignedText(std::string_view alignedProtein, std::string_view codingSequence) {
+    std::string text;
+    text.reserve(alignedProtein.size() * 3);
+    std::size_t next = 0;  // first letter of the next codon
+    for (char letter : alignedProtein) {
+        if (letter == '-') {
+            text += "---";
+            continue;
+        }
+        if (next < codingSequence.size()) text += codingSequence.substr(next, 3);
+        next += 3;
+    }
+    return text;
+}
+
+void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter) {
+    for (const Aa2DnaPair& pair : options.pairs) {
+        if (reporter.cancelled()) return;
+        if (options.progress) options.progress(pair.index + 1);
+        reporter.currentItem(pair.index);
+        const std::string output = BatchOutputPath(pair.coding, ".guided_align.fasta");
+        reporter.log(TimestampText() + ": " + FileNameOfPath(pair.coding) + " => " + output + "\r\n");
+        reporter.status("Info: Parsing " + pair.protein);
+        switch (AlignPair(pair, output, reporter)) {
+        case PairResult::CannotReadProtein:
+            reporter.log("    Error: cannot read " + pair.protein + "\r\n");
+            continue;
+        case PairResult::CannotReadCoding:
+            reporter.log("    Error: cannot read " + pair.coding + "\r\n");
+            continue;
+        case PairResult::CannotWrite:
+            reporter.log("    Error: cannot write " + output + "\r\n");
+            continue;
+        case PairResult::Cancelled:
+            return;
+        case PairResult::Written:
+            reporter.outputAdded(output);
+        }
+    }
+    if (options.progress) options.progress(options.pairCount);
+    reporter.status("Info: All completed!");
+}

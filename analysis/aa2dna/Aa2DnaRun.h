@@ -1,0 +1,41 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/RunReporter.h"
+
+// One pair of the two lists: an amino-acid alignment and the unaligned coding sequences of the same
+// records. index is the row of the pair in both lists.
+struct Aa2DnaPair {
+    int index = 0;
+    std::string protein;
+    std::string coding;
+};
+
+struct Aa2DnaOptions {
+    std::vector<Aa2DnaPair> pairs;  // the ticked pairs, read when Run was pressed
+    int pairCount = 0;              // every pair of the lists, ticked or not
+    // Receives the 1-based position of the pair in hand among pairCount; called on the run's thread.
+    std::function<void(int)> progress;
+};
+
+// Why the two lists cannot be run, or "" when they can: "Error! The file numbers are not equal!"
+// when the lists differ in length, "Error! The files are same!" when the first files of both lists
+// hold the same bytes (a file that cannot be read counts as empty, so two empty lists are "same").
+std::string CheckPairedLists(const std::vector<std::string>& proteinFiles, const std::vector<std::string>& codingFiles);
+
+// The coding sequence laid onto an aligned protein: each '-' of the protein gives "---", every other
+// letter (a stop '*' included) the next codon of the coding sequence, whose own '-' are ignored. A
+// coding sequence that ends early gives a shorter last codon and then nothing; codons left over after
+// the last protein letter are dropped.
+std::string CodonAlignedText(std::string_view alignedProtein, std::string_view codingSequence);
+
+// For each pair, writes every record of the protein alignment, in its order, as its codon-aligned
+// coding sequence (found by exact whole name) into <coding file without extension>.guided_align.fasta
+// beside the coding file. Records without a coding sequence and coding sequences whose length does
+// not fit the protein are logged. A file that cannot be read or an output that cannot be written is
+// logged and skipped; an output appears only when whole. The run checks for a cancel before each pair
+// and between records.
+void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter);

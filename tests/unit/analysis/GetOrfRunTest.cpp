@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "analysis/getorf/GetOrfRun.h"
+#include "support/RecordingReporter.h"
+#include "support/TempFolder.h"
+
+namespace {
+const std::string kTimestamp = R"(\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d)";
+
+// 30 stop-free codons in forward frame 1; every other frame of it meets a stop within 12 codons.
+const std::string k30Codons =
+    "TATAGAAATACGTTAACCGAATCCGAGACGTATCAGACTAGGCCGCCTCATCTAGATGACTCTACTACCGCTTTAAGGTTGTCTCAAGAG";
+}  // namespace
+
+// The default minimum of 90 nucleotides: 29 codons give an empty line, 30 a record with its whole name.
+TEST(GetOrfRun, LongestOrfPerRecordWithTheDefaultMinimum) {
+    TempFolder folder;
+    const std::string input =
+        folder.write("genes.fasta", ">short one\n" + k30Codons.substr(0, 87) + "\n>long one\n" + k30Codons + "\n");
+    RecordingReporter reporter;
+    std::vector<std::string> progress;
+    GetOrfOptions options{{{3, input}}, 0, 90, OrfKind::Longest, [&](const std::string& text) { progress.push_back(text); }};
+    FindOrfsInFiles(options, reporter);
+
+    const std::string output = folder.file("genes.orf.fasta");
+    EXPECT_EQ(ReadBytes(output), "\r\n>long one longest lenth=90 +\r\n" + k30Codons + "\r\n");
+    EXPECT_EQ(progress, (std::vector<std::string>{"1/2", "2/2"}));
+    EXPECT_EQ(reporter.items, std::vector<int>{3});
+    EXPECT_EQ(reporter.statuses, (std::vector<std::string>{"Info: file = " + input, "Info: ORF prediction completed!"}));
+    EXPECT_EQ(reporter.outputs, std::vector<std::string>{output});
+    // The log line names the input, not the output.
+    EXPECT_TRUE(std::regex_match(reporter.logText, std::regex(kTimestamp + ": " + input + "\r\n"))) << reporter.logText;
+}
+
+TEST(GetOrfRun, AllOrfsAreNumberedPerStrandUnderNamePartOne) {
+    TempFolder folder;
+    const std::string input = folder.write("g.fas", ">gene1 len=900\nATGAAATAG\n");
+    RecordingReporter reporter;
+    FindOrfsInFiles({{{0, input}}, 0, 6, OrfKind::All, {}}, reporter);
+    EXPECT_EQ(ReadBytes(folder.file("g.orf.fasta")),
+              ">gene1-1 length=6 +\r\nATGAAA\r\n>gene1-2 length=6 +\r\nGAAATA\r\n"
+              ">gene1-1 length=9 -\r\nctatttcat\r\n>gene1-2 length=6 -\r\ntatttc\r\n>gene1-3 length=6 -\r\natttca\r\n");
+}
+
+TEST(GetOrfRun, GeneticCodeDecidesWhereOrfsStop) {
+    // TGA is a stop in the standard code and tryptophan in vertebrate mitochondria.
+    TempFolder folder;
+    const std::string input = folder.write("m.fas", ">m\nATGTGATTA\n");
+    RecordingReporter reporter;
+    FindOrfsInFiles({{{0, input}}, 0, 9, OrfKind::Longest, {}}, reporter);
+    EXPECT_EQ(ReadBytes(folder.file("m.orf.fasta")), "\r\n");
+    FindOrfsInFiles({{{0, input}}, 1, 9, OrfKind::Longest, {}}, reporter);
+    EXPECT_EQ(ReadBytes(folder.file("m.orf.fasta")), ">m longest lenth=9 +\r\nATGTGATTA\r\n");
+}
+
+TEST(GetOrfRun, UnreadableInputsAndOutputsAreLoggedAndSkipped) {
+    TempFolder folder;
+    const std::string good = folder.write("good.fas", ">g\nATGAAATAG\n");
+    const std::string blocked = folder.write("blocked.fas", ">b\nATGAAATAG\n");
+    std::filesystem::create_directory(folder.file("blocked.orf.fasta"));  // the output cannot be written
+    RecordingReporter reporter;
+    FindOrfsInFiles({{{0, folder.file("missing.fas")}, {1, blocked}, {2, good}}, 0, 3, OrfKind::Longest, {}}, reporter);
+    EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("good.orf.fasta")});
+    EXPECT_FALSE(std::filesystem::exists(folder.file("missing.orf.fasta")));
+    EXPECT_NE(reporter.logText.find("Error: cannot read " + folder.file("missing.fas")), std::string::npos);
+    EXPECT_NE(reporter.logText.find("Error: cannot write " + folder.file("blocked.orf.fasta")), std::string::npos);
+    EXPECT_EQ(reporter.statuses.back(), "Info: ORF prediction completed!");
+}
+
+TEST(GetOrfRun, CancelStopsBeforeTheNextFile) {
+    TempFolder folder;
+    const std::string a = folder.write("a.fas", ">a\nATGAAATAG\n");
+    const std::string b = folder.write("b.fas", ">b\nATGAAATAG\n");
+    RecordingReporter reporter;
+    reporter.cancelAfterChecks = 1;
+    FindOrfsInFiles({{{0, a}, {1, b}}, 0, 3, OrfKind::Longest, {}}, reporter);
+    EXPECT_TRUE(std::filesystem::exists(folder.file("a.orf.fasta")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("b.orf.fasta")));
+    EXPECT_NE(reporter.statuses.back(), "Info: ORF prediction completed!");
+}
