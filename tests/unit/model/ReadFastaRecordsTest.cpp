@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,6 +150,12 @@ TEST(ReadFastaRecords, PipeFedByteByByte) {
     const std::string fifo = temp.file("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::thread writer([&] {
+        // The reader stops at 0x1A and closes the pipe while bytes remain: the write that follows
+        // must fail with EPIPE, not end the test program with SIGPIPE.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
         const int fd = ::open(fifo.c_str(), O_WRONLY);
         for (char byte : bytes) {
             if (::write(fd, &byte, 1) != 1) break;
