@@ -71,7 +71,7 @@ BatchToolWindow::BatchToolWindow(QWidget* owner, const QString& title, QSize siz
     taskArea_ = new QVBoxLayout;
     layout->addLayout(taskArea_, 3);
 
-    status_ = new PartStatusBar({0}, this);
+    status_ = new PartStatusBar(units.statusWidths, this);
     status_->setObjectName(QStringLiteral("状态条1"));
     layout->addWidget(status_);
 
@@ -153,6 +153,7 @@ void BatchToolWindow::applyDropSteps(const std::vector<DropStep>& steps) {
         }
     }
     setStatus(QStringLiteral("Info: Files contained = ") + QString::number(list_->count()));
+    dropApplied();
 }
 
 void BatchToolWindow::tickAll() {

@@ -28,6 +28,7 @@ struct FileListUnits {
     const char* tickAllRadio = "单选框1";
     const char* invertRadio = "单选框2";
     const char* dropTarget = "拖放对象1";
+    QList<int> statusWidths = {0};  // the status bar's parts; part 0 gets every status text
 };
 
 // The shape every tool window shares: a ticked list of input files filled by dialog and drop, a few
@@ -88,6 +89,9 @@ protected:
 
     // The end-of-run message box: the text, titled "Info:" (some windows use "Inf:"), owned by this window.
     void ShowCompletion(const QString& text, const QString& title = QStringLiteral("Info:"));
+
+    // Called after a drop's files have been added to the list.
+    virtual void dropApplied() {}
 
     // Appends program text (CR LF lines) to a log box, keeping the caret at the end.
     static void AppendLog(QPlainTextEdit* log, const std::string& text);
