@@ -1,6 +1,8 @@
 #include "analysis/AnalysisWindows.h"
 
 #include "analysis/aa2dna/Aa2DnaWindow.h"
+#include "analysis/cmp2seq/Cmp2SeqInputDialog.h"
+#include "analysis/cmp2seq/Cmp2SeqWindow.h"
 #include "analysis/codeml/CodemlWindow.h"
 #include "analysis/dna2aa/Dna2AaWindow.h"
 #include "analysis/getorf/GetOrfWindow.h"
@@ -12,4 +14,6 @@ void RegisterAnalysisWindows() {
     RegisterPrimerDesignWindow();
     RegisterGetOrfWindow();
     RegisterAa2DnaWindow();
+    RegisterCmp2SeqWindow();
+    RegisterCmp2SeqInputDialog();
 }

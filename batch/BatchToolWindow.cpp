@@ -68,7 +68,7 @@ BatchToolWindow::BatchToolWindow(QWidget* owner, const QString& title, QSize siz
     taskArea_ = new QVBoxLayout;
     layout->addLayout(taskArea_, 3);
 
-    status_ = new PartStatusBar({0}, this);
+    status_ = new PartStatusBar(units.statusWidths, this);
     status_->setObjectName(QStringLiteral("状态条1"));
     layout->addWidget(status_);
 }
@@ -189,6 +189,7 @@ void BatchToolWindow::applyDropSteps(const std::vector<DropStep>& steps, QListWi
         }
     }
     setStatus(QStringLiteral("Info: Files contained = ") + QString::number(list->count()));
+    dropApplied();
 }
 
 void BatchToolWindow::tickAll(QListWidget* list) {

@@ -31,6 +31,7 @@ struct FileListUnits {
     const char* captionText = "Fasta files to analyze:";
     // Paths chosen in one dialog or dropped at once are added in ascending order, case ignored.
     bool sortAdded = false;
+    QList<int> statusWidths = {0};  // the status bar's parts; part 0 gets every status text
 };
 
 // The shape every tool window shares: a ticked list of input files filled by dialog and drop, a few
@@ -107,6 +108,9 @@ protected:
 
     // The end-of-run message box: the text, titled "Info:" (some windows use "Inf:"), owned by this window.
     void ShowCompletion(const QString& text, const QString& title = QStringLiteral("Info:"));
+
+    // Called after a drop's files have been added to the list.
+    virtual void dropApplied() {}
 
     // Appends program text (CR LF lines) to a log box, keeping the caret at the end.
     static void AppendLog(QPlainTextEdit* log, const std::string& text);

@@ -38,6 +38,7 @@ inline constexpr const char* Sort = "Corvidane::Sort::Classification";
 inline constexpr const char* Merge = "Corvidane::Merge";
 inline constexpr const char* Cmp2Align = "Corvidane::Cmp2Align";
 inline constexpr const char* Cmp2Seq = "Corvidane::Cmp2Seq";
+inline constexpr const char* Cmp2SeqInput = "Corvidane::Cmp2Seq::Input";
 inline constexpr const char* Dna2Aa = "Corvidane::DNA2AA";
 inline constexpr const char* GetOrf = "Corvidane::GetORF";
 inline constexpr const char* Aa2Dna = "Corvidane:AA2DNA";

@@ -1,0 +1,326 @@
+#include "analysis/cmp2seq/Cmp2SeqRun.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "model/ExternalAligners.h"
+#include "model/FileHelpers.h"
+#include "model/NumberText.h"
+#include "model/SequenceSet.h"
+#include "model/TextCleaning.h"
+#include "model/TextFileWriter.h"
+
+namespace {
+
+constexpr size_t kLabelWidth = 41;  // every log label is padded so the values line up
+
+std::string Labelled(std::string_view label, const std::string& value) {
+    std::string line(label);
+    if (line.size() < kLabelWidth) line.append(kLabelWidth - line.size(), ' ');
+    return line + value;
+}
+
+constexpr std::string_view kMutations = "No. of mutations identified:";
+constexpr std::string_view kSynonymous = "No. of sysnonymous mutations (s):";
+constexpr std::string_view kNonSynonymous = "No. of non-sysnonymous mutations (n):";
+constexpr std::string_view kSynonymousSites = "No. of total sysnonymous sites (S):";
+constexpr std::string_view kNonSynonymousSites = "No. of total non-sysnonymous sites (N):";
+constexpr std::string_view kRatio = "Estimated (n/N)/(s/S):";
+
+std::string_view CodonOf(std::string_view text, size_t start) {
+    if (start >= text.size()) return {};
+    return text.substr(start, 3);
+}
+
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+struct Pair {
+    std::string first, second;
+};
+
+// A folder of its own under the work folder for one pair file, so overlapping runs never share one.
+class PairFolder {
+public:
+    explicit PairFolder(const std::string& workFolder) {
+        std::error_code error;
+        std::string base = workFolder.empty() ? std::filesystem::temp_directory_path(error).string() : workFolder;
+        if (!base.empty() && base.back() != '/') base += '/';
+        std::string pattern = base + "cmp2seq-XXXXXX";
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~PairFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    PairFolder(const PairFolder&) = delete;
+    PairFolder& operator=(const PairFolder&) = delete;
+    bool ok() const { return !path_.empty(); }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// The aligners may give the records back in another order; the first sequence supplies the sites,
+// so the companion is put back in input order (seq1, seq2) before anything reads it.
+bool ReadAlignedPair(const std::string& companion, Pair& pair) {
+    SequenceSet set;
+    if (!set.LoadFasta(companion)) return false;
+    const int one = set.IndexOfName(std::string("seq1"));
+    const int two = set.IndexOfName(std::string("seq2"));
+    if (one == 2 && two == 1) {
+        TextFileWriter out(companion, TextFileWriter::Target::WholeOrNothing);
+        WriteFastaRecord(out, set.Name(1).Text(), set.Residues(1));
+        WriteFastaRecord(out, set.Name(2).Text(), set.Residues(2));
+        if (!out.Close()) return false;
+        pair = {set.Residues(2), set.Residues(1)};
+        return true;
+    }
+    pair = {set.Residues(1), set.Residues(2)};
+    return true;
+}
+
+enum class AlignOutcome { Aligned, Failed, Cancelled };
+
+AlignOutcome AlignPair(const std::string& listed, const Cmp2SeqOptions& options, Pair& pair, RunReporter& reporter,
+                       std::string& reason) {
+    PairFolder folder(options.workFolder);
+    if (!folder.ok()) {
+        reason = "cannot make a folder in the work folder " + options.workFolder;
+        return AlignOutcome::Failed;
+    }
+    const std::string pairFile = folder.file("_2Cmp2Seq.fas");
+    TextFileWriter out(pairFile);
+    WriteFastaRecord(out, "seq1", pair.first);
+    WriteFastaRecord(out, "seq2", pair.second);
+    if (!out.Close()) {
+        reason = "cannot write " + pairFile;
+        return AlignOutcome::Failed;
+    }
+    AlignerRunOptions runOptions;
+    runOptions.workFolder = options.workFolder;
+    runOptions.cancel = reporter.cancelToken();  // closing the window kills the aligner
+    const AlignerResult result =
+        options.mode == Cmp2SeqMode::Dna
+            ? RunMuscle(pairFile, Cmp2SeqCompanionPath(listed, options.mode), runOptions)
+            : RunPrank(pairFile, PathWithoutExtension(listed) + ".2align", PrankMode::Codon, runOptions);
+    if (result.status == AlignerStatus::Cancelled) return AlignOutcome::Cancelled;
+    if (!result.ok()) {
+        reason = result.reason;
+        return AlignOutcome::Failed;
+    }
+    if (!ReadAlignedPair(result.output, pair)) {
+        reason = "cannot read " + result.output;
+        return AlignOutcome::Failed;
+    }
+    return AlignOutcome::Aligned;
+}
+
+}  // namespace
+
+long long CountDifferingPositions(std::string_view first, std::string_view second) {
+    const size_t common = std::min(first.size(), second.size());
+    long long count = static_cast<long long>(std::max(first.size(), second.size()) - common);
+    for (size_t i = 0; i < common; ++i) count += first[i] != second[i];
+    return count;
+}
+
+long long CountDifferingCodons(std::string_view first, std::string_view second) {
+    const size_t codons = std::max(first.size(), second.size()) / 3;
+    long long count = 0;
+    for (size_t k = 0; k < codons; ++k) count += CodonOf(first, 3 * k) != CodonOf(second, 3 * k);
+    return count;
+}
+
+std::string Cmp2SeqDesignLogText() { return TypedPairResultText(Cmp2SeqMode::Dna, 0, DnDsResult{}); }
+
+std::string PairResultLines(Cmp2SeqMode mode, long long differences, const DnDsResult& estimate) {
+    std::string text = Labelled(kMutations, std::to_string(differences)) + "\r\n";
+    if (mode == Cmp2SeqMode::Dna) return text;
+    text += Labelled(kSynonymous, FormatSingle(estimate.s)) + "\r\n";
+    text += Labelled(kNonSynonymous, FormatSingle(estimate.n)) + "\r\n";
+    text += Labelled(kSynonymousSites, FormatSingle(estimate.S)) + "\r\n";
+    text += Labelled(kNonSynonymousSites, FormatSingle(estimate.N)) + "\r\n";
+    text += Labelled(kRatio, RatioText(estimate)) + "\r\n";
+    return text;
+}
+
+std::string TypedPairResultText(Cmp2SeqMode mode, long long differences, const DnDsResult& estimate) {
+    const bool codon = mode == Cmp2SeqMode::Codon;
+    std::string text = Labelled(kMutations, std::to_string(differences)) + "\r\n";
+    text += std::string(42, '*') + "\r\n";
+    text += Labelled(kSynonymous, codon ? FormatSingle(estimate.s) : "0") + "\r\n";
+    text += Labelled(kNonSynonymous, codon ? FormatSingle(estimate.n) : "0") + "\r\n";
+    text += Labelled(kSynonymousSites, codon ? FormatSingle(estimate.S) : "0") + "\r\n";
+    text += Labelled(kNonSynonymousSites, codon ? FormatSingle(estimate.N) : "0") + "\r\n";
+    text += Labelled(kRatio, codon ? RatioText(estimate) : "NA");
+    return text;
+}
+
+PairView MakePairView(std::string name1, std::string name2, std::string_view first, std::string_view second,
+                      Cmp2SeqMode mode, GeneticCodeSelector code) {
+    PairView view;
+    view.name1 = std::move(name1);
+    view.name2 = std::move(name2);
+    view.row1 = AsciiUpperText(first);
+    view.row2 = AsciiUpperText(second);
+    const size_t columns = std::max(view.row1.size(), view.row2.size());
+    view.marks.assign(columns, ' ');
+    if (mode == Cmp2SeqMode::Dna) {
+        for (size_t j = 0; j < columns; ++j) {
+            const char a = j < view.row1.size() ? view.row1[j] : '\0';
+            const char b = j < view.row2.size() ? view.row2[j] : '\0';
+            if (a != b) {
+                view.marks[j] = '*';
+                ++view.differences;
+            }
+        }
+        return view;
+    }
+    for (size_t k = 0; k < columns / 3; ++k) {
+        std::string codon1(CodonOf(view.row1, 3 * k)), codon2(CodonOf(view.row2, 3 * k));
+        CleanResidueText(codon1);
+        CleanResidueText(codon2);
+        if (codon1 == codon2) continue;
+        ++view.differences;
+        const char mark = TranslateCodons(codon1, code) == TranslateCodons(codon2, code) ? '@' : '#';
+        std::fill_n(view.marks.begin() + static_cast<std::ptrdiff_t>(3 * k), 3, mark);
+    }
+    return view;
+}
+
+std::uint32_t BaseCellColor(char letter, GridPalette palette) {
+    const bool window = palette == GridPalette::Window;
+    switch (letter) {
+    case 'A': return 0x00FF00;
+    case 'T': return 0x0000FF;
+    case 'G': return window ? 0xFF8080 : 0xFF0090;
+    case 'C': return window ? 0xFFFF00 : 0xFF0000;
+    default: return window ? 0xC0C0C0 : 0x00FFFF;
+    }
+}
+
+std::string Cmp2SeqCompanionPath(const std::string& listed, Cmp2SeqMode mode) {
+    return PathWithoutExtension(listed) + (mode == Cmp2SeqMode::Dna ? ".2align.fas" : ".2align.best.fas");
+}
+
+std::string PairViewSource(const std::string& listed, bool fromCompanion, Cmp2SeqMode mode) {
+    if (!fromCompanion) return listed;
+    const std::string muscle = Cmp2SeqCompanionPath(listed, Cmp2SeqMode::Dna);
+    if (mode == Cmp2SeqMode::Dna && Exists(muscle)) return muscle;
+    return Cmp2SeqCompanionPath(listed, Cmp2SeqMode::Codon);
+}
+
+PairViewLoad LoadPairView(const std::string& listed, bool fromCompanion, Cmp2SeqMode mode, GeneticCodeSelector code) {
+    PairViewLoad load;
+    const std::string source = PairViewSource(listed, fromCompanion, mode);
+    if (fromCompanion && !Exists(source)) {
+        load.status = "Info: Erorr! Codon-Aligned file not found!";
+        return load;
+    }
+    SequenceSet set;
+    set.LoadFasta(source);
+    if (set.Count() == 0) {
+        load.status = "Error! There is no sequence in this file, please check the file format!";
+        return load;
+    }
+    load.ok = true;
+    load.view = MakePairView(set.Name(1).Text(), set.Count() > 1 ? set.Name(2).Text() : std::string(),
+                             set.Residues(1), set.Residues(2), mode, code);
+    return load;
+}
+
+std::string CleanTypedSequence(std::string text) {
+    std::string joined;
+    joined.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
+        joined += text[i];
+    }
+    RemoveBlanks(joined);
+    return joined;
+}
+
+TypedPairResult CompareTypedPair(const std::string& text1, const std::string& text2, Cmp2SeqMode mode,
+                                 GeneticCodeSelector code) {
+    TypedPairResult result;
+    const std::string first = CleanTypedSequence(text1);
+    const std::string second = CleanTypedSequence(text2);
+    if (first.empty() && second.empty()) {
+        result.nothingToCompare = true;
+        return result;
+    }
+    result.view = MakePairView("Seq1", "Seq2", first, second, mode, code);
+    DnDsResult estimate;
+    if (mode == Cmp2SeqMode::Codon) {
+        estimate = EstimateDnDs(first, second, code);
+        if (!estimate.ok) {
+            result.codonLengthError = true;
+            return result;
+        }
+    }
+    result.logText = TypedPairResultText(mode, result.view.differences, estimate);
+    return result;
+}
+
+std::string MissingCmp2SeqAlignerStatus(Cmp2SeqMode mode) {
+    const Aligner aligner = mode == Cmp2SeqMode::Dna ? Aligner::Muscle : Aligner::Prank;
+    if (Exists(AlignerProgram(aligner))) return {};
+    return std::string("Info: aligner: ") + (mode == Cmp2SeqMode::Dna ? "tools/muscle" : "tools/prank/prank") +
+           " not found! Exit!";
+}
+
+Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& reporter) {
+    for (const BatchItem& item : options.items) {
+        if (reporter.cancelled()) return Cmp2SeqOutcome::Cancelled;
+        reporter.currentItem(item.index);
+        reporter.status("File: " + item.path);
+        reporter.log("\r\n" + std::string(50, '*') + "\r\n" + TimestampText() + ": " + item.path + "\r\n");
+
+        SequenceSet set;
+        if (!set.LoadFasta(item.path)) {
+            reporter.log("Error: cannot read " + item.path + "\r\n");
+            continue;
+        }
+        Pair pair{set.Residues(1), set.Residues(2)};
+        if (options.alignFirst) {
+            const std::string missing = MissingCmp2SeqAlignerStatus(options.mode);
+            if (!missing.empty()) {
+                reporter.status(missing);
+                return Cmp2SeqOutcome::AlignerMissing;
+            }
+            std::string reason;
+            switch (AlignPair(item.path, options, pair, reporter, reason)) {
+            case AlignOutcome::Cancelled: return Cmp2SeqOutcome::Cancelled;
+            case AlignOutcome::Failed:
+                reporter.log("Error: the alignment failed" + (reason.empty() ? "" : ": " + reason) + "\r\n");
+                continue;
+            case AlignOutcome::Aligned: break;
+            }
+        }
+
+        DnDsResult estimate;
+        long long differences = 0;
+        if (options.mode == Cmp2SeqMode::Dna) {
+            differences = CountDifferingPositions(pair.first, pair.second);
+        } else {
+            differences = CountDifferingCodons(pair.first, pair.second);
+            estimate = EstimateDnDs(pair.first, pair.second, options.code);
+            if (!estimate.ok) {
+                reporter.log(std::string(kCodonLengthError) + "\r\n");
+                reporter.status(std::string(kCodonLengthError));
+                return Cmp2SeqOutcome::CodonLengthError;
+            }
+        }
+        reporter.log(PairResultLines(options.mode, differences, estimate));
+    }
+    reporter.status("Info: Estimation of mutaions completed!");
+    return Cmp2SeqOutcome::Completed;
+}

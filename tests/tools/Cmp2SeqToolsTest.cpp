@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "analysis/cmp2seq/Cmp2SeqGridWidget.h"
+#include "analysis/cmp2seq/Cmp2SeqWindow.h"
+#include "model/SequenceSet.h"
+#include "support/GuiTestSupport.h"
+#include "ui/DialogService.h"
+#include "ui/ProgramValues.h"
+#include "ui/Units.h"
+#include "ui/WidgetText.h"
+
+namespace {
+// The second sequence lacks the fourth codon: compared as they stand nearly every site differs, once
+// aligned only the three gap columns do.
+const std::string kFirst = "ATGAAACCCGGGTTTAAACCCGGGTTTAAACCCGGGTTTAAACCCGGGTTTCTG";
+const std::string kSecond = "ATGAAACCCTTTAAACCCGGGTTTAAACCCGGGTTTAAACCCGGGTTTCTG";
+
+// Everything lives under a folder whose name no shell would take as it is.
+class Cmp2SeqTools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = program.path() + "/my data 'quoted' $HOME";
+        std::filesystem::create_directories(data);
+        g_TempFolder = program.path() + "/tmp/";
+        std::filesystem::create_directories(g_TempFolder);
+    }
+    std::string writeInput(const std::string& name, const std::string& text) {
+        const std::string path = data + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    bool runAndWait(Cmp2SeqWindow& window) {
+        Unit<QPushButton>(&window, "按钮_Comp_Run")->click();
+        return WaitUntil([&] { return !dialogs->messages.isEmpty() && !window.pairViewPending(); },
+                         std::chrono::minutes(3));
+    }
+    TestProgramFolder program;
+    ScopedDialogStub dialogs;
+    std::string data;
+};
+
+std::vector<std::string> Names(const std::string& path) {
+    SequenceSet set;
+    set.LoadFasta(path);
+    std::vector<std::string> names;
+    for (int i = 1; i <= set.Count(); ++i) names.push_back(set.Name(i).Text());
+    return names;
+}
+}  // namespace
+
+TEST_F(Cmp2SeqTools, DnaPairsAreAlignedWithMuscleBeforeCounting) {
+    const std::string input = writeInput("gene one.fas", ">first copy\n" + kFirst + "\n>second copy\n" + kSecond + "\n");
+    Cmp2SeqWindow window(nullptr);
+    window.appendFile(Q(input), true);
+    Unit<QCheckBox>(&window, "选择框1")->setChecked(false);
+    ASSERT_TRUE(runAndWait(window));
+
+    const std::string companion = data + "/gene one.2align.fas";
+    ASSERT_TRUE(std::filesystem::exists(companion));
+    EXPECT_EQ(Names(companion), (std::vector<std::string>{"seq1", "seq2"}));  // input order kept
+    const std::string log = ToProgramText(Unit<QPlainTextEdit>(&window, "编辑框_Comp_out")->toPlainText());
+    EXPECT_NE(log.find("No. of mutations identified:             3\r\n"), std::string::npos) << log;
+    // The viewer shows the aligned pair, gaps and all; the list holds only the input.
+    EXPECT_EQ(window.grid()->model()->columnCount(), static_cast<int>(kFirst.size()) + 1);
+    EXPECT_EQ(window.grid()->cellText(1, 0), "seq1");
+    EXPECT_EQ(Unit<QListWidget>(&window, "选择列表框1")->count(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(g_TempFolder));  // pair files and aligner folders are gone
+}
+
+TEST_F(Cmp2SeqTools, CodonPairsAreAlignedWithPrankInCodonMode) {
+    const std::string input = writeInput("g.fasta", ">a\n" + kFirst + "\n>b\n" + kSecond + "\n");
+    const std::string broken = writeInput("broken.fasta", "no records\n");
+    Cmp2SeqWindow window(nullptr);
+    window.appendFile(Q(input), true);  // the viewer shows item 0 after the run
+    window.appendFile(Q(broken), true);
+    Unit<QCheckBox>(&window, "选择框1")->setChecked(false);
+    Unit<QRadioButton>(&window, "单选框_Comp_Codon")->click();
+    ASSERT_TRUE(runAndWait(window));
+
+    const std::string companion = data + "/g.2align.best.fas";
+    ASSERT_TRUE(std::filesystem::exists(companion));
+    EXPECT_EQ(Names(companion), (std::vector<std::string>{"seq1", "seq2"}));
+    EXPECT_FALSE(std::filesystem::exists(data + "/broken.2align.best.fas"));
+    const std::string log = ToProgramText(Unit<QPlainTextEdit>(&window, "编辑框_Comp_out")->toPlainText());
+    // A pair PRANK cannot align is logged.
+    EXPECT_NE(log.find("broken.fasta\r\nError: the alignment failed"), std::string::npos) << log;
+    // One codon against a gap codon: two non-synonymous steps and one synonymous step.
+    EXPECT_NE(log.find("g.fasta\r\nNo. of mutations identified:             1\r\n"
+                       "No. of sysnonymous mutations (s):        1\r\n"
+                       "No. of non-sysnonymous mutations (n):    2\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(window.grid()->model()->columnCount(), static_cast<int>(kFirst.size()) + 1);
+    EXPECT_EQ(window.grid()->cellText(2, 10), "-");
+    EXPECT_EQ(window.grid()->cellText(0, 10), "#");
+}
+
+TEST_F(Cmp2SeqTools, ClosingTheWindowStopsTheAlignerAndLeavesNoCompanion) {
+    std::mt19937 random(7);
+    std::string first;
+    const char* sense[] = {"GCT", "AAA", "CCC", "GGG", "TTT", "CTG", "ATC", "GAA"};
+    for (int i = 0; i < 3000; ++i) first += sense[random() % 8];
+    std::string second = first.substr(0, 3000) + first.substr(3300);
+    for (size_t i = 10; i < second.size(); i += 40) second[i] = second[i] == 'A' ? 'G' : 'A';
+    const std::string input = writeInput("long.fas", ">a\n" + first + "\n>b\n" + second + "\n");
+    auto* window = new Cmp2SeqWindow(nullptr);
+    window->appendFile(Q(input), true);
+    Unit<QCheckBox>(window, "选择框1")->setChecked(false);
+    Unit<QRadioButton>(window, "单选框_Comp_Codon")->click();
+    Unit<QPushButton>(window, "按钮_Comp_Run")->click();
+    // The aligner has started once its private folder is there.
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const auto& entry : std::filesystem::directory_iterator(g_TempFolder))
+            if (entry.path().filename().string().starts_with("aligner-run-")) return true;
+        return false;
+    }));
+    delete window;
+    EXPECT_FALSE(std::filesystem::exists(data + "/long.2align.best.fas"));
+    EXPECT_TRUE(std::filesystem::is_empty(g_TempFolder));
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+}
