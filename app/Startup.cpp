@@ -15,6 +15,7 @@
 #include "app/Skins.h"
 #include "analysis/AnalysisWindows.h"
 #include "batch/BatchWindows.h"
+#include "editor/EditorWindow.h"
 #include "model/ProgramSettings.h"
 #include "ui/FreedesktopServices.h"
 #include "ui/PartStatusBar.h"
@@ -71,6 +72,7 @@ void RegisterFrameWindows() {
     RegisterCitationWindow();
     RegisterExitWindow();
     RegisterSettingWindow();
+    RegisterEditorWindow();
 }
 
 int ProgramStart() {

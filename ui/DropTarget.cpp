@@ -18,8 +18,21 @@ DropTarget::DropTarget(QWidget* widget, std::function<void(const QStringList&)> 
     }
 }
 
+namespace {
+// A drag that starts inside the widget (moving a selection in a text box) is the widget's own.
+bool StartedInside(const QDropEvent* drop, const QObject* watched) {
+    for (const QObject* source = drop->source(); source; source = source->parent())
+        if (source == watched) return true;
+    return false;
+}
+}  // namespace
+
 bool DropTarget::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
+    const auto type = event->type();
+    if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
+        StartedInside(static_cast<QDropEvent*>(event), parent()))
+        return QObject::eventFilter(watched, event);
+    switch (type) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDropEvent*>(event);

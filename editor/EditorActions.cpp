@@ -1,0 +1,203 @@
+// The editor's tool bar, menus and hand-offs to the tool windows.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QToolBar>
+#include <filesystem>
+
+#include "editor/EditorWindow.h"
+#include "model/TextFileWriter.h"
+#include "ui/DialogService.h"
+#include "ui/PartStatusBar.h"
+#include "ui/ProgramValues.h"
+#include "ui/WidgetText.h"
+#include "ui/WindowRegistry.h"
+
+namespace {
+struct ToolButton {
+    const char* caption;  // nullptr: a separator
+    bool check;
+    const char* tip;
+};
+
+// In tool-bar order; the index of an entry is the index the dispatcher receives.
+constexpr ToolButton kToolButtons[EditorWindow::ButtonCount] = {
+    {"Open", false, nullptr},
+    {"Save", false, nullptr},
+    {"SaveAs", false, nullptr},
+    {nullptr, false, nullptr},
+    {"Group", true, "Identify seperate sites between two groups"},
+    {"Extr", false, "Extraction based on positions"},
+    {"Find", false, nullptr},
+    {nullptr, false, nullptr},
+    {"Color", true, nullptr},
+    {"1Line", true, "Change the interleval sequences into sequencial sequences"},
+    {nullptr, false, nullptr},
+    {"Align", false, "Construct Alignment"},
+    {"Score", false, "Mean similarity score of alignment"},
+    {"Trim", false, "Alignment trimming"},
+    {"Sort", false, nullptr},
+    {nullptr, false, nullptr},
+    {"GC", false, nullptr},
+    {"AA", false, nullptr},
+    {"CMP", true, "Get reverse complement DNA"},
+    {"Bad", true, "Identify too short sequences"},
+    {"ORF", false, "Find ORF(s) for selected seq"},
+    {nullptr, false, nullptr},
+    {"Clear", false, "Clear sequences"},
+    {"Exit", false, nullptr},
+};
+}  // namespace
+
+void EditorWindow::buildToolBar() {
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName(QStringLiteral("工具条Editor"));
+    toolBar_->setMovable(false);
+    addToolBar(toolBar_);
+    for (int index = 0; index < ButtonCount; ++index) {
+        const ToolButton& button = kToolButtons[index];
+        if (!button.caption) {
+            actions_.append(toolBar_->addSeparator());
+            continue;
+        }
+        QAction* action = toolBar_->addAction(QString::fromUtf8(button.caption));
+        action->setCheckable(button.check);
+        if (button.tip) action->setToolTip(QString::fromUtf8(button.tip));
+        // A check button has toggled by the time triggered arrives.
+        connect(action, &QAction::triggered, this, [this, index] { EditorToolbarDispatch(index); });
+        actions_.append(action);
+    }
+}
+
+void EditorWindow::buildMenus() {
+    auto item = [this](QMenu* menu, const char* caption, auto action) {
+        connect(menu->addAction(QString::fromUtf8(caption)), &QAction::triggered, this, action);
+    };
+    auto dispatch = [this](int index) { return [this, index] { EditorToolbarDispatch(index); }; };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    item(file, "Open", dispatch(OpenButton));
+    item(file, "Save", dispatch(SaveButton));
+    item(file, "Save as", dispatch(SaveAsButton));
+    file->addSeparator();
+    item(file, "Exit", [this] { close(); });
+
+    QMenu* find = menuBar()->addMenu(QStringLiteral("Find"));
+    item(find, "Search", dispatch(FindButton));
+
+    editorMenu_ = menuBar()->addMenu(QStringLiteral("Editor"));
+    item(editorMenu_, "Translate", [this] { TranslateEditorText(); });
+    item(editorMenu_, "GC content", [this] { WindowRegistry::instance().open(EditorWindowTitle::Statistic, this, Modality::Modal); });
+    // The reverse complement is not built yet.
+    editorMenu_->addAction(QStringLiteral("Reverse complement"));
+    editorMenu_->addSeparator();
+    item(editorMenu_, "Align", [this] { HandoffToAlign(); });
+    item(editorMenu_, "Alignment trimming", [this] { HandoffToTrimming(); });
+    item(editorMenu_, "Alignment identity", [this] { HandoffToIdentity(); });
+    item(editorMenu_, "Alignment format conversion", [this] { HandoffToFormatConversion(); });
+    editorMenu_->addSeparator();
+    item(editorMenu_, "Extract columns", [this] { WindowRegistry::instance().open(EditorWindowTitle::Extraction, this); });
+    editorMenu_->addSeparator();
+    item(editorMenu_, "Sort", [this] { HandoffToSort(); });
+    // The too-short panel's work is not built yet; the item only sets the button's check mark.
+    item(editorMenu_, "Identify too short sequences", [this] { actions_[BadButton]->setChecked(true); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    view->addAction(QStringLiteral("Color view"));
+    view->addAction(QStringLiteral("Sequencial view"));
+}
+
+void EditorWindow::EditorToolbarDispatch(int index) {
+    switch (index) {
+        case OpenButton: EditorOpen(); break;
+        case SaveButton: EditorSave(); break;
+        case SaveAsButton: EditorSaveAs(); break;
+        case ExtrButton: WindowRegistry::instance().open(EditorWindowTitle::Extraction, this); break;
+        case FindButton: WindowRegistry::instance().open(EditorWindowTitle::Search, this); break;
+        case AlignButton: HandoffToAlign(); break;
+        case ScoreButton: HandoffToIdentity(); break;
+        case TrimButton: HandoffToTrimming(); break;
+        case SortButton: HandoffToSort(); break;
+        case GcButton: ShowStatistic(); break;
+        case AaButton: TranslateEditorText(); break;
+        case OrfButton: FindOrfsInEditorText(); break;
+        case ClearButton: text_->clear(); break;
+        // Group comparison, colour view, one-line view, reverse complement and the too-short panel
+        // are not built yet: their buttons only toggle.
+        case GroupButton:
+        case ColorButton:
+        case OneLineButton:
+        case CmpButton:
+        case BadButton: break;
+        default: close(); break;
+    }
+}
+
+bool EditorWindow::handOff(const char* fileName, std::string& value) {
+    // A file shown is handed as it stands on disk; text that is no saved file goes through the work
+    // folder under the command's own name.
+    if (!currentFile_.empty()) {
+        value = currentFile_;
+        return true;
+    }
+    const std::string path = g_TempFolder + fileName;
+    TextFileWriter out(path, TextFileWriter::Target::WholeOrNothing);
+    out.Write(textBytes());
+    if (!out.Close()) {
+        // An older hand-off file of the same name would otherwise reach the tool window as if it
+        // were this text.
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        status_->setPart(0, QStringLiteral("Error: cannot write ") + FromBytes(path));
+        ShowMessage(this, QStringLiteral("Error: cannot write ") + FromBytes(path), QStringLiteral("Error:"),
+                    MessageIcon::Error);
+        return false;
+    }
+    value = path;
+    return true;
+}
+
+void EditorWindow::openOwnedByMainWindow(const char* title) {
+    // Tool windows belong to the main window, so they stay when the editor closes.
+    WindowRegistry::instance().open(QString::fromUtf8(title), parentWidget());
+}
+
+void EditorWindow::handOffToAlign(int mode, const char* fileName) {
+    if (!handOff(fileName, g_AlignHandoffFile)) return;
+    g_AlignMode = mode;
+    openOwnedByMainWindow(WindowTitle::Align);
+}
+
+void EditorWindow::HandoffToAlign() { handOffToAlign(1, "_2align.fas"); }
+void EditorWindow::HandoffToIdentity() { handOffToAlign(2, "_2score.fas"); }
+void EditorWindow::HandoffToTrimming() { handOffToAlign(3, "_2trim.fas"); }
+void EditorWindow::HandoffToFormatConversion() { handOffToAlign(4, "_2format.fas"); }
+
+void EditorWindow::HandoffToSort() {
+    if (handOff("_2sort.fas", g_SortHandoffFile)) openOwnedByMainWindow(WindowTitle::Sort);
+}
+
+void EditorWindow::TranslateEditorText() {
+    if (text_->document()->isEmpty()) {
+        status_->setPart(0, QStringLiteral("Warnning: There is no sequence available!"));
+        return;
+    }
+    if (text_->textCursor().hasSelection()) return;  // the selection's translation is not built yet
+    if (handOff("_2DNA2aa.fas", g_Dna2AaHandoffFile)) openOwnedByMainWindow(WindowTitle::Dna2Aa);
+}
+
+void EditorWindow::FindOrfsInEditorText() {
+    if (text_->textCursor().hasSelection()) return;  // the selection's ORF search is not built yet
+    // The GetORF window only takes a file on disk: "" when the editor shows none.
+    g_GetOrfHandoffFile = currentFile_;
+    openOwnedByMainWindow(WindowTitle::GetOrf);
+}
+
+void EditorWindow::ShowStatistic() {
+    if (text_->document()->isEmpty()) {
+        status_->setPart(0, QStringLiteral("Warnning: There is no sequence available!"));
+        return;
+    }
+    WindowRegistry::instance().open(QString::fromUtf8(EditorWindowTitle::Statistic), this, Modality::Modal);
+}

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <filesystem>
+#include <functional>
+
+#include "analysis/AnalysisWindows.h"
+#include "app/Startup.h"
+#include "batch/BatchWindows.h"
+#include "batch/align/AlignWindow.h"
+#include "editor/EditorWindow.h"
+#include "support/GuiTestSupport.h"
+#include "ui/DialogService.h"
+#include "ui/PartStatusBar.h"
+#include "ui/ProgramValues.h"
+#include "ui/Units.h"
+#include "ui/WindowRegistry.h"
+
+namespace {
+WindowRegistry& registry() { return WindowRegistry::instance(); }
+
+class EditorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitGlobals();
+        g_AlignMode = 9;
+        g_TempFolder = program.path() + "/tmp/";
+        std::filesystem::create_directories(g_TempFolder);
+        RegisterFrameWindows();
+        RegisterBatchWindows();
+        RegisterAnalysisWindows();
+        registry().clearOpenLog();
+    }
+    void TearDown() override {
+        for (const char* title : {WindowTitle::Align, WindowTitle::Dna2Aa, WindowTitle::Editor})
+            while (QWidget* window = registry().find(QString::fromUtf8(title))) delete window;
+    }
+
+    // The text box's own text with its lines joined by '\n'.
+    static QString shown(EditorWindow& editor) { return editor.textBox()->toPlainText(); }
+    static QString statusPart(EditorWindow& editor, int part) { return editor.statusParts()->part(part); }
+    static void click(EditorWindow& editor, int index) { editor.toolBarAction(index)->trigger(); }
+    bool opened(const char* title) const {
+        for (const auto& record : registry().openLog())
+            if (record.title == QString::fromUtf8(title)) return true;
+        return false;
+    }
+
+    TestProgramFolder program;
+    ScopedDialogStub dialogs;
+    TempFolder data;
+};
+}  // namespace
+
+TEST_F(EditorWindowTest, OpensThePendingFileAndClearsIt) {
+    const std::string path = data.write("genes.fas", ">a\r\nACGT\r\n>b\nTTGA");
+    g_EditorPendingFile = path;
+    EditorWindow editor(nullptr);
+    EXPECT_EQ(shown(editor), ">a\nACGT\n>b\nTTGA\n");
+    EXPECT_EQ(statusPart(editor, 0), Q("File: " + path));
+    EXPECT_EQ(g_EditorPendingFile, "");
+    EXPECT_EQ(g_EditorCurrentFile, path);
+    EXPECT_EQ(editor.windowTitle(), "Corvidane::Editor");
+    EXPECT_FALSE(Unit<QTabWidget>(&editor, "高级选择夹1")->isVisible());
+
+    // Nothing pending: an empty editor without a current file.
+    EditorWindow empty(nullptr);
+    EXPECT_TRUE(shown(empty).isEmpty());
+    EXPECT_EQ(g_EditorCurrentFile, "");
+}
+
+TEST_F(EditorWindowTest, ClickShowsLineAndColumnOfTheCaret) {
+    g_EditorPendingFile = data.write("genes.fas", ">first\nACGTACGTACGTACGT\nGGGGCCCCAAAATTTT\n>second\nAC\n");
+    EditorWindow editor(nullptr);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    struct Case { int line, column; };
+    for (const Case& at : {Case{3, 10}, Case{1, 1}, Case{2, 17}, Case{5, 3}}) {
+        QPlainTextEdit* box = editor.textBox();
+        QTextCursor cursor(box->document()->findBlockByNumber(at.line - 1));
+        cursor.setPosition(cursor.position() + at.column - 1);
+        const QRect caret = box->cursorRect(cursor);
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(caret.left() + 1, caret.center().y()));
+        EXPECT_EQ(statusPart(editor, 1), QStringLiteral("Position: %1:%2").arg(at.line).arg(at.column));
+    }
+}
+
+TEST_F(EditorWindowTest, SaveWritesCrLfToTheCurrentFileOrAskedPath) {
+    const std::string path = data.write("genes.fas", ">a\nACGT\n");
+    g_EditorPendingFile = path;
+    EditorWindow editor(nullptr);
+    editor.textBox()->setPlainText(">a\nACGTTT\n>b\nCC");
+    click(editor, EditorWindow::SaveButton);
+    EXPECT_TRUE(dialogs->fileRequests.isEmpty());  // a current file is saved without asking
+    EXPECT_EQ(ReadBytes(path), ">a\r\nACGTTT\r\n>b\r\nCC");
+    EXPECT_EQ(statusPart(editor, 0), Q("File: " + path));
+
+    // Save as: the chosen path becomes the current file; a cancelled dialog changes nothing.
+    const std::string copy = data.file("copy.fas");
+    dialogs->pathsToSave = {Q(copy)};
+    click(editor, EditorWindow::SaveAsButton);
+    EXPECT_EQ(ReadBytes(copy), ">a\r\nACGTTT\r\n>b\r\nCC");
+    EXPECT_EQ(editor.currentFile(), copy);
+    click(editor, EditorWindow::SaveAsButton);
+    EXPECT_EQ(editor.currentFile(), copy);
+
+    // Without a current file Save asks for a path.
+    EditorWindow fresh(nullptr);
+    fresh.textBox()->setPlainText(">new\nAAA\n");
+    dialogs->pathsToSave = {Q(data.file("new.fas"))};
+    click(fresh, EditorWindow::SaveButton);
+    EXPECT_EQ(ReadBytes(data.file("new.fas")), ">new\r\nAAA\r\n");
+    EXPECT_EQ(fresh.currentFile(), data.file("new.fas"));
+}
+
+TEST_F(EditorWindowTest, FailedSaveIsReportedAndKeepsTheText) {
+    // The folder of the file shown goes away (a removed stick) before the user saves.
+    const std::string path = data.write("stick/genes.fas", ">a\nACGT\n");
+    g_EditorPendingFile = path;
+    EditorWindow editor(nullptr);
+    editor.textBox()->setPlainText(">a\nedited\n");
+    std::filesystem::remove_all(data.file("stick"));
+    click(editor, EditorWindow::SaveButton);
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(dialogs->messages[0].title, "Error:");
+    EXPECT_EQ(statusPart(editor, 0), "Info: Error: Saved failed.");
+    EXPECT_EQ(shown(editor), ">a\nedited\n");
+    EXPECT_EQ(editor.currentFile(), path);
+}
+
+TEST_F(EditorWindowTest, SaveInAMissingFolderIsReportedAndKeepsTheCurrentFile) {
+    EditorWindow editor(nullptr);
+    editor.textBox()->setPlainText(">a\nA\n");
+    dialogs->pathsToSave = {Q(data.file("no/such/folder.fas"))};
+    click(editor, EditorWindow::SaveButton);
+    EXPECT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(editor.currentFile(), "");
+    EXPECT_EQ(shown(editor), ">a\nA\n");
+}
+
+TEST_F(EditorWindowTest, BytesThatAreNotUtf8SurviveOpenAndSave) {
+    const std::string bytes = std::string(">gene \xB5\xC4 one\r\nACGT\r\n");
+    const std::string path = data.write("legacy.fas", bytes);
+    g_EditorPendingFile = path;
+    EditorWindow editor(nullptr);
+    click(editor, EditorWindow::SaveButton);
+    EXPECT_EQ(ReadBytes(path), bytes);
+}
+
+TEST_F(EditorWindowTest, OpenLoadsAnySizeAndSetsTheFirstLength) {
+    const std::string path = data.write("open.fas", ">a\nAC-GT\n>b\nAC\n");
+    dialogs->filesToOpen = {{Q(path)}};
+    EditorWindow editor(nullptr);
+    editor.toolBarAction(EditorWindow::ColorButton)->setChecked(true);
+    click(editor, EditorWindow::OpenButton);
+    EXPECT_EQ(shown(editor), ">a\nAC-GT\n>b\nAC\n");
+    EXPECT_EQ(editor.currentFile(), path);
+    EXPECT_EQ(Unit<QLabel>(&editor, "标签长度信息")->text(), "length (1st seq) = 5");
+    EXPECT_FALSE(editor.toolBarAction(EditorWindow::ColorButton)->isChecked());
+}
+
+TEST_F(EditorWindowTest, DropsReplaceTheText) {
+    const std::string first = data.write("first.fas", ">one\nAAA\n");
+    const std::string second = data.write("second.fas", ">two\nCCC\n");
+    EditorWindow editor(nullptr);
+    editor.OpenDroppedFileInEditor({Q(first), Q(second)});
+    EXPECT_EQ(shown(editor), ">one\nAAA\n");
+    EXPECT_EQ(editor.currentFile(), first);
+
+    // Dropped text keeps the current file, so Save writes it there.
+    QMimeData text;
+    text.setText(">dropped\nGGG\n");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor.textBox()->viewport(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor.textBox()->viewport(), &drop);
+    EXPECT_EQ(shown(editor), ">dropped\nGGG\n");
+    click(editor, EditorWindow::SaveButton);
+    EXPECT_EQ(ReadBytes(first), ">dropped\r\nGGG\r\n");
+}
+
+TEST_F(EditorWindowTest, TwentyMegabyteFileOpens) {
+    std::string fasta;
+    const std::string line(60, 'A');
+    int lines = 0;
+    for (int record = 0; fasta.size() < 20'000'000; ++record) {
+        fasta += ">r" + std::to_string(record) + "\n";
+        for (int i = 0; i < 50; ++i, ++lines) fasta += line + "\n";
+        ++lines;
+    }
+    fasta += ">last\nACGT\n";
+    g_EditorPendingFile = data.write("large.fas", fasta);
+    EditorWindow editor(nullptr);
+    editor.show();
+    QPlainTextEdit* box = editor.textBox();
+    EXPECT_EQ(box->document()->blockCount(), lines + 3);  // with the empty line after the last CR LF
+    EXPECT_EQ(box->document()->findBlockByNumber(lines + 1).text(), "ACGT");
+    box->moveCursor(QTextCursor::End);
+    box->ensureCursorVisible();
+    editor.ShowCaretPosition();
+    EXPECT_EQ(statusPart(editor, 1), QStringLiteral("Position: %1:1").arg(lines + 3));
+}
+
+namespace {
+struct AlignCase {
+    const char* name;
+    std::function<void(EditorWindow&)> command;
+    const char* handoffFile;
+    int mode;
+    int page;
+};
+}  // namespace
+
+TEST_F(EditorWindowTest, AlignHandoffsOfTextGoThroughTheWorkFolder) {
+    const AlignCase cases[] = {
+        {"Align", [](EditorWindow& e) { e.toolBarAction(EditorWindow::AlignButton)->trigger(); }, "_2align.fas", 1, 0},
+        {"Score", [](EditorWindow& e) { e.toolBarAction(EditorWindow::ScoreButton)->trigger(); }, "_2score.fas", 2, 2},
+        {"Trim", [](EditorWindow& e) { e.toolBarAction(EditorWindow::TrimButton)->trigger(); }, "_2trim.fas", 3, 1},
+        {"Format", [](EditorWindow& e) { e.HandoffToFormatConversion(); }, "_2format.fas", 4, 3},
+    };
+    for (const AlignCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorWindow editor(nullptr);
+        editor.textBox()->setPlainText(">a\nAC-T\n>b\nACGT");
+        c.command(editor);
+        const std::string handed = g_TempFolder + c.handoffFile;
+        EXPECT_EQ(g_AlignHandoffFile, handed);
+        EXPECT_EQ(g_AlignMode, c.mode);
+        EXPECT_EQ(ReadBytes(handed), ">a\r\nAC-T\r\n>b\r\nACGT");
+        auto* align = qobject_cast<AlignWindow*>(registry().find(QString::fromUtf8(WindowTitle::Align)));
+        ASSERT_NE(align, nullptr);
+        EXPECT_EQ(align->pages()->currentIndex(), c.page);
+        auto* list = Unit<QListWidget>(align, "选择列表框1");
+        ASSERT_GE(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), Q(handed));
+        EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+        delete align;
+    }
+}
+
+TEST_F(EditorWindowTest, HandoffOfAFileGivesItAsSavedEvenAfterClear) {
+    const std::string path = data.write("genes.fas", ">a\nACGT\n");
+    g_EditorPendingFile = path;
+    EditorWindow editor(nullptr);
+    editor.textBox()->setPlainText(">edited\nTTTT\n");
+    click(editor, EditorWindow::ClearButton);
+    EXPECT_TRUE(shown(editor).isEmpty());
+    EXPECT_EQ(editor.currentFile(), path);
+    click(editor, EditorWindow::AlignButton);
+    EXPECT_EQ(g_AlignHandoffFile, path);
+    EXPECT_EQ(ReadBytes(path), ">a\nACGT\n");
+    EXPECT_FALSE(std::filesystem::exists(g_TempFolder + "_2align.fas"));
+}
+
+TEST_F(EditorWindowTest, TranslateHandsTextOrFileToDna2Aa) {
+    {
+        EditorWindow editor(nullptr);
+        editor.textBox()->setPlainText(">x\nATGAAA\n");
+        click(editor, EditorWindow::AaButton);
+        EXPECT_EQ(ReadBytes(g_TempFolder + "_2DNA2aa.fas"), ">x\r\nATGAAA\r\n");
+        QWidget* dna2aa = registry().find(QString::fromUtf8(WindowTitle::Dna2Aa));
+        ASSERT_NE(dna2aa, nullptr);
+        auto* list = Unit<QListWidget>(dna2aa, "选择列表框1");
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), Q(g_TempFolder + "_2DNA2aa.fas"));
+        EXPECT_EQ(g_Dna2AaHandoffFile, "");  // the window took it
+        delete dna2aa;
+    }
+    const std::string path = data.write("genes.fas", ">y\nATG\n");
+    g_EditorPendingFile = path;
+    EditorWindow editor(nullptr);
+    editor.TranslateEditorText();
+    QWidget* dna2aa = registry().find(QString::fromUtf8(WindowTitle::Dna2Aa));
+    ASSERT_NE(dna2aa, nullptr);
+    EXPECT_EQ(Unit<QListWidget>(dna2aa, "选择列表框1")->item(0)->text(), Q(path));
+
+    // An empty editor hands nothing and says so.
+    registry().clearOpenLog();
+    click(editor, EditorWindow::ClearButton);
+    click(editor, EditorWindow::AaButton);
+    EXPECT_FALSE(opened(WindowTitle::Dna2Aa));
+    EXPECT_EQ(statusPart(editor, 0), "Warnning: There is no sequence available!");
+}
+
+TEST_F(EditorWindowTest, SortAndOrfSetTheirValuesAndAskForTheirWindows) {
+    EditorWindow editor(nullptr);
+    editor.textBox()->setPlainText(">s\nAAA\n");
+    click(editor, EditorWindow::SortButton);
+    EXPECT_EQ(g_SortHandoffFile, g_TempFolder + "_2sort.fas");
+    EXPECT_EQ(ReadBytes(g_SortHandoffFile), ">s\r\nAAA\r\n");
+    EXPECT_EQ(g_AlignMode, 9);
+    EXPECT_TRUE(opened(WindowTitle::Sort));
+
+    // Without a current file the ORF search hands "", and writes no file.
+    g_GetOrfHandoffFile = "earlier";
+    click(editor, EditorWindow::OrfButton);
+    EXPECT_EQ(g_GetOrfHandoffFile, "");
+    EXPECT_TRUE(opened(WindowTitle::GetOrf));
+}
+
+TEST_F(EditorWindowTest, UnwritableWorkFolderStopsTheHandoff) {
+    g_TempFolder = data.file("missing/");
+    g_AlignHandoffFile = "before";
+    EditorWindow editor(nullptr);
+    editor.textBox()->setPlainText(">a\nA\n");
+    click(editor, EditorWindow::ScoreButton);
+    EXPECT_EQ(g_AlignHandoffFile, "before");
+    EXPECT_EQ(g_AlignMode, 9);
+    EXPECT_FALSE(opened(WindowTitle::Align));
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(dialogs->messages[0].text, Q("Error: cannot write " + g_TempFolder + "_2score.fas"));
+}
+
+TEST_F(EditorWindowTest, GcRefusesAnEmptyTextAndExitClosesOnlyTheEditor) {
+    QPointer<QWidget> editor = registry().open(QString::fromUtf8(WindowTitle::Editor), nullptr);
+    auto* window = qobject_cast<EditorWindow*>(editor.data());
+    ASSERT_NE(window, nullptr);
+    click(*window, EditorWindow::GcButton);
+    EXPECT_EQ(statusPart(*window, 0), "Warnning: There is no sequence available!");
+    EXPECT_FALSE(opened(EditorWindowTitle::Statistic));
+    window->textBox()->setPlainText(">a\nGC\n");
+    click(*window, EditorWindow::GcButton);
+    EXPECT_TRUE(opened(EditorWindowTitle::Statistic));
+
+    click(*window, EditorWindow::ExitButton);
+    EXPECT_TRUE(WaitUntil([&] { return editor.isNull(); }));
+}
