@@ -36,6 +36,8 @@ protected:
         g_SystemLanguage = 1;
         RegisterFrameWindows();
         RegisterBatchWindows();
+        // The editor has tests of its own; here the pending file shows what it would open.
+        registry().remove("Corvidane::Editor");
         registry().clearOpenLog();
         registry().setModalHook([this](QWidget* window) {
             modalSeen.append(window->windowTitle());

@@ -26,6 +26,8 @@ protected:
     void SetUp() override {
         InitGlobals();
         RegisterFrameWindows();
+        // The editor has tests of its own; here the pending file shows what it would open.
+        registry().remove("Corvidane::Editor");
         registry().clearOpenLog();
         registry().setModalHook([this](QWidget* window) {
             modalSeen.append(window->windowTitle());

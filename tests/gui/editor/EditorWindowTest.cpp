@@ -210,6 +210,13 @@ TEST_F(EditorWindowTest, TwentyMegabyteFileOpens) {
 }
 
 namespace {
+// An item of the editor's "Editor" menu, the one the right button pops up.
+QAction* menuAction(EditorWindow& editor, const QString& caption) {
+    for (QAction* action : editor.editorMenu()->actions())
+        if (action->text() == caption) return action;
+    return nullptr;
+}
+
 struct AlignCase {
     const char* name;
     std::function<void(EditorWindow&)> command;
@@ -224,7 +231,7 @@ TEST_F(EditorWindowTest, AlignHandoffsOfTextGoThroughTheWorkFolder) {
         {"Align", [](EditorWindow& e) { e.toolBarAction(EditorWindow::AlignButton)->trigger(); }, "_2align.fas", 1, 0},
         {"Score", [](EditorWindow& e) { e.toolBarAction(EditorWindow::ScoreButton)->trigger(); }, "_2score.fas", 2, 2},
         {"Trim", [](EditorWindow& e) { e.toolBarAction(EditorWindow::TrimButton)->trigger(); }, "_2trim.fas", 3, 1},
-        {"Format", [](EditorWindow& e) { e.HandoffToFormatConversion(); }, "_2format.fas", 4, 3},
+        {"Format", [](EditorWindow& e) { menuAction(e, "Alignment format conversion")->trigger(); }, "_2format.fas", 4, 3},
     };
     for (const AlignCase& c : cases) {
         SCOPED_TRACE(c.name);
