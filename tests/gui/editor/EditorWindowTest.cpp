@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QListWidget>
 #include <QDropEvent>
 #include <QMimeData>
