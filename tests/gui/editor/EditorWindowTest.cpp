@@ -41,7 +41,7 @@ protected:
         registry().clearOpenLog();
     }
     void TearDown() override {
-        for (const char* title : {WindowTitle::Align, WindowTitle::Dna2Aa, WindowTitle::Editor})
+        for (const char* title : {WindowTitle::Align, WindowTitle::Dna2Aa, WindowTitle::GetOrf, WindowTitle::Editor})
             while (QWidget* window = registry().find(QString::fromUtf8(title))) delete window;
     }
 
@@ -307,11 +307,25 @@ TEST_F(EditorWindowTest, SortAndOrfSetTheirValuesAndAskForTheirWindows) {
     EXPECT_EQ(g_AlignMode, 9);
     EXPECT_TRUE(opened(WindowTitle::Sort));
 
-    // Without a current file the ORF search hands "", and writes no file.
+    // Without a current file the ORF search hands "", so the GetORF window lists nothing.
     g_GetOrfHandoffFile = "earlier";
     click(editor, EditorWindow::OrfButton);
+    QWidget* getOrf = registry().find(QString::fromUtf8(WindowTitle::GetOrf));
+    ASSERT_NE(getOrf, nullptr);
+    EXPECT_EQ(Unit<QListWidget>(getOrf, "选择列表框1")->count(), 0);
+    delete getOrf;
+
+    // With one it hands the file as it stands on disk.
+    const std::string path = data.write("orfs.fas", ">o\nATGAAATAA\n");
+    g_EditorPendingFile = path;
+    EditorWindow shownFile(nullptr);
+    click(shownFile, EditorWindow::OrfButton);
+    getOrf = registry().find(QString::fromUtf8(WindowTitle::GetOrf));
+    ASSERT_NE(getOrf, nullptr);
+    auto* list = Unit<QListWidget>(getOrf, "选择列表框1");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), Q(path));
     EXPECT_EQ(g_GetOrfHandoffFile, "");
-    EXPECT_TRUE(opened(WindowTitle::GetOrf));
 }
 
 TEST_F(EditorWindowTest, UnwritableWorkFolderStopsTheHandoff) {
