@@ -18,7 +18,7 @@ packages=(
   fonts-dejavu-core
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(seqkit emboss hyperfine)
+  packages+=(seqkit emboss hyperfine jq)
 fi
 
 missing=()
