@@ -5,6 +5,7 @@
 #include <QHeaderView>
 
 #include "ui/Colors.h"
+#include "ui/SiteGrid.h"
 #include "ui/WidgetText.h"
 
 class PairGridModel : public QAbstractTableModel {
@@ -61,16 +62,7 @@ private:
 
 Cmp2SeqGridWidget::Cmp2SeqGridWidget(QWidget* parent) : QTableView(parent), model_(new PairGridModel(this)) {
     setModel(model_);
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setBold(true);
-    font.setPixelSize(18);
-    setFont(font);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    horizontalHeader()->setDefaultSectionSize(24);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StyleSiteGrid(this);
 }
 
 void Cmp2SeqGridWidget::showPair(PairView view, GridPalette palette) {

@@ -20,6 +20,7 @@
 #include "ui/ProgramValues.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Units.h"
 
 namespace {
 
@@ -33,12 +34,6 @@ FileListUnits CodemlListUnits() {
     units.scanButton = "按钮paml_scan";
     units.clearButton = "按钮paml_clear";
     return units;
-}
-
-template <class T>
-T* Named(T* widget, const char* unitName) {
-    widget->setObjectName(QString::fromUtf8(unitName));
-    return widget;
 }
 
 QComboBox* ChoiceBox(QWidget* parent, const char* unitName, const QStringList& items, int selected) {

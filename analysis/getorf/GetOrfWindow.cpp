@@ -17,6 +17,7 @@
 #include "ui/ProgramValues.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Units.h"
 
 namespace {
 FileListUnits GetOrfListUnits() {
@@ -24,12 +25,6 @@ FileListUnits GetOrfListUnits() {
     units.scanButton = "按钮getorf_scan";
     units.clearButton = "按钮getorf_clear";
     return units;
-}
-
-template <class T>
-T* Named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromUtf8(name));
-    return widget;
 }
 
 // Shows the run's "i/Count" texts on the label. A file of many short records reports thousands of

@@ -23,14 +23,9 @@
 #include "ui/ProgramValues.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Units.h"
 
 namespace {
-template <class T>
-T* Named(T* widget, const char* unitName) {
-    widget->setObjectName(QString::fromUtf8(unitName));
-    return widget;
-}
-
 QPushButton* RunButton(QWidget* parent, const char* unitName) {
     return Named(new QPushButton(QStringLiteral("Run"), parent), unitName);
 }

@@ -20,14 +20,9 @@
 #include "ui/ProgramValues.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Units.h"
 
 namespace {
-template <class T>
-T* Named(T* widget, const char* unitName) {
-    widget->setObjectName(QString::fromUtf8(unitName));
-    return widget;
-}
-
 constexpr int kWidth = 900;
 constexpr int kHeight = 406;
 constexpr int kHeightWithResults = 573;

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 
 #include "ui/Colors.h"
+#include "ui/SiteGrid.h"
 #include "ui/WidgetText.h"
 
 class ConservedColumnsModel : public QAbstractTableModel {
@@ -57,19 +58,10 @@ private:
 ConservedColumnsWidget::ConservedColumnsWidget(QWidget* parent)
     : QTableView(parent), model_(new ConservedColumnsModel(this)) {
     setModel(model_);
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setBold(true);
-    font.setPixelSize(18);
-    setFont(font);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    horizontalHeader()->setDefaultSectionSize(24);
+    StyleSiteGrid(this);
     horizontalHeader()->setMinimumSectionSize(10);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setFixedWidth(150);
     verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (current.isValid()) emit cellChosen(current.row() + 1, current.column() + 1);
     });

@@ -25,12 +25,6 @@
 #include "ui/WindowRegistry.h"
 
 namespace {
-template <class T>
-T* Named(T* widget, const char* unitName) {
-    widget->setObjectName(QString::fromUtf8(unitName));
-    return widget;
-}
-
 FileListUnits MergeListUnits() {
     FileListUnits units;
     units.scanButton = "按钮merge_scan";
