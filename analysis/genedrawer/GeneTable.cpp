@@ -1,0 +1,112 @@
+#include "analysis/genedrawer/GeneTable.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "model/FileHelpers.h"
+#include "model/NumberText.h"
+
+namespace {
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A position cell must start with a number: an empty or wordy cell would silently become 0 and
+// stretch the drawing to the left edge.
+bool HasLeadingNumber(const std::string& cell) {
+    std::string text = Trimmed(cell);
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.erase(0, 1);
+    return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
+}
+
+bool IsBlank(const GeneTableRow& row) {
+    return Trimmed(row.geneId).empty() && Trimmed(row.type).empty() && Trimmed(row.start).empty() &&
+           Trimmed(row.end).empty();
+}
+}  // namespace
+
+GeneFeatureKind FeatureKindOf(const std::string& type) {
+    const std::string kind = Lower(type);
+    if (kind == "gene" || kind == "mrna") return GeneFeatureKind::Gene;
+    if (kind == "exon" || kind == "cds") return GeneFeatureKind::Exon;
+    return GeneFeatureKind::Other;
+}
+
+GeneTableRow GeneTableRowFromLine(std::string_view line) {
+    std::string* cells[4];
+    GeneTableRow row;
+    cells[0] = &row.geneId;
+    cells[1] = &row.type;
+    cells[2] = &row.start;
+    cells[3] = &row.end;
+    size_t field = 0;
+    size_t begin = 0;
+    while (field < 4) {
+        const size_t tab = line.find('\t', begin);
+        *cells[field++] = std::string(line.substr(begin, tab == std::string_view::npos ? line.npos : tab - begin));
+        if (tab == std::string_view::npos) break;
+        begin = tab + 1;
+    }
+    return row;
+}
+
+bool ReadGeneTableFile(const std::string& path, std::vector<GeneTableRow>& rows) {
+    std::vector<GeneTableRow> read;
+    if (!ForEachFileLine(path, [&](std::string_view line) { read.push_back(GeneTableRowFromLine(line)); }))
+        return false;
+    rows = std::move(read);
+    return true;
+}
+
+GeneModels GroupGeneRows(const std::vector<GeneTableRow>& rows) {
+    GeneModels result;
+    auto groupOf = [&](const std::string& id) -> GeneModel& {
+        for (GeneModel& gene : result.genes)
+            if (gene.geneId == id) return gene;
+        GeneModel gene;
+        gene.geneId = id;
+        result.genes.push_back(std::move(gene));
+        return result.genes.back();
+    };
+
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const GeneTableRow& row = rows[i];
+        if (IsBlank(row)) continue;
+        const GeneFeatureKind kind = FeatureKindOf(row.type);
+        if (kind == GeneFeatureKind::Other) continue;
+        if (!HasLeadingNumber(row.start) || !HasLeadingNumber(row.end)) {
+            result.problems.push_back("row " + std::to_string(i + 1) + " (" + row.geneId + ", " + row.type +
+                                      ") has no Start or End position");
+            continue;
+        }
+        const long long start = LeadingInteger(Trimmed(row.start));
+        const long long end = LeadingInteger(Trimmed(row.end));
+        GeneModel& gene = groupOf(row.geneId);
+        if (kind == GeneFeatureKind::Gene) {
+            gene.hasGeneRow = true;
+            gene.geneStart = start;
+            gene.geneLength = end - start + 1;
+        } else {
+            gene.exonStarts.push_back(start);
+            gene.exonEnds.push_back(end);
+        }
+    }
+
+    for (GeneModel& gene : result.genes) {
+        if (gene.hasGeneRow || gene.exonStarts.empty()) continue;
+        const long long low = std::min(*std::min_element(gene.exonStarts.begin(), gene.exonStarts.end()),
+                                       *std::min_element(gene.exonEnds.begin(), gene.exonEnds.end()));
+        const long long high = std::max(*std::max_element(gene.exonStarts.begin(), gene.exonStarts.end()),
+                                        *std::max_element(gene.exonEnds.begin(), gene.exonEnds.end()));
+        gene.geneStart = low;
+        gene.geneLength = high - low + 1;
+    }
+    return result;
+}
