@@ -5,6 +5,8 @@
 #include "analysis/cmp2seq/Cmp2SeqWindow.h"
 #include "analysis/codeml/CodemlWindow.h"
 #include "analysis/dna2aa/Dna2AaWindow.h"
+#include "analysis/genedrawer/GeneDrawerHelpWindow.h"
+#include "analysis/genedrawer/GeneDrawerWindow.h"
 #include "analysis/getorf/GetOrfWindow.h"
 #include "analysis/primer/PrimerDesignWindow.h"
 
@@ -16,4 +18,6 @@ void RegisterAnalysisWindows() {
     RegisterAa2DnaWindow();
     RegisterCmp2SeqWindow();
     RegisterCmp2SeqInputDialog();
+    RegisterGeneDrawerWindow();
+    RegisterGeneDrawerHelpWindow();
 }

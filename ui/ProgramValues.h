@@ -45,6 +45,7 @@ inline constexpr const char* Aa2Dna = "Corvidane:AA2DNA";
 inline constexpr const char* Codeml = "Corvidane::PAML::CODEML";
 inline constexpr const char* PrimerDesign = "Corvidane::PrimerDesign";
 inline constexpr const char* GeneDrawer = "Corvidane::GeneDrawer";
+inline constexpr const char* HelpDrawer = "Corvidane::Help::Drawer";
 inline constexpr const char* GenBank = "Corvidane::GenBank";
 inline constexpr const char* Setting = "Corvidane::Setting";
 inline constexpr const char* News = "Corvidane::News";

@@ -132,3 +132,11 @@ TEST(GeneLayout, BoxHeightFromTheHeightBox) {
         EXPECT_EQ(BoxHeightFromText(c.text), c.height) << '"' << c.text << '"';
     }
 }
+
+TEST(GeneTable, ShippedDemoTableDrawsEveryGene) {
+    std::vector<GeneTableRow> rows;
+    ASSERT_TRUE(ReadGeneTableFile(std::string(CORVIDANE_SOURCE_DIR) + "/resources/data/DrawerDemo.txt", rows));
+    const GeneDrawing drawing = LayoutGeneTable(rows, 597, kDefaultBoxHeight);
+    EXPECT_EQ(drawing.genes.size(), 3u);
+    EXPECT_TRUE(drawing.problems.empty());
+}
