@@ -235,6 +235,11 @@ void GeneDrawerWindow::drawFromTable() {
         std::string text = "Error: ";
         for (size_t i = 0; i < drawing.problems.size(); ++i) text += (i ? "; " : "") + drawing.problems[i];
         status_->setPart(0, FromBytes(text));
+        showsDrawingProblems_ = true;
+    } else if (showsDrawingProblems_) {
+        // The table was mended: an old complaint about it would now mislead.
+        status_->setPart(0, QString());
+        showsDrawingProblems_ = false;
     }
     runButton_->setEnabled(true);
 }
@@ -268,6 +273,7 @@ void GeneDrawerWindow::deleteRow() {
 }
 
 void GeneDrawerWindow::loadRowsFrom(const std::string& path) {
+    showsDrawingProblems_ = false;
     std::vector<GeneTableRow> rows;
     if (!ReadGeneTableFile(path, rows)) {
         status_->setPart(0, QStringLiteral("Error: cannot read ") + FromBytes(path));
@@ -306,6 +312,7 @@ void GeneDrawerWindow::saveDrawing() {
         {this, QString(), FromBytes(ProgramFolder()),
          QStringLiteral("JPEG picture (*.jpg);;PNG picture (*.png);;BMP picture (*.bmp)")});
     if (chosen.isEmpty()) return;
+    showsDrawingProblems_ = false;
     const std::string path = ToBytes(chosen);
 
     QByteArray bytes;

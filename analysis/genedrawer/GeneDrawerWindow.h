@@ -57,6 +57,7 @@ private:
     QImage board_;
     std::uint32_t exonColor_ = 0x00FF00;
     std::uint32_t intronColor_ = 0x0000FF;
+    bool showsDrawingProblems_ = false;  // the status bar holds the last drawing's complaints
 };
 
 void RegisterGeneDrawerWindow();

@@ -138,6 +138,12 @@ TEST_F(GeneDrawerWindowTest, MalformedRowsAndEmptyGenesAreReportedNotDrawn) {
     EXPECT_EQ(pixel(300, 25), kWhite);  // Z keeps its empty band
     EXPECT_EQ(pixel(300, 60), kGreen);
     EXPECT_TRUE(Unit<QPushButton>(&window, "按钮7")->isEnabled());
+
+    window.table()->setRowCount(3);  // only G's gene row is left: the complaint goes
+    window.table()->removeRow(0);
+    window.table()->removeRow(0);
+    window.drawFromTable();
+    EXPECT_EQ(window.status(), "");
 }
 
 TEST_F(GeneDrawerWindowTest, OpenAndDemoFillTheTable) {
