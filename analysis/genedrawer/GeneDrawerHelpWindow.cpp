@@ -5,6 +5,7 @@
 
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
+#include "ui/Units.h"
 #include "ui/WindowRegistry.h"
 
 namespace {
@@ -31,11 +32,9 @@ named like <tt>exon_1_group1 Yes</tt>: the number after <tt>_group</tt> puts exo
 GeneDrawerHelpWindow::GeneDrawerHelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     setWindowTitle(QString::fromUtf8(WindowTitle::HelpDrawer));
     resize(900, 650);
-    auto* text = new QTextBrowser(this);
-    text->setObjectName(QStringLiteral("图片框1"));
+    auto* text = Named(new QTextBrowser(this), "图片框1");
     text->setHtml(QString::fromUtf8(kHelpHtml));
-    status_ = new PartStatusBar({0}, this);
-    status_->setObjectName(QStringLiteral("状态条1"));
+    status_ = Named(new PartStatusBar({0}, this), "状态条1");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text, 1);
     layout->addWidget(status_);

@@ -25,6 +25,7 @@
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
+#include "ui/Units.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
 
@@ -32,14 +33,11 @@ namespace {
 constexpr int kColumns = 4;
 
 QPushButton* Button(const char* caption, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromUtf8(name));
-    return button;
+    return Named(new QPushButton(QString::fromUtf8(caption), parent), name);
 }
 
 QComboBox* HeightBox(const char* name, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromUtf8(name));
+    auto* box = Named(new QComboBox(parent), name);
     box->setEditable(true);
     box->addItems({"10", "20", "30", "40"});
     box->setCurrentIndex(2);
@@ -71,13 +69,11 @@ GeneDrawerWindow::GeneDrawerWindow(QWidget* owner)
     setWindowTitle(QString::fromUtf8(WindowTitle::GeneDrawer));
     resize(900, 500);
 
-    auto* pages = new QTabWidget(this);
-    pages->setObjectName(QStringLiteral("高级选择夹1"));
+    auto* pages = Named(new QTabWidget(this), "高级选择夹1");
     pages->addTab(makeTablePage(), QStringLiteral("Draw with gene annotation (positions)"));
     pages->addTab(makeSequencesPage(), QStringLiteral("Draw with gene and exon sequences"));
     pages->setCurrentIndex(0);
-    status_ = new PartStatusBar({0}, this);
-    status_->setObjectName(QStringLiteral("状态条1"));
+    status_ = Named(new PartStatusBar({0}, this), "状态条1");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages, 1);
     layout->addWidget(status_);
@@ -88,13 +84,11 @@ GeneDrawerWindow::GeneDrawerWindow(QWidget* owner)
 
 QWidget* GeneDrawerWindow::makeTablePage() {
     auto* page = new QWidget(this);
-    table_ = new QTableWidget(0, kColumns, page);
-    table_->setObjectName(QStringLiteral("高级表格1"));
+    table_ = Named(new QTableWidget(0, kColumns, page), "高级表格1");
     table_->setHorizontalHeaderLabels({"GeneID", "Gene/Exon", "Start", "End"});
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    boardView_ = new QLabel(page);
-    boardView_->setObjectName(QStringLiteral("画板1"));
+    boardView_ = Named(new QLabel(page), "画板1");
     boardView_->setFixedSize(kBoardWidth, kBoardHeight);
 
     runButton_ = Button("===> Run <===", "按钮7", page);
@@ -155,8 +149,7 @@ QWidget* GeneDrawerWindow::makeTablePage() {
 // help, which describes both inputs, opens.
 QWidget* GeneDrawerWindow::makeSequencesPage() {
     auto* page = new QWidget(this);
-    auto* text = new QPlainTextEdit(page);
-    text->setObjectName(QStringLiteral("编辑框1"));
+    auto* text = Named(new QPlainTextEdit(page), "编辑框1");
     auto* help = Button("?", "图片框1", page);
     auto* buttons = new QHBoxLayout;
     for (auto [caption, name] : {std::pair{"Example", "按钮10"}, {"Open", "按钮9"}, {"===> Run <===", "按钮8"},
