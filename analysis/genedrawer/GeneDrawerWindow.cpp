@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cctype>
 #include <filesystem>
 
 #include "analysis/genedrawer/GeneLayout.h"
