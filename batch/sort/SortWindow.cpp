@@ -32,12 +32,6 @@ const QString kIdListExample = QStringLiteral("rawID1=>newID1\nrawID2\nrawID3=>n
 constexpr int kNarrowWidth = 800;
 constexpr int kWideWidth = 1080;
 
-template <class T>
-T* Named(T* widget, const char* unitName) {
-    widget->setObjectName(QString::fromUtf8(unitName));
-    return widget;
-}
-
 FileListUnits SortListUnits() {
     FileListUnits units;
     units.scanButton = "按钮sort_scan";
