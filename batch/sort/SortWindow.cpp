@@ -51,7 +51,10 @@ SortWindow::SortWindow(QWidget* owner)
     sortJob_ = addTask({runButton_, log_, nullptr, [this] { sortCompleted(); }});
     renameJob_ = addTask({renameButton_, log_, nullptr, {}});
     for (BackgroundJob* job : {sortJob_, renameJob_})
-        setItemHandler(job, [this](int row) { progress_->setValue(runOrdinals_.value(row) + 1); });
+        setItemHandler(job, [this](int row) {
+            progress_->setValue(runOrdinals_.value(row) + 1);
+            readProgress_->setText(QStringLiteral("reading ") + runPaths_.value(row));
+        });
 
     if (!g_SortHandoffFile.empty()) {
         insertHandedFile(FromBytes(g_SortHandoffFile));
@@ -100,16 +103,11 @@ void SortWindow::buildUnits() {
     runButton_ = Named(new QPushButton(QStringLiteral("Run"), this), "按钮_Sort_Run");
     progress_ = Named(new QProgressBar(this), "进度条1");
     progress_->setValue(0);
+    readProgress_ = Named(new QLabel(this), "sort_read_process");
+    runRow->addWidget(readProgress_, 1);
     runRow->addWidget(progress_, 1);
     runRow->addWidget(runButton_);
     left->addLayout(runRow);
-    readProgress_ = Named(new QLabel(this), "sort_read_process");
-    left->addWidget(readProgress_);
-    // Failures are logged per file, so a skipped file is never mistaken for a sorted one.
-    log_ = Named(new QPlainTextEdit(this), "编辑框_sort_log");
-    log_->setReadOnly(true);
-    log_->setMaximumHeight(60);
-    left->addWidget(log_);
     row->addLayout(left, 1);
 
     auto* right = new QVBoxLayout;
@@ -161,6 +159,11 @@ void SortWindow::buildUnits() {
     prefixLayout->addWidget(renameButton_);
     renameTabs_->addTab(prefixPage, QStringLiteral("Rename with CorvidaneID"));
     right->addWidget(renameTabs_);
+    // Failures are logged per file, so a skipped file is never mistaken for a sorted one.
+    log_ = Named(new QPlainTextEdit(this), "编辑框_sort_log");
+    log_->setReadOnly(true);
+    log_->setMaximumHeight(50);
+    right->addWidget(log_);
     row->addLayout(right, 1);
     taskArea()->addLayout(row, 1);
 
@@ -241,6 +244,15 @@ void SortWindow::classifyIdsBySplit() {
     methodClicked();
 }
 
+void SortWindow::rememberRunFiles(const BatchItems& items) {
+    runOrdinals_.clear();
+    runPaths_.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+        runOrdinals_.insert(items[i].index, static_cast<int>(i));
+        runPaths_.insert(items[i].index, FromBytes(items[i].path));
+    }
+}
+
 bool SortWindow::runsPending() const { return sortJob_->isRunning() || renameJob_->isRunning(); }
 
 void SortWindow::sortFiles() {
@@ -254,8 +266,7 @@ void SortWindow::sortFiles() {
     if (options.method == kSortByIdList) options.idList = ToProgramText(idList_->toPlainText());
     progress_->setRange(0, std::max<int>(1, static_cast<int>(options.items.size())));
     progress_->setValue(0);
-    runOrdinals_.clear();
-    for (size_t i = 0; i < options.items.size(); ++i) runOrdinals_.insert(options.items[i].index, static_cast<int>(i));
+    rememberRunFiles(options.items);
     auto failures = std::make_shared<int>(0);
     sortFailures_ = failures;
     startRun(sortJob_, options.items, [options, failures](RunReporter& reporter) {
@@ -276,8 +287,7 @@ void SortWindow::renameWithPrefix() {
     const BatchItems items = tickedItems();
     progress_->setRange(0, std::max<int>(1, static_cast<int>(items.size())));
     progress_->setValue(0);
-    runOrdinals_.clear();
-    for (size_t i = 0; i < items.size(); ++i) runOrdinals_.insert(items[i].index, static_cast<int>(i));
+    rememberRunFiles(items);
     const std::string prefix = ToBytes(prefix_->text());
     startRun(renameJob_, items, [items, prefix](RunReporter& reporter) { RenameWithPrefix(items, prefix, reporter); });
 }

@@ -38,6 +38,7 @@ private:
     void renameWithPrefix();
     void sortCompleted();
     void loadIdListFile();
+    void rememberRunFiles(const BatchItems& items);
 
     QRadioButton* byName_ = nullptr;
     QRadioButton* longestFirst_ = nullptr;
@@ -62,6 +63,7 @@ private:
     BackgroundJob* renameJob_ = nullptr;
     std::shared_ptr<int> sortFailures_ = std::make_shared<int>(0);
     QHash<int, int> runOrdinals_;  // list row -> place among the run's files, for the progress bar
+    QHash<int, QString> runPaths_;  // list row -> the file, for the reading label
     int fieldCount_ = 1;
     bool splitPreviewOn_ = true;  // until the first Show
 };

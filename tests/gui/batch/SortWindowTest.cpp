@@ -65,6 +65,7 @@ TEST_F(SortWindowTest, HandedEditorFileIsTickedAtTheTopAndSortedByTheChosenMetho
     EXPECT_EQ(dialogs->messages[0].title, "Inf:");
     EXPECT_TRUE(run->isEnabled());
     EXPECT_EQ(window->status(), "Info:        Sort successfully!");
+    EXPECT_EQ(unit<QLabel>("sort_read_process")->text(), "reading " + Q(handed));
     const std::string output = data.file("edited.sort.2.2.fasta");
     EXPECT_EQ(ReadBytes(output), ">a\r\nC\r\n>b\r\nAAA\r\n");
     EXPECT_FALSE(std::filesystem::exists(data.file("other.sort.2.2.fasta")));  // not ticked
@@ -210,7 +211,7 @@ TEST(SortWindowRegistry, OpensByTitleAndClosingMidShowIsSafe) {
     RegisterBatchWindows();
     QWidget* opened = WindowRegistry::instance().open(QStringLiteral("Corvidane::Sort::Classification"), nullptr);
     ASSERT_NE(qobject_cast<SortWindow*>(opened), nullptr);
-    EXPECT_EQ(opened->width(), 800);
+    EXPECT_EQ(opened->size(), QSize(800, 526));
     TempFolder data;
     std::string text;
     for (int i = 0; i < 200000; ++i) text += ">n" + std::to_string(i) + "\nA\n";
