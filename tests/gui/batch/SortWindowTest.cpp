@@ -222,3 +222,25 @@ TEST(SortWindowRegistry, OpensByTitleAndClosingMidShowIsSafe) {
     delete window;  // cancels the Show worker; nothing touches the gone window
     QCoreApplication::processEvents();
 }
+
+TEST(SortWindowClose, ClosingMidRunShowsNoMessageAndLeavesNoPartFile) {
+    TestProgramFolder program;
+    ScopedDialogStub dialogs;
+    TempFolder data;
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += ">n" + std::to_string(i) + "\nACGT\n";
+    auto window = std::make_unique<SortWindow>(nullptr);
+    for (const char* name : {"a.fa", "b.fa", "c.fa"}) window->appendFile(Q(data.write(name, text)), true);
+    Unit<QPushButton>(window.get(), "按钮_Sort_Run")->click();
+    window.reset();  // cancels the run and waits for it
+    WaitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    // Whatever was written is whole; no temporary file is left behind.
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name.size() == 4 || name.ends_with(".sort.1.fasta")) << name;
+        if (name.ends_with(".sort.1.fasta")) {
+            EXPECT_EQ(std::filesystem::file_size(entry.path()), text.size() + 200000);  // CR LF lines
+        }
+    }
+}
