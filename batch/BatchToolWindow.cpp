@@ -14,6 +14,7 @@
 
 #include "batch/BatchOutputPath.h"
 #include "batch/DroppedPaths.h"
+#include "batch/ItemPreview.h"
 #include "model/DesktopServices.h"
 #include "model/FileHelpers.h"
 #include "model/ProgramFolder.h"
@@ -258,7 +259,11 @@ BackgroundJob* BatchToolWindow::addTask(const Task& task) {
         // A run names rows as they were when it started; the list may have changed since.
         .currentItem = [this, rows, itemHandler](int row) {
             const QPersistentModelIndex index = rows->value(row);
-            if (index.isValid()) list_->setCurrentRow(index.row());
+            if (index.isValid()) {
+                runMovesCurrent_ = true;
+                list_->setCurrentRow(index.row());
+                runMovesCurrent_ = false;
+            }
             if (*itemHandler) (*itemHandler)(row);
         },
         .status = [this](const std::string& text) { setStatus(FromBytes(text)); },
@@ -291,6 +296,57 @@ bool BatchToolWindow::startRun(BackgroundJob* job, const BatchItems& items, Back
 void BatchToolWindow::setItemHandler(BackgroundJob* job, std::function<void(int row)> handler) {
     const TaskState state = tasks_.value(job);
     if (state.itemHandler) *state.itemHandler = std::move(handler);
+}
+
+void BatchToolWindow::setPreviewUnits(QPlainTextEdit* box, QAbstractButton* showButton) {
+    previewBox_ = box;
+    showButton_ = showButton;
+    if (showButton_) connect(showButton_, &QAbstractButton::clicked, this, &BatchToolWindow::showItemIds);
+    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!runMovesCurrent_) previewItem(row);
+    });
+}
+
+void BatchToolWindow::previewItem(int row) {
+    if (!previewBox_ || row < 0 || row >= list_->count()) return;
+    previewJobs_.cancel(previewJob_);
+    const int request = ++previewRequest_;
+    previewBox_->clear();
+    const std::string path = ToBytes(list_->item(row)->text());
+    auto preview = std::make_shared<ItemPreview>();
+    previewJob_ = previewJobs_.start(
+        [preview, path](RunReporter& reporter) { *preview = PreviewItemNames(path, reporter.cancelToken()); },
+        [this, preview, request] {
+            if (request != previewRequest_) return;
+            if (preview->kind == ItemPreview::Kind::NotFasta) return;
+            previewBox_->setPlainText(FromProgramText(preview->text));
+            if (showButton_) showButton_->setEnabled(preview->kind == ItemPreview::Kind::TooLarge);
+            previewShown();
+        });
+}
+
+void BatchToolWindow::showItemIds() {
+    if (!previewBox_ || list_->count() == 0) return;
+    if (list_->currentRow() < 0) {
+        runMovesCurrent_ = true;  // Show lists item 0 itself; no preview of it on top
+        list_->setCurrentRow(0);
+        runMovesCurrent_ = false;
+    }
+    previewJobs_.cancel(previewJob_);
+    const int request = ++previewRequest_;
+    if (showButton_) showButton_->setEnabled(false);
+    previewBox_->clear();
+    const std::string path = ToBytes(list_->currentItem()->text());
+    previewJob_ = previewJobs_.start([path](RunReporter& reporter) { StreamRecordNames(path, reporter); },
+                                     [this, request] {
+                                         if (request == previewRequest_ && showButton_) showButton_->setEnabled(true);
+                                     },
+                                     [this, request](const std::string& names) {
+                                         if (request != previewRequest_) return;
+                                         QTextCursor cursor(previewBox_->document());
+                                         cursor.movePosition(QTextCursor::End);
+                                         cursor.insertText(FromProgramText(names));
+                                     });
 }
 
 void BatchToolWindow::ShowCompletion(const QString& text, const QString& title) {

@@ -9,6 +9,7 @@
 #include "batch/BatchItems.h"
 #include "batch/DroppedPaths.h"
 #include "ui/BackgroundJob.h"
+#include "ui/JobGroup.h"
 
 class QAbstractButton;
 class QBoxLayout;
@@ -67,6 +68,15 @@ public:
     BatchItems tickedItems() const;
     bool dropsPending() const;
 
+    // Preview pieces, for windows that gave a preview box with setPreviewUnits. previewItem shows the
+    // record names of a listed file (a FASTA file within the size limit; a larger one gets a note and
+    // enables the Show button); showItemIds streams the current file's names into the box, whatever
+    // its size. Only the newest request writes the box: an older preview or Show still reading is
+    // cancelled and its text dropped, so fast selection changes never show the wrong file.
+    void previewItem(int row);
+    void showItemIds();
+    bool previewPending() const { return previewJobs_.pending(); }
+
     // Caption blue while the option is selected or ticked, black otherwise.
     static void HighlightCheckedOption(QAbstractButton* option);
     // Recolours every option of a radio group after a click.
@@ -109,6 +119,12 @@ protected:
     // The end-of-run message box: the text, titled "Info:" (some windows use "Inf:"), owned by this window.
     void ShowCompletion(const QString& text, const QString& title = QStringLiteral("Info:"));
 
+    // The first list's preview box and Show button (may be null). Selecting a file of the first list
+    // previews it from then on; a run making its files current does not.
+    void setPreviewUnits(QPlainTextEdit* box, QAbstractButton* showButton);
+    // Called on this thread after a preview has filled the box.
+    virtual void previewShown() {}
+
     // Called after a drop's files have been added to the list.
     virtual void dropApplied() {}
 
@@ -133,4 +149,10 @@ private:
         std::shared_ptr<std::function<void(int)>> itemHandler;
     };
     QHash<BackgroundJob*, TaskState> tasks_;
+    bool runMovesCurrent_ = false;
+    QPlainTextEdit* previewBox_ = nullptr;
+    QAbstractButton* showButton_ = nullptr;
+    int previewRequest_ = 0;  // the newest preview or Show; older ones may not touch the box
+    int previewJob_ = 0;
+    JobGroup previewJobs_;    // declared last: destroyed (cancelled and waited for) first
 };

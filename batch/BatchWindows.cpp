@@ -3,9 +3,11 @@
 #include "batch/align/AlignWindow.h"
 #include "batch/cmp2align/Cmp2AlignWindow.h"
 #include "batch/merge/MergeWindow.h"
+#include "batch/sort/SortWindow.h"
 
 void RegisterBatchWindows() {
     RegisterAlignWindow();
     RegisterMergeWindow();
     RegisterCmp2AlignWindow();
+    RegisterSortWindow();
 }

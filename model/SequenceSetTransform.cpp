@@ -127,14 +127,21 @@ std::string HeaderLine(std::string_view name) {
 bool RenameSerially(const SequenceSet& set, std::string& prefix, const std::string& fastaPath,
                     const std::string& tablePath) {
     prefix = Trimmed(prefix);
-    TextFileWriter fasta(fastaPath);
-    TextFileWriter table(tablePath);
+    // Both files appear whole or not at all, so a failed write never leaves a cut-off file or a table
+    // that does not match its FASTA file.
+    TextFileWriter fasta(fastaPath, TextFileWriter::Target::WholeOrNothing);
+    TextFileWriter table(tablePath, TextFileWriter::Target::WholeOrNothing);
     std::size_t serial = 0;
     for (const SequenceRecord& record : set.Records()) {
         const std::string name = prefix + "_" + std::to_string(++serial);
         WriteRecord(fasta, name, record.sequence.Residues());
         // The table line stays one line even when a name held a line break.
         table.WriteLine(HeaderLine(name + "\t" + record.name.Text()).substr(1));
+    }
+    if (!fasta.Ok() || !table.Ok()) {
+        fasta.Discard();
+        table.Discard();
+        return false;
     }
     const bool fastaWritten = fasta.Close();
     return table.Close() && fastaWritten;
@@ -240,7 +247,7 @@ std::string SortToFile(const SequenceSet& set, int method, const std::optional<s
     if (method == kSortByIdList && !idList) return "Error! No user provided ID list!";
     if (set.SourcePath().empty()) return "Error! No source file!";
     const std::string path = PathWithoutExtension(set.SourcePath(), true) + kSuffixes[method - 1];
-    TextFileWriter out(path);
+    TextFileWriter out(path, TextFileWriter::Target::WholeOrNothing);
     if (method == kSortByIdList) {
         WriteIdListRecords(out, set, *idList);
     } else {

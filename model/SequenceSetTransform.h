@@ -26,7 +26,8 @@ std::string HeaderLine(std::string_view name);
 
 // Writes the set with the names prefix_1, prefix_2, ... to fastaPath and the lines
 // "prefix_i TAB old whole name" to tablePath. The prefix is trimmed of blanks, also in the caller's
-// variable. The set is not changed. False when either file cannot be written.
+// variable. The set is not changed. False when either file cannot be written; the files then keep
+// what they held before (each appears whole or not at all).
 bool RenameSerially(const SequenceSet& set, std::string& prefix, const std::string& fastaPath,
                     const std::string& tablePath);
 
@@ -79,7 +80,8 @@ enum SortMethod { kSortByName = 1, kSortLongestFirst = 2, kSortShortestFirst = 3
 // "ID=>new name"; blank lines are skipped; each line writes LookupId's record. Returns "" on success,
 // else the error text: "Error! Not right sort method!", "Error! No user provided ID list!" (method 4
 // without a list), "Error! No source file!" (a set not loaded from a file) or
-// "Error! Can not write file " + path; nothing is written for the first three.
+// "Error! Can not write file " + path; nothing is written for the first three, and a file that
+// cannot be fully written leaves the path as it was.
 std::string SortToFile(const SequenceSet& set, int method, const std::optional<std::string>& idList = std::nullopt);
 
 // Whole names of a set with their residues, for lookups by ID. A repeated name keeps the residues of

@@ -5,9 +5,10 @@ JobGroup::~JobGroup() {
     for (const Entry& entry : jobs_) delete entry.job;
 }
 
-int JobGroup::start(BackgroundJob::Work work, std::function<void()> apply) {
+int JobGroup::start(BackgroundJob::Work work, std::function<void()> apply,
+                    std::function<void(const std::string&)> log) {
     const int id = ++lastId_;
-    auto* job = new BackgroundJob({.currentItem = {}, .status = {}, .log = {}, .outputAdded = {},
+    auto* job = new BackgroundJob({.currentItem = {}, .status = {}, .log = std::move(log), .outputAdded = {},
                                    .finished = [this, id, apply](bool cancelled) {
                                        if (!cancelled && apply) apply();
                                        for (qsizetype i = 0; i < jobs_.size(); ++i) {

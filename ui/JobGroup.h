@@ -15,8 +15,10 @@ public:
     JobGroup(const JobGroup&) = delete;
     JobGroup& operator=(const JobGroup&) = delete;
 
-    // Starts the work; returns an id for cancel().
-    int start(BackgroundJob::Work work, std::function<void()> apply);
+    // Starts the work; returns an id for cancel(). log, when given, receives on the GUI thread what
+    // the work logs as it goes (a job that fills a box in steps); it stops with a cancel.
+    int start(BackgroundJob::Work work, std::function<void()> apply,
+              std::function<void(const std::string&)> log = {});
     // Cancels the job when it is still running: its result is then not applied.
     void cancel(int id);
     bool pending() const { return !jobs_.isEmpty(); }

@@ -302,10 +302,17 @@ TEST_F(EditorWindowTest, SortAndOrfSetTheirValuesAndAskForTheirWindows) {
     EditorWindow editor(nullptr);
     editor.textBox()->setPlainText(">s\nAAA\n");
     click(editor, EditorWindow::SortButton);
-    EXPECT_EQ(g_SortHandoffFile, g_TempFolder + "_2sort.fas");
-    EXPECT_EQ(ReadBytes(g_SortHandoffFile), ">s\r\nAAA\r\n");
+    const std::string handed = g_TempFolder + "_2sort.fas";
+    EXPECT_EQ(ReadBytes(handed), ">s\r\nAAA\r\n");
     EXPECT_EQ(g_AlignMode, 9);
     EXPECT_TRUE(opened(WindowTitle::Sort));
+    // The Sort window takes the file, ticked at the top of its list, and empties the value.
+    QWidget* sort = registry().find(QString::fromUtf8(WindowTitle::Sort));
+    ASSERT_NE(sort, nullptr);
+    EXPECT_EQ(Unit<QListWidget>(sort, "选择列表框1")->item(0)->text(), Q(handed));
+    EXPECT_EQ(Unit<QListWidget>(sort, "选择列表框1")->item(0)->checkState(), Qt::Checked);
+    EXPECT_TRUE(g_SortHandoffFile.empty());
+    delete sort;
 
     // Without a current file the ORF search hands "", so the GetORF window lists nothing.
     g_GetOrfHandoffFile = "earlier";

@@ -1,0 +1,53 @@
+#include "batch/ItemPreview.h"
+
+#include <filesystem>
+
+#include "batch/BatchOutputPath.h"
+#include "batch/DroppedPaths.h"
+#include "batch/merge/MergeDefaults.h"
+#include "model/FileHelpers.h"
+#include "model/TextCleaning.h"
+
+namespace {
+std::int64_t SizeOrUnknown(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? -1 : static_cast<std::int64_t>(size);
+}
+}  // namespace
+
+ItemPreview PreviewItemNames(const std::string& path, const CancelToken* cancel) {
+    ItemPreview preview;
+    if (!HasFastaExtension(path)) return preview;
+    if (SizeOrUnknown(path) > MaxViewFileSize) {
+        preview.kind = ItemPreview::Kind::TooLarge;
+        preview.text = kPreviewSkippedText;
+        return preview;
+    }
+    preview.kind = ItemPreview::Kind::Names;
+    preview.text = RecordNamesText(path, cancel);
+    return preview;
+}
+
+bool StreamRecordNames(const std::string& path, RunReporter& reporter) {
+    constexpr int kBatch = 50;
+    std::string batch;
+    int inBatch = 0;
+    bool stopped = false;
+    const bool read = ForEachFileLine(path, [&](std::string_view line) {
+        if (stopped || line.empty() || line.front() != '>') return;
+        if (reporter.cancelled()) {
+            stopped = true;
+            return;
+        }
+        batch += TrimBlanks(line.substr(1));
+        batch += "\r\n";
+        if (++inBatch == kBatch) {
+            reporter.log(std::move(batch));
+            batch.clear();
+            inBatch = 0;
+        }
+    });
+    if (!batch.empty() && !stopped) reporter.log(std::move(batch));
+    return read;
+}

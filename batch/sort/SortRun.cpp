@@ -1,0 +1,151 @@
+#include "batch/sort/SortRun.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "model/FileHelpers.h"
+#include "model/NumberText.h"
+#include "model/SequenceSet.h"
+#include "model/SequenceSetTransform.h"
+
+namespace {
+std::vector<std::string> TextLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line, const std::string& delimiter) {
+    if (line.empty()) return {};
+    if (delimiter.empty()) return {line};
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t at; (at = line.find(delimiter, start)) != std::string::npos; start = at + delimiter.size())
+        fields.push_back(line.substr(start, at - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+std::string JoinFirst(const std::vector<std::string>& fields, std::size_t count, const std::string& delimiter) {
+    std::string joined;
+    for (std::size_t i = 0; i < std::min(count, fields.size()); ++i) {
+        if (i > 0) joined += delimiter;
+        joined += fields[i];
+    }
+    return joined;
+}
+
+bool LoadOrLog(SequenceSet& set, const std::string& path, RunReporter& reporter) {
+    if (set.LoadFasta(path)) return true;
+    reporter.log(TimestampText() + ": Error: cannot read " + path + "\r\n");
+    return false;
+}
+}  // namespace
+
+std::string SortMethodLabel(int method) {
+    switch (method) {
+    case kSortLongestFirst: return "2.1";
+    case kSortShortestFirst: return "2.2";
+    case kSortByIdList: return "3";
+    default: return "1";
+    }
+}
+
+std::string SortOutputPath(const std::string& input, int method) {
+    return PathWithoutExtension(input, true) + ".sort." + SortMethodLabel(method) + ".fasta";
+}
+
+SortRunResult SortFiles(const SortOptions& options, RunReporter& reporter) {
+    SortRunResult result;
+    reporter.status("Info:        Start Sorting!");
+    SequenceSet set;
+    for (const BatchItem& item : options.items) {
+        if (reporter.cancelled()) return result;
+        reporter.currentItem(item.index);
+        // A set that failed to load would still carry the previous file's path, and sorting it would
+        // overwrite that file's output with nothing: an unreadable file is skipped instead.
+        if (!LoadOrLog(set, item.path, reporter)) {
+            ++result.failedFiles;
+            continue;
+        }
+        const std::string problem = SortToFile(set, options.method, options.idList);
+        if (!problem.empty()) {
+            reporter.log(TimestampText() + ": " + problem + "\r\n");
+            ++result.failedFiles;
+            continue;
+        }
+        const std::string output = SortOutputPath(item.path, options.method);
+        reporter.status("Info: Sort done (method = " + SortMethodLabel(options.method) + ") for " + item.path);
+        reporter.log(TimestampText() + ": " + output + "\r\n");
+        reporter.outputAdded(output);
+    }
+    reporter.status(result.failedFiles == 0 ? std::string("Info:        Sort successfully!")
+                                            : "Info:        Sort finished, failed files: " +
+                                                  std::to_string(result.failedFiles));
+    return result;
+}
+
+SortRunResult RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& reporter) {
+    SortRunResult result;
+    SequenceSet set;
+    for (const BatchItem& item : items) {
+        if (reporter.cancelled()) return result;
+        reporter.currentItem(item.index);
+        reporter.status("Info: " + item.path);
+        if (!LoadOrLog(set, item.path, reporter)) {
+            ++result.failedFiles;
+            continue;
+        }
+        const std::string base = PathWithoutExtension(item.path, true);
+        if (!RenameSerially(set, prefix, base + ".fmt.fasta", base + ".fmt.map")) {
+            reporter.log(TimestampText() + ": Error: cannot write " + base + ".fmt.fasta\r\n");
+            ++result.failedFiles;
+            continue;
+        }
+        reporter.log(TimestampText() + ": " + base + ".fmt.fasta\r\n");
+    }
+    reporter.status("Info: Rename completed for all files!");
+    return result;
+}
+
+SplitPreview PreviewSplitIds(const std::string& names, const std::string& delimiter, int fieldCount) {
+    SplitPreview preview;
+    std::vector<std::string> lines = TextLines(names);
+    std::erase_if(lines, [](const std::string& line) { return line.empty(); });
+    int count = fieldCount;
+    if (!lines.empty()) {
+        const auto wide = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return static_cast<int>(Fields(line, delimiter).size()) >= count;
+        });
+        if (wide != lines.end()) {
+            preview.fields = Fields(*wide, delimiter);
+        } else {
+            --count;
+            preview.fields = Fields(lines.back(), delimiter);
+        }
+        count = std::min(count, static_cast<int>(preview.fields.size()));
+    }
+    preview.fieldCount = std::max(count, 1);
+    preview.newName = JoinFirst(preview.fields, static_cast<std::size_t>(preview.fieldCount), delimiter);
+    return preview;
+}
+
+std::string ClassifyIdsBySplit(const std::string& names, const std::string& delimiter, int fieldCount) {
+    std::string built;
+    const std::size_t count = static_cast<std::size_t>(std::max(fieldCount, 0));
+    for (const std::string& line : TextLines(names)) {
+        built += line;
+        built += "=>";
+        built += JoinFirst(Fields(line, delimiter), count, delimiter);
+        built += "\r\n";
+    }
+    return built;
+}

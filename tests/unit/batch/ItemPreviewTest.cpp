@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "batch/ItemPreview.h"
+#include "support/RecordingReporter.h"
+#include "support/TempFolder.h"
+
+namespace {
+// Collects every batch the streaming sends, one entry per log call.
+class BatchRecorder : public RecordingReporter {
+public:
+    void log(std::string text) override { batches.push_back(std::move(text)); }
+    std::vector<std::string> batches;
+};
+}  // namespace
+
+TEST(ItemPreview, PreviewDependsOnExtensionAndSize) {
+    TempFolder folder;
+    const std::string fasta = folder.write("genes.fasta", ">a one\nAC\n>b\nGT\n");
+    const std::string text = folder.write("genes.txt", ">a\nAC\n");
+    const std::string large = folder.write("large.fa", ">x\n");
+    std::filesystem::resize_file(large, 30'000'001);  // sparse: no real 30 MB written
+    const std::string limit = folder.write("limit.fa", ">y\n");
+    std::filesystem::resize_file(limit, 30'000'000);
+
+    const ItemPreview names = PreviewItemNames(fasta);
+    EXPECT_EQ(names.kind, ItemPreview::Kind::Names);
+    EXPECT_EQ(names.text, "a one\r\nb\r\n");
+    EXPECT_EQ(PreviewItemNames(text).kind, ItemPreview::Kind::NotFasta);
+    EXPECT_EQ(PreviewItemNames(text).text, "");
+    EXPECT_EQ(PreviewItemNames(large).kind, ItemPreview::Kind::TooLarge);
+    EXPECT_EQ(PreviewItemNames(large).text, "Preview skipped for large file (> 30Mb)");
+    EXPECT_EQ(PreviewItemNames(limit).kind, ItemPreview::Kind::Names);
+}
+
+TEST(ItemPreview, ShowStreamsNamesInBatchesOfFifty) {
+    TempFolder folder;
+    std::string fasta = "ignored header text\n";
+    for (int i = 1; i <= 120; ++i) fasta += ">  name " + std::to_string(i) + " \xE3\x80\x80\r\nACGT\n";
+    const std::string path = folder.write("many.txt", fasta);  // Show reads any file, any extension
+    BatchRecorder reporter;
+    ASSERT_TRUE(StreamRecordNames(path, reporter));
+    ASSERT_EQ(reporter.batches.size(), 3u);
+    EXPECT_TRUE(reporter.batches[0].starts_with("name 1\r\nname 2\r\n"));
+    EXPECT_TRUE(reporter.batches[0].ends_with("name 50\r\n"));
+    EXPECT_TRUE(reporter.batches[1].starts_with("name 51\r\n"));
+    EXPECT_TRUE(reporter.batches[2].ends_with("name 119\r\nname 120\r\n"));
+
+    BatchRecorder missing;
+    EXPECT_FALSE(StreamRecordNames(folder.file("none.fa"), missing));
+    EXPECT_TRUE(missing.batches.empty());
+}
