@@ -86,7 +86,7 @@ QListWidget* BatchToolWindow::buildListBlock(QBoxLayout* into, const FileListUni
     list->setObjectName(QString::fromUtf8(units.list));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     listRow->addWidget(list, 1);
-    sortAdded_.insert(list, units.sortAdded);
+    listUnits_.insert(list, units);
 
     auto* buttons = new QVBoxLayout;
     auto* scan = MakeButton(this, units.scanButton, tr("Add files..."));
@@ -154,15 +154,15 @@ BatchItems BatchToolWindow::tickedItems() const {
 
 void BatchToolWindow::addFilesByDialog(QListWidget* list) {
     list = listOrFirst(list);
+    const FileListUnits units = listUnits_.value(list);
     const QStringList files = DialogService::current().openFiles(
-        {this, QStringLiteral("Seletect files to analyse:"), FromBytes(ProgramFolder()),
-         QStringLiteral("*.fas (*.fa*)")});
-    for (const std::string& file : PathsInAddingOrder(files, sortAdded_.value(list))) appendFile(FromBytes(file), true, list);
+        {this, QString::fromUtf8(units.dialogTitle), FromBytes(ProgramFolder()), QString::fromUtf8(units.dialogFilter)});
+    for (const std::string& file : PathsInAddingOrder(files, units.sortAdded)) appendFile(FromBytes(file), true, list);
 }
 
 void BatchToolWindow::addDroppedFiles(const QStringList& paths, QListWidget* list) {
     list = listOrFirst(list);
-    const std::vector<std::string> dropped = PathsInAddingOrder(paths, sortAdded_.value(list));
+    const std::vector<std::string> dropped = PathsInAddingOrder(paths, listUnits_.value(list).sortAdded);
     // Folder listings can be long: list on a worker, then change the list in one go on this thread.
     // Every drop has a worker of its own; each applies its steps when it ends.
     auto steps = std::make_shared<std::vector<DropStep>>();

@@ -30,6 +30,9 @@ struct FileListUnits {
     const char* invertRadio = "单选框2";
     const char* dropTarget = "拖放对象1";
     const char* captionText = "Fasta files to analyze:";
+    // The add-by-dialog's title and filter (Qt filter text).
+    const char* dialogTitle = "Seletect files to analyse:";
+    const char* dialogFilter = "*.fas (*.fa*)";
     // Paths chosen in one dialog or dropped at once are added in ascending order, case ignored.
     bool sortAdded = false;
     QList<int> statusWidths = {0};  // the status bar's parts; part 0 gets every status text
@@ -137,7 +140,7 @@ private:
     void applyDropSteps(const std::vector<DropStep>& steps, QListWidget* list);
 
     QListWidget* list_ = nullptr;
-    QHash<QListWidget*, bool> sortAdded_;
+    QHash<QListWidget*, FileListUnits> listUnits_;  // what each list block was built with
     int programTicks_ = 0;
     PartStatusBar* status_ = nullptr;
     QBoxLayout* taskArea_ = nullptr;

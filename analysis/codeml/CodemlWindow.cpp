@@ -33,6 +33,8 @@ FileListUnits CodemlListUnits() {
     FileListUnits units;
     units.scanButton = "按钮paml_scan";
     units.clearButton = "按钮paml_clear";
+    units.captionText = "Fasta alignments (better trimmed to redude false positive):";
+    units.dialogFilter = "Fasta (*.fa*);;All Files (*)";  // all files besides FASTA ones
     return units;
 }
 
@@ -58,16 +60,9 @@ void Refill(QComboBox* box, const QStringList& items, int selected) {
 
 CodemlWindow::CodemlWindow(QWidget* owner)
     : BatchToolWindow(owner, QString::fromUtf8(WindowTitle::Codeml), QSize(840, 600), CodemlListUnits()) {
-    if (auto* caption = findChild<QLabel*>(QStringLiteral("标签1")))
-        caption->setText(QStringLiteral("Fasta alignments (better trimmed to redude false positive):"));
     // This window has no tick-all or invert control.
     for (const char* name : {"单选框1", "单选框2"})
         if (auto* radio = findChild<QRadioButton*>(QString::fromUtf8(name))) radio->hide();
-    // Its add dialog offers all files besides FASTA ones.
-    if (auto* scan = findChild<QPushButton*>(QStringLiteral("按钮paml_scan"))) {
-        scan->disconnect(this);
-        connect(scan, &QPushButton::clicked, this, &CodemlWindow::addFastaFilesByDialog);
-    }
 
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -231,13 +226,6 @@ CodemlSettings CodemlWindow::settings() const {
     s.cleandata = ChosenNumber(cleandata_);
     s.method = ChosenNumber(method_);
     return s;
-}
-
-void CodemlWindow::addFastaFilesByDialog() {
-    const QStringList files = DialogService::current().openFiles(
-        {this, QStringLiteral("Seletect files to analyse:"), FromBytes(ProgramFolder()),
-         QStringLiteral("Fasta (*.fa*);;All Files (*)")});
-    for (const QString& file : files) appendFile(file, true);
 }
 
 void CodemlWindow::loadTreeFile() {

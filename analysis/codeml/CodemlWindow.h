@@ -28,7 +28,6 @@ public:
 
 private:
     QWidget* buildOptions();
-    void addFastaFilesByDialog();
     void run();
 
     QPlainTextEdit* tree_ = nullptr;

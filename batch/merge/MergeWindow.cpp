@@ -31,13 +31,15 @@ FileListUnits MergeListUnits() {
     units.clearButton = "按钮merge_clear";
     units.tickAllRadio = "单选框3";
     units.invertRadio = "单选框4";
+    units.captionText = "Select Fasta files to merge:";
+    units.dialogTitle = "Please select your Fasta files to sort:";
+    units.dialogFilter = "Fasta files (*.fas) (*.fa*)";
     return units;
 }
 }  // namespace
 
 MergeWindow::MergeWindow(QWidget* owner)
     : BatchToolWindow(owner, QString::fromUtf8(WindowTitle::Merge), QSize(800, 480), MergeListUnits()) {
-    if (auto* caption = Unit<QLabel>(this, "标签1")) caption->setText(QStringLiteral("Select Fasta files to merge:"));
     if (auto* checkAll = Unit<QRadioButton>(this, "单选框3")) checkAll->setChecked(true);
 
     auto* row = new QHBoxLayout;
@@ -107,12 +109,10 @@ void MergeWindow::modeChanged() {
         output_->setText(FromBytes(MergeOutputForMode(ToBytes(fileList()->item(0)->text()), mode(), TimestampText())));
 }
 
-void MergeWindow::addFilesByDialog(QListWidget*) {
-    const QStringList files = DialogService::current().openFiles(
-        {this, QStringLiteral("Please select your Fasta files to sort:"), FromBytes(ProgramFolder()),
-         QStringLiteral("Fasta files (*.fas) (*.fa*)")});
-    for (const QString& file : files) appendFile(file, true);
-    if (!files.isEmpty()) propose(files.first());
+void MergeWindow::addFilesByDialog(QListWidget* list) {
+    const int before = fileList()->count();
+    BatchToolWindow::addFilesByDialog(list);
+    if (fileList()->count() > before) propose(fileList()->item(before)->text());
 }
 
 void MergeWindow::addDroppedFiles(const QStringList& paths, QListWidget* list) {

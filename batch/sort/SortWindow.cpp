@@ -37,6 +37,8 @@ FileListUnits SortListUnits() {
     units.scanButton = "按钮sort_scan";
     units.clearButton = "按钮Sort_clear";
     units.captionText = "Select Fasta files to sort:";
+    units.dialogTitle = "Please select your Fasta files to sort:";
+    units.dialogFilter = "Fasta files (*.fas) (*.fa*)";
     return units;
 }
 }  // namespace
@@ -178,13 +180,6 @@ void SortWindow::buildUnits() {
     });
     connect(showButton_, &QPushButton::clicked, this, [this] { splitPreviewOn_ = false; });
     HighlightGroup({byName_, longestFirst_, shortestFirst_, byIdList_});
-}
-
-void SortWindow::addFilesByDialog(QListWidget*) {
-    const QStringList files = DialogService::current().openFiles(
-        {this, QStringLiteral("Please select your Fasta files to sort:"), FromBytes(ProgramFolder()),
-         QStringLiteral("Fasta files (*.fas) (*.fa*)")});
-    for (const QString& file : files) appendFile(file, true);
 }
 
 void SortWindow::previewShown() {

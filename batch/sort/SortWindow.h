@@ -26,7 +26,6 @@ public:
     bool runsPending() const;
 
 protected:
-    void addFilesByDialog(QListWidget* list = nullptr) override;
     void previewShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
