@@ -8,9 +8,7 @@
 #include "support/RecordingReporter.h"
 
 namespace {
-std::string DataFile(const char* name) {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / name).string();
-}
+std::string DataFile(const char* name) { return std::string(CORVIDANE_SOURCE_DIR) + "/tests/data/" + name; }
 
 // The captured record's template: its SEQUENCE_TEMPLATE line.
 std::string FixtureTemplate() {
