@@ -8,7 +8,10 @@
 #include "support/RecordingReporter.h"
 
 namespace {
-std::string DataFile(const char* name) { return std::string(CORVIDANE_SOURCE_DIR) + "/tests/data/" + name; }
+std::string DataFile(const char* name) {
+    // __FILE__ may be relative to the build folder (ccache's base_dir), so the source folder is named.
+    return std::string(CORVIDANE_SOURCE_DIR) + "/tests/data/" + name;
+}
 
 // The captured record's template: its SEQUENCE_TEMPLATE line.
 std::string FixtureTemplate() {
