@@ -13,12 +13,6 @@
 namespace {
 constexpr size_t kBufferSize = 1 << 20;
 
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // A name beside path that nothing holds yet, hidden, unique to this process.
 std::string NameBeside(const std::string& path, const char* ending) {
     static std::atomic<unsigned> counter{0};
@@ -26,14 +20,6 @@ std::string NameBeside(const std::string& path, const char* ending) {
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     return folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ending;
-}
-
-// Makes a rename in the folder durable; a folder that cannot be synced is no failure of the file.
-void SyncFolder(const std::string& path) {
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // The file a path stands for: a symbolic link's final target, so the link stays a link.
@@ -114,7 +100,9 @@ bool TextFileWriter::finish() {
             ::fchmod(fd_, static_cast<mode_t>(mode_));  // a change of owner may clear set-id bits
     }
     // The data must be on the disk before the rename makes it the file: a crash may otherwise leave
-    // an empty file under the old name.
+    // an empty file under the name. The folder is not synced after the rename: a crash then leaves
+    // the old file or the new one, each whole, and a folder sync per output would cost a batch of
+    // thousands of files far more than the data sync does.
     if (ok_ && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) ok_ = false;
     if (::close(fd_) != 0) ok_ = false;
     fd_ = -1;
@@ -134,7 +122,6 @@ bool TextFileWriter::Close() {
     // rename also fails where a folder stands under the name; the old file then stays as it was.
     if (ok_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) ok_ = false;
     if (!ok_) ::unlink(temporary_.c_str());
-    else SyncFolder(path_);
     temporary_.clear();
     return ok_;
 }
@@ -189,10 +176,8 @@ bool TextFileWriter::CloseTogether(std::initializer_list<TextFileWriter*> writer
         writer->temporary_.clear();
         placed.push_back(std::move(place));
     }
-    for (const Placed& place : placed) {
+    for (const Placed& place : placed)
         if (!place.kept.empty()) ::unlink(place.kept.c_str());
-        SyncFolder(place.writer->path_);
-    }
     return true;
 }
 
