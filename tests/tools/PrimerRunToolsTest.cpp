@@ -9,7 +9,8 @@
 
 namespace {
 std::string DataFile(const char* name) {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / name).string();
+    // Not __FILE__: a compiler cache may record it relative to another build folder.
+    return std::string(CORVIDANE_SOURCE_DIR) + "/tests/data/" + name;
 }
 
 // The captured record's template: its SEQUENCE_TEMPLATE line.
