@@ -2,14 +2,12 @@
 
 #include <mutex>
 
-#include "model/CancelToken.h"
-
 void EnsureCurlInitialised() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-CurlTransferResult PerformCancellable(CURL* handle, const CancelToken* cancel) {
+CurlTransferResult PerformCancellable(CURL* handle, const std::function<bool()>& cancelled) {
     CurlTransferResult result;
     CURLM* multi = curl_multi_init();
     if (!multi) {
@@ -20,7 +18,7 @@ CurlTransferResult PerformCancellable(CURL* handle, const CancelToken* cancel) {
     int running = 1;
     bool finished = false;
     while (!finished) {
-        if (cancel && cancel->cancelled()) {
+        if (cancelled && cancelled()) {
             result.cancelled = true;
             result.code = CURLE_ABORTED_BY_CALLBACK;
             break;

@@ -1,9 +1,8 @@
 #pragma once
 #include <curl/curl.h>
 
+#include <functional>
 #include <string>
-
-class CancelToken;
 
 // What the HTTP client and the mail sender share: libcurl's process-wide set-up and a transfer loop
 // that a cancel token stops promptly.
@@ -17,9 +16,9 @@ struct CurlTransferResult {
 };
 
 // Runs one prepared easy handle to its end on the calling thread. The waiting sleeps in poll() and
-// wakes at least every 50 ms to look at the cancel token, so a closing window stops a transfer at
+// wakes at least every 50 ms to ask cancelled (when given), so a closing window stops a transfer at
 // once even while the server says nothing.
-CurlTransferResult PerformCancellable(CURL* handle, const CancelToken* cancel);
+CurlTransferResult PerformCancellable(CURL* handle, const std::function<bool()>& cancelled);
 
 // libcurl's short text for the code, followed by the detail it wrote into errorBuffer, if any.
 std::string CurlErrorText(CURLcode code, const char* errorBuffer);
