@@ -9,7 +9,7 @@
 
 namespace {
 std::string DataFile(const char* name) {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / name).string();
+    return std::string(CORVIDANE_SOURCE_DIR) + "/tests/data/" + name;
 }
 
 // The captured record's template: its SEQUENCE_TEMPLATE line.
