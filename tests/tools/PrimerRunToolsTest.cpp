@@ -9,6 +9,7 @@
 
 namespace {
 std::string DataFile(const char* name) {
+    // __FILE__ may be relative to the build folder (ccache's base_dir), so the source folder is named.
     return std::string(CORVIDANE_SOURCE_DIR) + "/tests/data/" + name;
 }
 
