@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "batch/ItemPreview.h"
+#include "ui/toolwindow/ItemPreview.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
