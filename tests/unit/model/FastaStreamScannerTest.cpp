@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +11,7 @@
 #include "model/Sequence.h"
 #include "model/TextCleaning.h"
 #include "model/TextFileWriter.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 using namespace std::string_literals;
@@ -122,26 +120,6 @@ std::string PlainIdScan(const std::string& bytes, const std::vector<std::string>
     settle(header, record, true);
     return out;
 }
-
-// Writes beyond the given size fail as on a full disk, while the object lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldSignal_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldSignal_)(int) = nullptr;
-};
 
 std::string PlainKeywordScan(const std::string& bytes, std::string keyword) {
     keyword = std::string(TrimBlanks(keyword));
