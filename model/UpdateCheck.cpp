@@ -160,6 +160,7 @@ InstallerDownloadResult DownloadInstaller(const std::string& url, const std::str
         if (percent == shown) return;
         shown = percent;
         reporter.status(DownloadProgressText(percent));
+        reporter.progress(percent, 100);
     };
     const HttpResponse response = HttpDownload(url, path, options);
     InstallerDownloadResult result;

@@ -71,5 +71,5 @@ struct InstallerDownloadResult {
 };
 
 // Downloads the installer to path (whole or not at all), reporting "Info: Downloading file with N%"
-// through reporter.status as the share grows.
+// through reporter.status and N of 100 through reporter.progress as the share grows.
 InstallerDownloadResult DownloadInstaller(const std::string& url, const std::string& path, RunReporter& reporter);

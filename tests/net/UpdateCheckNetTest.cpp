@@ -78,6 +78,7 @@ TEST_F(UpdateCheckNet, InstallerDownloadCountsUpToAHundredOrStaysAtZeroWithoutAS
     server.set("/unsized.deb", {.body = installer, .unsized = true});
     for (const char* path : {"/c.deb", "/unsized.deb"}) {
         reporter.statuses.clear();
+        reporter.progressSteps.clear();
         const std::string target = InstallerPath(work.path() + "/", "20200101", server.url(path));
         const InstallerDownloadResult result = DownloadInstaller(server.url(path), target, reporter);
         ASSERT_TRUE(result.ok) << path << ": " << result.error;
@@ -86,6 +87,9 @@ TEST_F(UpdateCheckNet, InstallerDownloadCountsUpToAHundredOrStaysAtZeroWithoutAS
         ASSERT_FALSE(reporter.statuses.empty());
         const bool sized = std::string(path) == "/c.deb";
         EXPECT_EQ(reporter.statuses.back(), sized ? "Info: Downloading file with 100%" : "Info: Downloading file with 0%");
+        using Step = std::pair<std::int64_t, std::int64_t>;
+        EXPECT_EQ(reporter.progressSteps.back(), sized ? Step(100, 100) : Step(0, 100));
+        EXPECT_TRUE(std::is_sorted(reporter.progressSteps.begin(), reporter.progressSteps.end()));
         if (!sized) {
             EXPECT_EQ(reporter.statuses, std::vector<std::string>{"Info: Downloading file with 0%"});
         }
