@@ -31,12 +31,6 @@ public:
     void Write(std::string_view text);
     // The text followed by CR LF.
     void WriteLine(std::string_view text);
-    // Writes out what is buffered; true while every step so far succeeded. Files that belong together
-    // are flushed first and closed after, so a full disk leaves neither in place.
-    bool Flush() {
-        if (Ok()) flush();
-        return Ok();
-    }
     // Flushes and closes (and for WholeOrNothing puts the file in place); true when the whole file
     // was written.
     bool Close();
