@@ -1,9 +1,10 @@
 #include "batch/filter/GapCutRun.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
-#include "batch/BatchOutputPath.h"
+#include "model/BatchOutputPath.h"
 #include "batch/filter/FilterLineReader.h"
 #include "model/CancelToken.h"
 #include "model/FileHelpers.h"
@@ -84,17 +85,15 @@ void RemoveColumns(std::vector<GapRecord>& records, const std::vector<bool>& rem
 long long CountMarked(const std::vector<bool>& marked) { return std::count(marked.begin(), marked.end(), true); }
 
 GapCutOutcome Write(const std::vector<GapRecord>& records, const std::string& output, GapCutOutcome outcome,
-                    const GapCutProgress& progress, const CancelToken* cancel) {
+                    const CancelToken* cancel) {
     TextFileWriter out(output, TextFileWriter::Target::WholeOrNothing);
-    const long long total = static_cast<long long>(records.size());
-    for (long long i = 0; i < total; ++i) {
+    for (const GapRecord& record : records) {
         if (Cancelled(cancel)) {
             outcome.status = GapCutStatus::Cancelled;
             return outcome;  // the writer removes what it wrote
         }
-        out.WriteLine(records[static_cast<std::size_t>(i)].header);
-        out.WriteLine(records[static_cast<std::size_t>(i)].residues);
-        if (progress) progress(i + 1, total);
+        out.WriteLine(record.header);
+        out.WriteLine(record.residues);
     }
     outcome.status = out.Close() ? GapCutStatus::Written : GapCutStatus::Unwritable;
     return outcome;
@@ -113,13 +112,17 @@ std::optional<GapCutOutcome> Prepare(const std::string& input, std::vector<GapRe
     return std::nullopt;
 }
 
-std::string FailureReason(const GapCutOutcome& outcome, const std::string& output) {
+// The file and the reason of a failed cut, for the one failure line of the log.
+void ReportFailure(const GapCutOutcome& outcome, const std::string& input, const std::string& output,
+                   RunReporter& reporter) {
     switch (outcome.status) {
-    case GapCutStatus::Unreadable: return "cannot read";
+    case GapCutStatus::Unreadable: reporter.fileFailed(input, "cannot read"); break;
     case GapCutStatus::NoColumns:
-        return outcome.records == 0 ? "holds no FASTA record" : "holds no alignment columns (its first record is empty)";
-    case GapCutStatus::Unwritable: return "cannot write " + output + " for";
-    default: return {};
+        reporter.fileFailed(input, outcome.records == 0 ? "found no FASTA record in"
+                                                        : "found no alignment column (the first record is empty) in");
+        break;
+    case GapCutStatus::Unwritable: reporter.fileFailed(output, "cannot write"); break;
+    default: break;
     }
 }
 
@@ -132,7 +135,7 @@ std::string GapCutOutputPath(const std::string& input, GapRegion region) {
 float GapThresholdFromText(const std::string& text) { return text.empty() ? 0.25f : LeadingSingle(text); }
 
 GapCutOutcome CutGapColumnsAll(const std::string& input, const std::string& output, float threshold, GapCutMode mode,
-                               const GapCutProgress& progress, const CancelToken* cancel) {
+                               const CancelToken* cancel) {
     std::vector<GapRecord> records;
     if (auto failed = Prepare(input, records)) return *failed;
     GapCutOutcome outcome;
@@ -144,7 +147,6 @@ GapCutOutcome CutGapColumnsAll(const std::string& input, const std::string& outp
         const ColumnJudge judge(records, columns, threshold);
         std::vector<bool> removed(columns, false);
         for (std::size_t c = 0; c < columns; ++c) removed[c] = judge.OverThreshold(c);
-        if (progress) progress(outcome.columns, outcome.columns);
         RemoveColumns(records, removed);
         outcome.removedColumns = CountMarked(removed);
     }
@@ -161,11 +163,11 @@ GapCutOutcome CutGapColumnsAll(const std::string& input, const std::string& outp
         outcome.status = GapCutStatus::Cancelled;
         return outcome;
     }
-    return Write(records, output, outcome, progress, cancel);
+    return Write(records, output, outcome, cancel);
 }
 
 GapCutOutcome CutGapColumnsAtEnds(const std::string& input, const std::string& output, float threshold,
-                                  GapCutMode mode, const GapCutProgress& progress, const CancelToken* cancel) {
+                                  GapCutMode mode, const CancelToken* cancel) {
     std::vector<GapRecord> records;
     if (auto failed = Prepare(input, records)) return *failed;
     GapCutOutcome outcome;
@@ -200,35 +202,26 @@ GapCutOutcome CutGapColumnsAtEnds(const std::string& input, const std::string& o
         outcome.status = GapCutStatus::Cancelled;
         return outcome;
     }
-    return Write(records, output, outcome, progress, cancel);
+    return Write(records, output, outcome, cancel);
 }
 
 bool CutGapColumns(const GapCutOptions& options, RunReporter& reporter) {
-    const long long files = static_cast<long long>(options.items.size());
-    long long done = 0;
+    const auto files = static_cast<std::int64_t>(options.items.size());
+    std::int64_t done = 0;
     for (const BatchItem& item : options.items) {
         if (reporter.cancelled()) return false;
         reporter.currentItem(item.index);
         reporter.log(TimestampText() + ": " + item.path + "\r\n");
         const std::string output = GapCutOutputPath(item.path, options.region);
-        const GapCutProgress progress = [&](long long step, long long steps) {
-            reporter.status(std::to_string(step) + "/" + std::to_string(steps));
-        };
         const GapCutOutcome outcome =
             options.region == GapRegion::AllColumns
-                ? CutGapColumnsAll(item.path, output, options.threshold, options.mode, {}, reporter.cancelToken())
-                : CutGapColumnsAtEnds(item.path, output, options.threshold, options.mode, {}, reporter.cancelToken());
-        (void)progress;
+                ? CutGapColumnsAll(item.path, output, options.threshold, options.mode, reporter.cancelToken())
+                : CutGapColumnsAtEnds(item.path, output, options.threshold, options.mode, reporter.cancelToken());
         if (outcome.status == GapCutStatus::Cancelled) return false;
-        ++done;
-        if (outcome.status != GapCutStatus::Written) {
-            reporter.log(TimestampText() + ": Error: " + FailureReason(outcome, output) + " " + item.path + "\r\n");
-            continue;
-        }
-        reporter.outputAdded(output);
+        if (outcome.status == GapCutStatus::Written) reporter.outputAdded(output);
+        else ReportFailure(outcome, item.path, output, reporter);
+        reporter.progress(++done, files);
     }
-    (void)files;
-    (void)done;
     reporter.status("Info:  Cut alignment completed!");
     return true;
 }

@@ -1,8 +1,7 @@
 #pragma once
-#include <functional>
 #include <string>
 
-#include "batch/BatchItems.h"
+#include "model/BatchItems.h"
 #include "model/RunReporter.h"
 
 class CancelToken;
@@ -30,9 +29,6 @@ struct GapCutOutcome {
     long long replacedGaps = 0;    // Replace modes
 };
 
-// Where a cut shows how far it is: done of total steps (columns, then records).
-using GapCutProgress = std::function<void(long long done, long long total)>;
-
 // Reads the alignment at input (lines before the first '>' line skipped; a '>' line is kept
 // exactly as read; residue lines lose their blanks), cuts it and writes it whole to output, each
 // record as its header line and its residues on one line, CR LF. A column is over the threshold when
@@ -44,13 +40,12 @@ using GapCutProgress = std::function<void(long long done, long long total)>;
 // All columns: every column of the first record's length that is over the threshold goes; the
 // replacing turns every '-' of every record into 'N'.
 GapCutOutcome CutGapColumnsAll(const std::string& input, const std::string& output, float threshold, GapCutMode mode,
-                               const GapCutProgress& progress = {}, const CancelToken* cancel = nullptr);
+                               const CancelToken* cancel = nullptr);
 // Ends only: from the first column on while columns are over the threshold, and from the last column
 // back while they are; the replacing turns only each record's leading and trailing runs of '-'
 // into 'N' (inner gaps stay).
 GapCutOutcome CutGapColumnsAtEnds(const std::string& input, const std::string& output, float threshold,
-                                  GapCutMode mode, const GapCutProgress& progress = {},
-                                  const CancelToken* cancel = nullptr);
+                                  GapCutMode mode, const CancelToken* cancel = nullptr);
 
 struct GapCutOptions {
     BatchItems items;  // the ticked files, read when Run was pressed
@@ -60,7 +55,7 @@ struct GapCutOptions {
 };
 
 // Cuts each ticked file into GapCutOutputPath beside it, logging the timestamp and path of each
-// file, and lists each output written. A file that cannot be read, holds no alignment or whose output
-// cannot be written is logged and skipped. Ends with the status "Info:  Cut alignment completed!"
-// unless cancelled; false when cancelled.
+// file, and lists each output written; progress counts the files. A file that cannot be read, holds
+// no alignment or whose output cannot be written is reported as failed and skipped. Ends with the
+// status "Info:  Cut alignment completed!" unless cancelled; false when cancelled.
 bool CutGapColumns(const GapCutOptions& options, RunReporter& reporter);

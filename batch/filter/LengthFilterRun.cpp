@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "batch/BatchOutputPath.h"
+#include "model/BatchOutputPath.h"
 #include "batch/filter/FilterLineReader.h"
 #include "model/FileHelpers.h"
 #include "model/NumberText.h"
@@ -60,7 +60,7 @@ struct FileFilter {
             droppedLog += ',';
             if (droppedLog.size() >= kLogPiece) FlushLog();
         }
-        reporter.status(std::to_string(kept) + "/" + std::to_string(kept + dropped));
+        reporter.progress(kept, kept + dropped);
     }
 
     void FlushLog() {
@@ -114,8 +114,8 @@ LengthFilterEnd FilterByLength(const LengthFilterOptions& options, RunReporter& 
         FileFilter filter(options, judge, reporter);
         switch (filter.Run(item.path, output)) {
         case FileFilterEnd::Written: reporter.outputAdded(output); break;
-        case FileFilterEnd::Unreadable: reporter.log(TimestampText() + ": Error: cannot read " + item.path + "\r\n"); break;
-        case FileFilterEnd::Unwritable: reporter.log(TimestampText() + ": Error: cannot write " + output + "\r\n"); break;
+        case FileFilterEnd::Unreadable: reporter.fileFailed(item.path, "cannot read"); break;
+        case FileFilterEnd::Unwritable: reporter.fileFailed(output, "cannot write"); break;
         }
     }
     return LengthFilterEnd::Completed;
@@ -128,7 +128,7 @@ bool ReportBadAlignedSequences(const BatchItems& items, RunReporter& reporter) {
         reporter.currentItem(item.index);
         reporter.log("===>" + TimestampText() + ": " + NameWithoutFolderAndExtension(item.path) + "\r\n");
         if (!set.LoadFasta(item.path)) {
-            reporter.log(TimestampText() + ": Error: cannot read " + item.path + "\r\n");
+            reporter.fileFailed(item.path, "cannot read");
             continue;
         }
         const std::optional<float> score = MeanPairScore(set, std::nullopt, reporter.cancelToken());
@@ -152,7 +152,7 @@ bool ReportTooShortSequences(const BatchItems& items, RunReporter& reporter) {
         const bool read = set.LoadFasta(item.path);
         reporter.log("===>" + TimestampText() + ": " + FileNameOfPath(item.path) + "\r\n");
         if (!read) {
-            reporter.log(TimestampText() + ": Error: cannot read " + item.path + "\r\n");
+            reporter.fileFailed(item.path, "cannot read");
             continue;
         }
         reporter.log("    No. of sequences:                " + std::to_string(set.Count()) + "\r\n" +

@@ -139,9 +139,10 @@ TEST(GapCutRun, ListsEachOutputAndLogsFilesThatCannotBeCut) {
     EXPECT_FALSE(std::filesystem::exists(folder.file("missing.cut.all.fasta")));
     EXPECT_EQ(reporter.items, (std::vector<int>{0, 1, 2}));
     EXPECT_NE(reporter.logText.find(": " + good + "\r\n"), std::string::npos) << reporter.logText;
-    EXPECT_NE(reporter.logText.find("Error: holds no FASTA record " + empty), std::string::npos) << reporter.logText;
+    EXPECT_NE(reporter.logText.find("Error: found no FASTA record in " + empty), std::string::npos) << reporter.logText;
     EXPECT_NE(reporter.logText.find("Error: cannot read " + missing), std::string::npos) << reporter.logText;
     EXPECT_EQ(reporter.statuses.back(), "Info:  Cut alignment completed!");
+    EXPECT_EQ(reporter.progressSteps.back(), std::make_pair(std::int64_t{3}, std::int64_t{3}));
 }
 
 TEST(GapCutRun, ThresholdBoxText) {
