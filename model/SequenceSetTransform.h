@@ -54,6 +54,9 @@ bool SaveOrfs(const SequenceSet& set, const std::string& path, GeneticCodeSelect
               std::string& reference, int kind = 1, const ProgressText& progress = {},
               const CancelToken* cancel = nullptr);
 
+// The letters at codon position 1, 2 or 3 of every whole codon of one record's residues.
+std::string CodonPositionLetters(std::string_view residues, std::size_t position);
+
 // FASTA text of the letters at codon position 3, 2 or 1 of every whole codon of each record (gaps are
 // letters; one or two letters after the last whole codon are dropped), with whole names. After each
 // record progress, when given, receives name part 1 + four blanks + "i/Count".
@@ -131,6 +134,13 @@ struct ColumnSpan {
 // when the output cannot be written.
 bool CutToReference(SequenceSet& set, const std::string& referenceName, const std::string& outputPath,
                     bool keepReference = true, bool plainSpan = true, ColumnSpan* span = nullptr);
+
+// The residues of every record cut to the span of the record named referenceName (exact name), with
+// the columns in which every cut record holds '-' removed: what CutToReference writes without
+// plainSpan and with the reference kept, in set order, without a file. Nothing when the reference is
+// not in the set or holds no letter.
+std::optional<std::vector<std::string>> CutTextsToReference(const SequenceSet& set, const std::string& referenceName,
+                                                           ColumnSpan* span = nullptr);
 
 // Removes from the set's records every column in which all records hold '-' (a record that ends
 // before a column counts as a gap there). With a path, then saves the set as FASTA with whole names
