@@ -1,6 +1,7 @@
 #include "ui/DialogService.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -44,6 +45,12 @@ public:
     QString chooseFolder(const FileDialogRequest& r) override {
         return QFileDialog::getExistingDirectory(r.owner, r.title, r.folder);
     }
+    std::optional<QString> askText(const TextRequest& r) override {
+        bool ok = false;
+        const QString text = QInputDialog::getText(r.owner, r.title, r.label,
+                                                   r.secret ? QLineEdit::Password : QLineEdit::Normal, {}, &ok);
+        return ok ? std::optional<QString>(text) : std::nullopt;
+    }
 };
 
 std::shared_ptr<DialogService>& installed() {
@@ -62,3 +69,5 @@ MessageAnswer ShowMessage(QWidget* owner, const QString& text, const QString& ti
                           MessageButtons buttons) {
     return DialogService::current().message({owner, text, title, icon, buttons});
 }
+<<<<<<< HEAD
+=======

@@ -26,6 +26,11 @@ QString RecordingDialogs::saveFile(const FileDialogRequest& request) {
 
 QString RecordingDialogs::chooseFolder(const FileDialogRequest& request) { return saveFile(request); }
 
+std::optional<QString> RecordingDialogs::askText(const TextRequest& request) {
+    textRequests.append(request);
+    return textsToGive.isEmpty() ? std::nullopt : std::optional<QString>(textsToGive.takeFirst());
+}
+
 ScopedDialogStub::ScopedDialogStub() : stub_(std::make_shared<RecordingDialogs>()) {
     DialogService::install(stub_);
 }

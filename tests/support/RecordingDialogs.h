@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ui/DialogService.h"
 
@@ -15,12 +16,15 @@ public:
     QString openFile(const FileDialogRequest& request) override;
     QString saveFile(const FileDialogRequest& request) override;
     QString chooseFolder(const FileDialogRequest& request) override;
+    std::optional<QString> askText(const TextRequest& request) override;
 
     QList<MessageRequest> messages;
     QList<FileDialogRequest> fileRequests;
     QList<MessageAnswer> answers;         // taken front first; default Ok / Yes
     QList<QStringList> filesToOpen;       // for openFiles / openFile; default cancel
     QStringList pathsToSave;              // for saveFile / chooseFolder; default cancel
+    QList<TextRequest> textRequests;
+    QStringList textsToGive;              // for askText; default cancel
     std::function<void(const MessageRequest&)> onMessage;  // e.g. to quit an event loop
 };
 
