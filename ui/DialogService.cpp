@@ -69,5 +69,3 @@ MessageAnswer ShowMessage(QWidget* owner, const QString& text, const QString& ti
                           MessageButtons buttons) {
     return DialogService::current().message({owner, text, title, icon, buttons});
 }
-<<<<<<< HEAD
-=======
