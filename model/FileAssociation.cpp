@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 
+#include "model/FileHelpers.h"
 #include "model/KeyFile.h"
 #include "model/TextFileWriter.h"
 #include "model/XdgFolders.h"

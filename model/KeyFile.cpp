@@ -1,15 +1,6 @@
 #include "model/KeyFile.h"
 
-#include <fstream>
 #include <sstream>
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::string TrimBlanks(const std::string& text) {
     const auto first = text.find_first_not_of(" \t");

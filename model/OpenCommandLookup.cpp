@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "model/FileHelpers.h"
 #include "model/KeyFile.h"
 #include "model/XdgFolders.h"
 

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "analysis/codeml/CodemlResults.h"
@@ -31,13 +29,6 @@ constexpr const char* kRunResult = "result.mlc";
 std::string InFolder(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 bool WriteWhole(const std::string& path, const std::string& text) {
@@ -122,7 +113,7 @@ private:
     }
 
     RunEnd runInput(const InputFiles& files, const std::string& workFolder, bool likelihoodRatio) {
-        const std::string alignmentFingerprint = Fingerprint(ReadWhole(files.paml));
+        const std::string alignmentFingerprint = Fingerprint(ReadWholeFile(files.paml).value_or(""));
         const std::vector<CodemlRunKind> kinds = likelihoodRatio
                                                      ? std::vector{CodemlRunKind::Null, CodemlRunKind::Alternative}
                                                      : std::vector{CodemlRunKind::Single};
@@ -148,7 +139,7 @@ private:
         const std::string markerText =
             controlText + "input " + alignmentFingerprint + "\r\ntree " + treeFingerprint_ + "\r\n";
 
-        if (ReadWhole(marker) == markerText && !CodemlResultReader(result).LogLikelihood().empty()) {
+        if (ReadWholeFile(marker).value_or("") == markerText && !CodemlResultReader(result).LogLikelihood().empty()) {
             reporter_.log(TimestampText() + ": " + files.paml + label + ": done before, result kept\r\n");
             return RunEnd::Done;
         }
