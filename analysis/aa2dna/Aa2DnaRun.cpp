@@ -104,13 +104,13 @@ void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter) {
         reporter.status("Info: Parsing " + pair.protein);
         switch (AlignPair(pair, output, reporter)) {
         case PairResult::CannotReadProtein:
-            reporter.log("    Error: cannot read " + pair.protein + "\r\n");
+            reporter.fileFailed(pair.protein, "cannot read");
             continue;
         case PairResult::CannotReadCoding:
-            reporter.log("    Error: cannot read " + pair.coding + "\r\n");
+            reporter.fileFailed(pair.coding, "cannot read");
             continue;
         case PairResult::CannotWrite:
-            reporter.log("    Error: cannot write " + output + "\r\n");
+            reporter.fileFailed(output, "cannot write");
             continue;
         case PairResult::Cancelled:
             return;

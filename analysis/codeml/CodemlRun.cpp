@@ -66,7 +66,7 @@ public:
         std::error_code error;
         fs::create_directories(workFolder, error);
         if (!WriteWhole(treeFile_, treeText))
-            reporter_.log(TimestampText() + ": Error: cannot write the tree file " + treeFile_ + "\r\n");
+            reporter_.fileFailed(treeFile_, "cannot write the tree file");
 
         const bool likelihoodRatio = options_.settings.model == 2;
         std::string table = likelihoodRatio ? LikelihoodRatioHeader() : SingleRunHeader();
@@ -90,7 +90,7 @@ public:
         reporter_.status(result_.tableWritten ? "Info: The final output is saved as " + options_.outputPath
                                               : "Error: cannot write the output table " + options_.outputPath);
         if (!result_.tableWritten)
-            reporter_.log(TimestampText() + ": Error: cannot write the output table " + options_.outputPath + "\r\n");
+            reporter_.fileFailed(options_.outputPath, "cannot write the output table");
         return result_;
     }
 
@@ -102,11 +102,11 @@ private:
 
     bool preparePaml(const InputFiles& files) {
         if (!set_.LoadFasta(files.input) || set_.Count() == 0) {
-            reporter_.log(TimestampText() + ": Error: cannot read sequences from " + files.input + "\r\n");
+            reporter_.fileFailed(files.input, "cannot read sequences from");
             return false;
         }
         if (!set_.SavePaml(files.paml)) {
-            reporter_.log(TimestampText() + ": Error: cannot write " + files.paml + "\r\n");
+            reporter_.fileFailed(files.paml, "cannot write");
             return false;
         }
         return true;
