@@ -14,4 +14,4 @@ std::string UnescapeKeyFileValue(const std::string& value);
 std::string EscapeKeyFileValue(const std::string& value);
 
 // Blanks and tabs removed at both ends.
-std::string TrimBlanks(const std::string& text);
+std::string TrimSpacesAndTabs(const std::string& text);
