@@ -18,9 +18,24 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return true;
 }
 
-TestProgramFolder::TestProgramFolder() : TempFolder("corvidane-program-") {
+TestProgramFolder::TestProgramFolder() : TempFolder("corvidane-program-"), previous_(ProgramFolder()) {
     std::error_code ignored;
     std::filesystem::create_directory_symlink(std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/tools",
                                               file("tools"), ignored);
     SetProgramFolder(path());
+}
+
+TestProgramFolder::~TestProgramFolder() { SetProgramFolder(previous_); }
+
+namespace {
+QList<WindowRegistry::OpenRecord>& Opened() {
+    static QList<WindowRegistry::OpenRecord> opened;
+    return opened;
+}
+}  // namespace
+
+const QList<WindowRegistry::OpenRecord>& OpenedWindows() { return Opened(); }
+void ClearOpenedWindows() { Opened().clear(); }
+void RecordOpenedWindows() {
+    WindowRegistry::instance().setOpenObserver([](const WindowRegistry::OpenRecord& record) { Opened().append(record); });
 }
