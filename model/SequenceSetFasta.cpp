@@ -11,6 +11,7 @@
 
 #include "model/CancelToken.h"
 #include "model/HugePages.h"
+#include "model/ResidueStore.h"
 #include "model/SequenceSet.h"
 #include "model/TextCleaning.h"
 #include "model/TextFileWriter.h"
@@ -283,11 +284,18 @@ bool ReadFastaRecords(const std::string& path, const std::function<bool(Sequence
 
 bool SequenceSet::LoadFasta(const std::string& path, const ProgressText& progress) {
     records_.clear();
-    const RecordSink keep = [this](SequenceRecord&& record) {
-        records_.push_back(std::move(record));
+    // The residues go into large blocks of the set's own, the first one sized by the file (which
+    // bounds them); the parser's buffer is handed back for the next record.
+    struct stat info {};
+    const bool regular = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    ResidueStore store(regular ? static_cast<size_t>(info.st_size) : 0);
+    const RecordSink keep = [&](SequenceRecord&& record) {
+        std::string residues = record.sequence.TakeResidues();
+        records_.push_back({std::move(record.name), Sequence(store.Store(residues))});
+        record.sequence.SetCleanResidues(std::move(residues));
         return true;
     };
-    FastaParser parser(keep, progress, ResidueBuffers::Exact);
+    FastaParser parser(keep, progress, ResidueBuffers::Reused);
     bool opened = false;
     const bool read = parseFastaFile(path, parser, opened);
     if (!opened) return false;

@@ -55,10 +55,10 @@ bool ReadAlignedPair(const std::string& companion, Pair& pair) {
         WriteFastaRecord(out, set.Name(1).Text(), set.Residues(1));
         WriteFastaRecord(out, set.Name(2).Text(), set.Residues(2));
         if (!out.Close()) return false;
-        pair = {set.Residues(2), set.Residues(1)};
+        pair = {std::string(set.Residues(2)), std::string(set.Residues(1))};
         return true;
     }
-    pair = {set.Residues(1), set.Residues(2)};
+    pair = {std::string(set.Residues(1)), std::string(set.Residues(2))};
     return true;
 }
 
@@ -267,7 +267,7 @@ Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& repo
             reporter.log("Error: cannot read " + item.path + "\r\n");
             continue;
         }
-        Pair pair{set.Residues(1), set.Residues(2)};
+        Pair pair{std::string(set.Residues(1)), std::string(set.Residues(2))};
         if (options.alignFirst) {
             const std::string missing = MissingCmp2SeqAlignerStatus(options.mode);
             if (!missing.empty()) {
