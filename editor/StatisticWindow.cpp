@@ -1,0 +1,32 @@
+#include "editor/StatisticWindow.h"
+
+#include <QVBoxLayout>
+
+#include "editor/EditorWindow.h"
+#include "editor/GcBarChartWidget.h"
+#include "editor/SequenceTextView.h"
+#include "model/EditorAnalyses.h"
+#include "model/SequenceSet.h"
+#include "model/WorkFiles.h"
+#include "ui/JobGroup.h"
+#include "ui/Units.h"
+#include "ui/WindowRegistry.h"
+
+StatisticWindow::StatisticWindow(QWidget* owner)
+    : QWidget(owner, Qt::Window), editor_(qobject_cast<EditorWindow*>(owner)), jobs_(std::make_unique<JobGroup>()) {
+    setWindowTitle(QString::fromUtf8(EditorWindowTitle::Statistic));
+    resize(900, 480);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(2, 2, 3, 28);
+    chart_ = Named(new GcBarChartWidget(this), "柱状图控件1");
+    column->addWidget(chart_);
+}
+
+StatisticWindow::~StatisticWindow() { jobs_.reset(); }
+
+bool StatisticWindow::computing() const { return jobs_->pending(); }
+
+void RegisterStatisticWindow() {
+    WindowRegistry::instance().add(
+        QString::fromUtf8(EditorWindowTitle::Statistic), [](QWidget* owner) { return new StatisticWindow(owner); }, false);
+}
