@@ -7,6 +7,8 @@
 #include "model/Sequence.h"
 #include "model/SequenceName.h"
 
+class CancelToken;
+
 // One FASTA record: its name and its residues.
 struct SequenceRecord {
     SequenceName name;
@@ -106,12 +108,18 @@ private:
 // when the file cannot be opened for reading (a folder cannot) or reading fails part way; a reading
 // stopped by onRecord counts as read.
 // Reading rule: a UTF-8 byte-order mark at the start is skipped; lines end at LF (a CR that ends a
-// line is dropped); a NUL or 0x1A byte ends the reading; each line is trimmed of blanks; a line
-// beginning with '>' starts a record named by SequenceName::Set; other lines are joined and cleaned
-// as Sequence::SetResidues cleans; text before the first header is dropped.
+// line is dropped); a NUL or 0x1A byte ends the reading; each line is trimmed of blanks; a line whose
+// first byte other than blanks and CRs is '>' starts a record named by SequenceName::Set; other lines
+// are joined and cleaned as Sequence::SetResidues cleans, and any '>' letters that then begin the
+// residues are dropped (a residue line never reads as a header); text before the first header is
+// dropped.
 // The buffers of a record that onRecord leaves in place are reused for the next one, so a record
 // that onRecord moves away to keep may hold spare capacity.
 bool ReadFastaRecords(const std::string& path, const std::function<bool(SequenceRecord&&)>& onRecord);
+
+// Every whole record name of a FASTA file followed by CR LF, read record by record without holding
+// the file; "" when it cannot be read. A cancel stops the reading and gives what was read so far.
+std::string RecordNamesText(const std::string& path, const CancelToken* cancel = nullptr);
 
 // 1-based index of the first element that satisfies mode against text, ignoring ASCII case;
 // -1 when none and for any other mode. Mode 1: the element equals text; mode 2: the element
