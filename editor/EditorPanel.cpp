@@ -39,7 +39,7 @@ void EditorWindow::fillIdBoxes(const SequenceSet& set) {
 
 void EditorWindow::ToggleGroupPanel() {
     if (isChecked(GroupButton)) {
-        if (sidePanel_->isVisible()) setChecked(BadButton, false);
+        if (!sidePanel_->isHidden()) setChecked(BadButton, false);
         showPanel(GroupPage);
         SequenceSet set;
         if (loadTextAsSet("_2group.fas", set)) fillIdBoxes(set);
@@ -52,7 +52,7 @@ void EditorWindow::ToggleGroupPanel() {
 
 void EditorWindow::ToggleTooShortPanel() {
     if (isChecked(BadButton)) {
-        if (sidePanel_->isVisible()) setChecked(GroupButton, false);
+        if (!sidePanel_->isHidden()) setChecked(GroupButton, false);
         showPanel(FilterPage);
     } else if (isChecked(GroupButton)) {
         sidePanel_->setCurrentIndex(GroupPage);
@@ -70,7 +70,7 @@ void EditorWindow::CloseSidePanel() {
 // --- Selection tools ----------------------------------------------------------------------------
 
 void EditorWindow::showSelectionResult(const QString& label, const std::string& text) {
-    if (sidePanel_->isVisible()) {
+    if (!sidePanel_->isHidden()) {
         setChecked(GroupButton, false);
         setChecked(BadButton, false);
     }

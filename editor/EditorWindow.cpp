@@ -90,8 +90,7 @@ EditorWindow::EditorWindow(QWidget* owner) : QMainWindow(owner, Qt::Window), fet
 // Jobs first: a worker still running must not report into units that are gone.
 EditorWindow::~EditorWindow() {
     fetches_.reset();
-    delete tooShortJob_;
-    tooShortJob_ = nullptr;
+    tooShortJob_.reset();
 }
 
 void EditorWindow::buildUnits() {

@@ -100,6 +100,8 @@ public:
     void StartTooShortFilter();
     void StopTooShortFilter();
     bool tooShortFilterRunning() const;
+    // Status texts of the fetch.
+    static QString fetchingText(const QString& url);
     void ShowColourView();
     void ShowPlainView();
     void ToggleSequentialView();
@@ -171,7 +173,7 @@ private:
     std::size_t scrollColumn_ = 0;
     long long searchLastHit_ = -1;
 
-    BackgroundJob* tooShortJob_ = nullptr;
+    std::unique_ptr<BackgroundJob> tooShortJob_;
     std::unique_ptr<JobGroup> fetches_;
     int fetchId_ = 0;
 };

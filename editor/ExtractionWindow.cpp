@@ -51,13 +51,9 @@ ExtractionWindow::ExtractionWindow(QWidget* owner)
              log_->insertPlainText(FromProgramText(text));
          },
          .outputAdded = {},
-         .finished =
-             [this](bool cancelled) {
-                 run_->setEnabled(true);
-                 if (!cancelled)
-                     ShowMessage(editor_ ? static_cast<QWidget*>(editor_.data()) : this,
-                                 QStringLiteral("Extraction of sub-alignment completed!"), QStringLiteral("Info:"));
-             }},
+         .progress = {},
+         .warning = {},
+         .finished = [this](bool) { run_->setEnabled(true); }},
         this);
     connect(run_, &QPushButton::clicked, this, &ExtractionWindow::ExtractColumnRanges);
 }
@@ -86,15 +82,36 @@ void ExtractionWindow::ExtractColumnRanges() {
     std::string text = editor_->textBox()->text();
     const std::vector<ColumnRange> ranges = ParseColumnRanges(ToBytes(ranges_->text()));
     const std::string folder = editor_->workFolder();
-    job_->start([text = std::move(text), ranges, folder](RunReporter& reporter) {
-        SequenceSet set;
-        std::string error;
-        if (!LoadTextThroughWorkFile(folder, text, "_mega.fas", set, error)) {
-            reporter.status(error);
-            return;
-        }
-        ::ExtractColumnRanges(set, ranges, folder, reporter);
-    });
+    struct Outcome {
+        bool loaded = false;
+        int written = 0;
+    };
+    const int wanted = static_cast<int>(ranges.size());
+    job_->startWithResult(
+        [text = std::move(text), ranges, folder](RunReporter& reporter) {
+            Outcome outcome;
+            SequenceSet set;
+            std::string error;
+            if (!LoadTextThroughWorkFile(folder, text, "_mega.fas", set, error)) {
+                reporter.status(error);
+                return outcome;
+            }
+            outcome.loaded = true;
+            outcome.written = ::ExtractColumnRanges(set, ranges, folder, reporter);
+            return outcome;
+        },
+        [this, wanted](Outcome outcome) {
+            if (job_->cancelRequested()) return;
+            QWidget* owner = editor_ ? static_cast<QWidget*>(editor_.data()) : this;
+            if (outcome.loaded && outcome.written == wanted)
+                ShowMessage(owner, QStringLiteral("Extraction of sub-alignment completed!"), QStringLiteral("Info:"));
+            else
+                ShowMessage(owner,
+                            QStringLiteral("Error: %1 of %2 extractions could not be written; the log names them.")
+                                .arg(outcome.loaded ? wanted - outcome.written : wanted)
+                                .arg(wanted),
+                            QStringLiteral("Error:"), MessageIcon::Error);
+        });
 }
 
 void RegisterExtractionWindow() {

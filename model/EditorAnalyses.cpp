@@ -134,7 +134,7 @@ int ExtractColumnRanges(const SequenceSet& set, std::span<const ColumnRange> ran
             reporter.log("[" + TimestampText() + "]: (" + range.text + ") Extracted and Saved to\r\n    " + path + "\r\n");
             reporter.status("Info: Extraction for " + range.text + " Done.");
         } else {
-            reporter.log("[" + TimestampText() + "]: (" + range.text + ") Error: cannot write\r\n    " + path + "\r\n");
+            reporter.fileFailed(path, "cannot write");
             reporter.status("Error: cannot write " + path);
         }
     }

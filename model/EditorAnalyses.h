@@ -66,7 +66,7 @@ std::string ExtractionFileName(std::string_view rangeText);
 // Writes each range's columns of every record into outputFolder (ending in '/'), logs
 // "[time]: (range) Extracted and Saved to", CR LF, four blanks, the path, CR LF, and sets the status
 // "Info: Extraction for range Done.". Each file appears whole or not at all; one that cannot be
-// written is logged as an error and the run goes on. Stops between ranges when cancelled.
+// written is reported as a failed file and the run goes on. Stops between ranges when cancelled.
 // Returns the number of files written.
 int ExtractColumnRanges(const SequenceSet& set, std::span<const ColumnRange> ranges, const std::string& outputFolder,
                         RunReporter& reporter);

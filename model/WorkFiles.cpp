@@ -1,33 +1,31 @@
 #include "model/WorkFiles.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <functional>
 
 #include "model/FileHelpers.h"
+#include "model/ScratchFolder.h"
 #include "model/SequenceSet.h"
 #include "model/TextFileWriter.h"
 
 namespace {
-// Writes the text into a new private folder under the work folder, hands its path to use, and
-// removes the folder.
+// Writes the text into a scratch folder of its own, hands the file's path to use, and removes the
+// folder with the file.
 bool WithWorkFile(const std::string& workFolder, const std::string& text, const char* fileName, std::string& error,
                   const std::function<void(const std::string&)>& use) {
-    std::string pattern = workFolder + "editor-XXXXXX";
-    const bool made = ::mkdtemp(pattern.data()) != nullptr;
-    const std::string path = (made ? pattern : workFolder + "editor") + "/" + fileName;
-    bool written = false;
-    if (made) {
-        TextFileWriter out(path, TextFileWriter::Target::InPlace);
-        out.Write(text);
-        written = out.Close();
+    const ScratchFolder scratch(workFolder, "editor");
+    if (!scratch.ok()) {
+        error = "Error: cannot write " + workFolder + fileName + " (" + scratch.error() + ")";
+        return false;
     }
-    if (written) use(path);
-    std::error_code ignored;
-    if (made) std::filesystem::remove_all(pattern, ignored);
-    if (!written) error = "Error: cannot write " + path;
-    return written;
+    const std::string path = scratch.file(fileName);
+    TextFileWriter out(path, TextFileWriter::Target::InPlace);
+    out.Write(text);
+    if (!out.Close()) {
+        error = "Error: cannot write " + path;
+        return false;
+    }
+    use(path);
+    return true;
 }
 }  // namespace
 
