@@ -96,6 +96,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void scrollContentsBy(int dx, int dy) override;
+    // TAB is typed into the text, not used to leave it.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     void onBufferChange(const TextBuffer::Change& change);

@@ -50,6 +50,9 @@ TEST_F(SequenceTextViewTest, TypingKeepsLineEndsAndCharactersWhole) {
     EXPECT_EQ(view.text(), ">a\r\nACxGT");
     key(Qt::Key_Return);
     EXPECT_EQ(view.text(), ">a\r\nACx\r\nGT");
+    key(Qt::Key_Tab);  // typed, not a move to the next widget
+    EXPECT_EQ(view.text(), ">a\r\nACx\r\n\tGT");
+    key(Qt::Key_Backspace);
 
     // A two-byte letter is typed as UTF-8 and moved over and deleted as one character.
     QKeyEvent accented(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QString::fromUtf8("\xC3\xA9"));
