@@ -78,7 +78,7 @@ std::string Alignment() {
 }  // namespace
 
 TEST_F(EditorAnalysesTest, SelectionToolsShowTheirResultsOnTheTranslatePage) {
-    WindowRegistry::instance().clearOpenLog();
+    ClearOpenedWindows();
     text()->setText(">s\r\nATG\r\nGCC\r\n");
     text()->setSelection(4, 12);  // ATG at the end of a line, GCC at the start of the next
     click(EditorWindow::AaButton);
@@ -111,7 +111,7 @@ TEST_F(EditorAnalysesTest, SelectionToolsShowTheirResultsOnTheTranslatePage) {
     click(EditorWindow::OrfButton);
     EXPECT_EQ(Unit<QLabel>(editor.get(), "标签ED_AA")->text(), "==>All identified ORF outs:");
     EXPECT_TRUE(box("编辑框ED_AA").startsWith(">raw_DNA\nATGAAATAA\n\n>raw_DNA_ORF-1 length=6 +\nATGAAA\n"));
-    EXPECT_TRUE(WindowRegistry::instance().openLog().isEmpty());  // no tool window opens
+    EXPECT_TRUE(OpenedWindows().isEmpty());  // no tool window opens
 }
 
 TEST_F(EditorAnalysesTest, ReverseComplementOfTheWholeTextIsOneStepUndoTakesBack) {
