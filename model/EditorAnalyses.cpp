@@ -26,18 +26,18 @@ std::vector<std::string> SplitText(std::string_view text, char separator) {
 
 std::string TranslationOfSelection(std::string selection, GeneticCodeSelector code) {
     const Sequence dna(std::move(selection));
-    return ">DNA\r\n" + dna.Residues() + "\r\n\r\n>AA\r\n" + dna.Translate(code) + "\r\n";
+    return ">DNA\r\n" + std::string(dna.Residues()) + "\r\n\r\n>AA\r\n" + dna.Translate(code) + "\r\n";
 }
 
 std::string ComplementsOfSelection(std::string selection) {
     const Sequence dna(std::move(selection));
-    return ">raw_DNA\r\n" + dna.Residues() + "\r\n\r\n>cmp_DNA\r\n" + dna.Complement() + "\r\n\r\n>r_cmp_DNA\r\n" +
+    return ">raw_DNA\r\n" + std::string(dna.Residues()) + "\r\n\r\n>cmp_DNA\r\n" + dna.Complement() + "\r\n\r\n>r_cmp_DNA\r\n" +
            dna.ReverseComplement() + "\r\n\r\n";
 }
 
 std::string OrfsOfSelection(std::string selection) {
     const Sequence dna(std::move(selection));
-    return ">raw_DNA\r\n" + dna.Residues() + "\r\n\r\n" + dna.FindOrfs("raw_DNA_ORF", 0, 0, true) + "\r\n";
+    return ">raw_DNA\r\n" + std::string(dna.Residues()) + "\r\n\r\n" + dna.FindOrfs("raw_DNA_ORF", 0, 0, true) + "\r\n";
 }
 
 std::vector<std::string> IdLines(std::string_view text) {
