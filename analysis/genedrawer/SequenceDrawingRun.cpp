@@ -2,10 +2,18 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <boost/regex.hpp>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "analysis/genedrawer/ExonPlacement.h"
+#include "model/CancelToken.h"
 #include "model/RunReporter.h"
 #include "model/SequenceSet.h"
 #include "model/TextFileWriter.h"
@@ -56,6 +64,71 @@ public:
 
 private:
     std::string path_;
+};
+
+// Places exons on worker threads, several MAFFT runs at once, each exon in a folder of its own (the
+// work files have fixed names). The caller takes the placements in text order; a stop it asks for
+// while it waits kills the running MAFFTs, and destroying the placer cancels what is still running and
+// waits for its threads.
+class ExonPlacer {
+public:
+    ExonPlacer(const std::string& gene, const std::vector<const ExonRecord*>& exons, const std::string& folder,
+               std::function<bool()> stopRequested)
+        : gene_(gene), exons_(exons), folder_(folder), stopRequested_(std::move(stopRequested)),
+          results_(exons.size()) {
+        const size_t aligned = static_cast<size_t>(
+            std::count_if(exons.begin(), exons.end(), [](const ExonRecord* exon) { return !exon->sameSample; }));
+        const size_t workers = std::min<size_t>(aligned, std::max(1u, std::thread::hardware_concurrency() / 2));
+        for (size_t i = 0; i < std::max<size_t>(workers, 1); ++i) threads_.emplace_back([this] { work(); });
+    }
+    ~ExonPlacer() {
+        cancel_.cancel();
+        for (std::thread& thread : threads_) thread.join();
+    }
+    ExonPlacer(const ExonPlacer&) = delete;
+    ExonPlacer& operator=(const ExonPlacer&) = delete;
+
+    // Waits for exon i's placement, on the caller's thread.
+    ExonPlacement placement(size_t i) {
+        std::unique_lock lock(mutex_);
+        while (!ready_.wait_for(lock, std::chrono::milliseconds(50), [&] { return results_[i].has_value(); }))
+            if (stopRequested_()) cancel_.cancel();
+        return *results_[i];
+    }
+
+private:
+    void work() {
+        for (size_t i = next_++; i < exons_.size(); i = next_++) {
+            const ExonRecord& exon = *exons_[i];
+            ExonPlacement placement;
+            if (cancel_.cancelled()) {
+                placement.cancelled = true;
+            } else if (exon.sameSample) {
+                placement = FindExonInGene(gene_, exon.residues);
+            } else {
+                const std::string folder = folder_ + "/exon-" + std::to_string(i + 1);
+                std::error_code error;
+                std::filesystem::create_directory(folder, error);
+                placement = AlignExonToGene(gene_, exon.residues, {folder, &cancel_});
+                if (cancel_.cancelled()) placement.cancelled = true;
+            }
+            {
+                std::lock_guard lock(mutex_);
+                results_[i] = std::move(placement);
+            }
+            ready_.notify_all();
+        }
+    }
+    const std::string& gene_;
+    const std::vector<const ExonRecord*>& exons_;
+    const std::string folder_;
+    std::function<bool()> stopRequested_;
+    CancelToken cancel_;
+    std::atomic<size_t> next_{0};
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::vector<std::optional<ExonPlacement>> results_;
+    std::vector<std::thread> threads_;  // last: started when everything above is ready
 };
 
 GeneModels Failed(std::string problem) {
@@ -112,9 +185,15 @@ GeneModels PlaceExonGroups(const SequenceDrawingOptions& options, RunReporter& r
     if (gathered.groups.empty())
         return Failed("no exon records: name them like exon_1_group1 Yes (same sample) or exon_1_group2 No");
 
+    // Every exon in text order; those of other samples are aligned on several MAFFT runs at once.
+    std::vector<const ExonRecord*> exons;
+    for (const ExonGroup& group : gathered.groups)
+        for (const ExonRecord& exon : group.exons) exons.push_back(&exon);
+    ExonPlacer placer(gathered.gene, exons, folder.path(), [&reporter] { return reporter.cancelled(); });
+
     GeneModels models;
     Problems problems;
-    const ExonAlignment alignment{folder.path(), reporter.cancelToken()};
+    size_t next = 0;
     for (const ExonGroup& group : gathered.groups) {
         GeneModel model;
         model.geneId = group.group;
@@ -123,8 +202,7 @@ GeneModels PlaceExonGroups(const SequenceDrawingOptions& options, RunReporter& r
         model.geneLength = static_cast<long long>(gathered.gene.size());
         for (const ExonRecord& exon : group.exons) {
             if (reporter.cancelled()) return models;
-            const ExonPlacement placement = exon.sameSample ? FindExonInGene(gathered.gene, exon.residues)
-                                                            : AlignExonToGene(gathered.gene, exon.residues, alignment);
+            const ExonPlacement placement = placer.placement(next++);
             if (placement.cancelled) return models;
             reporter.status("Info: " + placement.message);
             if (placement.placed()) {
