@@ -1,5 +1,7 @@
 #include "app/SettingWindow.h"
 
+#include <climits>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -164,7 +166,8 @@ void SettingWindow::ApplySkinSetting() {
 }
 
 void SettingWindow::step(QLineEdit* box, int delta) {
-    box->setText(QString::number(LeadingInteger(ToBytes(box->text())) + delta));
+    // Held to int first: a number typed near the limits of 64 bits must not overflow on the step.
+    box->setText(QString::number(LeadingIntegerWithin(ToBytes(box->text()), INT_MIN, INT_MAX) + delta));
 }
 
 void SettingWindow::ChooseTempFolder() {

@@ -8,11 +8,12 @@
 
 // Writes a file on a thread of its own, so that producing the next chunk of a large output and
 // writing the previous one overlap. One chunk waits at a time; buffers are swapped, not copied, and
-// come back empty with their capacity for the next chunk. The target is that of TextFileWriter: an
-// InPlace file is created or truncated at once, a WholeOrNothing file appears only on a good Close.
+// come back empty with their capacity for the next chunk. The target is that of TextFileWriter: a
+// WholeOrNothing file (the default) appears only on a good Close, an InPlace one is created at once.
 class BackgroundFileWriter {
 public:
-    explicit BackgroundFileWriter(const std::string& path, TextFileWriter::Target target = TextFileWriter::Target::InPlace);
+    explicit BackgroundFileWriter(const std::string& path,
+                                  TextFileWriter::Target target = TextFileWriter::Target::WholeOrNothing);
     ~BackgroundFileWriter();
     BackgroundFileWriter(const BackgroundFileWriter&) = delete;
     BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "model/KeyFile.h"
+#include "model/TextFileWriter.h"
 #include "model/XdgFolders.h"
 
 namespace fs = std::filesystem;
@@ -86,19 +87,9 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
         if (!error) target = resolved;
     }
     fs::create_directories(target.parent_path(), error);
-    const fs::path temporary = target.string() + ".corvidane-new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            fs::remove(temporary, error);
-            return false;
-        }
-    }
-    fs::rename(temporary, target, error);
-    if (error) fs::remove(temporary, error);
-    return !error;
+    TextFileWriter out(target.string());
+    out.Write(text);
+    return out.Close();
 }
 
 }  // namespace

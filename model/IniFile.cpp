@@ -1,10 +1,9 @@
 #include "model/IniFile.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
+
+#include "model/TextFileWriter.h"
 
 namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -71,21 +70,9 @@ std::string IniFile::text() const {
 }
 
 bool IniFile::save(const std::string& path) const {
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text();
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) std::remove(temporary.c_str());
-    return !error;
+    TextFileWriter out(path);
+    out.Write(text());
+    return out.Close();
 }
 
 long IniFile::findSection(const std::string& section) const {

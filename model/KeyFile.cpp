@@ -71,7 +71,8 @@ std::string EscapeKeyFileValue(const std::string& value) {
             default: result += c;
         }
     }
-    // A leading blank would be taken for the blank after '='.
+    // Blanks at either end would be trimmed with those around '=' and at the line's end.
+    if (!result.empty() && result.back() == ' ') result.replace(result.size() - 1, 1, "\\s");
     if (!result.empty() && result.front() == ' ') result.replace(0, 1, "\\s");
     return result;
 }

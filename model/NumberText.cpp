@@ -33,6 +33,23 @@ long long LeadingInteger(const std::string& text) {
     return value;
 }
 
+long long LeadingIntegerWithin(const std::string& text, long long low, long long high, bool* clamped) {
+    size_t i = skipBlanks(text);
+    if (i < text.size() && text[i] == '+') ++i;
+    long long value = 0;
+    const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    bool outside = false;
+    if (result.ec == std::errc::result_out_of_range) {
+        value = i < text.size() && text[i] == '-' ? low : high;
+        outside = true;
+    } else if (value < low || value > high) {
+        value = value < low ? low : high;
+        outside = true;
+    }
+    if (clamped) *clamped = outside;
+    return value;
+}
+
 float LeadingSingle(const std::string& text) {
     size_t i = skipBlanks(text);
     if (i < text.size() && text[i] == '+') ++i;

@@ -10,6 +10,9 @@ std::string FormatSingle(float value);
 std::string FormatDouble(double value);
 // The leading integer of a text ("3x" -> 3, " 12" -> 12, "x" -> 0); blanks before it are skipped.
 long long LeadingInteger(const std::string& text);
+// The leading integer as LeadingInteger reads it, held to low..high: a number outside (also one with
+// too many digits for 64 bits) gives the nearer limit and sets *clamped, when given.
+long long LeadingIntegerWithin(const std::string& text, long long low, long long high, bool* clamped = nullptr);
 // The leading number of a text as single precision ("0.5abc" -> 0.5, "abc" -> 0).
 float LeadingSingle(const std::string& text);
 // The whole text as a number, or nothing when it is not one (surrounding blanks allowed).

@@ -35,8 +35,8 @@ public:
     // then "read fasta file finished".
     bool LoadFasta(const std::string& path, const ProgressText& progress = {});
 
-    // Writes every record as ">" + name part, CR LF, residues on one line, CR LF into a file created
-    // or truncated at path. False when the file cannot be created or fully written.
+    // Writes every record as ">" + name part, CR LF, residues on one line, CR LF to path, whole or not
+    // at all (TextFileWriter). False when the file cannot be fully written; path is then as it was.
     bool SaveFasta(const std::string& path, int namePart = 0) const;
 
     // PAML sequential file: count TAB length of record 1 CR LF, then per record the name part and the

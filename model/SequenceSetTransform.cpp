@@ -138,13 +138,7 @@ bool RenameSerially(const SequenceSet& set, std::string& prefix, const std::stri
         // The table line stays one line even when a name held a line break.
         table.WriteLine(HeaderLine(name + "\t" + record.name.Text()).substr(1));
     }
-    if (!fasta.Ok() || !table.Ok()) {
-        fasta.Discard();
-        table.Discard();
-        return false;
-    }
-    const bool fastaWritten = fasta.Close();
-    return table.Close() && fastaWritten;
+    return TextFileWriter::CloseTogether({&fasta, &table});
 }
 
 bool RenameFromTable(const SequenceSet& set, const std::string& tablePath, const std::string& outputPath) {

@@ -16,7 +16,7 @@ class TextFileWriter;
 // ranges, sorting, selection by keyword or ID, reverse complements, cutting to a reference and removal
 // of all-gap columns. Records are written as ">" + name, CR LF, the residues on one line, CR LF.
 //
-// Writers create or truncate their file and return false when it cannot be fully written. A name
+// Writers write their file whole or not at all and return false when it cannot be fully written. A name
 // written into a header never breaks the file: every CR or LF in it becomes a blank, and a header
 // line always begins with '>' (HeaderLine).
 

@@ -5,23 +5,23 @@
 
 namespace {
 
-// Removes every occurrence of one byte, in place; leaves the text untouched when there is none.
-void removeByte(std::string& text, char byte) {
-    const char* first = static_cast<const char*>(std::memchr(text.data(), byte, text.size()));
-    if (!first) return;
-    auto begin = text.begin() + (first - text.data());
-    text.erase(std::remove(begin, text.end(), byte), text.end());
-}
-
-void removeFullWidthBlanks(std::string& text) {
-    if (!std::memchr(text.data(), kFullWidthBlank[0], text.size())) return;
-    size_t out = 0;
-    for (size_t in = 0; in < text.size();) {
-        if (text.compare(in, kFullWidthBlank.size(), kFullWidthBlank) == 0) {
-            in += kFullWidthBlank.size();
-        } else {
-            text[out++] = text[in++];
-        }
+// Removes blanks (and with lineEnds CR and LF) in one pass. A full-width blank is recognised in the
+// text as it is left, so one that the removal of other bytes joins together (E3 80 [E3 80 80] 80, or
+// E3 CR LF 80 80) goes as well: no blank is left, whatever the bytes around it.
+void removeBlankBytes(std::string& text, bool lineEnds) {
+    const auto removable = [lineEnds](unsigned char c) {
+        return c == ' ' || c == 0xE3 || (lineEnds && (c == '\r' || c == '\n'));
+    };
+    const auto first = std::find_if(text.begin(), text.end(), [&](char c) { return removable(static_cast<unsigned char>(c)); });
+    if (first == text.end()) return;
+    size_t out = static_cast<size_t>(first - text.begin());
+    for (size_t in = out; in < text.size(); ++in) {
+        const char c = text[in];
+        if (c == ' ' || (lineEnds && (c == '\r' || c == '\n'))) continue;
+        text[out++] = c;
+        if (c == kFullWidthBlank[2] && out >= 3 && text[out - 2] == kFullWidthBlank[1] &&
+            text[out - 3] == kFullWidthBlank[0])
+            out -= 3;
     }
     text.resize(out);
 }
@@ -46,16 +46,9 @@ std::string_view TrimBlanksEnd(std::string_view text) {
 
 std::string_view TrimBlanks(std::string_view text) { return TrimBlanksEnd(TrimBlanksStart(text)); }
 
-void RemoveBlanks(std::string& text) {
-    removeByte(text, ' ');
-    removeFullWidthBlanks(text);
-}
+void RemoveBlanks(std::string& text) { removeBlankBytes(text, false); }
 
-void CleanResidueText(std::string& text) {
-    removeByte(text, '\r');
-    removeByte(text, '\n');
-    RemoveBlanks(text);
-}
+void CleanResidueText(std::string& text) { removeBlankBytes(text, true); }
 
 std::string AsciiLowerText(std::string_view text) {
     std::string out(text);

@@ -1,23 +1,42 @@
 #include "model/TextFileWriter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 constexpr size_t kBufferSize = 1 << 20;
-}
 
-int CreateFileBeside(const std::string& path, std::string& temporary) {
+// A name beside path that nothing holds yet, hidden, unique to this process.
+std::string NameBeside(const std::string& path, const char* ending) {
     static std::atomic<unsigned> counter{0};
     const auto slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ending;
+}
+
+// The file a path stands for: a symbolic link's final target, so the link stays a link.
+std::string FinalTarget(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return path;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+}  // namespace
+
+int CreateFileBeside(const std::string& path, std::string& temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate =
-            folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
+        std::string candidate = NameBeside(path, ".part");
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             temporary = std::move(candidate);
@@ -29,8 +48,21 @@ int CreateFileBeside(const std::string& path, std::string& temporary) {
 }
 
 TextFileWriter::TextFileWriter(const std::string& path, Target target) : path_(path) {
-    if (target == Target::WholeOrNothing) fd_ = CreateFileBeside(path, temporary_);
-    else fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (target == Target::WholeOrNothing) {
+        path_ = FinalTarget(path);
+        struct stat info {};
+        const bool exists = ::stat(path_.c_str(), &info) == 0;
+        if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+            target = Target::InPlace;  // a device or a pipe cannot be replaced, only written
+        } else if (exists && S_ISREG(info.st_mode)) {
+            keepMode_ = true;
+            mode_ = info.st_mode & 07777;
+            owner_ = info.st_uid;
+            group_ = info.st_gid;
+        }
+    }
+    if (target == Target::WholeOrNothing) fd_ = CreateFileBeside(path_, temporary_);
+    else fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     buffer_.reserve(kBufferSize);
 }
 
@@ -56,17 +88,41 @@ void TextFileWriter::WriteLine(std::string_view text) {
     Write("\r\n");
 }
 
-bool TextFileWriter::Close() {
+bool TextFileWriter::finish() {
     if (fd_ < 0) return false;
     flush();
+    if (ok_ && keepMode_) {
+        // Best effort: permissions and owner of the file replaced, where this process may set them.
+        ::fchmod(fd_, static_cast<mode_t>(mode_));
+        struct stat info {};
+        if (::fstat(fd_, &info) == 0 && (info.st_uid != owner_ || info.st_gid != group_) &&
+            ::fchown(fd_, static_cast<uid_t>(owner_), static_cast<gid_t>(group_)) == 0)
+            ::fchmod(fd_, static_cast<mode_t>(mode_));  // a change of owner may clear set-id bits
+    }
+    // The data must be on the disk before the rename makes it the file: a crash may otherwise leave
+    // an empty file under the name. The folder is not synced after the rename: a crash then leaves
+    // the old file or the new one, each whole, and a folder sync per output would cost a batch of
+    // thousands of files far more than the data sync does.
+    if (ok_ && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) ok_ = false;
     if (::close(fd_) != 0) ok_ = false;
     fd_ = -1;
-    if (!temporary_.empty()) {
-        // rename also fails where a folder stands under the name; the old file then stays as it was.
-        if (ok_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) ok_ = false;
-        if (!ok_) ::unlink(temporary_.c_str());
-        temporary_.clear();
+    return ok_;
+}
+
+bool TextFileWriter::Close() {
+    if (temporary_.empty()) {
+        if (fd_ < 0) return false;
+        flush();
+        if (::close(fd_) != 0) ok_ = false;
+        fd_ = -1;
+        return ok_;
     }
+    if (fd_ < 0) return false;
+    finish();
+    // rename also fails where a folder stands under the name; the old file then stays as it was.
+    if (ok_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) ok_ = false;
+    if (!ok_) ::unlink(temporary_.c_str());
+    temporary_.clear();
     return ok_;
 }
 
@@ -76,6 +132,53 @@ void TextFileWriter::Discard() {
     buffer_.clear();
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
+}
+
+bool TextFileWriter::CloseTogether(std::initializer_list<TextFileWriter*> writers) {
+    bool written = true;
+    for (TextFileWriter* writer : writers)
+        written = !writer->temporary_.empty() && writer->finish() && written;
+    if (!written) {
+        for (TextFileWriter* writer : writers) writer->Discard();
+        return false;
+    }
+    // Each placed file keeps its old content under a second name until all are placed.
+    struct Placed {
+        TextFileWriter* writer;
+        std::string kept;  // the old file's second name; "" when there was none
+    };
+    std::vector<Placed> placed;
+    const auto undo = [&] {
+        for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+            if (it->kept.empty()) ::unlink(it->writer->path_.c_str());
+            else std::rename(it->kept.c_str(), it->writer->path_.c_str());
+        }
+        for (TextFileWriter* writer : writers) writer->Discard();
+        return false;
+    };
+    for (TextFileWriter* writer : writers) {
+        Placed place{writer, {}};
+        struct stat info {};
+        if (::lstat(writer->path_.c_str(), &info) == 0) {
+            // A hard link keeps the old file whole while the new one takes its name.
+            bool linked = false;
+            for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
+                place.kept = NameBeside(writer->path_, ".old");
+                linked = ::link(writer->path_.c_str(), place.kept.c_str()) == 0;
+                if (!linked && errno != EEXIST) break;
+            }
+            if (!linked) return undo();
+        }
+        if (std::rename(writer->temporary_.c_str(), writer->path_.c_str()) != 0) {
+            if (!place.kept.empty()) ::unlink(place.kept.c_str());
+            return undo();
+        }
+        writer->temporary_.clear();
+        placed.push_back(std::move(place));
+    }
+    for (const Placed& place : placed)
+        if (!place.kept.empty()) ::unlink(place.kept.c_str());
+    return true;
 }
 
 void TextFileWriter::flush() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -7,15 +8,18 @@
 class TextFileWriter {
 public:
     enum class Target {
-        // The file is created or truncated when the writer opens.
-        InPlace,
-        // The text goes to a temporary file in the same folder that a successful Close renames to the
-        // path; anything else removes it. The path thus names the old file or the whole new one, never
-        // a partial file: for outputs that a failure or a cancelled run must not leave half-written.
+        // The default for every output. The text goes to a temporary file in the same folder; a
+        // successful Close flushes it to the disk and renames it to the path, anything else removes
+        // it. The path thus names the old file or the whole new one, never a partial file. A replaced
+        // file's permissions (and owner, where allowed) carry over; a symbolic link stays a link and
+        // its target is replaced. A path that names a device or a pipe (/dev/null) is written in place.
         WholeOrNothing,
+        // The file is created or truncated when the writer opens: for scratch files that only the
+        // writer's own run reads back, inside a private folder.
+        InPlace,
     };
 
-    explicit TextFileWriter(const std::string& path, Target target = Target::InPlace);
+    explicit TextFileWriter(const std::string& path, Target target = Target::WholeOrNothing);
     // Closes as Close does for InPlace; discards a WholeOrNothing file that was not closed.
     ~TextFileWriter();
     TextFileWriter(const TextFileWriter&) = delete;
@@ -33,14 +37,26 @@ public:
     // Stops writing: a WholeOrNothing file is removed; an InPlace file keeps what reached it so far.
     void Discard();
 
+    // Closes WholeOrNothing writers whose files belong together (a FASTA file and its name table):
+    // every file is written whole and flushed first, then they are put in place in the order given;
+    // when one cannot be, the files already placed get their old content back. True when all are in
+    // place; on false every path is as it was.
+    static bool CloseTogether(std::initializer_list<TextFileWriter*> writers);
+
 private:
     void flush();
     void writeAll(const char* data, size_t size);
+    // Flushes, syncs and closes the temporary file without placing it; false when any step failed.
+    bool finish();
 
-    std::string path_;
+    std::string path_;       // where the file goes (a symbolic link's target)
     std::string temporary_;  // the file being written for WholeOrNothing; "" for InPlace
     int fd_ = -1;
     bool ok_ = true;
+    bool keepMode_ = false;  // the file replaced had these permissions and owner
+    unsigned mode_ = 0;
+    unsigned owner_ = 0;
+    unsigned group_ = 0;
     std::string buffer_;
 };
 

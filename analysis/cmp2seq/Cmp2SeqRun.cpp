@@ -94,7 +94,7 @@ AlignOutcome AlignPair(const std::string& listed, const Cmp2SeqOptions& options,
         return AlignOutcome::Failed;
     }
     const std::string pairFile = folder.file("_2Cmp2Seq.fas");
-    TextFileWriter out(pairFile);
+    TextFileWriter out(pairFile, TextFileWriter::Target::InPlace);  // the aligner's input, in the pair's own folder
     WriteFastaRecord(out, "seq1", pair.first);
     WriteFastaRecord(out, "seq2", pair.second);
     if (!out.Close()) {

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 #include "model/FileHelpers.h"
 #include "model/NumberText.h"
 
 namespace {
+// Far beyond any genome, yet small enough that lengths and pixel offsets computed from positions
+// cannot overflow.
+constexpr long long kLargestPosition = 1'000'000'000'000'000;
+
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -67,13 +72,15 @@ bool ReadGeneTableFile(const std::string& path, std::vector<GeneTableRow>& rows)
 
 GeneModels GroupGeneRows(const std::vector<GeneTableRow>& rows) {
     GeneModels result;
+    std::unordered_map<std::string, size_t> indexOfGene;  // a table of many genes stays linear
     auto groupOf = [&](const std::string& id) -> GeneModel& {
-        for (GeneModel& gene : result.genes)
-            if (gene.geneId == id) return gene;
-        GeneModel gene;
-        gene.geneId = id;
-        result.genes.push_back(std::move(gene));
-        return result.genes.back();
+        const auto [place, added] = indexOfGene.emplace(id, result.genes.size());
+        if (added) {
+            GeneModel gene;
+            gene.geneId = id;
+            result.genes.push_back(std::move(gene));
+        }
+        return result.genes[place->second];
     };
 
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -86,8 +93,16 @@ GeneModels GroupGeneRows(const std::vector<GeneTableRow>& rows) {
                                       ") has no Start or End position");
             continue;
         }
-        const long long start = LeadingInteger(Trimmed(row.start));
-        const long long end = LeadingInteger(Trimmed(row.end));
+        bool startOutside = false;
+        bool endOutside = false;
+        const long long start = LeadingIntegerWithin(Trimmed(row.start), -kLargestPosition, kLargestPosition, &startOutside);
+        const long long end = LeadingIntegerWithin(Trimmed(row.end), -kLargestPosition, kLargestPosition, &endOutside);
+        if (startOutside || endOutside) {
+            result.problems.push_back("row " + std::to_string(i + 1) + " (" + row.geneId + ", " + row.type +
+                                      ") has a Start or End beyond " + std::to_string(kLargestPosition) +
+                                      " and is left out");
+            continue;
+        }
         GeneModel& gene = groupOf(row.geneId);
         if (kind == GeneFeatureKind::Gene) {
             gene.hasGeneRow = true;

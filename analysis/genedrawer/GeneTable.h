@@ -40,5 +40,6 @@ struct GeneModels {
 };
 
 // Gathers the rows per GeneID. Blank rows and rows of other types are skipped silently; a gene,
-// mRNA, exon or CDS row whose Start or End is not a number is reported and skipped.
+// mRNA, exon or CDS row whose Start or End is not a number, or lies beyond ±10^15, is reported and
+// skipped.
 GeneModels GroupGeneRows(const std::vector<GeneTableRow>& rows);

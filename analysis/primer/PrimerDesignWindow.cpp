@@ -195,7 +195,11 @@ PrimerSettingsBoxes PrimerDesignWindow::settingsBoxes() const {
     return boxes;
 }
 
-void PrimerDesignWindow::writeSettings() { WritePrimer3Settings(settingsFile_, settingsBoxes()); }
+void PrimerDesignWindow::writeSettings() {
+    const PrimerSettingsBoxes boxes = settingsBoxes();
+    WritePrimer3Settings(settingsFile_, boxes);
+    if (const std::string notice = Primer3SettingsNotice(boxes); !notice.empty()) setStatus(FromBytes(notice));
+}
 
 void PrimerDesignWindow::run() {
     if (job_->isRunning()) return;

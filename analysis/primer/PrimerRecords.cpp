@@ -52,7 +52,7 @@ std::optional<std::vector<PrimerTemplate>> ReadPrimerTemplates(const std::string
     }
     // Through a file, so the box reads exactly as a FASTA file of the same text would.
     const std::string scratch = scratchFolder + "/_2Primer.fas";
-    TextFileWriter out(scratch);
+    TextFileWriter out(scratch, TextFileWriter::Target::InPlace);  // read back at once, then removed
     out.Write(inputText);
     if (!out.Close()) return std::nullopt;
     const bool read = ReadFastaRecords(scratch, [&](SequenceRecord&& record) {

@@ -1,5 +1,6 @@
 #include "analysis/primer/PrimerSettings.h"
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -41,19 +42,32 @@ void Line(std::string& text, const std::string& tag, const std::string& value) {
 
 long long FloorHalf(long long sum) { return sum >= 0 ? sum / 2 : -((-sum + 1) / 2); }
 
-}  // namespace
+// The whole number of a box as Primer3 can hold it (a C int): a typed number beyond that range is
+// held to its limit, so no sum or difference of them can overflow, and the notice says so.
+long long Whole(const std::string& text, const char* box, std::string* notice) {
+    bool clamped = false;
+    const long long value = LeadingIntegerWithin(text, INT_MIN, INT_MAX, &clamped);
+    if (clamped && notice && notice->empty())
+        *notice = "Info: " + std::string(box) + " \"" + std::string(TrimBlanks(text)) +
+                  "\" is out of range; " + std::to_string(value) + " is used";
+    return value;
+}
 
-std::string Primer3SettingsText(const PrimerSettingsBoxes& boxes) {
+// The settings text, and in notice (when given) the first box whose number had to be held.
+std::string SettingsText(const PrimerSettingsBoxes& boxes, std::string* notice) {
     std::string text = "\r\n";
-    if (!IsBlank(boxes.leftPosition) || !IsBlank(boxes.rightPosition))
-        Line(text, "SEQUENCE_TARGET",
-             boxes.leftPosition + "," +
-                 std::to_string(LeadingInteger(boxes.rightPosition) - LeadingInteger(boxes.leftPosition)));
+    if (!IsBlank(boxes.leftPosition) || !IsBlank(boxes.rightPosition)) {
+        const long long left = Whole(boxes.leftPosition, "Left primer position", notice);
+        const long long right = Whole(boxes.rightPosition, "Right primer position", notice);
+        Line(text, "SEQUENCE_TARGET", boxes.leftPosition + "," + std::to_string(right - left));
+    }
     if (!IsBlank(boxes.primerLength)) {
         const auto parts = RangeParts(boxes.primerLength);
         Line(text, "PRIMER_MIN_SIZE", parts[0]);
         Line(text, "PRIMER_MAX_SIZE", parts[1]);
-        Line(text, "PRIMER_OPT_SIZE", std::to_string(FloorHalf(LeadingInteger(parts[0]) + LeadingInteger(parts[1]))));
+        const long long low = Whole(parts[0], "Primer length", notice);
+        const long long high = Whole(parts[1], "Primer length", notice);
+        Line(text, "PRIMER_OPT_SIZE", std::to_string(FloorHalf(low + high)));
     }
     if (!IsBlank(boxes.tmRange)) {
         const auto parts = RangeParts(boxes.tmRange);
@@ -72,9 +86,20 @@ std::string Primer3SettingsText(const PrimerSettingsBoxes& boxes) {
     if (!IsBlank(boxes.productLength)) Line(text, "PRIMER_PRODUCT_SIZE_RANGE", boxes.productLength);
     Line(text, "PRIMER_EXPLAIN_FLAG", boxes.explain ? "1" : "0");
     const auto pairs = ParseNumber(boxes.pairCount);
-    if (pairs && *pairs >= 1) Line(text, "PRIMER_NUM_RETURN", std::to_string(LeadingInteger(boxes.pairCount)));
+    if (pairs && *pairs >= 1)
+        Line(text, "PRIMER_NUM_RETURN", std::to_string(Whole(boxes.pairCount, "Primer number return", notice)));
     text += "=\r\n";
     return text;
+}
+
+}  // namespace
+
+std::string Primer3SettingsText(const PrimerSettingsBoxes& boxes) { return SettingsText(boxes, nullptr); }
+
+std::string Primer3SettingsNotice(const PrimerSettingsBoxes& boxes) {
+    std::string notice;
+    SettingsText(boxes, &notice);
+    return notice;
 }
 
 bool WritePrimer3Settings(const std::string& path, const PrimerSettingsBoxes& boxes) {

@@ -24,7 +24,12 @@ struct PrimerSettingsBoxes {
 // are ignored, and a single part stands for both ends. A blank box writes no line, so Primer3's own
 // default applies. Primer3 refuses a TM range that leaves out its optimum of 60; such a range gets a
 // PRIMER_OPT_TM line in its middle.
+// Whole numbers are held to Primer3's range (that of a C int), so a number typed near the limits of
+// 64 bits cannot overflow the target length or the optimum size.
 std::string Primer3SettingsText(const PrimerSettingsBoxes& boxes);
+// What the status bar says when a box's number had to be held to that range ("" when none had):
+// 'Info: <box> "<text>" is out of range; <number> is used'.
+std::string Primer3SettingsNotice(const PrimerSettingsBoxes& boxes);
 
 // Writes the settings text at path, whole or not at all; false when it could not be written.
 bool WritePrimer3Settings(const std::string& path, const PrimerSettingsBoxes& boxes);

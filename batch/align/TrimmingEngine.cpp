@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include "batch/align/MaskedAlignment.h"
@@ -181,15 +180,11 @@ std::string OutputText(const AlignmentRecords& records, const MaskedAlignment& m
     return text;
 }
 
-// Saves the text whole; a file left half-written is removed.
+// Saves the text whole or not at all: an older output of that name stays when the write fails.
 bool SaveWholeText(const std::string& path, const std::string& text) {
     TextFileWriter out(path);
-    if (!out.Ok()) return false;
     out.Write(text);
-    if (out.Close()) return true;
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    return false;
+    return out.Close();
 }
 
 TrimmingResult Refused(TrimmingOutcome outcome, std::string text) {

@@ -1,6 +1,7 @@
 #include "batch/cmp2align/Cmp2AlignRun.h"
 
 #include <cctype>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -24,11 +25,13 @@ struct Alignment {
 // "" when the file reads as an alignment; else the status text that says why not.
 std::string ReadAlignment(const std::string& path, const char* which, Alignment& alignment) {
     int records = 0;
-    std::string unequal;
+    std::optional<std::string> unequal;  // the first record whose length differs; its name may be ""
     const bool read = ReadFastaRecords(path, [&](SequenceRecord&& record) {
         const std::string& residues = record.sequence.Residues();
         if (++records == 1) alignment.length = residues.size();
-        else if (residues.size() != alignment.length && unequal.empty()) unequal = record.name.Text();
+        else if (residues.size() != alignment.length && !unequal)
+            unequal = record.name.Text().empty() ? "record " + std::to_string(records) + " (no name)"
+                                                 : record.name.Text();
         std::string id = ">" + record.name.Text();
         if (alignment.sequences.emplace(id, residues).second) alignment.ids.push_back(std::move(id));
         return true;
@@ -36,8 +39,8 @@ std::string ReadAlignment(const std::string& path, const char* which, Alignment&
     if (!read || records < 2 || alignment.length == 0)
         return std::string("Info: Error! Sequence number is less than 2, or the ") + which +
                " input file is not in FASTA format!";
-    if (!unequal.empty())
-        return std::string("Info: Error! The ") + which + " input file is not an alignment: " + unequal +
+    if (unequal)
+        return std::string("Info: Error! The ") + which + " input file is not an alignment: " + *unequal +
                " differs in length from the first sequence!";
     return {};
 }

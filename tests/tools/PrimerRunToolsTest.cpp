@@ -9,7 +9,8 @@
 
 namespace {
 std::string DataFile(const char* name) {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / name).string();
+    // __FILE__ may be relative to the build folder (ccache's base_dir), so the source folder is named.
+    return std::string(CORVIDANE_SOURCE_DIR) + "/tests/data/" + name;
 }
 
 // The captured record's template: its SEQUENCE_TEMPLATE line.

@@ -65,6 +65,23 @@ TEST(GeneTable, RowsWithoutPositionsAreReportedAndSkipped) {
     EXPECT_EQ(models.problems[1], "row 3 (G, exon) has no Start or End position");
 }
 
+TEST(GeneTable, PositionsBeyondAnyGenomeAreRefusedNotOverflowed) {
+    // Start and End near the limits of 64 bits would overflow the gene length and the pixel offsets.
+    const Rows rows = {{"G", "gene", "-9223372036854775808", "9223372036854775807"},
+                       {"G", "exon", "1", "99999999999999999999"},
+                       {"G", "exon", "1000000000000001", "1"},
+                       {"H", "gene", "1", "1000000000000000"},
+                       {"H", "exon", "-1000000000000000", "20"}};
+    const GeneDrawing drawing = LayoutGeneTable(rows, 597, 30);
+    const std::vector<std::string> expected = {
+        "row 1 (G, gene) has a Start or End beyond 1000000000000000 and is left out",
+        "row 2 (G, exon) has a Start or End beyond 1000000000000000 and is left out",
+        "row 3 (G, exon) has a Start or End beyond 1000000000000000 and is left out"};
+    EXPECT_EQ(drawing.problems, expected);
+    ASSERT_EQ(drawing.genes.size(), 1u);  // H, at the limits, is drawn
+    EXPECT_EQ(drawing.genes[0].exons.size(), 1u);
+}
+
 TEST(GeneTable, GroupWithoutGeneRowSpansItsExons) {
     const GeneModels models = GroupGeneRows({{"G", "exon", "300", "400"}, {"G", "exon", "120", "150"}});
     ASSERT_EQ(models.genes.size(), 1u);

@@ -57,6 +57,37 @@ TEST(PrimerSettings, BoxesAsTyped) {
     for (const Case& c : cases) EXPECT_EQ(LineValue(Primer3SettingsText(c.boxes), c.tag), c.value) << c.what;
 }
 
+TEST(PrimerSettings, NumbersNearTheLimitsOfSixtyFourBitsAreHeldAndReported) {
+    struct Case {
+        const char* what;
+        PrimerSettingsBoxes boxes;
+        const char* tag;
+        const char* value;
+        const char* notice;
+    };
+    auto with = [](auto change) {
+        PrimerSettingsBoxes boxes;
+        change(boxes);
+        return boxes;
+    };
+    const Case cases[] = {
+        {"target across the whole range",
+         with([](auto& b) { b.leftPosition = "-9223372036854775808", b.rightPosition = "9223372036854775807"; }),
+         "SEQUENCE_TARGET", "-9223372036854775808,4294967295",
+         "Info: Left primer position \"-9223372036854775808\" is out of range; -2147483648 is used"},
+        {"lengths beyond 64 bits", with([](auto& b) { b.primerLength = "9223372036854775807-99999999999999999999"; }),
+         "PRIMER_OPT_SIZE", "2147483647",
+         "Info: Primer length \"9223372036854775807\" is out of range; 2147483647 is used"},
+        {"pairs", with([](auto& b) { b.pairCount = "9223372036854775808"; }), "PRIMER_NUM_RETURN", "2147483647",
+         "Info: Primer number return \"9223372036854775808\" is out of range; 2147483647 is used"},
+        {"ordinary numbers say nothing", {}, "PRIMER_OPT_SIZE", "20", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LineValue(Primer3SettingsText(c.boxes), c.tag), c.value) << c.what;
+        EXPECT_EQ(Primer3SettingsNotice(c.boxes), c.notice) << c.what;
+    }
+}
+
 TEST(PrimerSettings, WrittenWholeOrReportedAsFailed) {
     TempFolder folder;
     const std::string path = Primer3SettingsPath(folder.path() + "/");

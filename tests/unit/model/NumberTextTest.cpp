@@ -30,3 +30,22 @@ TEST(NumberText, ParseNumberAcceptsOnlyWholeNumbers) {
     EXPECT_FALSE(ParseNumber("10x").has_value());
     EXPECT_FALSE(ParseNumber("").has_value());
 }
+
+TEST(NumberText, LeadingIntegerWithinHoldsTypedNumbersToTheirRange) {
+    struct Case { const char* text; long long value; bool clamped; };
+    const Case cases[] = {
+        {"12x", 12, false},
+        {"x", 0, false},
+        {"1000001", 1'000'000, true},
+        {"-1000001", -1'000'000, true},
+        {"9223372036854775807", 1'000'000, true},
+        {"99999999999999999999999", 1'000'000, true},  // beyond 64 bits: LeadingInteger gives 0
+        {"-99999999999999999999999", -1'000'000, true},
+        {" +1000000", 1'000'000, false},
+    };
+    for (const Case& c : cases) {
+        bool clamped = !c.clamped;
+        EXPECT_EQ(LeadingIntegerWithin(c.text, -1'000'000, 1'000'000, &clamped), c.value) << c.text;
+        EXPECT_EQ(clamped, c.clamped) << c.text;
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "model/CancelToken.h"
 #include "model/SequenceSetTransform.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -38,6 +39,34 @@ TEST(SetRenaming, SeriallyWithTrimmedPrefix) {
     // The set itself keeps its names.
     EXPECT_EQ(set.Name(1).Text(), "gene one");
     EXPECT_FALSE(RenameSerially(set, prefix, temp.file("missing/x.fasta"), temp.file("x.map")));
+}
+
+// The renamed file and its name table belong together: a failure of either leaves both as they were.
+TEST(SetRenaming, SeriallyChangesBothFilesOrNeither) {
+    TempFolder temp;
+    const SequenceSet set = MakeSet({{"gene one", std::string(200, 'A')}, {"gene two", std::string(200, 'C')}});
+    const std::string fasta = temp.write("a.fasta", ">old_1\r\nAC\r\n");
+    const std::string table = temp.write("a.map", "old_1\tgene\r\n");
+    std::string prefix = "Hs";
+    {
+        // A full disk: the FASTA file (over 400 bytes) cannot be written whole, the table (30) can.
+        const FileSizeLimit fullDisk(100);
+        EXPECT_FALSE(RenameSerially(set, prefix, fasta, table));
+    }
+    EXPECT_EQ(ReadBytes(fasta), ">old_1\r\nAC\r\n");
+    EXPECT_EQ(ReadBytes(table), "old_1\tgene\r\n");
+
+    // The FASTA file is put in place, then the table cannot be: the FASTA file gets its old content
+    // back.
+    const std::string blocked = temp.file("b.map");
+    std::filesystem::create_directory(blocked);
+    TempFolder::WriteFile(blocked + "/inside", "x");
+    const std::string fastaB = temp.write("b.fasta", ">old_1\r\nAC\r\n");
+    EXPECT_FALSE(RenameSerially(set, prefix, fastaB, blocked));
+    EXPECT_EQ(ReadBytes(fastaB), ">old_1\r\nAC\r\n");
+    EXPECT_FALSE(RenameSerially(set, prefix, temp.file("c.fasta"), blocked));
+    EXPECT_FALSE(Exists(temp.file("c.fasta")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 4);  // nothing left over
 }
 
 TEST(SetRenaming, FromTable) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <set>
 
 #include "model/TextFileWriter.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -55,4 +59,85 @@ TEST(TextFileWriter, WholeOrNothingReportsAnOutputThatCannotBePlaced) {
     EXPECT_FALSE(nowhere.Ok());
     EXPECT_FALSE(nowhere.Close());
     EXPECT_EQ(entries(temp), std::set<std::string>{"taken.fasta"});
+}
+
+TEST(TextFileWriter, WholeOrNothingIsTheDefaultAndKeepsTheOldFileOnAFullDisk) {
+    TempFolder temp;
+    const std::string path = temp.write("out.fasta", "old");
+    {
+        const FileSizeLimit fullDisk(1000);
+        TextFileWriter out(path);
+        out.Write(std::string(5000, 'A'));
+        EXPECT_FALSE(out.Close());
+    }
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(entries(temp), std::set<std::string>{"out.fasta"});
+}
+
+TEST(TextFileWriter, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {
+    TempFolder temp;
+    const std::string path = temp.write("out.fasta", "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    TextFileWriter out(path, TextFileWriter::Target::WholeOrNothing);
+    out.Write("new");
+    ASSERT_TRUE(out.Close());
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    // A new file gets the usual permissions, not those of the temporary file.
+    const mode_t mask = ::umask(022);
+    TextFileWriter fresh(temp.file("fresh.fasta"));
+    ASSERT_TRUE(fresh.Close());
+    ::umask(mask);
+    ASSERT_EQ(::stat(temp.file("fresh.fasta").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+
+    // Writing through a symbolic link replaces what it points at; the link stays.
+    std::filesystem::create_directory(temp.file("real"));
+    const std::string target = temp.write("real/data.fasta", "old");
+    std::filesystem::create_symlink("real/data.fasta", temp.file("link.fasta"));
+    TextFileWriter linked(temp.file("link.fasta"), TextFileWriter::Target::WholeOrNothing);
+    linked.Write("through the link");
+    ASSERT_TRUE(linked.Close());
+    EXPECT_TRUE(std::filesystem::is_symlink(temp.file("link.fasta")));
+    EXPECT_EQ(ReadBytes(target), "through the link");
+    EXPECT_EQ(entries(temp), (std::set<std::string>{"fresh.fasta", "link.fasta", "out.fasta", "real"}));
+}
+
+TEST(TextFileWriter, DevicesAreWrittenInPlace) {
+    // /dev/null cannot be replaced by a file; /dev/full reports its full disk.
+    TextFileWriter sink("/dev/null");
+    sink.Write("anything");
+    EXPECT_TRUE(sink.Close());
+    TextFileWriter full("/dev/full");
+    full.Write("anything");
+    EXPECT_FALSE(full.Close());
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST(TextFileWriter, FilesClosedTogetherAllChangeOrNoneDoes) {
+    TempFolder temp;
+    const std::string first = temp.write("a.fasta", "old a");
+    const std::string second = temp.write("a.map", "old map");
+    {
+        TextFileWriter a(first), b(second);
+        a.Write("new a");
+        b.Write("new map");
+        EXPECT_TRUE(TextFileWriter::CloseTogether({&a, &b}));
+    }
+    EXPECT_EQ(ReadBytes(first), "new a");
+    EXPECT_EQ(ReadBytes(second), "new map");
+    {
+        // The second cannot be placed (a folder holds its name): the first gets its old content back.
+        std::filesystem::create_directories(temp.file("blocked/x"));
+        TextFileWriter a(first), b(temp.file("blocked"));
+        a.Write("newer a");
+        b.Write("x");
+        EXPECT_FALSE(TextFileWriter::CloseTogether({&a, &b}));
+    }
+    EXPECT_EQ(ReadBytes(first), "new a");
+    EXPECT_EQ(entries(temp), (std::set<std::string>{"a.fasta", "a.map", "blocked"}));
 }

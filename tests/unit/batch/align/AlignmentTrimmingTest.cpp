@@ -5,6 +5,7 @@
 #include "batch/align/AlignmentTrimming.h"
 #include "model/NumberText.h"
 #include "model/SequenceSet.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -243,6 +244,20 @@ TEST_F(AlignmentTrimming, AnUnwritableOutputFailsWithTheCutoff) {
     EXPECT_EQ(codon.text, "1; Failed!");
     EXPECT_EQ(TrimSiteAlignment(set, folder_.file("missing/out.fasta"), SiteTrimmingDefaults(), random).text,
               "1; Failed!");
+}
+
+TEST_F(AlignmentTrimming, AFailedWriteKeepsThePreviousGoodOutput) {
+    const SequenceSet set = SetOf({{"a", Base30 + Base30}, {"b", Base30 + Base30}});
+    const std::string path = folder_.write("out.trimC.fasta", ">a\r\nGOOD\r\n>b\r\nGOOD\r\n");
+    TrimmingRandom random(1);
+    TrimmingResult result;
+    {
+        const FileSizeLimit fullDisk(40);  // the new output, about 130 bytes, cannot be written whole
+        result = TrimCodonAlignment(set, path, {}, random);
+    }
+    EXPECT_EQ(result.outcome, TrimmingOutcome::WriteFailed);
+    EXPECT_EQ(ReadBytes(path), ">a\r\nGOOD\r\n>b\r\nGOOD\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1);
 }
 
 // One record in four carries a third-position change in every fifth gap-free codon. Drawing 7

@@ -104,6 +104,13 @@ TEST_F(Cmp2AlignRunTest, FilesThatAreNoAlignmentsOrShareNoRecordStopTheRun) {
          "Info: Error! Sequence number is less than 2, or the 1st input file is not in FASTA format!", false},
         {"ragged records", good, ">a\nACGT\n>b\nACG\n",
          "Info: Error! The 2nd input file is not an alignment: b differs in length from the first sequence!", false},
+        // A bare '>' names a record "": its different length must still be caught, or the column
+        // comparison reads past its end.
+        {"ragged record without a name", ">a\n" + std::string(40, 'A') + "\n>\n" + std::string(20, 'A') + "\n",
+         ">a\n" + std::string(40, 'A') + "\n>\n" + std::string(40, 'A') + "\n",
+         "Info: Error! The 1st input file is not an alignment: record 2 (no name) differs in length from the first "
+         "sequence!",
+         false},
         {"nothing shared", good, ">c\nACGT\n>d\nACGT\n", "Info: Error! The 2 alignments share no sequence ID!", true},
     };
     for (const Case& c : cases) {
