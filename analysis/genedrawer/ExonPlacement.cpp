@@ -52,7 +52,7 @@ PairRun AlignPair(const std::string& gene, const std::string& exon, const char* 
     PairRun run;
     const std::string pair = Join(alignment.workFolder, pairName);
     const std::string aligned = Join(alignment.workFolder, alignmentName);
-    TextFileWriter writer(pair);
+    TextFileWriter writer(pair, TextFileWriter::Target::InPlace);
     WriteFastaRecord(writer, kPairGeneName, gene);
     WriteFastaRecord(writer, kPairExonName, exon);
     if (!writer.Close()) {

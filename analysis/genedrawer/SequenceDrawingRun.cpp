@@ -173,7 +173,7 @@ GeneModels PlaceExonGroups(const SequenceDrawingOptions& options, RunReporter& r
 
     // The text is read by the program's one FASTA reading rule, through the work file.
     const std::string input = folder.path() + "/" + kSequenceInputFile;
-    TextFileWriter writer(input);
+    TextFileWriter writer(input, TextFileWriter::Target::InPlace);
     writer.Write(options.fastaText);
     if (!writer.Close()) return Failed("cannot write " + input);
     SequenceSet set;
