@@ -15,7 +15,7 @@
 #include "app/HelpPages.h"
 #include "app/ProgramInfo.h"
 #include "app/Startup.h"
-#include "batch/BatchOutputPath.h"
+#include "model/BatchOutputPath.h"
 #include "model/DesktopServices.h"
 #include "model/ProgramFolder.h"
 #include "ui/DialogService.h"

@@ -11,6 +11,7 @@
 #include "model/FileHelpers.h"
 #include "model/ProcessRunner.h"
 #include "model/ProgramFolder.h"
+#include "model/ScratchFolder.h"
 
 namespace {
 
@@ -47,31 +48,6 @@ bool IsNonEmptyFile(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
 }
 
-// A folder of the run's own under the work folder, removed with whatever the program left in it.
-class PrivateFolder {
-public:
-    explicit PrivateFolder(const std::string& workFolder) {
-        std::error_code error;
-        std::string base = workFolder.empty() ? std::filesystem::temp_directory_path(error).string() : workFolder;
-        std::string pattern = Absolute(base) + "/aligner-run-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-        else error_ = "cannot make a folder in " + base + ": " + std::system_category().message(errno);
-    }
-    ~PrivateFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    const std::string& error() const { return error_; }
-
-private:
-    std::string path_;
-    std::string error_;
-};
-
 ProcessRequest Request(Aligner aligner, std::vector<std::string> arguments) {
     ProcessRequest request;
     request.program = AlignerProgram(aligner);
@@ -100,7 +76,7 @@ AlignerResult RunAligner(Aligner aligner, ProcessRequest request, const std::str
     std::filesystem::remove(expectedOutput, error);
     if (error) return Failure(result, "cannot remove the old " + expectedOutput + ": " + error.message());
 
-    PrivateFolder folder(options.workFolder);
+    ScratchFolder folder(options.workFolder, "aligner-run");
     if (folder.path().empty()) return Failure(result, folder.error());
     request.workingFolder = folder.path();
 

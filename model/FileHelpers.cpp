@@ -193,3 +193,7 @@ void SortTextArray(std::vector<std::string>& texts, int order, bool caseSensitiv
         });
     }
 }
+
+bool HasFastaExtension(const std::string& path) {
+    return FileExtension(path).find(".fa") != std::string::npos;
+}

@@ -35,6 +35,11 @@ std::string FileExtension(const std::string& path);
 // The file name up to its last '.', preceded by the folder part (up to and including the last '/')
 // when keepFolder is true.
 std::string PathWithoutExtension(const std::string& path, bool keepFolder = true);
+
+// True when the extension of the path's file name (from its last '.') contains ".fa", case-sensitive:
+// .fasta, .fa and .faa are FASTA names; .FASTA and .fas.txt are not.
+bool HasFastaExtension(const std::string& path);
+
 // Text after the last '/'; the whole path when it has none.
 std::string FileNameOfPath(const std::string& path);
 // Text before the last '/'; "" when there is none.

@@ -3,14 +3,17 @@
 #include <functional>
 #include <string>
 
-// One HTTP GET through libcurl, answered into memory. Blocking: call it from a worker. Only http,
-// https, ftp and ftps addresses are fetched; redirects are followed.
+// HTTP GET through libcurl: an answer into memory (a version file, a dropped web address) or into a
+// file (an installer). Blocking: call it from a worker. Only http, https, ftp and ftps addresses are
+// fetched; redirects are followed.
 
 struct HttpGetOptions {
     long timeoutSeconds = 60;         // the whole transfer; 0: no limit
     long connectTimeoutSeconds = 15;
+    // Gives up when nothing arrives for this long (a server that stalls mid-answer); 0: no limit.
+    long stallSeconds = 0;
     std::uint64_t maxBytes = 0;       // a longer answer fails; 0: no limit
-    // Polled while the transfer runs; true stops it.
+    // Polled while the transfer runs, also while the server is silent; true stops it at once.
     std::function<bool()> cancelled;
     // Bytes received so far and the announced total (0 when the server gave none).
     std::function<void(std::uint64_t received, std::uint64_t total)> progress;
@@ -19,9 +22,17 @@ struct HttpGetOptions {
 struct HttpResponse {
     bool ok = false;      // a complete answer with a status below 400
     long status = 0;      // the HTTP status, 0 when no answer came
-    std::string body;     // what arrived (also of a failed answer)
+    std::string body;     // what arrived (also of a failed answer); HttpDownload: nothing
     std::string error;    // why it failed; "" when ok
     bool cancelled = false;
+    // The server could not be reached at all (unknown name, refused, no network, connect time-out).
+    bool noConnection = false;
+    int curlCode = 0;     // libcurl's result code; 0 on success
 };
 
 HttpResponse HttpGet(const std::string& url, const HttpGetOptions& options = {});
+
+// The answer goes into the file at path, through a hidden temporary file beside it that is renamed
+// to path only when the whole answer has arrived and is on the disk; a failure or a cancel removes
+// it, and an existing file at path is then left as it was.
+HttpResponse HttpDownload(const std::string& url, const std::string& path, const HttpGetOptions& options = {});

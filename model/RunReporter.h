@@ -1,10 +1,15 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 class CancelToken;
 
-// What a feature's Run tells its window. Qt-free: the window implements it by posting every call
-// to the GUI thread in order; tests record the calls.
+// The one line a run logs for an input or output file it could not use:
+// "<time stamp>: Error: <reason> <path>" and CR LF, e.g. reason "cannot read".
+std::string FileFailedLine(const std::string& path, const std::string& reason);
+
+// What a feature's Run tells its window: the one channel from a worker to a window. Qt-free: the
+// window's job posts every call to the GUI thread in the order made; tests record the calls.
 class RunReporter {
 public:
     virtual ~RunReporter() = default;
@@ -12,6 +17,12 @@ public:
     virtual void status(std::string text) = 0;       // status part 0; a "set", may be coalesced
     virtual void log(std::string text) = 0;          // appended to the log box as it is; never coalesced
     virtual void outputAdded(std::string path) = 0;  // appended unticked to the file list
+    // How far the run is, for a progress bar or label; a "set", may be coalesced.
+    virtual void progress(std::int64_t done, std::int64_t total) = 0;
+    // A file the run could not use: logged as FileFailedLine; the run goes on with the next file.
+    virtual void fileFailed(const std::string& path, const std::string& reason) { log(FileFailedLine(path, reason)); }
+    // A message the user must see in a box of its own (the window shows it in order with the rest).
+    virtual void warning(std::string text) = 0;
     virtual bool cancelled() const = 0;              // checked between files and in long loops
     // The token behind cancelled(), for calls that wait inside (an external program); may be null.
     virtual const CancelToken* cancelToken() const { return nullptr; }
@@ -24,5 +35,7 @@ public:
     void status(std::string) override {}
     void log(std::string) override {}
     void outputAdded(std::string) override {}
+    void progress(std::int64_t, std::int64_t) override {}
+    void warning(std::string) override {}
     bool cancelled() const override { return false; }
 };

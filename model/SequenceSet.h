@@ -7,6 +7,8 @@
 #include "model/Sequence.h"
 #include "model/SequenceName.h"
 
+class CancelToken;
+
 // One FASTA record: its name and its residues.
 struct SequenceRecord {
     SequenceName name;
@@ -112,6 +114,10 @@ private:
 // The buffers of a record that onRecord leaves in place are reused for the next one, so a record
 // that onRecord moves away to keep may hold spare capacity.
 bool ReadFastaRecords(const std::string& path, const std::function<bool(SequenceRecord&&)>& onRecord);
+
+// Every whole record name of a FASTA file followed by CR LF, read record by record without holding
+// the file; "" when it cannot be read. A cancel stops the reading and gives what was read so far.
+std::string RecordNamesText(const std::string& path, const CancelToken* cancel = nullptr);
 
 // 1-based index of the first element that satisfies mode against text, ignoring ASCII case;
 // -1 when none and for any other mode. Mode 1: the element equals text; mode 2: the element

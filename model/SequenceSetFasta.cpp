@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/CancelToken.h"
 #include "model/HugePages.h"
 #include "model/SequenceSet.h"
 #include "model/TextCleaning.h"
@@ -331,4 +332,14 @@ std::string SequenceSet::NamesText() const {
         text += "\r\n";
     }
     return text;
+}
+
+std::string RecordNamesText(const std::string& path, const CancelToken* cancel) {
+    std::string names;
+    ReadFastaRecords(path, [&](SequenceRecord&& record) {
+        names += record.name.Text();
+        names += "\r\n";
+        return !(cancel && cancel->cancelled());
+    });
+    return names;
 }

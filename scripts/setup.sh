@@ -16,6 +16,8 @@ packages=(
   xdg-utils shared-mime-info desktop-file-utils libglib2.0-bin
   # fonts for the offscreen GUI tests and the generated user guide
   fonts-dejavu-core
+  # the web and mail servers that the network tests start on the loopback interface
+  python3 python3-aiosmtpd openssl
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(seqkit emboss hyperfine jq)

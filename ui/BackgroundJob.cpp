@@ -5,10 +5,12 @@
 class BackgroundJob::Reporter : public RunReporter {
 public:
     explicit Reporter(BackgroundJob& job) : job_(job) {}
-    void currentItem(int index) override { job_.post({Kind::CurrentItem, index, {}}); }
-    void status(std::string text) override { job_.post({Kind::Status, 0, std::move(text)}); }
-    void log(std::string text) override { job_.post({Kind::Log, 0, std::move(text)}); }
-    void outputAdded(std::string path) override { job_.post({Kind::Output, 0, std::move(path)}); }
+    void currentItem(int index) override { job_.post({Kind::CurrentItem, index}); }
+    void status(std::string text) override { job_.post({Kind::Status, 0, 0, std::move(text)}); }
+    void log(std::string text) override { job_.post({Kind::Log, 0, 0, std::move(text)}); }
+    void outputAdded(std::string path) override { job_.post({Kind::Output, 0, 0, std::move(path)}); }
+    void progress(std::int64_t done, std::int64_t total) override { job_.post({Kind::Progress, done, total}); }
+    void warning(std::string text) override { job_.post({Kind::Warning, 0, 0, std::move(text)}); }
     bool cancelled() const override { return job_.cancel_.cancelled(); }
     const CancelToken* cancelToken() const override { return &job_.cancel_; }
 
@@ -32,7 +34,7 @@ bool BackgroundJob::start(Work work) {
     thread_ = std::thread([this, work = std::move(work)] {
         Reporter reporter(*this);
         work(reporter);
-        post({Kind::Finished, 0, {}});
+        post({Kind::Finished});
     });
     return true;
 }
@@ -45,6 +47,13 @@ void BackgroundJob::wait() {
 
 void BackgroundJob::post(Update update) {
     std::lock_guard lock(mutex_);
+    // A status or progress step that follows one of its kind replaces it: a run reporting every
+    // record never grows the queue faster than the GUI thread takes it.
+    const bool replaces = update.kind == Kind::Status || update.kind == Kind::Progress;
+    if (replaces && !queue_.empty() && queue_.back().kind == update.kind) {
+        queue_.back() = std::move(update);
+        return;
+    }
     queue_.push_back(std::move(update));
     if (drainPending_) return;
     drainPending_ = true;
@@ -52,21 +61,36 @@ void BackgroundJob::post(Update update) {
 }
 
 void BackgroundJob::drain() {
-    std::vector<Update> batch;
-    {
-        std::lock_guard lock(mutex_);
-        batch.swap(queue_);
-        drainPending_ = false;
+    // A handler that opens a modal box runs a nested event loop, which may call drain again: the
+    // outer call goes on delivering afterwards, so nothing overtakes what is still being delivered.
+    if (draining_) return;
+    draining_ = true;
+    for (;;) {
+        std::vector<Update> batch;
+        {
+            std::lock_guard lock(mutex_);
+            batch.swap(queue_);
+            drainPending_ = false;
+        }
+        if (batch.empty()) break;
+        deliver(batch);
     }
+    draining_ = false;
+}
+
+void BackgroundJob::deliver(std::vector<Update>& batch) {
     for (size_t i = 0; i < batch.size(); ++i) {
         Update& update = batch[i];
         const bool nextIsSameKind = i + 1 < batch.size() && batch[i + 1].kind == update.kind;
         switch (update.kind) {
             case Kind::CurrentItem:
-                if (handlers_.currentItem) handlers_.currentItem(update.index);
+                if (handlers_.currentItem) handlers_.currentItem(static_cast<int>(update.number));
                 break;
             case Kind::Status:
                 if (!nextIsSameKind && handlers_.status) handlers_.status(update.text);
+                break;
+            case Kind::Progress:
+                if (!nextIsSameKind && handlers_.progress) handlers_.progress(update.number, update.total);
                 break;
             case Kind::Log: {
                 std::string joined = std::move(update.text);
@@ -76,6 +100,12 @@ void BackgroundJob::drain() {
             }
             case Kind::Output:
                 if (handlers_.outputAdded) handlers_.outputAdded(update.text);
+                break;
+            case Kind::Warning:
+                if (handlers_.warning) handlers_.warning(update.text);
+                break;
+            case Kind::Result:
+                update.deliver();
                 break;
             case Kind::Finished:
                 wait();

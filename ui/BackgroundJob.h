@@ -1,18 +1,24 @@
 #pragma once
 #include <QObject>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "model/CancelToken.h"
 #include "model/RunReporter.h"
 
-// Runs one Qt-free function on a worker thread. What the function reports reaches the handlers on
-// the GUI thread, in the order it was reported: consecutive status texts collapse to the last one,
-// consecutive log texts arrive joined in one call (nothing is lost). Destroying the job cancels the
-// function cooperatively and waits for it, so a window that owns its jobs never outlives them.
+// Runs one Qt-free function on a worker thread: the one road from a run to its window. What the
+// function reports, its result and its end reach the handlers on the GUI thread in the order they
+// were sent: consecutive status texts (and progress steps) collapse to the last one, consecutive log
+// texts arrive joined in one call (nothing is lost), and a result never overtakes a report sent before
+// it. Destroying the job cancels the function cooperatively and waits for it, so a window that owns
+// its jobs never outlives them (nothing queued is delivered after that).
 class BackgroundJob : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +27,8 @@ public:
         std::function<void(const std::string&)> status;
         std::function<void(const std::string&)> log;
         std::function<void(const std::string&)> outputAdded;
+        std::function<void(std::int64_t done, std::int64_t total)> progress;
+        std::function<void(const std::string&)> warning;
         std::function<void(bool cancelled)> finished;
     };
     using Work = std::function<void(RunReporter&)>;
@@ -30,22 +38,32 @@ public:
 
     // Starts the work; false when the previous run has not finished yet.
     bool start(Work work);
+    // Starts work that returns a value (R work(RunReporter&)); onResult(R) receives it on the GUI
+    // thread after every report the work sent, exactly once, before the finished handler (for work
+    // returning nothing, onResult() is called at that point).
+    template <class WorkFn, class OnResult>
+    bool startWithResult(WorkFn work, OnResult onResult);
+
     void cancel();
+    bool cancelRequested() const { return cancel_.cancelled(); }
     bool isRunning() const { return running_; }
     // Blocks until the worker thread has ended (its last reports may still be queued).
     void wait();
 
 private:
-    enum class Kind { CurrentItem, Status, Log, Output, Finished };
+    enum class Kind { CurrentItem, Status, Log, Output, Progress, Warning, Result, Finished };
     struct Update {
         Kind kind;
-        int index = 0;
+        std::int64_t number = 0;  // the item index, or the progress made
+        std::int64_t total = 0;   // the progress total
         std::string text;
+        std::function<void()> deliver;  // Result: hands the value to its handler
     };
     class Reporter;
 
     void post(Update update);
     void drain();
+    void deliver(std::vector<Update>& batch);
 
     Handlers handlers_;
     CancelToken cancel_;
@@ -54,4 +72,20 @@ private:
     std::mutex mutex_;
     std::vector<Update> queue_;
     bool drainPending_ = false;
+    bool draining_ = false;  // GUI thread only
 };
+
+template <class WorkFn, class OnResult>
+bool BackgroundJob::startWithResult(WorkFn work, OnResult onResult) {
+    return start([this, work = std::move(work), onResult = std::move(onResult)](RunReporter& reporter) {
+        using Result = std::decay_t<std::invoke_result_t<WorkFn&, RunReporter&>>;
+        if constexpr (std::is_void_v<Result>) {
+            work(reporter);
+            post({Kind::Result, 0, 0, {}, [onResult] { onResult(); }});
+        } else {
+            // The value travels in a shared holder because the queue copies its updates' functions.
+            auto value = std::make_shared<Result>(work(reporter));
+            post({Kind::Result, 0, 0, {}, [onResult, value] { onResult(std::move(*value)); }});
+        }
+    });
+}

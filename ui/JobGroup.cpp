@@ -5,12 +5,9 @@ JobGroup::~JobGroup() {
     for (const Entry& entry : jobs_) delete entry.job;
 }
 
-int JobGroup::start(BackgroundJob::Work work, std::function<void()> apply,
-                    std::function<void(const std::string&)> log) {
+std::pair<int, BackgroundJob*> JobGroup::add(std::function<void(const std::string&)> log) {
     const int id = ++lastId_;
-    auto* job = new BackgroundJob({.currentItem = {}, .status = {}, .log = std::move(log), .outputAdded = {},
-                                   .finished = [this, id, apply](bool cancelled) {
-                                       if (!cancelled && apply) apply();
+    auto* job = new BackgroundJob({.log = std::move(log), .finished = [this, id](bool) {
                                        for (qsizetype i = 0; i < jobs_.size(); ++i) {
                                            if (jobs_[i].id != id) continue;
                                            jobs_[i].job->deleteLater();
@@ -19,8 +16,7 @@ int JobGroup::start(BackgroundJob::Work work, std::function<void()> apply,
                                        }
                                    }});
     jobs_.append({id, job});
-    job->start(std::move(work));
-    return id;
+    return {id, job};
 }
 
 void JobGroup::cancel(int id) {

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <unordered_map>
 
-#include "batch/BatchOutputPath.h"
+#include "model/BatchOutputPath.h"
 #include "model/FileHelpers.h"
 #include "model/Md5.h"
 #include "model/SequenceSet.h"
@@ -104,7 +104,7 @@ std::string CodonAlignedText(std::string_view alignedProtein, std::string_view c
 void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter) {
     for (const Aa2DnaPair& pair : options.pairs) {
         if (reporter.cancelled()) return;
-        if (options.progress) options.progress(pair.index + 1);
+        reporter.progress(pair.index + 1, options.pairCount);  // the pair in hand among all pairs
         reporter.currentItem(pair.index);
         const std::string output = BatchOutputPath(pair.coding, ".guided_align.fasta");
         reporter.log(TimestampText() + ": " + FileNameOfPath(pair.coding) + " => " + output + "\r\n");
@@ -125,6 +125,6 @@ void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter) {
             reporter.outputAdded(output);
         }
     }
-    if (options.progress) options.progress(options.pairCount);
+    reporter.progress(options.pairCount, options.pairCount);
     reporter.status("Info: All completed!");
 }

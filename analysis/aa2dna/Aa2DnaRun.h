@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +16,6 @@ struct Aa2DnaPair {
 struct Aa2DnaOptions {
     std::vector<Aa2DnaPair> pairs;  // the ticked pairs, read when Run was pressed
     int pairCount = 0;              // every pair of the lists, ticked or not
-    // Receives the 1-based position of the pair in hand among pairCount; called on the run's thread.
-    std::function<void(int)> progress;
 };
 
 // Why the two lists cannot be run, or "" when they can: "Error! The file numbers are not equal!"
@@ -37,5 +34,6 @@ std::string CodonAlignedText(std::string_view alignedProtein, std::string_view c
 // beside the coding file. Records without a coding sequence and coding sequences whose length does
 // not fit the protein are logged. A file that cannot be read or an output that cannot be written is
 // logged and skipped; an output appears only when whole. The run checks for a cancel before each pair
-// and between records.
+// and between records. Before each pair, and once at the end, it reports progress(position of the
+// pair in hand among pairCount, pairCount).
 void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter);

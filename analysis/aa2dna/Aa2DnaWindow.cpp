@@ -62,8 +62,15 @@ Aa2DnaWindow::Aa2DnaWindow(QWidget* owner)
     log_->setReadOnly(true);
     taskArea()->addWidget(log_, 1);
 
-    job_ = addTask({runButton_, log_, nullptr, [this] { ShowCompletion(QStringLiteral("All completed!")); },
-                    codingList_});
+    job_ = addTask({.runButton = runButton_,
+                    .log = log_,
+                    .onCompleted = [this] { ShowCompletion(QStringLiteral("All completed!")); },
+                    .outputList = codingList_,
+                    // The bar counts the pair in hand; the coding list follows it.
+                    .onProgress = [this](std::int64_t position, std::int64_t) {
+                        progress_->setValue(static_cast<int>(position));
+                        if (position - 1 < codingList_->count()) codingList_->setCurrentRow(static_cast<int>(position - 1));
+                    }});
     connect(runButton_, &QPushButton::clicked, this, &Aa2DnaWindow::run);
     connect(fileList(), &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { mirrorTick(fileList(), item); });
     connect(codingList_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { mirrorTick(codingList_, item); });
@@ -100,13 +107,6 @@ void Aa2DnaWindow::run() {
     Aa2DnaOptions options;
     for (const BatchItem& item : tickedItems()) options.pairs.push_back({item.index, item.path, codings[item.index]});
     options.pairCount = static_cast<int>(proteins.size());
-    // The bar and the coding list outlive the run: the window waits for its runs before its units go.
-    options.progress = [bar = progress_, codingList = codingList_](int position) {
-        QMetaObject::invokeMethod(bar, [bar, codingList, position] {
-            bar->setValue(position);
-            if (position - 1 < codingList->count()) codingList->setCurrentRow(position - 1);
-        }, Qt::QueuedConnection);
-    };
     log_->clear();
     progress_->setRange(0, options.pairCount);
     progress_->setValue(0);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "model/ScratchFolder.h"
 #include "model/ExternalAligners.h"
 #include "model/FileHelpers.h"
 #include "model/NumberText.h"
@@ -42,29 +43,6 @@ struct Pair {
     std::string first, second;
 };
 
-// A folder of its own under the work folder for one pair file, so overlapping runs never share one.
-class PairFolder {
-public:
-    explicit PairFolder(const std::string& workFolder) {
-        std::error_code error;
-        std::string base = workFolder.empty() ? std::filesystem::temp_directory_path(error).string() : workFolder;
-        if (!base.empty() && base.back() != '/') base += '/';
-        std::string pattern = base + "cmp2seq-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~PairFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    PairFolder(const PairFolder&) = delete;
-    PairFolder& operator=(const PairFolder&) = delete;
-    bool ok() const { return !path_.empty(); }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 // The aligners may give the records back in another order; the first sequence supplies the sites,
 // so the companion is put back in input order (seq1, seq2) before anything reads it.
 bool ReadAlignedPair(const std::string& companion, Pair& pair) {
@@ -88,7 +66,7 @@ enum class AlignOutcome { Aligned, Failed, Cancelled };
 
 AlignOutcome AlignPair(const std::string& listed, const Cmp2SeqOptions& options, Pair& pair, RunReporter& reporter,
                        std::string& reason) {
-    PairFolder folder(options.workFolder);
+    ScratchFolder folder(options.workFolder, "cmp2seq");
     if (!folder.ok()) {
         reason = "cannot make a folder in the work folder " + options.workFolder;
         return AlignOutcome::Failed;

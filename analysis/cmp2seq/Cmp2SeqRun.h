@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "batch/BatchItems.h"
+#include "model/BatchItems.h"
 #include "model/DnDs.h"
 #include "model/GeneticCode.h"
 #include "model/RunReporter.h"

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "analysis/cmp2seq/Cmp2SeqRun.h"
-#include "batch/BatchToolWindow.h"
+#include "ui/toolwindow/BatchToolWindow.h"
 
 class QCheckBox;
 class QComboBox;

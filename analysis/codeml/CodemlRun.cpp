@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/codeml/CodemlResults.h"
+#include "model/ScratchFolder.h"
 #include "model/CancelToken.h"
 #include "model/FileHelpers.h"
 #include "model/ProcessRunner.h"
@@ -52,26 +53,6 @@ std::string Fingerprint(const std::string& text) {
     snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
     return hex;
 }
-
-// A folder of one run's own, removed with whatever codeml left in it.
-class RunFolder {
-public:
-    explicit RunFolder(const std::string& workFolder) {
-        std::string pattern = InFolder(workFolder, "codeml-run-XXXXXX");
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~RunFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const char* name) const { return InFolder(path_, name); }
-
-private:
-    std::string path_;
-};
 
 enum class RunEnd { Done, Failed, Cancelled };
 
@@ -182,7 +163,7 @@ private:
         if (!WriteWhole(control, controlText)) return fail("cannot write " + control);
         if (access(options_.program.c_str(), X_OK) != 0) return fail("there is no codeml at " + options_.program);
 
-        RunFolder folder(workFolder);
+        ScratchFolder folder(workFolder, "codeml-run");
         if (folder.path().empty()) return fail("cannot make a run folder in " + workFolder);
         fs::copy_file(files.paml, folder.file(kRunAlignment), error);
         if (error) return fail("cannot copy " + files.paml + ": " + error.message());

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "analysis/codeml/CodemlControlFile.h"
-#include "batch/BatchItems.h"
+#include "model/BatchItems.h"
 #include "model/RunReporter.h"
 
 // One batch of codeml runs over FASTA alignments that share one tree, and its result table.

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "analysis/codeml/CodemlRun.h"
-#include "batch/BatchToolWindow.h"
+#include "ui/toolwindow/BatchToolWindow.h"
 
 class QComboBox;
 class QLineEdit;

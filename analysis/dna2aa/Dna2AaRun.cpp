@@ -1,6 +1,6 @@
 #include "analysis/dna2aa/Dna2AaRun.h"
 
-#include "batch/BatchOutputPath.h"
+#include "model/BatchOutputPath.h"
 #include "model/FileHelpers.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"

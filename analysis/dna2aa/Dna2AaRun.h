@@ -1,5 +1,5 @@
 #pragma once
-#include "batch/BatchItems.h"
+#include "model/BatchItems.h"
 #include "model/GeneticCode.h"
 #include "model/RunReporter.h"
 

@@ -1,6 +1,8 @@
 #include "analysis/getorf/GetOrfRun.h"
 
-#include "batch/BatchOutputPath.h"
+#include <cstdint>
+
+#include "model/BatchOutputPath.h"
 #include "model/FileHelpers.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"
@@ -13,14 +15,17 @@ void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& reporter) {
         reporter.status("Info: file = " + item.path);
         SequenceSet set;
         if (!set.LoadFasta(item.path)) {
-            reporter.log(TimestampText() + ": Error: cannot read " + item.path + "\r\n");
+            reporter.fileFailed(item.path, "cannot read");
             continue;
         }
         std::string noReference;
+        const auto count = static_cast<std::int64_t>(set.Count());
+        std::int64_t searched = 0;
+        const auto recordDone = [&](const std::string&) { reporter.progress(++searched, count); };
         if (!SaveOrfs(set, output, options.code, options.minLength, noReference, static_cast<int>(options.kind),
-                      options.progress, reporter.cancelToken())) {
+                      recordDone, reporter.cancelToken())) {
             if (reporter.cancelled()) return;
-            reporter.log(TimestampText() + ": Error: cannot write " + output + "\r\n");
+            reporter.fileFailed(output, "cannot write");
             continue;
         }
         // The log names the input: the output is listed below the inputs anyway.

@@ -1,8 +1,7 @@
 #pragma once
-#include <functional>
 #include <string>
 
-#include "batch/BatchItems.h"
+#include "model/BatchItems.h"
 #include "model/GeneticCode.h"
 #include "model/RunReporter.h"
 
@@ -14,13 +13,11 @@ struct GetOrfOptions {
     GeneticCodeSelector code = 0;
     long long minLength = 90;  // nucleotides
     OrfKind kind = OrfKind::Longest;
-    // Receives "i/Count" after each record of the file in hand; called on the run's thread.
-    std::function<void(const std::string&)> progress;
 };
 
 // Writes the ORFs of each file, both strands searched, into <file without extension>.orf.fasta beside
 // it: per record the longest ORF of at least minLength nucleotides (an empty line when there is none)
 // or every such ORF. A file that cannot be read or an output that cannot be written is logged and
 // skipped; an output appears only when whole. The run checks for a cancel before each file and
-// between records.
+// between records. After each record it reports progress(i, Count) of the file in hand.
 void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& reporter);

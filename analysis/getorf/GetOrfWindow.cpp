@@ -9,8 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <chrono>
-#include <memory>
 
 #include "analysis/getorf/GetOrfRun.h"
 #include "model/NumberText.h"
@@ -27,22 +25,6 @@ FileListUnits GetOrfListUnits() {
     return units;
 }
 
-// Shows the run's "i/Count" texts on the label. A file of many short records reports thousands of
-// them a second: only one every tenth of a second reaches the GUI thread, and the last of a file.
-std::function<void(const std::string&)> ProgressOnLabel(QLabel* label) {
-    using Clock = std::chrono::steady_clock;
-    auto lastShown = std::make_shared<Clock::time_point>();
-    return [label, lastShown](const std::string& text) {
-        const auto slash = text.find('/');
-        const bool lastOfFile = slash != std::string::npos && text.compare(0, slash, text, slash + 1) == 0;
-        const auto now = Clock::now();
-        if (!lastOfFile && now - *lastShown < std::chrono::milliseconds(100)) return;
-        *lastShown = now;
-        // The label outlives the run: the window waits for its runs before its units go.
-        QMetaObject::invokeMethod(label, [label, shown = FromBytes(text)] { label->setText(shown); },
-                                  Qt::QueuedConnection);
-    };
-}
 }  // namespace
 
 GetOrfWindow::GetOrfWindow(QWidget* owner)
@@ -79,7 +61,12 @@ GetOrfWindow::GetOrfWindow(QWidget* owner)
     log_->setReadOnly(true);
     taskArea()->addWidget(log_, 1);
 
-    job_ = addTask({runButton_, log_, nullptr, [this] { ShowCompletion(QStringLiteral("ORF prediction completed!")); }});
+    job_ = addTask({.runButton = runButton_,
+                    .log = log_,
+                    .onCompleted = [this] { ShowCompletion(QStringLiteral("ORF prediction completed!")); },
+                    .onProgress = [this](std::int64_t done, std::int64_t total) {
+                        progress_->setText(QStringLiteral("%1/%2").arg(done).arg(total));
+                    }});
     connect(runButton_, &QPushButton::clicked, this, &GetOrfWindow::run);
 
     // The editor hands over its file without checking it; a missing file is logged by the run.
@@ -94,7 +81,6 @@ void GetOrfWindow::run() {
     options.code = SelectorOfCodeItem(code_->currentIndex());
     options.minLength = LeadingInteger(ToBytes(minLength_->text()));
     options.kind = longest_->isChecked() ? OrfKind::Longest : OrfKind::All;
-    options.progress = ProgressOnLabel(progress_);
     log_->setPlainText(QStringLiteral("Running Process:\n"));
     startRun(job_, options.items, [options](RunReporter& reporter) { FindOrfsInFiles(options, reporter); });
 }

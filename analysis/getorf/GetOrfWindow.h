@@ -1,5 +1,5 @@
 #pragma once
-#include "batch/BatchToolWindow.h"
+#include "ui/toolwindow/BatchToolWindow.h"
 
 class QComboBox;
 class QLabel;

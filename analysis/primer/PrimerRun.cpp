@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "model/ScratchFolder.h"
 #include "model/FileHelpers.h"
 #include "model/ProcessRunner.h"
 #include "model/ProgramFolder.h"
@@ -16,29 +17,6 @@ namespace {
 
 // The most of primer3_core's console messages kept for a failure's reason.
 constexpr size_t kMessageLimit = 64 << 10;
-
-// The run's own folder under the work folder, removed with its files at the end.
-class RunFolder {
-public:
-    explicit RunFolder(const std::string& workFolder) {
-        std::string pattern = (workFolder.empty() ? std::string(".") : workFolder) + "/primer3-run-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-        else error_ = "cannot make a folder in " + workFolder + ": " + std::system_category().message(errno);
-    }
-    ~RunFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    const std::string& error() const { return error_; }
-
-private:
-    std::string path_;
-    std::string error_;
-};
 
 std::string ReadWholeFile(const std::string& path) {
     std::string text;
@@ -145,7 +123,7 @@ bool DesignPrimers(const PrimerRunOptions& options, RunReporter& reporter, const
         reporter.status(MissingPrimer3Status);
         return false;
     }
-    RunFolder folder(options.workFolder);
+    ScratchFolder folder(options.workFolder, "primer3-run");
     if (folder.path().empty()) {
         reporter.status("Error: " + folder.error());
         return false;

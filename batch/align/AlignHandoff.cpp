@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "batch/BatchOutputPath.h"
+#include "model/BatchOutputPath.h"
 #include "model/FileHelpers.h"
 
 void RemoveStaleHandoffOutputs(const std::string& handoffFile, const std::string& workFolder) {

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "batch/BatchItems.h"
+#include "model/BatchItems.h"
 #include "model/ExternalAligners.h"
 #include "model/RunReporter.h"
 

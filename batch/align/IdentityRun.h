@@ -1,5 +1,5 @@
 #pragma once
-#include "batch/BatchItems.h"
+#include "model/BatchItems.h"
 #include "model/RunReporter.h"
 
 // The identity table's header; the window writes it once, when the table is empty.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "batch/BatchOutputPath.h"
+#include "model/BatchOutputPath.h"
 #include "batch/align/AlignmentTrimming.h"
 #include "model/FileHelpers.h"
 #include "model/NumberText.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "batch/BatchItems.h"
+#include "model/BatchItems.h"
 #include "model/RunReporter.h"
 
 // The Align window's trimming run: every ticked alignment is trimmed in codon or site mode and

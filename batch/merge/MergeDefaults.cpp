@@ -4,8 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "batch/BatchOutputPath.h"
-#include "batch/DroppedPaths.h"
+#include "model/BatchOutputPath.h"
 #include "model/CancelToken.h"
 #include "model/FileHelpers.h"
 #include "model/SequenceSet.h"
@@ -36,16 +35,6 @@ std::optional<std::string> FirstFileOfFolder(const std::string& folder) {
 
 std::string MergeOutputSuffix(MergeMode mode) {
     return mode == MergeMode::ConcatenateByIds ? ".concatenated.fasta" : ".allMerged.fasta";
-}
-
-std::string RecordNamesText(const std::string& path, const CancelToken* cancel) {
-    std::string names;
-    ReadFastaRecords(path, [&](SequenceRecord&& record) {
-        names += record.name.Text();
-        names += "\r\n";
-        return !(cancel && cancel->cancelled());
-    });
-    return names;
 }
 
 MergeProposal MergeDefaultOutput(std::string firstPath, MergeMode mode, const std::string& timestamp,

@@ -12,10 +12,6 @@ inline constexpr const char* kNoNamesPrompt = "Please input your IDs to concaten
 // ".concatenated.fasta" or ".allMerged.fasta".
 std::string MergeOutputSuffix(MergeMode mode);
 
-// Every whole record name of a FASTA file followed by CR LF, read record by record without holding
-// the file; "" when it cannot be read. A cancel stops the reading and gives what was read so far.
-std::string RecordNamesText(const std::string& path, const CancelToken* cancel = nullptr);
-
 // What the window proposes when files are added: the output path, and in concatenation mode the ID
 // list, filled from the first added file.
 struct MergeProposal {

@@ -1,5 +1,6 @@
 #include "batch/merge/MergeRun.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <unordered_map>
@@ -114,9 +115,12 @@ MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter)
     for (WrappedSequenceText& record : records) record.Start("", kLineWidth);
 
     int unreadable = 0;
-    for (const BatchItem& item : options.items) {
+    const auto total = static_cast<std::int64_t>(options.items.size());
+    for (std::int64_t done = 0; done < total; ++done) {
+        const BatchItem& item = options.items[done];
         if (reporter.cancelled()) break;
         reporter.currentItem(item.index);
+        reporter.progress(done, total);
         reporter.status("Info: Parsing file " + item.path);
         FilePieces pieces{std::vector<bool>(names.size(), false), std::vector<int>(names.size(), 0)};
         const bool read = ReadFastaRecords(item.path, [&](SequenceRecord&& record) {
@@ -160,9 +164,12 @@ MergeResult MergeAllFiles(const MergeOptions& options, RunReporter& reporter) {
 
     int unreadable = 0;
     std::string buffer(1 << 20, '\0');
-    for (const BatchItem& item : options.items) {
+    const auto total = static_cast<std::int64_t>(options.items.size());
+    for (std::int64_t done = 0; done < total; ++done) {
+        const BatchItem& item = options.items[done];
         if (reporter.cancelled()) break;
         reporter.currentItem(item.index);
+        reporter.progress(done, total);
         reporter.status("Info: Merging file " + item.path);
         std::error_code error;
         FILE* in = std::filesystem::is_regular_file(item.path, error) ? std::fopen(item.path.c_str(), "rb") : nullptr;

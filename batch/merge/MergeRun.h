@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/BatchItems.h"
+#include "model/BatchItems.h"
 #include "model/RunReporter.h"
 
 struct MergeOptions {

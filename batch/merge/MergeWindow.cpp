@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "batch/DroppedPaths.h"
 #include "batch/merge/MergeRun.h"
 #include "model/FileHelpers.h"
+#include "model/SequenceSet.h"
 #include "model/ProgramFolder.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
@@ -92,8 +92,9 @@ MergeWindow::MergeWindow(QWidget* owner)
     HighlightGroup({concatenateRadio_, mergeAllRadio_});
     namesCaption_->setStyleSheet(QStringLiteral("color: #0000ff;"));
 
-    runJob_ = addTask({runButton_, results_, nullptr, [this] { runCompleted(); }});
-    setItemHandler(runJob_, [this](int row) { progress_->setValue(runOrdinals_.value(row)); });
+    runJob_ = addTask({.runButton = runButton_,
+                       .log = results_,
+                       .onProgress = [this](std::int64_t done, std::int64_t) { progress_->setValue(static_cast<int>(done)); }});
 }
 
 MergeMode MergeWindow::mode() const {
@@ -126,14 +127,13 @@ void MergeWindow::propose(const QString& firstPath) {
     const std::string timestamp = TimestampText();
     const int proposal = ++proposalRequest_;
     const int names = ++namesRequest_;
-    auto result = std::make_shared<MergeProposal>();
-    sideJobs_.start([result, path, mode, timestamp](RunReporter& reporter) {
-                     *result = MergeDefaultOutput(path, mode, timestamp, reporter.cancelToken());
+    sideJobs_.start([path, mode, timestamp](RunReporter& reporter) {
+                     return MergeDefaultOutput(path, mode, timestamp, reporter.cancelToken());
                  },
-                 [this, result, proposal, names] {
+                 [this, proposal, names](const MergeProposal& result) {
                      // A later add or selection has the last word.
-                     if (proposal == proposalRequest_) output_->setText(FromBytes(result->outputPath));
-                     if (names == namesRequest_ && result->namesText) names_->setPlainText(FromProgramText(*result->namesText));
+                     if (proposal == proposalRequest_) output_->setText(FromBytes(result.outputPath));
+                     if (names == namesRequest_ && result.namesText) names_->setPlainText(FromProgramText(*result.namesText));
                  });
 }
 
@@ -143,17 +143,16 @@ void MergeWindow::previewItem(int row) {
     if (!HasFastaExtension(path)) return;
     sideJobs_.cancel(previewJob_);
     const int names = ++namesRequest_;
-    auto text = std::make_shared<std::string>();
-    previewJob_ = sideJobs_.start([text, path](RunReporter& reporter) { *text = RecordNamesText(path, reporter.cancelToken()); },
-                               [this, text, names] {
-                                   if (names == namesRequest_) names_->setPlainText(FromProgramText(*text));
-                               });
+    previewJob_ = sideJobs_.start([path](RunReporter& reporter) { return RecordNamesText(path, reporter.cancelToken()); },
+                                  [this, names](const std::string& text) {
+                                      if (names == namesRequest_) names_->setPlainText(FromProgramText(text));
+                                  });
 }
 
-void MergeWindow::runCompleted() {
+void MergeWindow::runCompleted(const MergeResult& result) {
     progress_->setValue(progress_->maximum());
-    if (runResult_->written) ShowCompletion(QStringLiteral("Merge Finished!"), QStringLiteral("Inf:"));
-    else ShowMessage(this, FromBytes(runResult_->problem), QStringLiteral("Error:"), MessageIcon::Error);
+    if (result.written) ShowCompletion(QStringLiteral("Merge Finished!"), QStringLiteral("Inf:"));
+    else ShowMessage(this, FromBytes(result.problem), QStringLiteral("Error:"), MessageIcon::Error);
 }
 
 void MergeWindow::viewOutput() {
@@ -176,13 +175,14 @@ void MergeWindow::run() {
     results_->clear();
     progress_->setRange(0, std::max<int>(1, static_cast<int>(options.items.size())));
     progress_->setValue(0);
-    runOrdinals_.clear();
-    for (size_t i = 0; i < options.items.size(); ++i) runOrdinals_.insert(options.items[i].index, static_cast<int>(i));
-    auto result = std::make_shared<MergeResult>();
-    runResult_ = result;
-    startRun(runJob_, options.items, [options, mode, result](RunReporter& reporter) {
-        *result = mode == MergeMode::ConcatenateByIds ? ConcatenateByIds(options, reporter) : MergeAllFiles(options, reporter);
-    });
+    startRun(
+        runJob_, options.items,
+        [options, mode](RunReporter& reporter) {
+            return mode == MergeMode::ConcatenateByIds ? ConcatenateByIds(options, reporter) : MergeAllFiles(options, reporter);
+        },
+        [this](const MergeResult& result) {
+            if (!runJob_->cancelRequested()) runCompleted(result);
+        });
 }
 
 void RegisterMergeWindow() {

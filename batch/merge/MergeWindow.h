@@ -1,10 +1,8 @@
 #pragma once
 #include <QList>
-#include <QHash>
 #include <functional>
-#include <memory>
 
-#include "batch/BatchToolWindow.h"
+#include "ui/toolwindow/BatchToolWindow.h"
 #include "batch/merge/MergeDefaults.h"
 #include "batch/merge/MergeRun.h"
 #include "ui/JobGroup.h"
@@ -37,7 +35,7 @@ private:
     void propose(const QString& firstPath);
     void viewOutput();
     void run();
-    void runCompleted();
+    void runCompleted(const MergeResult& result);
 
     QRadioButton* concatenateRadio_ = nullptr;
     QRadioButton* mergeAllRadio_ = nullptr;
@@ -48,8 +46,6 @@ private:
     QPushButton* runButton_ = nullptr;
     QProgressBar* progress_ = nullptr;
     BackgroundJob* runJob_ = nullptr;
-    std::shared_ptr<MergeResult> runResult_ = std::make_shared<MergeResult>();
-    QHash<int, int> runOrdinals_;  // list row -> place among the run's files, for the progress bar
     JobGroup sideJobs_;   // proposals and name previews
     int previewJob_ = 0;  // the newest preview; an older one is cancelled
     int proposalRequest_ = 0;

@@ -1,5 +1,7 @@
 #include "batch/sort/SortRun.h"
 
+#include <cstdint>
+
 #include <algorithm>
 #include <string_view>
 
@@ -67,9 +69,12 @@ SortRunResult SortFiles(const SortOptions& options, RunReporter& reporter) {
     SortRunResult result;
     reporter.status("Info:        Start Sorting!");
     SequenceSet set;
-    for (const BatchItem& item : options.items) {
+    const auto total = static_cast<std::int64_t>(options.items.size());
+    for (std::int64_t done = 0; done < total; ++done) {
+        const BatchItem& item = options.items[done];
         if (reporter.cancelled()) return result;
         reporter.currentItem(item.index);
+        reporter.progress(done, total);
         // A set that failed to load would still carry the previous file's path, and sorting it would
         // overwrite that file's output with nothing: an unreadable file is skipped instead.
         if (!LoadOrLog(set, item.path, reporter)) {
@@ -96,9 +101,12 @@ SortRunResult SortFiles(const SortOptions& options, RunReporter& reporter) {
 SortRunResult RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& reporter) {
     SortRunResult result;
     SequenceSet set;
-    for (const BatchItem& item : items) {
+    const auto total = static_cast<std::int64_t>(items.size());
+    for (std::int64_t done = 0; done < total; ++done) {
+        const BatchItem& item = items[done];
         if (reporter.cancelled()) return result;
         reporter.currentItem(item.index);
+        reporter.progress(done, total);
         reporter.status("Info: " + item.path);
         if (!LoadOrLog(set, item.path, reporter)) {
             ++result.failedFiles;

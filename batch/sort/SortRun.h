@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/BatchItems.h"
+#include "model/BatchItems.h"
 #include "model/RunReporter.h"
 
 // The window's sort choices, numbered as SortToFile numbers its methods.

@@ -50,13 +50,13 @@ SortWindow::SortWindow(QWidget* owner)
     AttachLineNumbers(names_);
     setPreviewUnits(names_, showButton_);
 
-    sortJob_ = addTask({runButton_, log_, nullptr, [this] { sortCompleted(); }});
-    renameJob_ = addTask({renameButton_, log_, nullptr, {}});
-    for (BackgroundJob* job : {sortJob_, renameJob_})
-        setItemHandler(job, [this](int row) {
-            progress_->setValue(runOrdinals_.value(row) + 1);
-            readProgress_->setText(QStringLiteral("reading ") + runPaths_.value(row));
-        });
+    // The bar counts the file in hand; the label names it.
+    const auto showFileInHand = [this](std::int64_t done, std::int64_t) {
+        progress_->setValue(static_cast<int>(done) + 1);
+        readProgress_->setText(QStringLiteral("reading ") + runPaths_.value(static_cast<qsizetype>(done)));
+    };
+    sortJob_ = addTask({.runButton = runButton_, .log = log_, .onProgress = showFileInHand});
+    renameJob_ = addTask({.runButton = renameButton_, .log = log_, .onProgress = showFileInHand});
 
     if (!g_SortHandoffFile.empty()) {
         insertHandedFile(FromBytes(g_SortHandoffFile));
@@ -240,12 +240,8 @@ void SortWindow::classifyIdsBySplit() {
 }
 
 void SortWindow::rememberRunFiles(const BatchItems& items) {
-    runOrdinals_.clear();
     runPaths_.clear();
-    for (size_t i = 0; i < items.size(); ++i) {
-        runOrdinals_.insert(items[i].index, static_cast<int>(i));
-        runPaths_.insert(items[i].index, FromBytes(items[i].path));
-    }
+    for (const BatchItem& item : items) runPaths_.append(FromBytes(item.path));
 }
 
 bool SortWindow::runsPending() const { return sortJob_->isRunning() || renameJob_->isRunning(); }
@@ -262,18 +258,18 @@ void SortWindow::sortFiles() {
     progress_->setRange(0, std::max<int>(1, static_cast<int>(options.items.size())));
     progress_->setValue(0);
     rememberRunFiles(options.items);
-    auto failures = std::make_shared<int>(0);
-    sortFailures_ = failures;
-    startRun(sortJob_, options.items, [options, failures](RunReporter& reporter) {
-        *failures = SortFiles(options, reporter).failedFiles;
-    });
+    startRun(
+        sortJob_, options.items, [options](RunReporter& reporter) { return SortFiles(options, reporter); },
+        [this](const SortRunResult& result) {
+            if (!sortJob_->cancelRequested()) sortCompleted(result.failedFiles);
+        });
 }
 
-void SortWindow::sortCompleted() {
+void SortWindow::sortCompleted(int failedFiles) {
     progress_->setValue(progress_->maximum());
-    if (*sortFailures_ == 0) ShowCompletion(QStringLiteral("Sort & Rename Successfully!"), QStringLiteral("Inf:"));
+    if (failedFiles == 0) ShowCompletion(QStringLiteral("Sort & Rename Successfully!"), QStringLiteral("Inf:"));
     else
-        ShowCompletion(QStringLiteral("Sort finished, but %1 file(s) failed: see the log.").arg(*sortFailures_),
+        ShowCompletion(QStringLiteral("Sort finished, but %1 file(s) failed: see the log.").arg(failedFiles),
                        QStringLiteral("Inf:"));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-#include "batch/BatchToolWindow.h"
+#include <QStringList>
+
+#include "ui/toolwindow/BatchToolWindow.h"
 
 class QLabel;
 class QLineEdit;
@@ -35,7 +37,7 @@ private:
     void previewSplitIds();
     void sortFiles();
     void renameWithPrefix();
-    void sortCompleted();
+    void sortCompleted(int failedFiles);
     void loadIdListFile();
     void rememberRunFiles(const BatchItems& items);
 
@@ -60,9 +62,7 @@ private:
     QPushButton* renameButton_ = nullptr;
     BackgroundJob* sortJob_ = nullptr;
     BackgroundJob* renameJob_ = nullptr;
-    std::shared_ptr<int> sortFailures_ = std::make_shared<int>(0);
-    QHash<int, int> runOrdinals_;  // list row -> place among the run's files, for the progress bar
-    QHash<int, QString> runPaths_;  // list row -> the file, for the reading label
+    QStringList runPaths_;  // the run's files in run order, for the reading label
     int fieldCount_ = 1;
     bool splitPreviewOn_ = true;  // until the first Show
 };

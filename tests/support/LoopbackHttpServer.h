@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -19,9 +20,13 @@ class LoopbackHttpServer {
 public:
     struct Reply {
         int status = 200;
-        std::string body;
+        std::string body{};
         std::chrono::milliseconds delay{0};  // waited before anything is sent
         bool hangUp = false;                 // closes the connection without an answer
+        bool unsized = false;                // no Content-Length: the end of the connection ends the body
+        bool truncate = false;               // announces the whole body, sends half of it and hangs up
+        long stallAfter = -1;                // sends this many bytes of the body, then nothing more
+        std::string location{};              // a Location header (with a 3xx status)
     };
 
     LoopbackHttpServer() {
@@ -59,6 +64,7 @@ private:
     static const char* reason(int status) {
         switch (status) {
             case 200: return "OK";
+            case 302: return "Found";
             case 404: return "Not Found";
             case 500: return "Internal Server Error";
             default: return "Status";
@@ -95,12 +101,29 @@ private:
         }
         if (!wait(reply.delay) || reply.hangUp) return;
         std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) +
-                           "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(reply.body.size()) +
-                           "\r\nConnection: close\r\n\r\n" + reply.body;
+                           "\r\nContent-Type: text/plain\r\n";
+        if (!reply.unsized) text += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+        if (!reply.location.empty()) text += "Location: " + reply.location + "\r\n";
+        text += "Connection: close\r\n\r\n";
+        const size_t headerSize = text.size();
+        text += reply.body;
+        if (reply.truncate) text.resize(headerSize + reply.body.size() / 2);
+        if (reply.stallAfter >= 0) text.resize(headerSize + std::min<size_t>(reply.stallAfter, reply.body.size()));
         for (size_t sent = 0; sent < text.size();) {
             const ssize_t put = ::send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
             if (put <= 0) return;
             sent += static_cast<size_t>(put);
+        }
+        if (reply.stallAfter >= 0) waitForHangUp(connection);
+    }
+
+    // A stalled answer: nothing more is sent until the client gives up or the server ends.
+    void waitForHangUp(int connection) {
+        char chunk[256];
+        while (!stop_) {
+            pollfd readable{connection, POLLIN, 0};
+            if (::poll(&readable, 1, 50) < 0) return;
+            if ((readable.revents & (POLLIN | POLLHUP | POLLERR)) && ::recv(connection, chunk, sizeof chunk, 0) <= 0) return;
         }
     }
 

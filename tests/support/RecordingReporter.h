@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/RunReporter.h"
@@ -11,12 +13,16 @@ public:
     void status(std::string text) override { statuses.push_back(std::move(text)); }
     void log(std::string text) override { logText += text; }
     void outputAdded(std::string path) override { outputs.push_back(std::move(path)); }
+    void progress(std::int64_t done, std::int64_t total) override { progressSteps.emplace_back(done, total); }
+    void warning(std::string text) override { warnings.push_back(std::move(text)); }
     bool cancelled() const override { return cancelAfterChecks > 0 && ++checksSeen > cancelAfterChecks; }
 
     std::vector<int> items;
     std::vector<std::string> statuses;
     std::string logText;
     std::vector<std::string> outputs;
+    std::vector<std::pair<std::int64_t, std::int64_t>> progressSteps;
+    std::vector<std::string> warnings;
     int cancelAfterChecks = 0;
     mutable int checksSeen = 0;
 };

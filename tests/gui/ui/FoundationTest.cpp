@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/MainWindow.h"
 #include "app/ProgramInfo.h"
@@ -44,6 +46,42 @@ TEST(Foundation, WorkerLogLinesArriveCompleteAndInOrder) {
     for (int i = 0; i < 10000; ++i) expected += std::to_string(i) + "\r\n";
     EXPECT_EQ(received, expected);
     EXPECT_GE(statusCalls, 1);
+}
+
+// Progress, a warning, the result and the end arrive in the order sent: the result after every report
+// before it, exactly once, and before the end; the last progress step is never dropped.
+TEST(Foundation, ResultFollowsEveryReportSentBeforeIt) {
+    std::vector<std::string> events;
+    std::int64_t lastDone = -1;
+    bool finished = false;
+    BackgroundJob job({.log = [&](const std::string& text) { events.push_back("log " + text); },
+                       .progress = [&](std::int64_t done, std::int64_t total) {
+                           EXPECT_GT(done, lastDone);
+                           EXPECT_EQ(total, 10000);
+                           lastDone = done;
+                           if (events.empty() || events.back() != "progress") events.push_back("progress");
+                       },
+                       .warning = [&](const std::string& text) { events.push_back("warning " + text); },
+                       .finished = [&](bool cancelled) {
+                           events.push_back(cancelled ? "cancelled" : "finished");
+                           finished = true;
+                       }});
+    int results = 0;
+    job.startWithResult(
+        [](RunReporter& reporter) {
+            for (int i = 1; i <= 10000; ++i) reporter.progress(i, 10000);
+            reporter.warning("careful");
+            reporter.log("done\r\n");
+            return std::string("the result");
+        },
+        [&](std::string result) {
+            ++results;
+            EXPECT_EQ(lastDone, 10000);
+            events.push_back(result);
+        });
+    ASSERT_TRUE(WaitUntil([&] { return finished; }));
+    EXPECT_EQ(results, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"progress", "warning careful", "log done\r\n", "the result", "finished"}));
 }
 
 TEST(Foundation, CancelledWorkerLetsItsWindowCloseWithinOneSecond) {

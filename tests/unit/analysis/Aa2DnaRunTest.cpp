@@ -48,14 +48,14 @@ TEST(GuidedCodonAlignment, WritesEachTickedPairBesideItsCodingFile) {
     // Names are matched whole; the first of a repeated name counts; '-' in the coding text is dropped.
     const std::string coding = folder.write("nt/gene.fasta", ">b\nATGAAATAA\n>a one\nATG-AAA\n>a one\nCCCCCC\n");
     RecordingReporter reporter;
-    std::vector<int> progress;
-    GuidedCodonAlignment({{{1, protein, coding}}, 2, [&](int position) { progress.push_back(position); }}, reporter);
+    GuidedCodonAlignment({{{1, protein, coding}}, 2}, reporter);
 
     const std::string output = folder.file("nt/gene.guided_align.fasta");
     EXPECT_EQ(ReadBytes(output), ">a one\r\nATG---AAA\r\n>b\r\nATGAAA---\r\n>a one\r\nATGAAA\r\n");
     EXPECT_EQ(reporter.outputs, std::vector<std::string>{output});
     EXPECT_EQ(reporter.items, std::vector<int>{1});
-    EXPECT_EQ(progress, (std::vector<int>{2, 2}));
+    using Step = std::pair<std::int64_t, std::int64_t>;
+    EXPECT_EQ(reporter.progressSteps, (std::vector<Step>{{2, 2}, {2, 2}}));
     EXPECT_EQ(reporter.statuses, (std::vector<std::string>{"Info: Parsing " + protein, "Info: All completed!"}));
     EXPECT_TRUE(std::regex_match(reporter.logText, std::regex(kTimestamp + ": gene.fasta => " + output + "\r\n")))
         << reporter.logText;
@@ -66,7 +66,7 @@ TEST(GuidedCodonAlignment, MissingNamesAndLengthMismatchesAreLogged) {
     const std::string protein = folder.write("p.fas", ">fits\nMK\n>short\nMKL\n>absent\nM-K\n>stop kept\nMK*\n");
     const std::string coding = folder.write("c.fas", ">fits\nATGAAATAA\n>short\nATGAA\n>stop kept\nATGAAATAA\n");
     RecordingReporter reporter;
-    GuidedCodonAlignment({{{0, protein, coding}}, 1, {}}, reporter);
+    GuidedCodonAlignment({{{0, protein, coding}}, 1}, reporter);
     EXPECT_EQ(ReadBytes(folder.file("c.guided_align.fasta")),
               ">fits\r\nATGAAA\r\n>short\r\nATGAA\r\n>absent\r\n---\r\n>stop kept\r\nATGAAATAA\r\n");
     EXPECT_NE(reporter.logText.find("Warning: short: 5 nucleotides for 3 amino acids in c.fas"), std::string::npos)
@@ -85,8 +85,7 @@ TEST(GuidedCodonAlignment, UnreadableFilesAreLoggedAndSkippedWithoutOutput) {
     GuidedCodonAlignment({{{0, folder.file("gone.fas"), coding},
                            {1, protein, folder.file("none.fas")},
                            {2, protein, good}},
-                          3,
-                          {}},
+                          3},
                          reporter);
     EXPECT_FALSE(std::filesystem::exists(folder.file("c.guided_align.fasta")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("none.guided_align.fasta")));
@@ -103,7 +102,7 @@ TEST(GuidedCodonAlignment, AWronglyPairedFileShowsOnlyTheFirstWarnings) {
     const std::string protein = folder.write("p.fas", proteins);
     const std::string coding = folder.write("c.fas", ">other\nATG\n");
     RecordingReporter reporter;
-    GuidedCodonAlignment({{{0, protein, coding}}, 1, {}}, reporter);
+    GuidedCodonAlignment({{{0, protein, coding}}, 1}, reporter);
     EXPECT_NE(reporter.logText.find("p9 is not in"), std::string::npos);
     EXPECT_EQ(reporter.logText.find("p10 is not in"), std::string::npos);
     EXPECT_NE(reporter.logText.find("... and 15 more warnings"), std::string::npos) << reporter.logText;

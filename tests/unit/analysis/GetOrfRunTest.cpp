@@ -21,13 +21,13 @@ TEST(GetOrfRun, LongestOrfPerRecordWithTheDefaultMinimum) {
     const std::string input =
         folder.write("genes.fasta", ">short one\n" + k30Codons.substr(0, 87) + "\n>long one\n" + k30Codons + "\n");
     RecordingReporter reporter;
-    std::vector<std::string> progress;
-    GetOrfOptions options{{{3, input}}, 0, 90, OrfKind::Longest, [&](const std::string& text) { progress.push_back(text); }};
+    GetOrfOptions options{{{3, input}}, 0, 90, OrfKind::Longest};
     FindOrfsInFiles(options, reporter);
 
     const std::string output = folder.file("genes.orf.fasta");
     EXPECT_EQ(ReadBytes(output), "\r\n>long one longest lenth=90 +\r\n" + k30Codons + "\r\n");
-    EXPECT_EQ(progress, (std::vector<std::string>{"1/2", "2/2"}));
+    using Step = std::pair<std::int64_t, std::int64_t>;
+    EXPECT_EQ(reporter.progressSteps, (std::vector<Step>{{1, 2}, {2, 2}}));
     EXPECT_EQ(reporter.items, std::vector<int>{3});
     EXPECT_EQ(reporter.statuses, (std::vector<std::string>{"Info: file = " + input, "Info: ORF prediction completed!"}));
     EXPECT_EQ(reporter.outputs, std::vector<std::string>{output});
@@ -39,7 +39,7 @@ TEST(GetOrfRun, AllOrfsAreNumberedPerStrandUnderNamePartOne) {
     TempFolder folder;
     const std::string input = folder.write("g.fas", ">gene1 len=900\nATGAAATAG\n");
     RecordingReporter reporter;
-    FindOrfsInFiles({{{0, input}}, 0, 6, OrfKind::All, {}}, reporter);
+    FindOrfsInFiles({{{0, input}}, 0, 6, OrfKind::All}, reporter);
     EXPECT_EQ(ReadBytes(folder.file("g.orf.fasta")),
               ">gene1-1 length=6 +\r\nATGAAA\r\n>gene1-2 length=6 +\r\nGAAATA\r\n"
               ">gene1-1 length=9 -\r\nctatttcat\r\n>gene1-2 length=6 -\r\ntatttc\r\n>gene1-3 length=6 -\r\natttca\r\n");
@@ -50,9 +50,9 @@ TEST(GetOrfRun, GeneticCodeDecidesWhereOrfsStop) {
     TempFolder folder;
     const std::string input = folder.write("m.fas", ">m\nATGTGATTA\n");
     RecordingReporter reporter;
-    FindOrfsInFiles({{{0, input}}, 0, 9, OrfKind::Longest, {}}, reporter);
+    FindOrfsInFiles({{{0, input}}, 0, 9, OrfKind::Longest}, reporter);
     EXPECT_EQ(ReadBytes(folder.file("m.orf.fasta")), "\r\n");
-    FindOrfsInFiles({{{0, input}}, 1, 9, OrfKind::Longest, {}}, reporter);
+    FindOrfsInFiles({{{0, input}}, 1, 9, OrfKind::Longest}, reporter);
     EXPECT_EQ(ReadBytes(folder.file("m.orf.fasta")), ">m longest lenth=9 +\r\nATGTGATTA\r\n");
 }
 
@@ -62,7 +62,7 @@ TEST(GetOrfRun, UnreadableInputsAndOutputsAreLoggedAndSkipped) {
     const std::string blocked = folder.write("blocked.fas", ">b\nATGAAATAG\n");
     std::filesystem::create_directory(folder.file("blocked.orf.fasta"));  // the output cannot be written
     RecordingReporter reporter;
-    FindOrfsInFiles({{{0, folder.file("missing.fas")}, {1, blocked}, {2, good}}, 0, 3, OrfKind::Longest, {}}, reporter);
+    FindOrfsInFiles({{{0, folder.file("missing.fas")}, {1, blocked}, {2, good}}, 0, 3, OrfKind::Longest}, reporter);
     EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("good.orf.fasta")});
     EXPECT_FALSE(std::filesystem::exists(folder.file("missing.orf.fasta")));
     EXPECT_NE(reporter.logText.find("Error: cannot read " + folder.file("missing.fas")), std::string::npos);
@@ -76,7 +76,7 @@ TEST(GetOrfRun, CancelStopsBeforeTheNextFile) {
     const std::string b = folder.write("b.fas", ">b\nATGAAATAG\n");
     RecordingReporter reporter;
     reporter.cancelAfterChecks = 1;
-    FindOrfsInFiles({{{0, a}, {1, b}}, 0, 3, OrfKind::Longest, {}}, reporter);
+    FindOrfsInFiles({{{0, a}, {1, b}}, 0, 3, OrfKind::Longest}, reporter);
     EXPECT_TRUE(std::filesystem::exists(folder.file("a.orf.fasta")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("b.orf.fasta")));
     EXPECT_NE(reporter.statuses.back(), "Info: ORF prediction completed!");

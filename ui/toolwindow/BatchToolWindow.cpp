@@ -1,4 +1,4 @@
-#include "batch/BatchToolWindow.h"
+#include "ui/toolwindow/BatchToolWindow.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -10,11 +10,12 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
-#include "batch/BatchOutputPath.h"
-#include "batch/DroppedPaths.h"
-#include "batch/ItemPreview.h"
+#include "model/BatchOutputPath.h"
+#include "ui/toolwindow/DroppedPaths.h"
+#include "ui/toolwindow/ItemPreview.h"
 #include "model/DesktopServices.h"
 #include "model/FileHelpers.h"
 #include "model/ProgramFolder.h"
@@ -120,9 +121,8 @@ QListWidget* BatchToolWindow::buildListBlock(QBoxLayout* into, const FileListUni
 
 BatchToolWindow::~BatchToolWindow() {
     // Cancel every run first so they all wind down together, then wait for each.
-    for (BackgroundJob* job : jobs_ + dropJobs_) job->cancel();
-    qDeleteAll(dropJobs_);
-    qDeleteAll(jobs_);
+    for (TaskState& task : tasks_) task.job->cancel();
+    for (TaskState& task : tasks_) delete task.job;
 }
 
 void BatchToolWindow::setStatus(const QString& text) { status_->setPart(0, text); }
@@ -165,20 +165,11 @@ void BatchToolWindow::addDroppedFiles(const QStringList& paths, QListWidget* lis
     const std::vector<std::string> dropped = PathsInAddingOrder(paths, listUnits_.value(list).sortAdded);
     // Folder listings can be long: list on a worker, then change the list in one go on this thread.
     // Every drop has a worker of its own; each applies its steps when it ends.
-    auto steps = std::make_shared<std::vector<DropStep>>();
-    auto self = std::make_shared<BackgroundJob*>(nullptr);
-    auto* job = new BackgroundJob({.currentItem = {}, .status = {}, .log = {}, .outputAdded = {},
-                                   .finished = [this, self, steps, list](bool cancelled) {
-                                       if (!cancelled) applyDropSteps(*steps, list);
-                                       dropJobs_.removeAll(*self);
-                                       (*self)->deleteLater();
-                                   }});
-    *self = job;
-    dropJobs_.append(job);
-    job->start([steps, dropped](RunReporter&) { *steps = ExpandDroppedPaths(dropped); });
+    dropJobs_.start([dropped](RunReporter&) { return ExpandDroppedPaths(dropped); },
+                    [this, list](const std::vector<DropStep>& steps) { applyDropSteps(steps, list); });
 }
 
-bool BatchToolWindow::dropsPending() const { return !dropJobs_.isEmpty(); }
+bool BatchToolWindow::dropsPending() const { return dropJobs_.pending(); }
 
 void BatchToolWindow::applyDropSteps(const std::vector<DropStep>& steps, QListWidget* list) {
     const ProgramTicks own(programTicks_);
@@ -248,23 +239,21 @@ void BatchToolWindow::HighlightGroup(const QList<QAbstractButton*>& options) {
 }
 
 BackgroundJob* BatchToolWindow::addTask(const Task& task) {
-    auto rows = std::make_shared<QHash<int, QPersistentModelIndex>>();
     QAbstractButton* button = task.runButton;
     QPlainTextEdit* log = task.log;
     QListWidget* logItems = task.logItems;
     QListWidget* outputList = listOrFirst(task.outputList);
     auto onCompleted = task.onCompleted;
-    auto itemHandler = std::make_shared<std::function<void(int)>>();
+    TaskState* state = &tasks_.emplace_back();  // a list: its elements stay where they are
+    state->runButton = button;
     auto* job = new BackgroundJob({
         // A run names rows as they were when it started; the list may have changed since.
-        .currentItem = [this, rows, itemHandler](int row) {
-            const QPersistentModelIndex index = rows->value(row);
-            if (index.isValid()) {
-                runMovesCurrent_ = true;
-                list_->setCurrentRow(index.row());
-                runMovesCurrent_ = false;
-            }
-            if (*itemHandler) (*itemHandler)(row);
+        .currentItem = [this, state](int row) {
+            const QPersistentModelIndex index = state->rows.value(row);
+            if (!index.isValid()) return;
+            runMovesCurrent_ = true;
+            list_->setCurrentRow(index.row());
+            runMovesCurrent_ = false;
         },
         .status = [this](const std::string& text) { setStatus(FromBytes(text)); },
         .log = [log, logItems](const std::string& text) {
@@ -273,29 +262,33 @@ BackgroundJob* BatchToolWindow::addTask(const Task& task) {
                 for (const QString& line : FromProgramText(text).split('\n', Qt::SkipEmptyParts)) logItems->addItem(line);
         },
         .outputAdded = [this, outputList](const std::string& path) { appendFile(FromBytes(path), false, outputList); },
+        .progress = task.onProgress,
+        .warning = [this](const std::string& text) {
+            ShowMessage(this, FromBytes(text), QStringLiteral("Error:"), MessageIcon::Warning);
+        },
         .finished = [button, onCompleted](bool cancelled) {
             if (button) button->setEnabled(true);
             if (!cancelled && onCompleted) onCompleted();
         },
     });
-    jobs_.append(job);
-    tasks_.insert(job, {button, rows, itemHandler});
+    state->job = job;
     return job;
 }
 
-bool BatchToolWindow::startRun(BackgroundJob* job, const BatchItems& items, BackgroundJob::Work work) {
+bool BatchToolWindow::prepareRun(BackgroundJob* job, const BatchItems& items) {
     if (job->isRunning()) return false;
-    const TaskState state = tasks_.value(job);
-    state.rows->clear();
+    auto found = std::find_if(tasks_.begin(), tasks_.end(), [job](const TaskState& task) { return task.job == job; });
+    if (found == tasks_.end()) return false;
+    TaskState& state = *found;
+    state.rows.clear();
     for (const BatchItem& item : items)
-        state.rows->insert(item.index, QPersistentModelIndex(list_->model()->index(item.index, 0)));
+        state.rows.insert(item.index, QPersistentModelIndex(list_->model()->index(item.index, 0)));
     if (state.runButton) state.runButton->setEnabled(false);  // at the click: a second click starts nothing
-    return job->start(std::move(work));
+    return true;
 }
 
-void BatchToolWindow::setItemHandler(BackgroundJob* job, std::function<void(int row)> handler) {
-    const TaskState state = tasks_.value(job);
-    if (state.itemHandler) *state.itemHandler = std::move(handler);
+bool BatchToolWindow::startRun(BackgroundJob* job, const BatchItems& items, BackgroundJob::Work work) {
+    return prepareRun(job, items) && job->start(std::move(work));
 }
 
 void BatchToolWindow::setPreviewUnits(QPlainTextEdit* box, QAbstractButton* showButton) {
@@ -313,14 +306,13 @@ void BatchToolWindow::previewItem(int row) {
     const int request = ++previewRequest_;
     previewBox_->clear();
     const std::string path = ToBytes(list_->item(row)->text());
-    auto preview = std::make_shared<ItemPreview>();
     previewJob_ = previewJobs_.start(
-        [preview, path](RunReporter& reporter) { *preview = PreviewItemNames(path, reporter.cancelToken()); },
-        [this, preview, request] {
+        [path](RunReporter& reporter) { return PreviewItemNames(path, reporter.cancelToken()); },
+        [this, request](const ItemPreview& preview) {
             if (request != previewRequest_) return;
-            if (preview->kind == ItemPreview::Kind::NotFasta) return;
-            previewBox_->setPlainText(FromProgramText(preview->text));
-            if (showButton_) showButton_->setEnabled(preview->kind == ItemPreview::Kind::TooLarge);
+            if (preview.kind == ItemPreview::Kind::NotFasta) return;
+            previewBox_->setPlainText(FromProgramText(preview.text));
+            if (showButton_) showButton_->setEnabled(preview.kind == ItemPreview::Kind::TooLarge);
             previewShown();
         });
 }

@@ -1,10 +1,9 @@
-#include "batch/ItemPreview.h"
+#include "ui/toolwindow/ItemPreview.h"
 
 #include <filesystem>
 
-#include "batch/BatchOutputPath.h"
-#include "batch/DroppedPaths.h"
-#include "batch/merge/MergeDefaults.h"
+#include "model/BatchOutputPath.h"
+#include "model/SequenceSet.h"
 #include "model/FileHelpers.h"
 #include "model/TextCleaning.h"
 

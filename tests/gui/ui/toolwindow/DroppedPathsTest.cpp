@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "batch/BatchOutputPath.h"
-#include "batch/DroppedPaths.h"
+#include "model/BatchOutputPath.h"
+#include "model/FileHelpers.h"
+#include "ui/toolwindow/DroppedPaths.h"
 #include "support/TempFolder.h"
 
 namespace {

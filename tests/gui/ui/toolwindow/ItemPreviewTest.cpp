@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "batch/ItemPreview.h"
+#include "ui/toolwindow/ItemPreview.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 

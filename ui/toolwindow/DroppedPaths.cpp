@@ -1,13 +1,9 @@
-#include "batch/DroppedPaths.h"
+#include "ui/toolwindow/DroppedPaths.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include "model/FileHelpers.h"
-
-bool HasFastaExtension(const std::string& path) {
-    return FileExtension(path).find(".fa") != std::string::npos;
-}
 
 namespace {
 std::vector<std::string> FilesOfFolder(const std::string& folder) {

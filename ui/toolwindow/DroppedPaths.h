@@ -11,10 +11,6 @@ struct DropStep {
     bool ticked = false;  // Append: whether it is ticked
 };
 
-// True when the extension of the path's file name (from its last '.') contains ".fa", case-sensitive:
-// .fasta, .fa and .faa are FASTA names; .FASTA and .fas.txt are not.
-bool HasFastaExtension(const std::string& path);
-
 // For each dropped path in order: a folder lists its files one level deep (sorted by name, folders left
 // out), each ticked when its name is a FASTA name; anything else is listed as it stands, ticked or not by
 // the same rule applied afterwards to the last list item. A dropped path whose own name is a FASTA name

@@ -2,12 +2,13 @@
 #include <QHash>
 #include <QList>
 #include <QPersistentModelIndex>
-#include <memory>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <list>
 
-#include "batch/BatchItems.h"
-#include "batch/DroppedPaths.h"
+#include "model/BatchItems.h"
+#include "ui/toolwindow/DroppedPaths.h"
 #include "ui/BackgroundJob.h"
 #include "ui/JobGroup.h"
 
@@ -102,22 +103,26 @@ protected:
     bool ticksChangingByProgram() const { return programTicks_ > 0; }
 
     // A Run button's task. The button is disabled at once and enabled again when the run ends; its
-    // reports go to this window (list, status) and to the log box. onCompleted runs on the GUI thread
-    // after a run that was not cancelled.
+    // reports go to this window (list, status, warnings as message boxes) and to the log box.
+    // onCompleted runs on the GUI thread after a run that was not cancelled.
     struct Task {
         QAbstractButton* runButton = nullptr;
         QPlainTextEdit* log = nullptr;      // a log box: text appended as it comes
         QListWidget* logItems = nullptr;    // or a log list: one item per logged line
         std::function<void()> onCompleted;
         QListWidget* outputList = nullptr;  // where outputs are listed; null: the first list
+        std::function<void(std::int64_t done, std::int64_t total)> onProgress;  // a progress bar or label
     };
     BackgroundJob* addTask(const Task& task);
     // Starts the work on the task's job; false (and nothing happens) while it still runs.
     // items are the ticked rows the run works on, read when Run was pressed.
     bool startRun(BackgroundJob* job, const BatchItems& items, BackgroundJob::Work work);
-    // Called on this thread each time the task's run takes up a file, with the file's row as the run
-    // started (for a progress bar).
-    void setItemHandler(BackgroundJob* job, std::function<void(int row)> handler);
+    // The same for work that returns a value: onResult receives it on this thread after every report
+    // of the run and before onCompleted.
+    template <class WorkFn, class OnResult>
+    bool startRun(BackgroundJob* job, const BatchItems& items, WorkFn work, OnResult onResult) {
+        return prepareRun(job, items) && job->startWithResult(std::move(work), std::move(onResult));
+    }
 
     // The end-of-run message box: the text, titled "Info:" (some windows use "Inf:"), owned by this window.
     void ShowCompletion(const QString& text, const QString& title = QStringLiteral("Info:"));
@@ -135,6 +140,7 @@ protected:
     static void AppendLog(QPlainTextEdit* log, const std::string& text);
 
 private:
+    bool prepareRun(BackgroundJob* job, const BatchItems& items);
     QListWidget* buildListBlock(QBoxLayout* into, const FileListUnits& units);
     QListWidget* listOrFirst(QListWidget* list) const { return list ? list : list_; }
     void applyDropSteps(const std::vector<DropStep>& steps, QListWidget* list);
@@ -144,18 +150,17 @@ private:
     int programTicks_ = 0;
     PartStatusBar* status_ = nullptr;
     QBoxLayout* taskArea_ = nullptr;
-    QList<BackgroundJob*> jobs_;
-    QList<BackgroundJob*> dropJobs_;
     struct TaskState {
+        BackgroundJob* job = nullptr;
         QAbstractButton* runButton = nullptr;
-        std::shared_ptr<QHash<int, QPersistentModelIndex>> rows;
-        std::shared_ptr<std::function<void(int)>> itemHandler;
+        QHash<int, QPersistentModelIndex> rows;  // the run's rows as they were when it started
     };
-    QHash<BackgroundJob*, TaskState> tasks_;
+    std::list<TaskState> tasks_;
     bool runMovesCurrent_ = false;
     QPlainTextEdit* previewBox_ = nullptr;
     QAbstractButton* showButton_ = nullptr;
     int previewRequest_ = 0;  // the newest preview or Show; older ones may not touch the box
     int previewJob_ = 0;
+    JobGroup dropJobs_;       // folder listings of drops
     JobGroup previewJobs_;    // declared last: destroyed (cancelled and waited for) first
 };

@@ -1,4 +1,4 @@
-#include "batch/BatchOutputPath.h"
+#include "model/BatchOutputPath.h"
 
 #include "model/FileHelpers.h"
 
