@@ -1,7 +1,5 @@
 #include "analysis/genedrawer/SequenceDrawingRun.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <boost/regex.hpp>
@@ -15,6 +13,7 @@
 #include "analysis/genedrawer/ExonPlacement.h"
 #include "model/CancelToken.h"
 #include "model/RunReporter.h"
+#include "model/ScratchFolder.h"
 #include "model/SequenceSet.h"
 #include "model/TextFileWriter.h"
 
@@ -42,28 +41,6 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::vector<std::string>>> byReason_;
-};
-
-// A folder of the run's own under the work folder, removed with the work files at the end.
-class RunFolder {
-public:
-    explicit RunFolder(const std::string& workFolder) {
-        std::error_code error;
-        std::filesystem::create_directories(workFolder, error);
-        std::string pattern = (workFolder.empty() || workFolder.back() == '/' ? workFolder : workFolder + "/") +
-                              "genedrawer-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~RunFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
 };
 
 // Places exons on worker threads, several MAFFT runs at once, each exon in a folder of its own (the
@@ -168,11 +145,11 @@ ExonGroups GatherExonGroups(const SequenceSet& set) {
 }
 
 GeneModels PlaceExonGroups(const SequenceDrawingOptions& options, RunReporter& reporter) {
-    RunFolder folder(options.workFolder);
-    if (folder.path().empty()) return Failed("cannot make a work folder in " + options.workFolder);
+    const ScratchFolder folder(options.workFolder, "genedrawer");
+    if (!folder.ok()) return Failed(folder.error());
 
     // The text is read by the program's one FASTA reading rule, through the work file.
-    const std::string input = folder.path() + "/" + kSequenceInputFile;
+    const std::string input = folder.file(kSequenceInputFile);
     TextFileWriter writer(input, TextFileWriter::Target::InPlace);
     writer.Write(options.fastaText);
     if (!writer.Close()) return Failed("cannot write " + input);

@@ -93,7 +93,7 @@ void SequenceDrawingWidget::draw() {
     placed_.reset();
     SequenceDrawingOptions options{ToProgramText(text_->toPlainText()), g_TempFolder};
     const std::string text = options.fastaText;
-    job_->startWithResult<GeneModels>(
+    job_->startWithResult(
         [options = std::move(options)](RunReporter& reporter) { return PlaceExonGroups(options, reporter); },
         [this, text](GeneModels models) {
             placed_ = std::move(models);

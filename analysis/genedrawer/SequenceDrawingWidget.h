@@ -36,6 +36,8 @@ public:
     ColorPickerWidget* exonPicker() const { return exonPicker_; }
     ColorPickerWidget* intronPicker() const { return intronPicker_; }
     bool isRunning() const;
+    // Where the last run placed the exons: one gene line per group; nothing before a run ends.
+    const std::optional<GeneModels>& placements() const { return placed_; }
 
     void draw();  // Run: places the exons again and draws
     void clearBoard();

@@ -1,14 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <filesystem>
 
+#include "analysis/genedrawer/DrawingBoardWidget.h"
 #include "analysis/genedrawer/ExonPlacement.h"
+#include "analysis/genedrawer/GeneDrawerWindow.h"
 #include "analysis/genedrawer/SequenceDrawingRun.h"
+#include "analysis/genedrawer/SequenceDrawingWidget.h"
 #include "model/FileHelpers.h"
 #include "model/ProgramFolder.h"
 #include "model/SequenceSet.h"
 #include "support/GuiTestSupport.h"
 #include "support/RecordingReporter.h"
+#include "support/ScopedProgramFolder.h"
+#include "ui/DialogService.h"
+#include "ui/ProgramValues.h"
+#include "ui/Units.h"
 
 namespace fs = std::filesystem;
 
@@ -31,15 +42,6 @@ SequenceSet Fixture() {
     return set;
 }
 
-// Points the program folder elsewhere for one test and puts it back.
-class ScopedProgramFolder {
-public:
-    explicit ScopedProgramFolder(const std::string& folder) : saved_(ProgramFolder()) { SetProgramFolder(folder); }
-    ~ScopedProgramFolder() { SetProgramFolder(saved_); }
-
-private:
-    std::string saved_;
-};
 }  // namespace
 
 TEST(GeneDrawerMafft, ExonsOfAnotherSampleArePlacedOnTheGenesPositions) {
@@ -107,4 +109,100 @@ TEST(GeneDrawerMafft, AMafftThatWritesNothingIsNamedAndNoStaleAlignmentIsRead) {
                                      work.file(kPairAlignmentFile) + " (exit status 0))");
     EXPECT_FALSE(fs::exists(work.file(kPairAlignmentFile)));
     EXPECT_FALSE(fs::exists(work.file(kReversePairAlignmentFile)));
+}
+
+namespace {
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kGreen = 0xFF00FF00;
+constexpr QRgb kRed = 0xFFFF0000;
+
+class GeneDrawerWindowMafft : public ::testing::Test {
+protected:
+    GeneDrawerWindowMafft() : savedTempFolder_(g_TempFolder) {
+        g_TempFolder = program.path() + "/tmp/";
+        fs::create_directories(g_TempFolder);
+    }
+    ~GeneDrawerWindowMafft() override { g_TempFolder = savedTempFolder_; }
+
+    void run() {
+        Unit<QPushButton>(&window, "按钮8")->click();
+        EXPECT_FALSE(Unit<QPushButton>(&window, "按钮8")->isEnabled());
+        ASSERT_TRUE(WaitUntil([&] { return !page()->isRunning() && page()->placements(); }, std::chrono::minutes(3)));
+        QCoreApplication::processEvents();
+    }
+    SequenceDrawingWidget* page() const { return window.sequencePage(); }
+    QRgb pixel(int x, int y) const { return page()->board().pixel(x, y); }
+
+    TestProgramFolder program;
+    ScopedDialogStub dialogs;
+    TempFolder data;
+    GeneDrawerWindow window;
+
+private:
+    std::string savedTempFolder_;
+};
+
+std::vector<std::pair<long long, long long>> ExonsOf(const GeneModel& gene) {
+    std::vector<std::pair<long long, long long>> exons;
+    for (size_t i = 0; i < gene.exonStarts.size(); ++i) exons.emplace_back(gene.exonStarts[i], gene.exonEnds[i]);
+    return exons;
+}
+}  // namespace
+
+TEST_F(GeneDrawerWindowMafft, TheDemoDrawsEveryExonOfItsThreeSamples) {
+    // The demo the build puts into the program folder.
+    fs::create_directories(program.file("data"));
+    fs::copy_file(std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/data/DrawerDemo.fas", program.file("data/DrawerDemo.fas"));
+    Unit<QPushButton>(&window, "按钮10")->click();
+    ASSERT_TRUE(page()->text()->toPlainText().startsWith(">whole_gene_seq\n"));
+    run();
+
+    // The positions the demo's generator prints for its 1056-letter gene; the second sample lacks
+    // exon 2, the third has exons 1 and 4 only.
+    const GeneModels& placed = *page()->placements();
+    ASSERT_EQ(placed.genes.size(), 3u);
+    using Exons = std::vector<std::pair<long long, long long>>;
+    EXPECT_EQ(ExonsOf(placed.genes[0]), (Exons{{1, 126}, {298, 444}, {649, 759}, {919, 1056}}));
+    EXPECT_EQ(ExonsOf(placed.genes[1]), (Exons{{1, 126}, {649, 759}, {919, 1056}}));
+    EXPECT_EQ(ExonsOf(placed.genes[2]), (Exons{{1, 126}, {919, 1056}}));
+    EXPECT_TRUE(placed.problems.empty());
+    EXPECT_EQ(window.status(), "Info: ");
+
+    // x = 5 + p * 882 / 1056: exon 2 (298-444) spans x 253..375, exon 3 (649-759) x 547..638.
+    EXPECT_EQ(pixel(300, 25), kGreen);  // sample 1, y 10..40
+    EXPECT_EQ(pixel(300, 65), kRed);    // sample 2: the intron over its missing exon 2
+    EXPECT_EQ(pixel(300, 55), kWhite);
+    EXPECT_EQ(pixel(600, 55), kGreen);
+    EXPECT_EQ(pixel(600, 105), kRed);   // sample 3: one intron from exon 1 to exon 4
+    EXPECT_EQ(pixel(800, 95), kGreen);
+    EXPECT_EQ(pixel(450, 150), kWhite);
+    EXPECT_TRUE(Unit<QPushButton>(&window, "按钮8")->isEnabled());
+
+    dialogs->pathsToSave = {Q(data.file("demo.png"))};
+    Unit<QPushButton>(&window, "按钮12")->click();
+    const QImage saved(Q(data.file("demo.png")));
+    EXPECT_EQ(saved.size(), QSize(892, 180));
+    EXPECT_EQ(saved.pixel(300, 65), kRed);
+}
+
+TEST_F(GeneDrawerWindowMafft, HandCheckedFixtureByTextSearchAndByAlignment) {
+    page()->text()->setPlainText(Q(ReadBytes(kFixture)));
+    run();
+    const GeneModels& placed = *page()->placements();
+    ASSERT_EQ(placed.genes.size(), 3u);
+    using Exons = std::vector<std::pair<long long, long long>>;
+    EXPECT_EQ(ExonsOf(placed.genes[0]), (Exons{{41, 80}, {201, 240}}));    // text search
+    EXPECT_EQ(ExonsOf(placed.genes[1]), (Exons{{121, 200}, {241, 320}}));  // MAFFT
+    EXPECT_EQ(ExonsOf(placed.genes[2]), (Exons{{31, 90}}));
+    EXPECT_EQ(window.status(), "Error: Not aligned successfully between geneSeq and exonSeq! (exonD_group3 No)");
+
+    // x = 5 + p * 882 / 360: exon 121-200 spans x 301..495, exon 241-320 x 595..789.
+    EXPECT_EQ(pixel(400, 65), kGreen);
+    EXPECT_EQ(pixel(545, 65), kRed);
+    EXPECT_EQ(pixel(700, 65), kGreen);
+    EXPECT_EQ(pixel(700, 25), kWhite);  // sample 1 ends at 240 (x 593)
+    EXPECT_EQ(pixel(150, 105), kGreen);
+    EXPECT_EQ(pixel(300, 105), kWhite);
+    // The run's work files went with it.
+    EXPECT_TRUE(fs::is_empty(g_TempFolder));
 }

@@ -9,6 +9,7 @@
 #include "model/SequenceSet.h"
 #include "model/SequenceSetStatistics.h"
 #include "support/RecordingReporter.h"
+#include "support/ScopedProgramFolder.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -29,15 +30,6 @@ SequenceSet PairOf(const std::string& gene, const std::string& exon) {
     return set;
 }
 
-// Points the program folder elsewhere for one test and puts it back.
-class ScopedProgramFolder {
-public:
-    explicit ScopedProgramFolder(const std::string& folder) : saved_(ProgramFolder()) { SetProgramFolder(folder); }
-    ~ScopedProgramFolder() { SetProgramFolder(saved_); }
-
-private:
-    std::string saved_;
-};
 }  // namespace
 
 TEST(ExonTextSearch, FindsTheExonOnEitherStrandIgnoringCase) {
