@@ -206,3 +206,14 @@ TEST_F(GeneDrawerWindowMafft, HandCheckedFixtureByTextSearchAndByAlignment) {
     // The run's work files went with it.
     EXPECT_TRUE(fs::is_empty(g_TempFolder));
 }
+
+TEST_F(GeneDrawerWindowMafft, ClosingMidRunStopsMafftAndLeavesNoWorkFiles) {
+    auto* drawer = new GeneDrawerWindow;
+    drawer->sequencePage()->text()->setPlainText(Q(ReadBytes(kFixture)));
+    Unit<QPushButton>(drawer, "按钮8")->click();
+    ASSERT_TRUE(drawer->sequencePage()->isRunning());
+    // Wait until MAFFT works in the run's folder, then close the window under it.
+    ASSERT_TRUE(WaitUntil([&] { return !fs::is_empty(g_TempFolder); }));
+    delete drawer;
+    EXPECT_TRUE(fs::is_empty(g_TempFolder));
+}
