@@ -76,6 +76,51 @@ bool ForEachFileLine(const std::string& path, const std::function<void(std::stri
     return true;
 }
 
+bool ForEachLineStartingWith(const std::string& path, char first, const std::function<bool(std::string_view)>& line,
+                             const std::function<bool()>& stop) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    char buffer[1 << 16];
+    std::string kept;        // the wanted line being read, when it spans reads
+    bool atLineStart = true;
+    bool wanted = false;     // the current line began with `first`
+    bool ok = true;
+    bool stopped = false;
+    while (!stopped) {
+        if (stop && stop()) break;
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        std::string_view chunk(buffer, static_cast<std::size_t>(got));
+        while (!chunk.empty() && !stopped) {
+            if (atLineStart) wanted = chunk.front() == first;
+            const std::size_t end = chunk.find('\n');
+            const std::string_view piece = chunk.substr(0, end);
+            if (wanted) kept.append(piece);
+            if (end == std::string_view::npos) {
+                atLineStart = false;
+                break;
+            }
+            if (wanted) {
+                if (kept.ends_with('\r')) kept.pop_back();
+                stopped = !line(kept);
+                kept.clear();
+            }
+            atLineStart = true;
+            chunk.remove_prefix(end + 1);
+        }
+    }
+    if (wanted && !atLineStart && !stopped && !kept.empty()) line(kept);
+    ::close(fd);
+    return ok;
+}
+
 std::string ReadTextFile(const std::string& path) {
     const std::string bytes = ReadWholeFile(path);
     std::string text;

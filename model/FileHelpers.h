@@ -24,6 +24,14 @@ std::string ReadFastaOneLine(const std::string& path);
 bool ForEachFileLine(const std::string& path, const std::function<void(std::string_view)>& line,
                      bool endAtNulOr1A = false);
 
+// Reads a file of any size in constant memory: calls line(text) for every line whose first byte is
+// `first` (a line as ForEachFileLine gives it: ended by LF, a CR before the LF dropped), while the
+// other lines stream by without being kept. line returns false to stop the reading; stop, when given,
+// is asked between reads, so a file of few such lines can be stopped too. False when the file cannot
+// be opened, is no regular file or a read fails.
+bool ForEachLineStartingWith(const std::string& path, char first, const std::function<bool(std::string_view)>& line,
+                             const std::function<bool()>& stop = {});
+
 // Removes one trailing '/' from the caller's variable, then tells whether the path names an existing
 // folder. "/" stays the root folder.
 bool IsFolder(std::string& path);

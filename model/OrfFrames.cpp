@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model/HugePages.h"
+#include "model/TextFileWriter.h"
 #include "model/Sequence.h"
 #include "model/TextCleaning.h"
 
@@ -237,7 +238,7 @@ std::optional<OrfPiece> FirstForwardPiece(std::string_view residues, GeneticCode
 
 void AppendPieceNucleotides(std::string& out, std::string_view residues, const OrfPiece& piece) {
     if (!piece.reverse) {
-        out.append(residues.substr(piece.left, piece.length));
+        out.append(FastaResidueLine(residues.substr(piece.left, piece.length)));
         return;
     }
     // Lower-case complement of every byte: the letters of a reverse-strand ORF.

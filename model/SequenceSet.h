@@ -108,9 +108,11 @@ private:
 // when the file cannot be opened for reading (a folder cannot) or reading fails part way; a reading
 // stopped by onRecord counts as read.
 // Reading rule: a UTF-8 byte-order mark at the start is skipped; lines end at LF (a CR that ends a
-// line is dropped); a NUL or 0x1A byte ends the reading; each line is trimmed of blanks; a line
-// beginning with '>' starts a record named by SequenceName::Set; other lines are joined and cleaned
-// as Sequence::SetResidues cleans; text before the first header is dropped.
+// line is dropped); a NUL or 0x1A byte ends the reading; each line is trimmed of blanks; a line whose
+// first byte other than blanks and CRs is '>' starts a record named by SequenceName::Set; other lines
+// are joined and cleaned as Sequence::SetResidues cleans, and any '>' letters that then begin the
+// residues are dropped (a residue line never reads as a header); text before the first header is
+// dropped.
 // The buffers of a record that onRecord leaves in place are reused for the next one, so a record
 // that onRecord moves away to keep may hold spare capacity.
 bool ReadFastaRecords(const std::string& path, const std::function<bool(SequenceRecord&&)>& onRecord);

@@ -17,15 +17,21 @@
 
 namespace {
 
+// Reads take at most this much; a smaller file gets a buffer of its own size (at least
+// kSmallestRead), so reading a thousand small gene files allocates and touches kilobytes, not
+// megabytes, per file.
 constexpr size_t kReadSize = 8 << 20;
+constexpr size_t kSmallestRead = 64 << 10;
 // A line start shorter than this is carried into the next read, so a line's first bytes are always
 // seen together; longer lines are read piece by piece.
 constexpr size_t kCarryLimit = 64 << 10;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Blanks and CRs at the start of a line decide nothing: a line "CR >name" of a file with LF CR line
+// ends is a header.
 const char* skipLeadingBlanks(const char* p, const char* end) {
     for (;;) {
-        if (p < end && *p == ' ') ++p;
+        if (p < end && (*p == ' ' || *p == '\r')) ++p;
         else if (static_cast<size_t>(end - p) >= 3 && std::memcmp(p, kFullWidthBlank.data(), 3) == 0) p += 3;
         else return p;
     }
@@ -170,6 +176,9 @@ private:
         }
         inRecord_ = false;
         CleanResidueText(residues_);
+        // Residues never begin with '>', or written out they would read back as a header. Only the
+        // bytes of a broken multi-byte blank that cleaning removed can stand before such a letter.
+        if (!residues_.empty() && residues_.front() == '>') residues_.erase(0, residues_.find_first_not_of('>'));
         Sequence& target = record_.sequence;
         if (buffers_ == ResidueBuffers::Reused || fitsClosely(residues_.size(), residues_.capacity())) {
             target.SetCleanResidues(std::move(residues_));
@@ -233,14 +242,17 @@ bool parseFastaFile(const std::string& path, FastaParser& parser, bool& opened) 
     const bool knownSize = S_ISREG(info.st_mode);
     if (knownSize) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    const auto buffer = std::make_unique<char[]>(kReadSize + kCarryLimit);
+    const size_t readSize =
+        knownSize ? std::clamp(static_cast<size_t>(info.st_size) + 1, kSmallestRead, kReadSize) : kReadSize;
+    // Not zero-filled: only the bytes read are ever looked at.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(readSize + kCarryLimit);
     size_t held = 0;          // bytes in the buffer not yet parsed
     size_t fileOffset = 0;    // bytes of the file read so far
     bool atFileStart = true;
     bool readFailed = false;
     for (bool final = false; !final && !parser.Stopped();) {
         size_t got = 0;
-        if (!readSome(fd, buffer.get() + held, kReadSize, got)) {
+        if (!readSome(fd, buffer.get() + held, readSize, got)) {
             readFailed = true;
             got = 0;
         }

@@ -15,15 +15,11 @@ namespace {
 std::string Trimmed(std::string_view text) { return std::string(TrimBlanks(text)); }
 
 void WriteRecord(TextFileWriter& out, std::string_view name, std::string_view residues) {
-    out.WriteLine(HeaderLine(name));
-    out.WriteLine(residues);
+    WriteFastaRecord(out, name, residues);
 }
 
 void AppendRecord(std::string& out, std::string_view name, std::string_view residues) {
-    out += HeaderLine(name);
-    out += "\r\n";
-    out += residues;
-    out += "\r\n";
+    AppendFastaRecord(out, name, residues);
 }
 
 std::string CountText(std::size_t index, std::size_t count) {
@@ -116,13 +112,6 @@ std::vector<std::size_t> SortedOrder(const SequenceSet& set, int method) {
 }
 
 }  // namespace
-
-std::string HeaderLine(std::string_view name) {
-    std::string line = ">";
-    line += name;
-    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    return line;
-}
 
 bool RenameSerially(const SequenceSet& set, std::string& prefix, const std::string& fastaPath,
                     const std::string& tablePath) {
@@ -282,10 +271,8 @@ std::string LookupId(const NameMap& map, std::string& id, std::string* newName) 
         *newName = Trimmed(*newName);
         if (!newName->empty()) header = *newName;
     }
-    std::string record = HeaderLine(header.starts_with('>') ? header.substr(1) : header);
-    record += "\r\n";
-    record += *residues;
-    record += "\r\n";
+    std::string record;
+    AppendFastaRecord(record, header.starts_with('>') ? header.substr(1) : header, *residues);
     return record;
 }
 

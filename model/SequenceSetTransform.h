@@ -9,20 +9,18 @@
 #include "model/GeneticCode.h"
 #include "model/SequenceSet.h"
 
+#include "model/TextFileWriter.h"
+
 class CancelToken;
-class TextFileWriter;
 
 // Derived FASTA texts and files of a set: renaming, translation, ORFs, codon positions, column
 // ranges, sorting, selection by keyword or ID, reverse complements, cutting to a reference and removal
 // of all-gap columns. Records are written as ">" + name, CR LF, the residues on one line, CR LF.
 //
-// Writers write their file whole or not at all and return false when it cannot be fully written. A name
-// written into a header never breaks the file: every CR or LF in it becomes a blank, and a header
-// line always begins with '>' (HeaderLine).
+// Writers write their file whole or not at all and return false when it cannot be fully written.
+// Records are laid out by WriteFastaRecord: a name never breaks the file (every CR or LF in it
+// becomes a blank), and no residue line reads back as a header.
 
-// The header line for a name, without its line end: ">" + name, with every CR and LF turned into a
-// blank so the name stays on its line.
-std::string HeaderLine(std::string_view name);
 
 // Writes the set with the names prefix_1, prefix_2, ... to fastaPath and the lines
 // "prefix_i TAB old whole name" to tablePath. The prefix is trimmed of blanks, also in the caller's

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -199,16 +201,55 @@ void TextFileWriter::writeAll(const char* data, size_t size) {
     }
 }
 
+namespace {
+bool HoldsLineBreak(std::string_view text) {
+    return std::memchr(text.data(), '\n', text.size()) || std::memchr(text.data(), '\r', text.size());
+}
+
+// The blanks (half- and full-width) and CRs at the start of a line, which a reader skips.
+size_t SkippedAtLineStart(std::string_view line) {
+    size_t p = 0;
+    for (;;) {
+        if (p < line.size() && (line[p] == ' ' || line[p] == '\r')) ++p;
+        else if (line.substr(p).starts_with("\xE3\x80\x80")) p += 3;
+        else return p;
+    }
+}
+}  // namespace
+
+std::string HeaderLine(std::string_view name) {
+    std::string line = ">";
+    line += name;
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return line;
+}
+
+std::string_view FastaResidueLine(std::string_view residues) {
+    for (;;) {
+        const size_t first = SkippedAtLineStart(residues);
+        if (first == residues.size() || residues[first] != '>') return residues;
+        residues.remove_prefix(first + 1);
+    }
+}
+
 void WriteFastaRecord(TextFileWriter& out, std::string_view name, std::string_view residues) {
-    out.Write(">");
-    out.WriteLine(name);
-    out.WriteLine(residues);
+    if (HoldsLineBreak(name)) {
+        out.WriteLine(HeaderLine(name));
+    } else {
+        out.Write(">");
+        out.WriteLine(name);
+    }
+    out.WriteLine(FastaResidueLine(residues));
 }
 
 void AppendFastaRecord(std::string& out, std::string_view name, std::string_view residues) {
-    out += '>';
-    out += name;
+    if (HoldsLineBreak(name)) {
+        out += HeaderLine(name);
+    } else {
+        out += '>';
+        out += name;
+    }
     out += "\r\n";
-    out += residues;
+    out += FastaResidueLine(residues);
     out += "\r\n";
 }

@@ -65,7 +65,17 @@ private:
 // folder does not accept it.
 int CreateFileBeside(const std::string& path, std::string& temporary);
 
-// One FASTA record as every writer of the program lays it out: ">" + name, CR LF, the residues on
-// one line, CR LF.
+// One FASTA record as every writer of the program lays it out: the header line of the name, CR LF,
+// the residue line, CR LF. What it writes reads back as the same record (a name as its header line
+// reads).
 void WriteFastaRecord(TextFileWriter& out, std::string_view name, std::string_view residues);
 void AppendFastaRecord(std::string& out, std::string_view name, std::string_view residues);
+
+// The header line for a name, without its line end: ">" + name, with every CR and LF turned into a
+// blank so the name stays on its line.
+std::string HeaderLine(std::string_view name);
+
+// A record's residues (as a Sequence keeps them: no line break) as one line of a FASTA file. A line
+// whose first letter after blanks and CRs is '>' would read back as a header, so such letters are
+// left out; residues read from a file never begin with one.
+std::string_view FastaResidueLine(std::string_view residues);

@@ -5,7 +5,9 @@
 
 // One long sequence built from pieces and kept in lines of a fixed width: every full line is
 // followed by CR LF, the last (current) line has no line end and may be empty. Appending a piece
-// continues the current line, so the text equals the wrapping of all pieces joined.
+// continues the current line, so the text equals the wrapping of all pieces joined. No line but the
+// first begins with '>' (it would read back as a FASTA header): the full line before such letters
+// takes them and runs past the width.
 // A plain value type: copying it copies the text, the width and the room left.
 class WrappedSequenceText {
 public:

@@ -171,7 +171,10 @@ std::string OutputText(const AlignmentRecords& records, const MaskedAlignment& m
     std::string text;
     if (!fasta) text += std::to_string(rows.size()) + "\t" + std::to_string(rows.front().size()) + "\r\n";
     for (size_t r = 0; r < rows.size(); ++r) {
-        if (fasta) text += '>';
+        if (fasta) {
+            AppendFastaRecord(text, records.names[r], rows[r]);
+            continue;
+        }
         text += records.names[r];
         text += "\r\n";
         text += rows[r];

@@ -9,6 +9,7 @@
 #include "model/FileHelpers.h"
 #include "model/NumberText.h"
 #include "model/SequenceSet.h"
+#include "model/TextFileWriter.h"
 
 namespace {
 
@@ -146,10 +147,11 @@ Cmp2AlignResult CompareTwoAlignments(const std::string& path1, const std::string
 
 std::string ConservedColumnsFasta(const Cmp2AlignResult& result) {
     std::string text;
+    std::string letters;
     for (size_t row = 0; row < result.sharedSequences.size(); ++row) {
-        text.append(result.sharedIds[row]).append("\r\n");
-        for (size_t k = 0; k < result.conservedColumns.size(); ++k) text += result.Letter(row, k);
-        text += "\r\n";
+        letters.clear();
+        for (size_t k = 0; k < result.conservedColumns.size(); ++k) letters += result.Letter(row, k);
+        AppendFastaRecord(text, std::string_view(result.sharedIds[row]).substr(1), letters);
     }
     return text;
 }

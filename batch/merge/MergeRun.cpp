@@ -144,7 +144,7 @@ MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter)
         reporter.status("Info:    Output the final sequences...");
         std::string counts;
         for (size_t k = 0; k < names.size(); ++k) {
-            out.WriteLine(">" + names[k]);
+            out.WriteLine(HeaderLine(names[k]));
             out.WriteLine(records[k].Text());
             counts += names[k] + "\t" + std::to_string(records[k].ResidueCount()) + "\r\n";
         }

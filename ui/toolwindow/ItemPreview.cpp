@@ -33,20 +33,24 @@ bool StreamRecordNames(const std::string& path, RunReporter& reporter) {
     std::string batch;
     int inBatch = 0;
     bool stopped = false;
-    const bool read = ForEachFileLine(path, [&](std::string_view line) {
-        if (stopped || line.empty() || line.front() != '>') return;
-        if (reporter.cancelled()) {
-            stopped = true;
-            return;
-        }
-        batch += TrimBlanks(line.substr(1));
-        batch += "\r\n";
-        if (++inBatch == kBatch) {
-            reporter.log(std::move(batch));
-            batch.clear();
-            inBatch = 0;
-        }
-    });
+    // Only header lines are ever held: a file larger than memory streams through.
+    const bool read = ForEachLineStartingWith(
+        path, '>',
+        [&](std::string_view line) {
+            if (reporter.cancelled()) {
+                stopped = true;
+                return false;
+            }
+            batch += TrimBlanks(line.substr(1));
+            batch += "\r\n";
+            if (++inBatch == kBatch) {
+                reporter.log(std::move(batch));
+                batch.clear();
+                inBatch = 0;
+            }
+            return true;
+        },
+        [&] { return stopped = stopped || reporter.cancelled(); });
     if (!batch.empty() && !stopped) reporter.log(std::move(batch));
     return read;
 }

@@ -156,3 +156,41 @@ TEST(FileReaders, HostileFileContents) {
         EXPECT_EQ(ReadFastaOneLine(path), c.oneLine) << c.what;
     }
 }
+
+// The streaming line reader gives exactly the lines the whole-file reader gives that begin with the
+// byte, also when a line crosses the reader's 64 kB reads.
+TEST(FileReaders, StreamedLinesStartingWithAByteMatchTheWholeFileReader) {
+    const std::string longName = ">" + std::string(70'000, 'n');
+    const std::string cases[] = {
+        "",
+        ">a\nAC\n>b\r\nGT",
+        ">last without line end",
+        "x\n>\n\n>>double\r\r\n",
+        std::string(65'530, 'A') + "\n>across the first read\r\nACGT\n",
+        std::string(65'535, 'A') + "\n" + longName + "\r\n" + std::string(100'000, 'C') + "\n>end",
+        "no headers\nat all\n",
+    };
+    TempFolder temp;
+    for (const std::string& text : cases) {
+        const std::string path = temp.write("f.fa", text);
+        std::vector<std::string> whole, streamed;
+        ASSERT_TRUE(ForEachFileLine(path, [&](std::string_view line) {
+            if (!line.empty() && line.front() == '>') whole.emplace_back(line);
+        }));
+        ASSERT_TRUE(ForEachLineStartingWith(path, '>', [&](std::string_view line) {
+            streamed.emplace_back(line);
+            return true;
+        }));
+        EXPECT_EQ(streamed, whole) << text.substr(0, 40);
+    }
+    // Stopping by the answer or between reads; a missing file or a folder.
+    const std::string path = temp.write("g.fa", ">1\n>2\n>3\n");
+    int seen = 0;
+    EXPECT_TRUE(ForEachLineStartingWith(path, '>', [&](std::string_view) { return ++seen < 2; }));
+    EXPECT_EQ(seen, 2);
+    seen = 0;
+    EXPECT_TRUE(ForEachLineStartingWith(path, '>', [&](std::string_view) { return ++seen > 0; }, [] { return true; }));
+    EXPECT_EQ(seen, 0);
+    EXPECT_FALSE(ForEachLineStartingWith(temp.file("none"), '>', [](std::string_view) { return true; }));
+    EXPECT_FALSE(ForEachLineStartingWith(temp.path(), '>', [](std::string_view) { return true; }));
+}

@@ -82,3 +82,25 @@ TEST(WrappedSequenceText, StartBeginsAgainAndCopiesAreIndependent) {
     EXPECT_EQ(text.RoomLeft(), 1);
     EXPECT_EQ(text.ResidueCount(), 5);
 }
+
+TEST(WrappedSequenceText, NoLineButTheFirstBeginsWithAHeaderMark) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces;
+        std::string text;
+    };
+    const std::string row(4, 'A');
+    const Case cases[] = {
+        {"a mark at a line start joins the line before", {row + ">C"}, row + ">\r\nC"},
+        {"a run of marks, across pieces", {row, ">>", ">C"}, row + ">>>\r\nC"},
+        {"marks that fill the rest", {row + ">>>>"}, row + ">>>>\r\n"},
+        {"the first line may begin with one", {">AAA" + row}, ">AAA\r\nAAAA\r\n"},
+        {"marks inside a line stay", {"A>A>A>"}, "A>A>\r\nA>"},
+    };
+    for (const Case& c : cases) {
+        WrappedSequenceText text;
+        text.Start(c.pieces.front(), 4);
+        for (size_t i = 1; i < c.pieces.size(); ++i) text.Append(c.pieces[i]);
+        EXPECT_EQ(text.Text(), c.text) << c.what;
+    }
+}

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "ui/toolwindow/ItemPreview.h"
 #include "support/RecordingReporter.h"
@@ -50,4 +56,43 @@ TEST(ItemPreview, ShowStreamsNamesInBatchesOfFifty) {
     BatchRecorder missing;
     EXPECT_FALSE(StreamRecordNames(folder.file("none.fa"), missing));
     EXPECT_TRUE(missing.batches.empty());
+}
+
+// Show on a file far larger than the memory it may use: only the names are held. The listing runs
+// in a child process whose address space is capped 32 MB above what it has, over a 128 MB file
+// whose second line alone is (sparse) 128 MB long.
+TEST(ItemPreview, ShowReadsAFileLargerThanItsMemoryInConstantMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves address space beyond any cap";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves address space beyond any cap";
+#endif
+#endif
+    TempFolder folder;
+    const std::string path = folder.write("huge.fa", ">first name\nACGT");
+    std::filesystem::resize_file(path, 128LL << 20);
+    {
+        std::ofstream tail(path, std::ios::binary | std::ios::in | std::ios::out);
+        tail.seekp((128LL << 20) - 12);
+        tail << "\n>last one\n";
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::ifstream status("/proc/self/status");
+        long long vmKiB = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("VmSize:")) vmKiB = std::stoll(line.substr(7));
+        rlimit cap{};
+        cap.rlim_cur = cap.rlim_max = static_cast<rlim_t>(vmKiB * 1024 + (32LL << 20));
+        setrlimit(RLIMIT_AS, &cap);
+        BatchRecorder reporter;
+        const bool read = StreamRecordNames(path, reporter);
+        const bool right = read && reporter.batches == std::vector<std::string>{"first name\r\nlast one\r\n"};
+        std::_Exit(right ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the listing failed or ran out of memory";
 }
