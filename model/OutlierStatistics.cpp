@@ -51,11 +51,15 @@ std::vector<float> OutermostFirst(std::span<const float> values, bool low) {
 // The repeated one-sided Grubbs test on `ordered`, whose first value is the outlier candidate
 // (ascending for low outliers, descending for high ones). Each pass drops the candidate; after a
 // significant pass the cutoff becomes the new candidate. Passes go on after a non-significant
-// one, so a group of several outliers that masks itself is still found.
+// one, so a group of several outliers that masks itself is still found, but outliers are a
+// minority: at most (n - 1) / 2 values are tested, as in the generalized ESD test. Testing on into
+// the last few values of the bulk would call every value below a tie at the far end an outlier
+// (of x, y, y the x is always significant at 0.05), e.g. every record shorter than the two longest.
 float RepeatedGrubbsCutoff(const std::vector<float>& ordered, bool fivePercent, bool low) {
     float cutoff = ordered.front();
     GrubbsCriticalValues critical{kUnreachableCritical, kUnreachableCritical};
-    for (size_t first = 0; ordered.size() - first > 1; ++first) {
+    const size_t testable = (ordered.size() - 1) / 2;
+    for (size_t first = 0; first < testable; ++first) {
         std::span<const float> rest(ordered.data() + first, ordered.size() - first);
         // No line for two values: the previous pass's critical values stay.
         if (auto line = GrubbsCriticalValuesFor(static_cast<int>(rest.size()))) critical = *line;

@@ -20,8 +20,9 @@ std::optional<float> StandardDeviationOf(std::span<const float> values);
 
 // Values strictly below the cutoff are low outliers. Alpha within 1e-7 of 0.05 selects the 0.05
 // level; any other alpha means 0.01. Below 50 values the Grubbs test is repeated, each pass
-// dropping the smallest value, and the cutoff is the smallest value left after the last
-// significant pass; from 50 values on it is mean - 2 SD (0.05) or mean - 3 SD (0.01).
+// dropping the smallest value, for at most (n - 1) / 2 passes (outliers are a minority), and the
+// cutoff is the smallest value left after the last significant pass; from 50 values on it is
+// mean - 2 SD (0.05) or mean - 3 SD (0.01).
 // One value: that value. Empty: nullopt.
 std::optional<float> LowOutlierCutoff(std::span<const float> values, float alpha = 0.05f);
 

@@ -111,6 +111,17 @@ std::vector<std::size_t> SortedOrder(const SequenceSet& set, int method) {
     return order;
 }
 
+// Every record cut to the span, then the columns in which all cut records hold '-' removed.
+std::vector<std::string> CutWithoutGapColumns(const SequenceSet& set, const ColumnSpan& cut) {
+    const long long count = cut.last - cut.first + 1;
+    std::vector<std::string> pieces;
+    pieces.reserve(static_cast<std::size_t>(set.Count()));
+    for (const SequenceRecord& record : set.Records()) pieces.push_back(record.sequence.Mid(cut.first, count));
+    const std::vector<bool> removed = AllGapColumns({pieces.begin(), pieces.end()});
+    for (std::string& piece : pieces) piece = WithoutColumns(piece, removed);
+    return pieces;
+}
+
 }  // namespace
 
 bool RenameSerially(const SequenceSet& set, std::string& prefix, const std::string& fastaPath,
@@ -305,14 +316,21 @@ bool CutToReference(SequenceSet& set, const std::string& referenceName, const st
     const long long count = cut.last - cut.first + 1;
     if (plainSpan) return SaveColumnRangeFasta(set, cut.first, count, outputPath);
 
-    std::vector<std::string> pieces;
-    pieces.reserve(static_cast<std::size_t>(set.Count()));
-    for (const SequenceRecord& record : set.Records()) pieces.push_back(record.sequence.Mid(cut.first, count));
-    const std::vector<bool> removed = AllGapColumns({pieces.begin(), pieces.end()});
+    const std::vector<std::string> pieces = CutWithoutGapColumns(set, cut);
     TextFileWriter out(outputPath);
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-        WriteRecord(out, set.Records()[i].name.Text(), WithoutColumns(pieces[i], removed));
+    for (std::size_t i = 0; i < pieces.size(); ++i) WriteRecord(out, set.Records()[i].name.Text(), pieces[i]);
     return out.Close();
+}
+
+std::optional<std::vector<std::string>> CutTextsToReference(const SequenceSet& set, const std::string& referenceName,
+                                                           ColumnSpan* span) {
+    const int referenceIndex = set.IndexOfName(referenceName, 0);
+    if (referenceIndex < 0) return std::nullopt;
+    const Sequence& reference = set.Records()[static_cast<std::size_t>(referenceIndex - 1)].sequence;
+    const ColumnSpan cut{reference.FirstResiduePosition(), reference.LastResiduePosition()};
+    if (cut.first == 0) return std::nullopt;
+    if (span) *span = cut;
+    return CutWithoutGapColumns(set, cut);
 }
 
 bool RemoveAllGapColumns(SequenceSet& set, const std::optional<std::string>& path) {

@@ -132,6 +132,13 @@ struct ColumnSpan {
 bool CutToReference(SequenceSet& set, const std::string& referenceName, const std::string& outputPath,
                     bool keepReference = true, bool plainSpan = true, ColumnSpan* span = nullptr);
 
+// The residues of every record cut to the span of the record named referenceName (exact name), with
+// the columns in which every cut record holds '-' removed: what CutToReference writes without
+// plainSpan and with the reference kept, in set order, without a file. Nothing when the reference is
+// not in the set or holds no letter.
+std::optional<std::vector<std::string>> CutTextsToReference(const SequenceSet& set, const std::string& referenceName,
+                                                           ColumnSpan* span = nullptr);
+
 // Removes from the set's records every column in which all records hold '-' (a record that ends
 // before a column counts as a gap there). With a path, then saves the set as FASTA with whole names
 // and returns whether it was written.

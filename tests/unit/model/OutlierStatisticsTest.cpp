@@ -132,6 +132,16 @@ TEST(OutlierStatistics, TestingGoesOnAfterANonSignificantPass) {
     EXPECT_EQ(LowOutlierCutoff(values), 9.85f);
 }
 
+TEST(OutlierStatistics, TiesAtTheFarEndMakeNoOutliersOfTheBulk) {
+    // Passes into the last three values would test 107 against 108, 108 (G = 1.1547 > 1.153) and
+    // call eight of ten ordinary lengths too short; at most (n - 1) / 2 values are tested.
+    EXPECT_EQ(LowOutlierCutoff(std::vector<float>{100, 101, 102, 103, 104, 105, 106, 107, 108, 108}), 100.0f);
+    EXPECT_EQ(HighOutlierCutoff(std::vector<float>{7, 7, 8, 9, 10, 11, 12, 13, 14, 15}), 15.0f);
+    // Identities: four records equal to the reference do not make a 0.99 or a 0.93 a non-homolog.
+    const std::vector<float> identities{0.4f, 0.93f, 0.95f, 0.96f, 0.94f, 0.97f, 0.95f, 0.96f, 0.99f, 1, 1, 1, 1};
+    EXPECT_EQ(LowOutlierCutoff(identities, 0.01f), 0.93f);
+}
+
 TEST(OutlierStatistics, LargeSamplesUseMeanAndStandardDeviation) {
     // Low: the repeated test up to 49 values, mean - 2 or 3 SD from 50. High: the same at 99/100.
     EXPECT_EQ(LowOutlierCutoff(Range(1, 49)), 1.0f);

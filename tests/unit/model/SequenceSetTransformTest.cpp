@@ -255,6 +255,9 @@ TEST(SetCutting, RemovesAllGapColumnsByPosition) {
     // Span 2..7; columns 4 ('-', '-', none) is all gaps and goes.
     EXPECT_EQ(ReadBytes(temp.file("cut.fasta")), ">ref\r\nACG#T\r\n>a\r\nA-*-T\r\n>b\r\na-\r\n");
     EXPECT_EQ(set.Residues(1), "-AC-G#T-");  // the set is not changed
+    // The same cut without a file.
+    EXPECT_EQ(CutTextsToReference(set, "ref"), (std::vector<std::string>{"ACG#T", "A-*-T", "a-"}));
+    EXPECT_EQ(CutTextsToReference(set, "none"), std::nullopt);
 
     ASSERT_TRUE(RemoveAllGapColumns(set, temp.file("nogaps.fasta")));
     EXPECT_EQ(set.Residues(1), "ACG#T");

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/filter/NonHomologRun.h"
+#include "model/CancelToken.h"
+#include "model/FileHelpers.h"
+#include "model/ProgramFolder.h"
+#include "model/Sequence.h"
+#include "model/SequenceSet.h"
+#include "support/RecordingReporter.h"
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string RandomDna(std::mt19937& random, std::size_t length) {
+    std::string dna;
+    for (std::size_t i = 0; i < length; ++i) dna += "ACGT"[random() % 4];
+    return dna;
+}
+
+// Substitutions at about `percent` of the positions, each to another letter.
+std::string Mutated(std::mt19937& random, std::string dna, unsigned percent) {
+    for (char& letter : dna)
+        if (random() % 100 < percent) letter = "ACGT"[(std::string("ACGT").find(letter) + 1 + random() % 3) % 4];
+    return dna;
+}
+
+std::string Ungapped(const std::string& residues) {
+    std::string plain;
+    for (char c : residues)
+        if (c != '-') plain += c;
+    return plain;
+}
+
+std::vector<std::string> FileLines(const std::string& path) {
+    std::vector<std::string> lines;
+    ForEachFileLine(path, [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+class CancellingReporter : public RecordingReporter {
+public:
+    const CancelToken* cancelToken() const override { return &token; }
+    bool cancelled() const override { return token.cancelled(); }
+    CancelToken token;
+};
+
+// The program folder links the build's tools; data and work folder lie under names that no shell
+// would take as they are.
+class NonHomologTools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedProgramFolder_ = ProgramFolder();
+        const std::string program = temp_.file("program folder");
+        fs::create_directories(program);
+        fs::create_directory_symlink(std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/tools", program + "/tools");
+        SetProgramFolder(program);
+        data_ = temp_.file("my data 'x' $HOME; `y`");
+        work_ = temp_.file("work folder");
+        fs::create_directories(data_);
+        fs::create_directories(work_);
+        reference_ = RandomDna(random_, 300);
+    }
+    void TearDown() override { SetProgramFolder(savedProgramFolder_); }
+
+    std::string Write(const std::string& name, const std::vector<std::pair<std::string, std::string>>& records) {
+        std::string text;
+        for (const auto& [recordName, residues] : records) text += ">" + recordName + "\n" + residues + "\n";
+        return TempFolder::WriteFile(data_ + "/" + name, text);
+    }
+
+    NonHomologOptions Options(const std::string& input, bool identify, bool align) const {
+        NonHomologOptions options;
+        options.items = {{0, input}};
+        options.reference = reference_.substr(0, 150) + "\r\n" + reference_.substr(150) + "\r\n";  // as the box holds it
+        options.identify = identify;
+        options.align = align;
+        options.workFolder = work_;
+        return options;
+    }
+
+    // Eight homologs: substitutions, a trimmed start and end, a deletion.
+    std::vector<std::pair<std::string, std::string>> Homologs() {
+        std::vector<std::pair<std::string, std::string>> records;
+        for (int k = 1; k <= 8; ++k) {
+            std::string dna = Mutated(random_, reference_, 3 + static_cast<unsigned>(k % 4));
+            if (k == 3) dna = dna.substr(20, 250);
+            if (k == 5) dna.erase(100, 6);
+            records.emplace_back("homolog " + std::to_string(k), dna);
+        }
+        return records;
+    }
+
+    std::mt19937 random_{20180301};
+    TempFolder temp_;
+    std::string savedProgramFolder_, data_, work_, reference_;
+};
+
+}  // namespace
+
+TEST_F(NonHomologTools, APlantedNonHomologIsLeftOutAndTheCutKeepsTheReferenceColumns) {
+    auto records = Homologs();
+    records.insert(records.begin() + 4, {"stranger", RandomDna(random_, 280)});
+    const std::string input = Write("genes of 'mine'.fas", records);
+    RecordingReporter reporter;
+    const NonHomologResult result = IdentifyNonHomologs(Options(input, true, true), reporter);
+    ASSERT_EQ(result.end, NonHomologEnd::Completed);
+    EXPECT_EQ(result.failedFiles, 0) << reporter.logText;
+
+    const std::string base = data_ + "/genes of 'mine'";
+    const std::vector<std::string> report = FileLines(base + ".1.homo.log");
+    ASSERT_EQ(report.size(), 11u) << reporter.logText;
+    EXPECT_EQ(report[0], std::string(20, '='));
+    EXPECT_EQ(report[1], "[Identification of Non-homologs]:");
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const std::string& line = report[k + 2];
+        EXPECT_EQ(line.substr(0, line.find('\t')), records[k].first);
+        const bool stranger = records[k].first == "stranger";
+        EXPECT_EQ(line.substr(line.rfind('\t') + 1), stranger ? "[Bad!]" : "[Good]") << line;
+    }
+
+    SequenceSet homologs;
+    ASSERT_TRUE(homologs.LoadFasta(base + ".1.homo.fasta"));
+    ASSERT_EQ(homologs.Count(), 8);
+    EXPECT_EQ(homologs.IndexOfName("stranger"), -1);
+
+    SequenceSet alignment, cut;
+    ASSERT_TRUE(alignment.LoadFasta(base + ".0.align.fasta"));
+    ASSERT_TRUE(cut.LoadFasta(base + ".0.align_cut.fasta"));
+    EXPECT_EQ(alignment.Count(), 9);
+    ASSERT_EQ(cut.Count(), 9);
+    const std::string referenceRow = cut.FindSequenceByName("ref_seq");
+    EXPECT_EQ(Ungapped(referenceRow), reference_);  // every reference column is kept ...
+    EXPECT_NE(referenceRow.front(), '-');           // ... and nothing outside its span
+    EXPECT_NE(referenceRow.back(), '-');
+    for (int i = 1; i <= cut.Count(); ++i) EXPECT_EQ(cut.Residues(i).size(), referenceRow.size()) << cut.Name(i).Text();
+
+    EXPECT_EQ(reporter.outputs, std::vector<std::string>{base + ".0.align_cut.fasta"});
+    EXPECT_EQ(reporter.statuses.back(), "Info:  Alignment & Cut completed!");
+    EXPECT_NE(reporter.logText.find("    SimCutoff = "), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(work_)) << "the run's private folder is gone";
+}
+
+TEST_F(NonHomologTools, IdentityIsThatOfThePairAlignmentAndRecordsAreTakenByPosition) {
+    std::string threeChanges = reference_;
+    for (std::size_t at : {40u, 150u, 260u}) threeChanges[at] = threeChanges[at] == 'A' ? 'C' : 'A';
+    auto records = Homologs();
+    records.insert(records.end(), {{"same", reference_},
+                                   {"three changes", threeChanges},
+                                   {"middle part", reference_.substr(100, 100)},
+                                   {"twin", reference_},
+                                   {"twin", RandomDna(random_, 250)},
+                                   {"empty", ""},
+                                   {"unalignable", "@@@@@@@@"}});
+    const std::string input = Write("pairs.fasta", records);
+    RecordingReporter reporter;
+    ASSERT_EQ(IdentifyNonHomologs(Options(input, true, false), reporter).end, NonHomologEnd::Completed);
+
+    const std::vector<std::string> report = FileLines(data_ + "/pairs.1.homo.log");
+    ASSERT_EQ(report.size(), records.size() + 2) << reporter.logText;
+    EXPECT_EQ(report[1], "[Non-homologs]:");
+    const std::size_t first = 2 + 8;  // after the eight homologs
+    EXPECT_EQ(report[first + 0], "same\t1\t[Good]");
+    EXPECT_EQ(report[first + 1], "three changes\t0.99\t[Good]");
+    EXPECT_EQ(report[first + 2], "middle part\t1\t[Good]");
+    EXPECT_EQ(report[first + 3], "twin\t1\t[Good]");
+    EXPECT_EQ(report[first + 4].substr(report[first + 4].rfind('\t')), "\t[Bad!]");
+    // Neither an empty record nor one MUSCLE cannot align counts as identity 0: both are reported.
+    EXPECT_EQ(report[first + 5], "empty\tNA\t[Bad!]");
+    EXPECT_EQ(report[first + 6], "unalignable\tNA\t[Bad!]");
+    EXPECT_NE(reporter.logText.find("empty\t(not measured: the record holds no residue)"), std::string::npos)
+        << reporter.logText;
+    EXPECT_NE(reporter.logText.find("unalignable\t(not measured: "), std::string::npos);
+
+    // The twin that is a homolog is written with its own residues, not the first twin's.
+    SequenceSet homologs;
+    ASSERT_TRUE(homologs.LoadFasta(data_ + "/pairs.1.homo.fasta"));
+    ASSERT_EQ(homologs.Count(), 12);
+    EXPECT_EQ(homologs.FindSequenceByName("twin"), reference_);
+    EXPECT_EQ(homologs.FindSequenceByName("middle part"), reference_.substr(100, 100));
+    EXPECT_EQ(reporter.outputs, std::vector<std::string>{data_ + "/pairs.1.homo.fasta"});
+    EXPECT_EQ(reporter.statuses.back(), "Info:  Identification of non-homologs completed!");
+}
+
+TEST_F(NonHomologTools, ReverseComplementsScoreAsTheirForwardCopiesAndAreCutInTheReferencesDirection) {
+    const std::string forward = Mutated(random_, reference_.substr(30, 220), 2);
+    const std::string flanked = RandomDna(random_, 30) + reference_ + RandomDna(random_, 30);
+    auto records = Homologs();
+    records.insert(records.end(), {{"forward", forward},
+                                   {"reversed", ReverseComplementText(forward)},
+                                   {"reversed and longer", ReverseComplementText(flanked)}});
+    const std::string input = Write("strands.fas", records);
+
+    RecordingReporter plain;
+    ASSERT_EQ(IdentifyNonHomologs(Options(input, true, false), plain).end, NonHomologEnd::Completed);
+    const std::vector<std::string> oneStrand = FileLines(data_ + "/strands.1.homo.log");
+    EXPECT_EQ(oneStrand[11].substr(oneStrand[11].rfind('\t')), "\t[Bad!]") << oneStrand[11];
+
+    NonHomologOptions options = Options(input, true, true);
+    options.considerReverseComplement = true;
+    RecordingReporter reporter;
+    ASSERT_EQ(IdentifyNonHomologs(options, reporter).end, NonHomologEnd::Completed);
+    const std::vector<std::string> report = FileLines(data_ + "/strands.1.homo.log");
+    const auto identity = [](const std::string& line) { return line.substr(line.find('\t')); };
+    EXPECT_EQ(identity(report[11]), identity(report[10])) << report[10] << " / " << report[11];
+    EXPECT_EQ(report[12], "reversed and longer\t1\t[Good]");
+
+    SequenceSet homologs;
+    ASSERT_TRUE(homologs.LoadFasta(data_ + "/strands.1.homo.fasta"));
+    EXPECT_EQ(Ungapped(homologs.FindSequenceByName("reversed")), forward);
+    EXPECT_EQ(Ungapped(homologs.FindSequenceByName("forward")), forward);
+    // The longer record was aligned against the reversed reference; its cut part reads forward again.
+    EXPECT_EQ(Ungapped(homologs.FindSequenceByName("reversed and longer")), reference_);
+}
+
+TEST_F(NonHomologTools, WithoutMuscleNothingRunsInAnyMode) {
+    fs::remove(ProgramFolder() + "/tools");
+    fs::create_directories(ProgramFolder() + "/tools");
+    const std::string input = Write("genes.fas", Homologs());
+    for (const auto& [identify, align] : {std::pair{true, true}, {true, false}, {false, true}}) {
+        RecordingReporter reporter;
+        EXPECT_EQ(IdentifyNonHomologs(Options(input, identify, align), reporter).end, NonHomologEnd::MuscleMissing);
+        EXPECT_EQ(reporter.statuses,
+                  std::vector<std::string>{"Error: There is no Muscle aligner available in folder " + ProgramFolder() +
+                                           "/tools/muscle"});
+        EXPECT_TRUE(reporter.outputs.empty());
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 1);
+    // With nothing ticked nothing is tried, not even the test for MUSCLE.
+    RecordingReporter idle;
+    EXPECT_EQ(IdentifyNonHomologs(Options(input, false, false), idle).end, NonHomologEnd::Completed);
+    EXPECT_TRUE(idle.statuses.empty());
+}
+
+TEST_F(NonHomologTools, ACancelledRunKillsMuscleAndLeavesEarlierOutputsAsTheyWere) {
+    // Enough long records that MUSCLE is still aligning when the cancel comes.
+    std::vector<std::pair<std::string, std::string>> records;
+    const std::string longReference = RandomDna(random_, 3000);
+    for (int k = 0; k < 150; ++k) records.emplace_back("r" + std::to_string(k), Mutated(random_, longReference, 30));
+    const std::string input = Write("big.fas", records);
+    const std::string base = data_ + "/big";
+    TempFolder::WriteFile(base + ".0.align.fasta", "old alignment");
+    TempFolder::WriteFile(base + ".0.align_cut.fasta", "old cut");
+
+    NonHomologOptions options = Options(input, false, true);
+    options.reference = longReference;
+    CancellingReporter reporter;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        reporter.token.cancel();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const NonHomologResult result = IdentifyNonHomologs(options, reporter);
+    const auto took = std::chrono::steady_clock::now() - start;
+    canceller.join();
+
+    EXPECT_EQ(result.end, NonHomologEnd::Cancelled);
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ(ReadBytes(base + ".0.align.fasta"), "old alignment");
+    EXPECT_EQ(ReadBytes(base + ".0.align_cut.fasta"), "old cut");
+    EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 3) << "no partial file";
+    EXPECT_TRUE(fs::is_empty(work_));
+    EXPECT_TRUE(reporter.outputs.empty());
+}
