@@ -111,7 +111,7 @@ TEST_F(GenBankWindowTest, RunButtonsAndDoubleClickChangeNothingAndWriteNothing) 
     const std::string gb = program.write("x.gb", "LOCUS       X\n//\n");
     dialogs->filesToOpen = {{Q(gb)}};
     click("按钮1");
-    WindowRegistry::instance().clearOpenLog();
+    ClearOpenedWindows();
 
     click("按钮2");
     click("按钮3");
@@ -122,7 +122,7 @@ TEST_F(GenBankWindowTest, RunButtonsAndDoubleClickChangeNothingAndWriteNothing) 
     EXPECT_EQ(Unit<QPlainTextEdit>(&window, "编辑框4")->toPlainText(), "Running Process:");
     EXPECT_EQ(window.status(), "");
     EXPECT_TRUE(dialogs->messages.isEmpty());
-    EXPECT_TRUE(WindowRegistry::instance().openLog().isEmpty());
+    EXPECT_TRUE(OpenedWindows().isEmpty());
     EXPECT_TRUE(desktop.shown.empty());
     EXPECT_TRUE(desktop.opened.empty());
     // Nothing but the listed file (and the tools link) in the program folder.
