@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "model/ExternalAligners.h"
 #include "model/Sequence.h"
@@ -59,10 +60,18 @@ PairRun AlignPair(const std::string& gene, const std::string& exon, const char* 
         run.failure = "cannot write " + pair;
         return run;
     }
+    // An alignment left by an earlier exon must never be read for this one: a failed run keeps
+    // whatever file was there.
+    std::error_code error;
+    std::filesystem::remove(aligned, error);
+    if (error) {
+        run.failure = "cannot remove the old " + aligned + ": " + error.message();
+        return run;
+    }
     AlignerRunOptions options;
     options.workFolder = alignment.workFolder;
     options.cancel = alignment.cancel;
-    const AlignerResult result = RunMafft(pair, aligned, options);  // removes an older alignment first
+    const AlignerResult result = RunMafft(pair, aligned, options);
     if (result.status == AlignerStatus::Cancelled) {
         run.cancelled = true;
         return run;

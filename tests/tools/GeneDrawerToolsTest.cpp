@@ -105,7 +105,7 @@ TEST(GeneDrawerMafft, AMafftThatWritesNothingIsNamedAndNoStaleAlignmentIsRead) {
 
     const ExonPlacement placement = AlignExonToGene(gene, gene.substr(5, 12), {work.path(), nullptr});
     EXPECT_FALSE(placement.placed());
-    EXPECT_EQ(placement.message, std::string(kExonNotAligned) + " (MAFFT wrote no output to " +
+    EXPECT_EQ(placement.message, std::string(kExonNotAligned) + " (MAFFT wrote no output for " +
                                      work.file(kPairAlignmentFile) + " (exit status 0))");
     EXPECT_FALSE(fs::exists(work.file(kPairAlignmentFile)));
     EXPECT_FALSE(fs::exists(work.file(kReversePairAlignmentFile)));
