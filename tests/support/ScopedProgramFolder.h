@@ -3,14 +3,14 @@
 
 #include "model/ProgramFolder.h"
 
-// Points the program folder elsewhere for one scope and puts the previous one back.
+// Points the program folder somewhere for a test scope and puts the previous one back.
 class ScopedProgramFolder {
 public:
-    explicit ScopedProgramFolder(const std::string& folder) : saved_(ProgramFolder()) { SetProgramFolder(folder); }
-    ~ScopedProgramFolder() { SetProgramFolder(saved_); }
+    explicit ScopedProgramFolder(const std::string& folder) : previous_(ProgramFolder()) { SetProgramFolder(folder); }
+    ~ScopedProgramFolder() { SetProgramFolder(previous_); }
     ScopedProgramFolder(const ScopedProgramFolder&) = delete;
     ScopedProgramFolder& operator=(const ScopedProgramFolder&) = delete;
 
 private:
-    std::string saved_;
+    std::string previous_;
 };
