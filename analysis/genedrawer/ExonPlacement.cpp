@@ -36,7 +36,7 @@ std::string Join(const std::string& folder, const char* name) {
 }
 
 // The gene residues in columns 1..column of an aligned gene record.
-long long GeneLettersUpTo(const std::string& alignedGene, long long column) {
+long long GeneLettersUpTo(std::string_view alignedGene, long long column) {
     const auto end = alignedGene.begin() + std::min<long long>(column, static_cast<long long>(alignedGene.size()));
     return std::count_if(alignedGene.begin(), end, [](char c) { return c != '-'; });
 }
@@ -125,7 +125,7 @@ std::optional<PairAlignmentPlacement> PlacementFromPairAlignment(const SequenceS
     const long long first = exon.FirstResiduePosition();
     const long long last = exon.LastResiduePosition();
     if (first == 0) return placement;
-    const std::string& gene = aligned.Residues(geneIndex);
+    const std::string_view gene = aligned.Residues(geneIndex);
     placement.start = GeneLettersUpTo(gene, first - 1) + 1;
     placement.end = GeneLettersUpTo(gene, last);
     return placement;

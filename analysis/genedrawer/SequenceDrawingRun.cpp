@@ -129,7 +129,7 @@ ExonGroups GatherExonGroups(const SequenceSet& set) {
         if (name == kWholeGeneName) {
             if (!gathered.hasGene) {
                 gathered.hasGene = true;
-                gathered.gene = record.sequence.Residues();
+                gathered.gene = std::string(record.sequence.Residues());
             }
             continue;
         }
@@ -139,7 +139,7 @@ ExonGroups GatherExonGroups(const SequenceSet& set) {
         for (ExonGroup& known : gathered.groups)
             if (known.group == exon->group) group = &known;
         if (!group) group = &gathered.groups.emplace_back(ExonGroup{exon->group, {}});
-        group->exons.push_back({name, record.sequence.Residues(), exon->sameSample});
+        group->exons.push_back({name, std::string(record.sequence.Residues()), exon->sameSample});
     }
     return gathered;
 }
