@@ -10,9 +10,11 @@
 #include "app/ExitWindow.h"
 #include "app/MainWindow.h"
 #include "app/NewsWindow.h"
+#include "app/ReportBugWindow.h"
 #include "app/ProgramInfo.h"
 #include "app/SettingWindow.h"
 #include "app/Skins.h"
+#include "app/UpdateWindow.h"
 #include "analysis/AnalysisWindows.h"
 #include "batch/BatchWindows.h"
 #include "editor/EditorWindow.h"
@@ -72,6 +74,8 @@ void RegisterFrameWindows() {
     RegisterCitationWindow();
     RegisterExitWindow();
     RegisterSettingWindow();
+    RegisterUpdateWindow();
+    RegisterReportBugWindow();
     RegisterEditorWindow();
 }
 

@@ -14,7 +14,8 @@ void InitGlobals();
 // The exit routine: releases the program-wide values. Writes nothing to disk.
 void FreeGlobals();
 
-// Registers the windows of the program frame (News, About, Citation, Exit, Setting) by title.
+// Registers the windows of the program frame (News, About, Citation, Exit, Setting, Update, ReportBug)
+// by title.
 void RegisterFrameWindows();
 
 // The program's entry once QApplication exists: prepares the globals, loads the main window and runs

@@ -2,6 +2,7 @@
 
 #include "batch/align/AlignWindow.h"
 #include "batch/cmp2align/Cmp2AlignWindow.h"
+#include "batch/filter/FilterWindow.h"
 #include "batch/merge/MergeWindow.h"
 #include "batch/sort/SortWindow.h"
 
@@ -10,4 +11,5 @@ void RegisterBatchWindows() {
     RegisterMergeWindow();
     RegisterCmp2AlignWindow();
     RegisterSortWindow();
+    RegisterFilterWindow();
 }

@@ -1,14 +1,37 @@
 #include "model/CurlTransfer.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <mutex>
+#include <set>
 
 void EnsureCurlInitialised() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+namespace {
+// The sockets the transfer holds open, so a cancel can cut them: otherwise a protocol that says
+// goodbye (SMTP's QUIT) would wait for a silent server's answer while the handle is taken down.
+int RecordSocket(void* sockets, curl_socket_t socket, curlsocktype) {
+    static_cast<std::set<curl_socket_t>*>(sockets)->insert(socket);
+    return CURL_SOCKOPT_OK;
+}
+
+int CloseSocket(void* sockets, curl_socket_t socket) {
+    static_cast<std::set<curl_socket_t>*>(sockets)->erase(socket);
+    return ::close(socket);
+}
+}  // namespace
+
 CurlTransferResult PerformCancellable(CURL* handle, const std::function<bool()>& cancelled) {
     CurlTransferResult result;
+    std::set<curl_socket_t> sockets;
+    curl_easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, &RecordSocket);
+    curl_easy_setopt(handle, CURLOPT_SOCKOPTDATA, &sockets);
+    curl_easy_setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, &CloseSocket);
+    curl_easy_setopt(handle, CURLOPT_CLOSESOCKETDATA, &sockets);
     CURLM* multi = curl_multi_init();
     if (!multi) {
         result.code = CURLE_OUT_OF_MEMORY;
@@ -21,6 +44,7 @@ CurlTransferResult PerformCancellable(CURL* handle, const std::function<bool()>&
         if (cancelled && cancelled()) {
             result.cancelled = true;
             result.code = CURLE_ABORTED_BY_CALLBACK;
+            for (curl_socket_t socket : sockets) ::shutdown(socket, SHUT_RDWR);
             break;
         }
         if (curl_multi_perform(multi, &running) != CURLM_OK) {
@@ -43,6 +67,9 @@ CurlTransferResult PerformCancellable(CURL* handle, const std::function<bool()>&
     }
     curl_multi_remove_handle(multi, handle);
     curl_multi_cleanup(multi);
+    // The handle may outlive this call: it must not call back into the set that goes now.
+    curl_easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, nullptr);
+    curl_easy_setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, nullptr);
     return result;
 }
 

@@ -16,6 +16,18 @@ inline constexpr Key SkinTone{"Skin", "Tone"};
 inline constexpr Key SkinLight{"Skin", "Light"};
 // "1": show the News window at start-up (first run or new version); "0": do not.
 inline constexpr Key FirstRun{"Initialization", "Index"};
+
+// Web and mail: the program ships no address and no password; whoever runs it fills these in. The
+// program reads them and never writes them.
+inline constexpr Key VersionFileAddress{"Update", "VersionFile"};  // the version file's web address
+inline constexpr Key Homepage{"Update", "Homepage"};               // shown in the Update window
+inline constexpr Key MailServer{"Mail", "Server"};                 // SMTP host name
+inline constexpr Key MailPort{"Mail", "Port"};                     // default 25
+inline constexpr Key MailAccount{"Mail", "Account"};               // login name; "" = no login
+inline constexpr Key MailPassword{"Mail", "Password"};             // "" = asked for when sending
+inline constexpr Key MailSender{"Mail", "Sender"};                 // default: the account
+inline constexpr Key MailRecipient{"Mail", "Recipient"};           // where bug reports go
+inline constexpr Key MailCaFile{"Mail", "CaFile"};                 // certificates for a private server
 }  // namespace Setting
 
 std::string SettingsFilePath();

@@ -21,6 +21,9 @@ public:
     virtual void progress(std::int64_t done, std::int64_t total) = 0;
     // A file the run could not use: logged as FileFailedLine; the run goes on with the next file.
     virtual void fileFailed(const std::string& path, const std::string& reason) { log(FileFailedLine(path, reason)); }
+    // What the run has in hand inside a file (the record being read), for a detail box; a "set",
+    // may be coalesced. Runs without such a detail never call it.
+    virtual void detail(std::string) {}
     // A message the user must see in a box of its own (the window shows it in order with the rest).
     virtual void warning(std::string text) = 0;
     virtual bool cancelled() const = 0;              // checked between files and in long loops

@@ -26,13 +26,17 @@ std::string CountText(std::size_t index, std::size_t count) {
     return std::to_string(index) + "/" + std::to_string(count);
 }
 
-// Letters at codon position `position` (1..3) of every whole codon.
+
+}  // namespace
+
 std::string CodonPositionLetters(std::string_view residues, std::size_t position) {
     const std::size_t codons = residues.size() / 3;
     std::string letters(codons, '\0');
     for (std::size_t i = 0; i < codons; ++i) letters[i] = residues[3 * i + position - 1];
     return letters;
 }
+
+namespace {
 
 std::string CodonPositionFasta(const SequenceSet& set, std::size_t position, const ProgressText& progress) {
     std::string text;

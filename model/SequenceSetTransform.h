@@ -54,6 +54,9 @@ bool SaveOrfs(const SequenceSet& set, const std::string& path, GeneticCodeSelect
               std::string& reference, int kind = 1, const ProgressText& progress = {},
               const CancelToken* cancel = nullptr);
 
+// The letters at codon position 1, 2 or 3 of every whole codon of one record's residues.
+std::string CodonPositionLetters(std::string_view residues, std::size_t position);
+
 // FASTA text of the letters at codon position 3, 2 or 1 of every whole codon of each record (gaps are
 // letters; one or two letters after the last whole codon are dropped), with whole names. After each
 // record progress, when given, receives name part 1 + four blanks + "i/Count".

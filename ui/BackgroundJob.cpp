@@ -11,6 +11,7 @@ public:
     void outputAdded(std::string path) override { job_.post({Kind::Output, 0, 0, std::move(path)}); }
     void progress(std::int64_t done, std::int64_t total) override { job_.post({Kind::Progress, done, total}); }
     void warning(std::string text) override { job_.post({Kind::Warning, 0, 0, std::move(text)}); }
+    void detail(std::string text) override { job_.post({Kind::Detail, 0, 0, std::move(text)}); }
     bool cancelled() const override { return job_.cancel_.cancelled(); }
     const CancelToken* cancelToken() const override { return &job_.cancel_; }
 
@@ -49,7 +50,7 @@ void BackgroundJob::post(Update update) {
     std::lock_guard lock(mutex_);
     // A status or progress step that follows one of its kind replaces it: a run reporting every
     // record never grows the queue faster than the GUI thread takes it.
-    const bool replaces = update.kind == Kind::Status || update.kind == Kind::Progress;
+    const bool replaces = update.kind == Kind::Status || update.kind == Kind::Progress || update.kind == Kind::Detail;
     if (replaces && !queue_.empty() && queue_.back().kind == update.kind) {
         queue_.back() = std::move(update);
         return;
@@ -91,6 +92,9 @@ void BackgroundJob::deliver(std::vector<Update>& batch) {
                 break;
             case Kind::Progress:
                 if (!nextIsSameKind && handlers_.progress) handlers_.progress(update.number, update.total);
+                break;
+            case Kind::Detail:
+                if (!nextIsSameKind && handlers_.detail) handlers_.detail(update.text);
                 break;
             case Kind::Log: {
                 std::string joined = std::move(update.text);

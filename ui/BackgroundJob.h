@@ -15,7 +15,7 @@
 
 // Runs one Qt-free function on a worker thread: the one road from a run to its window. What the
 // function reports, its result and its end reach the handlers on the GUI thread in the order they
-// were sent: consecutive status texts (and progress steps) collapse to the last one, consecutive log
+// were sent: consecutive status texts (and progress steps and details) collapse to the last one, consecutive log
 // texts arrive joined in one call (nothing is lost), and a result never overtakes a report sent before
 // it. Destroying the job cancels the function cooperatively and waits for it, so a window that owns
 // its jobs never outlives them (nothing queued is delivered after that).
@@ -30,6 +30,7 @@ public:
         std::function<void(std::int64_t done, std::int64_t total)> progress;
         std::function<void(const std::string&)> warning;
         std::function<void(bool cancelled)> finished;
+        std::function<void(const std::string&)> detail;
     };
     using Work = std::function<void(RunReporter&)>;
 
@@ -51,7 +52,7 @@ public:
     void wait();
 
 private:
-    enum class Kind { CurrentItem, Status, Log, Output, Progress, Warning, Result, Finished };
+    enum class Kind { CurrentItem, Status, Log, Output, Progress, Warning, Detail, Result, Finished };
     struct Update {
         Kind kind;
         std::int64_t number = 0;  // the item index, or the progress made

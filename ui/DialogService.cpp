@@ -1,6 +1,7 @@
 #include "ui/DialogService.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -43,6 +44,12 @@ public:
     }
     QString chooseFolder(const FileDialogRequest& r) override {
         return QFileDialog::getExistingDirectory(r.owner, r.title, r.folder);
+    }
+    std::optional<QString> askText(const TextRequest& r) override {
+        bool ok = false;
+        const QString text = QInputDialog::getText(r.owner, r.title, r.label,
+                                                   r.secret ? QLineEdit::Password : QLineEdit::Normal, {}, &ok);
+        return ok ? std::optional<QString>(text) : std::nullopt;
     }
 };
 
@@ -88,6 +95,11 @@ QString RecordingDialogs::saveFile(const FileDialogRequest& request) {
 }
 
 QString RecordingDialogs::chooseFolder(const FileDialogRequest& request) { return saveFile(request); }
+
+std::optional<QString> RecordingDialogs::askText(const TextRequest& request) {
+    textRequests.append(request);
+    return textsToGive.isEmpty() ? std::nullopt : std::optional<QString>(textsToGive.takeFirst());
+}
 
 ScopedDialogStub::ScopedDialogStub() : stub_(std::make_shared<RecordingDialogs>()) {
     DialogService::install(stub_);

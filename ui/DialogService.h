@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -26,6 +27,14 @@ struct FileDialogRequest {
     QString filter;  // Qt filter text, e.g. "*.fas (*.fa*)"
 };
 
+// A line of text asked for (a password: secret hides what is typed).
+struct TextRequest {
+    QWidget* owner = nullptr;
+    QString title;
+    QString label;
+    bool secret = false;
+};
+
 class DialogService {
 public:
     virtual ~DialogService() = default;
@@ -34,6 +43,7 @@ public:
     virtual QString openFile(const FileDialogRequest& request) = 0;        // empty on cancel
     virtual QString saveFile(const FileDialogRequest& request) = 0;        // empty on cancel
     virtual QString chooseFolder(const FileDialogRequest& request) = 0;    // empty on cancel
+    virtual std::optional<QString> askText(const TextRequest& request) = 0;  // nothing on cancel
 
     // The service in use; the Qt dialogs unless a test installed another.
     static DialogService& current();
@@ -53,12 +63,15 @@ public:
     QString openFile(const FileDialogRequest& request) override;
     QString saveFile(const FileDialogRequest& request) override;
     QString chooseFolder(const FileDialogRequest& request) override;
+    std::optional<QString> askText(const TextRequest& request) override;
 
     QList<MessageRequest> messages;
     QList<FileDialogRequest> fileRequests;
     QList<MessageAnswer> answers;         // taken front first; default Ok / Yes
     QList<QStringList> filesToOpen;       // for openFiles / openFile; default cancel
     QStringList pathsToSave;              // for saveFile / chooseFolder; default cancel
+    QList<TextRequest> textRequests;
+    QStringList textsToGive;              // for askText; default cancel
     std::function<void(const MessageRequest&)> onMessage;  // e.g. to quit an event loop
 };
 

@@ -46,6 +46,7 @@ inline constexpr const char* Codeml = "Corvidane::PAML::CODEML";
 inline constexpr const char* PrimerDesign = "Corvidane::PrimerDesign";
 inline constexpr const char* GeneDrawer = "Corvidane::GeneDrawer";
 inline constexpr const char* HelpDrawer = "Corvidane::Help::Drawer";
+inline constexpr const char* HelpFilter = "Corvidane::Help::Filter";
 inline constexpr const char* GenBank = "Corvidane::GenBank";
 inline constexpr const char* Setting = "Corvidane::Setting";
 inline constexpr const char* News = "Corvidane::News";

@@ -15,6 +15,7 @@ public:
     void outputAdded(std::string path) override { outputs.push_back(std::move(path)); }
     void progress(std::int64_t done, std::int64_t total) override { progressSteps.emplace_back(done, total); }
     void warning(std::string text) override { warnings.push_back(std::move(text)); }
+    void detail(std::string text) override { details.push_back(std::move(text)); }
     bool cancelled() const override { return cancelAfterChecks > 0 && ++checksSeen > cancelAfterChecks; }
 
     std::vector<int> items;
@@ -23,6 +24,7 @@ public:
     std::vector<std::string> outputs;
     std::vector<std::pair<std::int64_t, std::int64_t>> progressSteps;
     std::vector<std::string> warnings;
+    std::vector<std::string> details;
     int cancelAfterChecks = 0;
     mutable int checksSeen = 0;
 };

@@ -270,6 +270,7 @@ BackgroundJob* BatchToolWindow::addTask(const Task& task) {
             if (button) button->setEnabled(true);
             if (!cancelled && onCompleted) onCompleted();
         },
+        .detail = task.onDetail,
     });
     state->job = job;
     return job;

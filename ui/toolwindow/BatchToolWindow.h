@@ -112,6 +112,7 @@ protected:
         std::function<void()> onCompleted;
         QListWidget* outputList = nullptr;  // where outputs are listed; null: the first list
         std::function<void(std::int64_t done, std::int64_t total)> onProgress;  // a progress bar or label
+        std::function<void(const std::string&)> onDetail;  // a box showing what the run has in hand
     };
     BackgroundJob* addTask(const Task& task);
     // Starts the work on the task's job; false (and nothing happens) while it still runs.

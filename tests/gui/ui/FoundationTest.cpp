@@ -84,6 +84,25 @@ TEST(Foundation, ResultFollowsEveryReportSentBeforeIt) {
     EXPECT_EQ(events, (std::vector<std::string>{"progress", "warning careful", "log done\r\n", "the result", "finished"}));
 }
 
+// The record in hand: a run may report it for every record; the box ends on the last one, which
+// arrives before what the run sent after it.
+TEST(Foundation, DetailsCollapseButTheLastArrivesInOrder) {
+    std::vector<std::string> events;
+    bool finished = false;
+    BackgroundJob job({.log = [&](const std::string& text) { events.push_back("log " + text); },
+                       .finished = [&](bool) { finished = true; },
+                       .detail = [&](const std::string& text) {
+                           if (events.empty() || !events.back().starts_with("detail")) events.push_back("detail");
+                           events.back() = "detail " + text;
+                       }});
+    job.start([](RunReporter& reporter) {
+        for (int i = 1; i <= 10000; ++i) reporter.detail(">r" + std::to_string(i));
+        reporter.log("done\r\n");
+    });
+    ASSERT_TRUE(WaitUntil([&] { return finished; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"detail >r10000", "log done\r\n"}));
+}
+
 TEST(Foundation, CancelledWorkerLetsItsWindowCloseWithinOneSecond) {
     auto* window = new QWidget;
     auto* job = new BackgroundJob({}, window);

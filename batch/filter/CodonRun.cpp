@@ -1,0 +1,77 @@
+#include "batch/filter/CodonRun.h"
+
+#include <memory>
+#include <vector>
+
+#include "model/BatchOutputPath.h"
+#include "model/FileHelpers.h"
+#include "model/SequenceSet.h"
+#include "model/SequenceSetTransform.h"
+#include "model/TextFileWriter.h"
+
+namespace {
+struct Output {
+    int position;
+    std::string path;
+    std::unique_ptr<TextFileWriter> writer;
+};
+
+bool CloseAll(std::vector<Output>& outputs) {
+    switch (outputs.size()) {
+    case 1: return outputs[0].writer->Close();
+    case 2: return TextFileWriter::CloseTogether({outputs[0].writer.get(), outputs[1].writer.get()});
+    default:
+        return TextFileWriter::CloseTogether(
+            {outputs[0].writer.get(), outputs[1].writer.get(), outputs[2].writer.get()});
+    }
+}
+}  // namespace
+
+std::string CodonOutputPath(const std::string& input, int position) {
+    return BatchOutputPath(input, ".codon" + std::to_string(position) + ".fasta");
+}
+
+CodonRunResult ExtractCodonPositions(const CodonOptions& options, RunReporter& reporter) {
+    CodonRunResult result;
+    for (const BatchItem& item : options.items) {
+        if (reporter.cancelled()) return result;
+        reporter.currentItem(item.index);
+        reporter.status("Info: Parsing file: " + item.path);
+        reporter.log(TimestampText() + ": " + PathWithoutExtension(item.path, false) + "\r\n");
+
+        std::vector<Output> outputs;
+        for (int position = 1; position <= 3; ++position) {
+            if (!options.positions[static_cast<std::size_t>(position - 1)]) continue;
+            const std::string path = CodonOutputPath(item.path, position);
+            outputs.push_back({position, path,
+                               std::make_unique<TextFileWriter>(path, TextFileWriter::Target::WholeOrNothing)});
+        }
+        if (outputs.empty()) continue;
+
+        bool cancelled = false;
+        const bool read = ReadFastaRecords(item.path, [&](SequenceRecord&& record) {
+            if (reporter.cancelled()) {
+                cancelled = true;
+                return false;
+            }
+            for (Output& output : outputs)
+                WriteFastaRecord(*output.writer, record.name.Text(),
+                                 CodonPositionLetters(record.sequence.Residues(),
+                                                      static_cast<std::size_t>(output.position)));
+            return true;
+        });
+        if (cancelled) return result;  // the writers discard their files
+        if (!read) {
+            reporter.fileFailed(item.path, "cannot read");
+            ++result.failedFiles;
+            continue;
+        }
+        // The position files of one input change together: all are replaced, or none is.
+        if (!CloseAll(outputs)) {
+            for (const Output& output : outputs) reporter.fileFailed(output.path, "cannot write");
+            ++result.failedFiles;
+        }
+    }
+    reporter.status("Info: Extraction Complete!");
+    return result;
+}

@@ -1,0 +1,43 @@
+#include "batch/filter/IdListRun.h"
+
+#include "model/BatchOutputPath.h"
+#include "batch/filter/FilterLists.h"
+#include "batch/filter/ScanReports.h"
+#include "model/FastaStreamScanner.h"
+#include "model/FileHelpers.h"
+
+std::string IdListOutputPath(const std::string& input, bool remove) {
+    return BatchOutputPath(input, remove ? ".removed.fasta" : ".extract.fasta");
+}
+
+IdListRunResult ExtractOrRemoveByIds(const IdListOptions& options, RunReporter& reporter) {
+    IdListRunResult result;
+    const std::vector<std::string> names = ListLines(options.idList);
+    const int scanOptions = options.reverseComplement ? FastaStreamScanner::kReverseComplement : 0;
+    ScanReports reports(reporter);
+    FastaStreamScanner scanner;
+    for (const BatchItem& item : options.items) {
+        if (reporter.cancelled()) return result;
+        reporter.currentItem(item.index);
+        reporter.log(TimestampText() + ": " + FileNameOfPath(item.path) + "\r\n");
+        reporter.status("Info: " + item.path);
+        if (!scanner.Open(item.path)) {
+            reporter.fileFailed(item.path, "cannot read");
+            ++result.failedFiles;
+            continue;
+        }
+        const std::string output = IdListOutputPath(item.path, options.remove);
+        const ScanOutcome outcome = options.remove ? scanner.RemoveIds(names, scanOptions, output, reports)
+                                                   : scanner.ExtractIds(names, scanOptions, output, reports);
+        scanner.Release();
+        reports.flush();
+        if (outcome == ScanOutcome::Cancelled) return result;
+        if (!ReportScanOutcome(outcome, item.path, output, reporter)) {
+            ++result.failedFiles;
+            continue;
+        }
+        reporter.outputAdded(output);
+    }
+    reporter.status("Info:    Extraction & Filtration Completed!");
+    return result;
+}

@@ -1,0 +1,107 @@
+#include "batch/filter/KeywordRun.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "model/BatchOutputPath.h"
+#include "batch/filter/FilterLists.h"
+#include "batch/filter/ScanReports.h"
+#include "model/FastaStreamScanner.h"
+#include "model/FileHelpers.h"
+#include "model/TextCleaning.h"
+#include "model/TextFileWriter.h"
+
+namespace {
+// The keyword as the keyword scan takes it.
+std::string ScannedKeyword(const std::string& keyword) {
+    std::string taken(TrimBlanks(keyword));
+    if (!taken.empty() && taken.front() == '>') taken.erase(0, 1);
+    return taken;
+}
+}  // namespace
+
+std::string KeywordOutputPath(const std::string& input, const std::string& keyword) {
+    std::string name = ScannedKeyword(keyword);
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::replace(name.begin(), name.end(), '\\', '_');
+    return BatchOutputPath(input, ".class." + name + ".fasta");
+}
+
+std::string CombinedKeywordOutputPath(const std::string& input) {
+    return BatchOutputPath(input, ".class.combined.fasta");
+}
+
+KeywordRunResult ClassifyByKeywords(const KeywordOptions& options, RunReporter& reporter) {
+    KeywordRunResult result;
+    const std::vector<std::string> keywords = ListLines(options.keywordList);
+    if (keywords.empty()) {
+        reporter.status(kNoKeywordStatus);
+        result.noKeyword = true;
+        return result;
+    }
+    reporter.status("Info:        Start Classification ...");
+    const auto perFile = static_cast<std::int64_t>(keywords.size());
+    const std::int64_t total = static_cast<std::int64_t>(options.items.size()) * perFile;
+    std::int64_t done = 0;
+    reporter.progress(0, total);
+
+    ScanReports reports(reporter);
+    FastaStreamScanner scanner;
+    for (const BatchItem& item : options.items) {
+        if (reporter.cancelled()) return result;
+        const std::int64_t fileStart = done;
+        done += perFile;
+        reporter.currentItem(item.index);
+        reporter.log(TimestampText() + ": " + FileNameOfPath(item.path) + "\r\n");
+        if (!scanner.Open(item.path)) {
+            reporter.fileFailed(item.path, "cannot read");
+            reporter.progress(done, total);
+            ++result.failedFiles;
+            continue;
+        }
+        const std::string combinedPath = CombinedKeywordOutputPath(item.path);
+        std::optional<TextFileWriter> combined;
+        if (options.combined) {
+            combined.emplace(combinedPath, TextFileWriter::Target::WholeOrNothing);
+            if (!combined->Ok()) {
+                reporter.fileFailed(combinedPath, "cannot write");
+                reporter.progress(done, total);
+                ++result.failedFiles;
+                continue;
+            }
+        }
+        bool failed = false;
+        for (std::size_t j = 0; j < keywords.size(); ++j) {
+            std::string keyword = keywords[j];
+            const std::string output = KeywordOutputPath(item.path, keyword);
+            const ScanOutcome outcome = combined ? scanner.ExtractByKeyword(keyword, *combined, reports)
+                                                 : scanner.ExtractByKeyword(keyword, output, reports);
+            reports.flush();
+            if (outcome == ScanOutcome::Cancelled) return result;  // the combined writer discards itself
+            reporter.progress(fileStart + static_cast<std::int64_t>(j) + 1, total);
+            reporter.status("Info: Classification done for " + item.path + " " + keyword);
+            if (outcome == ScanOutcome::Written) {
+                if (!combined) reporter.outputAdded(output);
+                continue;
+            }
+            failed = true;
+            ReportScanOutcome(outcome, item.path, combined ? combinedPath : output, reporter);
+            // One keyword's file that cannot be written leaves the others to try; anything else ends
+            // the file.
+            if (combined || outcome == ScanOutcome::InputUnreadable) break;
+        }
+        scanner.Release();
+        if (combined && !failed) {
+            if (combined->Close()) {
+                reporter.outputAdded(combinedPath);
+            } else {
+                reporter.fileFailed(combinedPath, "cannot write");
+                failed = true;
+            }
+        }
+        if (failed) ++result.failedFiles;
+        reporter.progress(done, total);
+    }
+    reporter.status("Info: Filtrations based on keywords completed!");
+    return result;
+}

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "model/UpdateCheck.h"
+
+using namespace std::string_literals;
+
+TEST(UpdateCheck, VersionFileGivesTheNewestVersionItsDateAndTheInstaller) {
+    struct Case {
+        std::string body;
+        const char* version;
+        const char* date;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"Corvidane\tCorvidane 2.4.0 (20200101)\nSetup\thttps://h/dl/corvidane_2.4.0_amd64.deb\n",
+         "Corvidane 2.4.0 (20200101)", "20200101", "https://h/dl/corvidane_2.4.0_amd64.deb"},
+        // Saved with CR LF: neither the label nor the address keeps a CR.
+        {"Corvidane\tCorvidane 2.4.0 (20200101)\r\nSetup\thttps://h/c.deb\r\n", "Corvidane 2.4.0 (20200101)",
+         "20200101", "https://h/c.deb"},
+        // Two parenthesised numbers after blanks: the last is the date.
+        {"V\tCorvidane 2.4 (3) (20200101)\n", "Corvidane 2.4 (3) (20200101)", "20200101", ""},
+        {"V\tCorvidane 2.4 (20200101) (3)\n", "Corvidane 2.4 (20200101) (3)", "3", ""},
+        // No date, or parentheses without a blank before them: no date.
+        {"V\tCorvidane 2.4.0\nS\thttp://h/x.deb", "Corvidane 2.4.0", "", "http://h/x.deb"},
+        {"V\tCorvidane(20200101)\n", "Corvidane(20200101)", "", ""},
+        {"V\tCorvidane (2020a)\n", "Corvidane (2020a)", "", ""},
+        // Further fields are not read; missing lines and fields are "".
+        {"V\tCorvidane 3 (20200101)\tbeta\nS\thttp://h/x.deb\tmirror\n", "Corvidane 3 (20200101)", "20200101",
+         "http://h/x.deb"},
+        {"just some page", "", "", ""},
+        {"", "", "", ""},
+        {"V\n\thttp://h/x.deb\n", "", "", "http://h/x.deb"},  // line 1 without a TAB
+        // The text ends at its first NUL.
+        {"V\tCorvidane 3 (20200101)\0\nS\thttp://h/x.deb\n"s, "Corvidane 3 (20200101)", "20200101", ""},
+    };
+    for (const Case& c : cases) {
+        const VersionFile file = ParseVersionFile(c.body);
+        EXPECT_EQ(file.newestVersion, c.version) << c.body;
+        EXPECT_EQ(file.buildDate, c.date) << c.body;
+        EXPECT_EQ(file.installerUrl, c.url) << c.body;
+    }
+}
+
+TEST(UpdateCheck, NewerMeansALargerDateNumber) {
+    struct Case {
+        const char* newest;
+        bool newer;
+    };
+    const Case cases[] = {
+        {"20200101", true},  {"20180302", true},   {"20180301", false}, {"20180228", false},
+        {"", false},         {"020180302", true},  {"0020180301", false},
+        {"99999999999999999999999", true},  // longer than any integer: still larger
+        {"2018030", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsNewerBuild(c.newest, "20180301"), c.newer) << c.newest;
+}
+
+TEST(UpdateCheck, InstallerKeepsTheExtensionOfItsAddress) {
+    struct Case {
+        const char* url;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"https://h/dl/corvidane_2.4.0_amd64.deb", "/w/Corvidane20200101_setup.deb"},
+        {"https://h/dl/Corvidane-2.4.0.tar.gz?download=1#top", "/w/Corvidane20200101_setup.tar.gz"},
+        {"https://h/dl/Corvidane-2.4.0.x86_64.AppImage", "/w/Corvidane20200101_setup.AppImage"},
+        {"https://h/latest", "/w/Corvidane20200101_setup"},
+        {"https://h.example.org", "/w/Corvidane20200101_setup"},
+        {"https://h/dl/.hidden", "/w/Corvidane20200101_setup"},
+        {"https://h/dl/x.de%2Fb", "/w/Corvidane20200101_setup"},  // not an extension: nothing
+        {"", "/w/Corvidane20200101_setup"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(InstallerPath("/w/", "20200101", c.url), c.path) << c.url;
+}
+
+TEST(UpdateCheck, DownloadShareIsCutTowardZeroAndZeroWhileTheSizeIsUnknown) {
+    struct Case {
+        std::uint64_t received, total;
+        int percent;
+    };
+    const Case cases[] = {{0, 0, 0}, {5000, 0, 0}, {1, 3, 33}, {2, 3, 66}, {999, 1000, 99},
+                          {3, 3, 100}, {4, 3, 100}, {(1ull << 40) - 1, 1ull << 40, 99}};
+    for (const Case& c : cases) EXPECT_EQ(DownloadPercent(c.received, c.total), c.percent) << c.received << "/" << c.total;
+    EXPECT_EQ(DownloadProgressText(0), "Info: Downloading file with 0%");
+    EXPECT_EQ(DownloadProgressText(100), "Info: Downloading file with 100%");
+}
