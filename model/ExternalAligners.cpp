@@ -1,5 +1,6 @@
 #include "model/ExternalAligners.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,10 +9,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "model/AlignedOutputCheck.h"
 #include "model/FileHelpers.h"
 #include "model/ProcessRunner.h"
 #include "model/ProgramFolder.h"
 #include "model/ScratchFolder.h"
+#include "model/TextFileWriter.h"
 
 namespace {
 
@@ -48,9 +51,8 @@ bool IsNonEmptyFile(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
 }
 
-ProcessRequest Request(Aligner aligner, std::vector<std::string> arguments) {
+ProcessRequest Request(std::vector<std::string> arguments) {
     ProcessRequest request;
-    request.program = AlignerProgram(aligner);
     request.arguments = std::move(arguments);
     return request;
 }
@@ -61,48 +63,87 @@ AlignerResult Failure(AlignerResult result, std::string reason) {
     return result;
 }
 
-// Runs one aligner and judges it by `expectedOutput`: it counts only when the program ended with
-// status 0 and left a non-empty file there (PRANK exits 0 when it fails, MAFFT may exit 0 and
-// write nothing). A failed or cancelled run leaves nothing under that name.
-AlignerResult RunAligner(Aligner aligner, ProcessRequest request, const std::string& expectedOutput,
-                         const AlignerRunOptions& options) {
-    AlignerResult result;
-    result.output = expectedOutput;
-    const std::string name = DisplayName(aligner);
-    if (access(request.program.c_str(), X_OK) != 0)
-        return Failure(result, "There is no " + name + " at " + request.program);
+// Copies a finished file to where the caller wants it, whole or not at all; an older file of that
+// name stays when the copy fails.
+bool PlaceWhole(const std::string& from, const std::string& to) {
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    TextFileWriter out(to);
+    char buffer[1 << 16];
+    bool read = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) read = false;
+        if (got <= 0) break;
+        out.Write(std::string_view(buffer, static_cast<size_t>(got)));
+    }
+    ::close(fd);
+    if (!read) {
+        out.Discard();
+        return false;
+    }
+    return out.Close();
+}
 
-    std::error_code error;
-    std::filesystem::remove(expectedOutput, error);
-    if (error) return Failure(result, "cannot remove the old " + expectedOutput + ": " + error.message());
+// What one run of a program is: its request, and the file it writes, both inside the run's folder.
+struct AlignerJob {
+    ProcessRequest request;
+    std::string written;
+};
+using JobInFolder = std::function<AlignerJob(const std::string& folder)>;
+// Why a written file does not count ("" when it does).
+using OutputCheck = std::function<std::string(const std::string& written)>;
+
+// Runs one aligner in a folder of its own and judges it by the file it writes there: the file counts
+// only when the program ended with status 0, wrote it, and the check finds it complete (MUSCLE and
+// PRANK exit 0 after a short write on a full disk, PRANK when it fails, MAFFT may write nothing).
+// Only then is it put at `output`, whole; a failed or cancelled run leaves `output` as it was.
+AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobInFolder& makeJob,
+                         const OutputCheck& check, const AlignerRunOptions& options) {
+    AlignerResult result;
+    result.output = output;
+    const std::string name = DisplayName(aligner);
+    const std::string program = AlignerProgram(aligner);
+    if (access(program.c_str(), X_OK) != 0) return Failure(result, "There is no " + name + " at " + program);
 
     ScratchFolder folder(options.workFolder, "aligner-run");
     if (folder.path().empty()) return Failure(result, folder.error());
-    request.workingFolder = folder.path();
+    AlignerJob job = makeJob(folder.path());
+    job.request.program = program;
+    job.request.workingFolder = folder.path();
 
     OutputHandler onOutput;
     if (options.onOutput) onOutput = [&](std::string_view chunk) {
         options.onOutput(chunk);
         return false;
     };
-    const ProcessResult run = RunProcess(request, onOutput, options.cancel);
+    const ProcessResult run = RunProcess(job.request, onOutput, options.cancel);
 
     if (run.end == ProcessEnd::Cancelled) {
-        std::filesystem::remove(expectedOutput, error);
         result.status = AlignerStatus::Cancelled;
         result.reason = "cancelled";
         return result;
     }
-    const bool wrote = IsNonEmptyFile(expectedOutput);
-    if (run.succeeded() && wrote) {
-        result.status = AlignerStatus::Ok;
-        return result;
-    }
-    std::filesystem::remove(expectedOutput, error);  // a failing program may have left half a file
     if (run.end == ProcessEnd::NotStarted) return Failure(result, run.error);
     const std::string how = " (" + DescribeProcessEnd(run) + ")";
-    return Failure(result, wrote ? name + " failed" + how + "; its output " + expectedOutput + " was removed"
-                                 : name + " wrote no output to " + expectedOutput + how);
+    if (!IsNonEmptyFile(job.written)) return Failure(result, name + " wrote no output for " + output + how);
+    if (!run.succeeded()) return Failure(result, name + " failed" + how + "; " + output + " was not written");
+    if (const std::string incomplete = check(job.written); !incomplete.empty())
+        return Failure(result, name + "'s output is incomplete: " + incomplete + "; " + output + " was not written");
+    if (!PlaceWhole(job.written, output)) return Failure(result, "cannot write " + output);
+    result.status = AlignerStatus::Ok;
+    return result;
+}
+
+ConvertedFormat ConvertedFormatOf(PrankFormat format) {
+    switch (format) {
+    case PrankFormat::PhylipInterleaved: return ConvertedFormat::PhylipInterleaved;
+    case PrankFormat::PhylipSequential: return ConvertedFormat::PhylipSequential;
+    case PrankFormat::Paml: return ConvertedFormat::Paml;
+    case PrankFormat::Nexus: return ConvertedFormat::Nexus;
+    }
+    return ConvertedFormat::Nexus;
 }
 
 }  // namespace
@@ -174,28 +215,49 @@ std::vector<std::string> PrankConvertArguments(const std::string& input, const s
 
 AlignerResult RunMuscle(const std::string& input, const std::string& output, const AlignerRunOptions& options,
                         const std::vector<std::string>& extra) {
-    const std::string out = Absolute(output);
-    return RunAligner(Aligner::Muscle, Request(Aligner::Muscle, MuscleArguments(Absolute(input), out, extra)), out,
-                      options);
+    const std::string in = Absolute(input);
+    const auto job = [&](const std::string& folder) {
+        const std::string written = folder + "/aligned.fasta";
+        return AlignerJob{Request(MuscleArguments(in, written, extra)), written};
+    };
+    return RunAligner(Aligner::Muscle, Absolute(output), job,
+                      [&](const std::string& written) { return CheckAlignedOutput(in, written); }, options);
 }
 
 AlignerResult RunMafft(const std::string& input, const std::string& output, const AlignerRunOptions& options) {
-    const std::string out = Absolute(output);
-    ProcessRequest request = Request(Aligner::Mafft, MafftArguments(Absolute(input)));
-    request.outputFile = out;
-    return RunAligner(Aligner::Mafft, std::move(request), out, options);
+    const std::string in = Absolute(input);
+    const auto job = [&](const std::string& folder) {
+        AlignerJob made{Request(MafftArguments(in)), folder + "/aligned.fasta"};
+        made.request.outputFile = made.written;
+        return made;
+    };
+    return RunAligner(Aligner::Mafft, Absolute(output), job,
+                      [&](const std::string& written) { return CheckAlignedOutput(in, written); }, options);
 }
 
 AlignerResult RunPrank(const std::string& input, const std::string& outputBase, PrankMode mode,
                        const AlignerRunOptions& options) {
-    const std::string base = Absolute(outputBase);
-    return RunAligner(Aligner::Prank, Request(Aligner::Prank, PrankArguments(Absolute(input), base, mode)),
-                      PrankAlignmentOutput(base), options);
+    const std::string in = Absolute(input);
+    const auto job = [&](const std::string& folder) {
+        const std::string base = folder + "/aligned";
+        return AlignerJob{Request(PrankArguments(in, base, mode)), PrankAlignmentOutput(base)};
+    };
+    // In codon mode PRANK may drop a final stop codon.
+    return RunAligner(Aligner::Prank, PrankAlignmentOutput(Absolute(outputBase)), job,
+                      [&](const std::string& written) { return CheckAlignedOutput(in, written, mode == PrankMode::Codon); },
+                      options);
 }
 
 AlignerResult RunPrankConvert(const std::string& input, const std::string& outputBase, PrankFormat format,
                               const AlignerRunOptions& options) {
-    const std::string base = Absolute(outputBase);
-    return RunAligner(Aligner::Prank, Request(Aligner::Prank, PrankConvertArguments(Absolute(input), base, format)),
-                      base + PrankFormatExtension(format), options);
+    const std::string in = Absolute(input);
+    const auto job = [&](const std::string& folder) {
+        const std::string base = folder + "/converted";
+        return AlignerJob{Request(PrankConvertArguments(in, base, format)), base + PrankFormatExtension(format)};
+    };
+    return RunAligner(Aligner::Prank, Absolute(outputBase) + PrankFormatExtension(format), job,
+                      [&](const std::string& written) {
+                          return CheckConvertedAlignment(in, written, ConvertedFormatOf(format));
+                      },
+                      options);
 }

@@ -8,7 +8,7 @@ class CancelToken;
 
 // MUSCLE (3.8), MAFFT and PRANK, started as separate programs from the program folder's tools/.
 // Each Run function starts one program with an argument vector, in a private folder of its own, and
-// judges the run by the file the caller relies on, never by the exit status alone.
+// judges the run by the file it writes there, never by the exit status alone.
 
 enum class Aligner { Muscle, Mafft, Prank };
 enum class PrankMode { Dna, Protein, Codon };
@@ -60,8 +60,10 @@ struct AlignerResult {
     bool ok() const { return status == AlignerStatus::Ok; }
 };
 
-// Each removes the expected output before the run; after a failed or cancelled run no file is left
-// under that name. Relative paths are taken from the caller's current folder.
+// Each runs its program in a private folder of the work folder and puts the output at its name only
+// when the program ended well and the output is complete (AlignedOutputCheck: every input record
+// there, whole); the file then appears whole, or not at all. A failed or cancelled run leaves that
+// name as it was (an older output stays). Relative paths are taken from the caller's current folder.
 // MUSCLE: "-in" input "-out" output, plus extra arguments (the pair identity adds "-gapopen", "-1000").
 AlignerResult RunMuscle(const std::string& input, const std::string& output, const AlignerRunOptions& options,
                         const std::vector<std::string>& extra = {});

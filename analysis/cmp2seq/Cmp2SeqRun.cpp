@@ -44,21 +44,18 @@ struct Pair {
 };
 
 // The aligners may give the records back in another order; the first sequence supplies the sites,
-// so the companion is put back in input order (seq1, seq2) before anything reads it.
-bool ReadAlignedPair(const std::string& companion, Pair& pair) {
+// so the companion is written in input order (seq1, seq2), whole or not at all.
+bool WriteCompanion(const std::string& aligned, const std::string& companion, Pair& pair) {
     SequenceSet set;
-    if (!set.LoadFasta(companion)) return false;
-    const int one = set.IndexOfName(std::string("seq1"));
-    const int two = set.IndexOfName(std::string("seq2"));
-    if (one == 2 && two == 1) {
-        TextFileWriter out(companion, TextFileWriter::Target::WholeOrNothing);
-        WriteFastaRecord(out, set.Name(1).Text(), set.Residues(1));
-        WriteFastaRecord(out, set.Name(2).Text(), set.Residues(2));
-        if (!out.Close()) return false;
-        pair = {set.Residues(2), set.Residues(1)};
-        return true;
-    }
-    pair = {set.Residues(1), set.Residues(2)};
+    if (!set.LoadFasta(aligned) || set.Count() != 2) return false;
+    const bool swapped = set.IndexOfName(std::string("seq1")) == 2 && set.IndexOfName(std::string("seq2")) == 1;
+    const int first = swapped ? 2 : 1;
+    const int second = swapped ? 1 : 2;
+    TextFileWriter out(companion);
+    WriteFastaRecord(out, set.Name(first).Text(), set.Residues(first));
+    WriteFastaRecord(out, set.Name(second).Text(), set.Residues(second));
+    if (!out.Close()) return false;
+    pair = {set.Residues(first), set.Residues(second)};
     return true;
 }
 
@@ -82,17 +79,19 @@ AlignOutcome AlignPair(const std::string& listed, const Cmp2SeqOptions& options,
     AlignerRunOptions runOptions;
     runOptions.workFolder = options.workFolder;
     runOptions.cancel = reporter.cancelToken();  // closing the window kills the aligner
-    const AlignerResult result =
-        options.mode == Cmp2SeqMode::Dna
-            ? RunMuscle(pairFile, Cmp2SeqCompanionPath(listed, options.mode), runOptions)
-            : RunPrank(pairFile, PathWithoutExtension(listed) + ".2align", PrankMode::Codon, runOptions);
+    // The aligned pair stays in the pair's folder until it is known whole; only then does the
+    // companion beside the listed file change.
+    const AlignerResult result = options.mode == Cmp2SeqMode::Dna
+                                     ? RunMuscle(pairFile, folder.file("aligned.fas"), runOptions)
+                                     : RunPrank(pairFile, folder.file("aligned"), PrankMode::Codon, runOptions);
     if (result.status == AlignerStatus::Cancelled) return AlignOutcome::Cancelled;
     if (!result.ok()) {
         reason = result.reason;
         return AlignOutcome::Failed;
     }
-    if (!ReadAlignedPair(result.output, pair)) {
-        reason = "cannot read " + result.output;
+    const std::string companion = Cmp2SeqCompanionPath(listed, options.mode);
+    if (!WriteCompanion(result.output, companion, pair)) {
+        reason = "cannot write " + companion;
         return AlignOutcome::Failed;
     }
     return AlignOutcome::Aligned;

@@ -10,9 +10,12 @@
 #include <random>
 
 #include "analysis/cmp2seq/Cmp2SeqGridWidget.h"
+#include "analysis/cmp2seq/Cmp2SeqRun.h"
 #include "analysis/cmp2seq/Cmp2SeqWindow.h"
 #include "model/SequenceSet.h"
+#include "support/SmallDisk.h"
 #include "support/GuiTestSupport.h"
+#include "support/RecordingReporter.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -127,4 +130,28 @@ TEST_F(Cmp2SeqTools, ClosingTheWindowStopsTheAlignerAndLeavesNoCompanion) {
     EXPECT_FALSE(std::filesystem::exists(data + "/long.2align.best.fas"));
     EXPECT_TRUE(std::filesystem::is_empty(g_TempFolder));
     EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+// A full disk cuts MUSCLE's aligned pair short: the pair is reported as failed, and an earlier
+// companion stays as it was.
+TEST_F(Cmp2SeqTools, APairCutShortByAFullDiskIsNoAlignment) {
+    SmallDisk disk(20 << 10);
+    SKIP_WITHOUT_SMALL_DISK(disk);
+    std::string first;
+    for (int i = 0; i < 3000; ++i) first += "GCTAAACCCGGGTTT"[(i * 7) % 15];
+    const std::string second = first.substr(0, 1200) + first.substr(1230);
+    // The input (6 kB, two pages of the disk's five), an earlier companion (one) and the pair file
+    // (two) fill the disk: MUSCLE's aligned pair, some 6 kB, finds no room.
+    const std::string input = TempFolder::WriteFile(disk.file("long.fas"), ">a\n" + first + "\n>b\n" + second + "\n");
+    const std::string companion = Cmp2SeqCompanionPath(input, Cmp2SeqMode::Dna);
+    TempFolder::WriteFile(companion, ">seq1\r\nAC\r\n>seq2\r\nAC\r\n");
+    Cmp2SeqOptions options;
+    options.items = {{0, input}};
+    options.alignFirst = true;
+    options.workFolder = disk.path();
+    RecordingReporter reporter;
+    EXPECT_EQ(ComparePairFiles(options, reporter), Cmp2SeqOutcome::Completed);
+    EXPECT_NE(reporter.logText.find("Error: the alignment failed"), std::string::npos) << reporter.logText;
+    EXPECT_EQ(reporter.logText.find("No. of mutations"), std::string::npos) << reporter.logText;
+    EXPECT_EQ(ReadBytes(companion), ">seq1\r\nAC\r\n>seq2\r\nAC\r\n");
 }

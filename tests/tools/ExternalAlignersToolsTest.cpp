@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "batch/align/AlignerRun.h"
 #include "model/CancelToken.h"
 #include "model/ExternalAligners.h"
 #include "model/ProgramFolder.h"
 #include "model/SequenceSet.h"
+#include "support/RecordingReporter.h"
+#include "support/SmallDisk.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -148,7 +151,7 @@ TEST_F(ExternalAlignersTools, PrankConvertsAnAlignmentToTheFormatFiles) {
     EXPECT_TRUE(WorkFolderIsEmpty());
 }
 
-TEST_F(ExternalAlignersTools, FailedRunsLeaveNoOutputWhateverTheExitStatus) {
+TEST_F(ExternalAlignersTools, FailedRunsWriteNoOutputWhateverTheExitStatus) {
     const std::string garbage = temp_.write("it's a $HOME `x`/not fasta.fas", "this is no FASTA file\n");
     const std::string badCodons = temp_.write("it's a $HOME `x`/frame shift.fas", ">a\nATGAAAC\n>b\nATGAAACCC\n");
     struct Case {
@@ -170,11 +173,15 @@ TEST_F(ExternalAlignersTools, FailedRunsLeaveNoOutputWhateverTheExitStatus) {
          AlignRunOutput(badCodons, Aligner::Prank)},
     };
     for (const auto& c : cases) {
-        temp_.write(fs::relative(c.output, temp_.path()).string(), ">stale\nACGT\n");  // from an earlier run
-        const AlignerResult result = c.run();
+        AlignerResult result = c.run();
         EXPECT_EQ(result.status, AlignerStatus::Failed) << c.name;
         EXPECT_FALSE(result.reason.empty()) << c.name;
         EXPECT_FALSE(fs::exists(c.output)) << c.name << ": an output file is left";
+        // An output of an earlier run is never lost to a failed one.
+        temp_.write(fs::relative(c.output, temp_.path()).string(), ">earlier\nACGT\n");
+        result = c.run();
+        EXPECT_EQ(result.status, AlignerStatus::Failed) << c.name;
+        EXPECT_EQ(ReadBytes(c.output), ">earlier\nACGT\n") << c.name;
         EXPECT_TRUE(WorkFolderIsEmpty()) << c.name << " left files in the work folder";
     }
     const auto leftovers = std::count_if(fs::directory_iterator(root_), fs::directory_iterator(),
@@ -200,4 +207,73 @@ TEST_F(ExternalAlignersTools, MissingProgramIsReportedWithoutStartingAnything) {
     EXPECT_EQ(result.status, AlignerStatus::Failed);
     EXPECT_NE(result.reason.find(root_ + "/empty program folder/tools/muscle"), std::string::npos) << result.reason;
     EXPECT_TRUE(console_.empty());
+}
+
+// A full disk: MUSCLE and PRANK exit 0 after a short write. Nothing cut short may count or appear
+// beside the input, so the next run aligns the file again instead of skipping it as aligned.
+TEST_F(ExternalAlignersTools, OutputsCutShortByAFullDiskNeverCount) {
+    std::string text;
+    for (int r = 0; r < 20; ++r) {
+        text += ">gene" + std::to_string(r) + " sample\n";
+        for (int c = 0; c < 600; ++c) text += "ACGT"[(c * 7 + r * (c % 5 == 0)) % 4];
+        text += "\n";
+    }
+    const std::string alignment = temp_.write("aligned.fas", "");
+    ASSERT_TRUE(RunMafft(temp_.write("genes.fas", text), alignment, options_).ok());
+    const std::string alignmentText = ReadBytes(alignment);
+    // The input, about 12 kB, and the work folder on a disk of 24 kB: the output, as large as the
+    // input or larger, finds 8 kB free.
+    struct Case {
+        const char* name;
+        std::function<AlignerResult(const std::string& input, const AlignerRunOptions&)> run;
+        std::function<std::string(const std::string& input)> output;
+        bool fromAlignment;  // the input is the alignment (a conversion)
+    };
+    const std::vector<Case> cases = {
+        {"MUSCLE", [](auto& in, auto& o) { return RunMuscle(in, AlignRunOutput(in, Aligner::Muscle), o); },
+         [](auto& in) { return AlignRunOutput(in, Aligner::Muscle); }, false},
+        {"MAFFT", [](auto& in, auto& o) { return RunMafft(in, AlignRunOutput(in, Aligner::Mafft), o); },
+         [](auto& in) { return AlignRunOutput(in, Aligner::Mafft); }, false},
+        {"PRANK", [](auto& in, auto& o) { return RunPrank(in, AlignRunBase(in, Aligner::Prank), PrankMode::Dna, o); },
+         [](auto& in) { return AlignRunOutput(in, Aligner::Prank); }, false},
+        {"PRANK conversion to PHYLIP",
+         [](auto& in, auto& o) {
+             return RunPrankConvert(in, PrankConvertBase(in, PrankFormat::PhylipInterleaved),
+                                    PrankFormat::PhylipInterleaved, o);
+         },
+         [](auto& in) { return PrankConvertOutput(in, PrankFormat::PhylipInterleaved); }, true},
+        {"PRANK conversion to NEXUS",
+         [](auto& in, auto& o) {
+             return RunPrankConvert(in, PrankConvertBase(in, PrankFormat::Nexus), PrankFormat::Nexus, o);
+         },
+         [](auto& in) { return PrankConvertOutput(in, PrankFormat::Nexus); }, true},
+    };
+    for (const Case& c : cases) {
+        SmallDisk disk(24 << 10);
+        SKIP_WITHOUT_SMALL_DISK(disk);
+        const std::string input = TempFolder::WriteFile(disk.file("gene.fas"), c.fromAlignment ? alignmentText : text);
+        AlignerRunOptions options{disk.file("work"), {}, nullptr};
+        fs::create_directory(options.workFolder);
+        const AlignerResult result = c.run(input, options);
+        EXPECT_EQ(result.status, AlignerStatus::Failed) << c.name;
+        EXPECT_FALSE(fs::exists(c.output(input))) << c.name << ": a cut output counts";
+        EXPECT_TRUE(fs::is_empty(options.workFolder)) << c.name;
+    }
+
+    // The Align run: the cut file is not kept, so once there is room the next run aligns the file
+    // rather than skipping it as aligned before.
+    SmallDisk disk(48 << 10);
+    const std::string input = TempFolder::WriteFile(disk.file("gene.fas"), text);
+    const std::string filler = TempFolder::WriteFile(disk.file("filler"), std::string(20 << 10, 'x'));
+    AlignFilesOptions align;
+    align.items = {{0, input}};
+    align.workFolder = disk.path();
+    RecordingReporter cut, again;
+    AlignFiles(align, cut);
+    EXPECT_NE(cut.logText.find("    Failed!\r\n"), std::string::npos) << cut.logText;
+    EXPECT_TRUE(cut.outputs.empty());
+    fs::remove(filler);
+    AlignFiles(align, again);
+    EXPECT_NE(again.logText.find("    Aligned!\r\n"), std::string::npos) << again.logText << cut.logText;
+    EXPECT_EQ(again.outputs, std::vector<std::string>{AlignRunOutput(input, Aligner::Muscle)});
 }
