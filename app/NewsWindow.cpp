@@ -3,10 +3,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "model/FileHelpers.h"
 #include "model/ProgramFolder.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
@@ -36,10 +35,7 @@ NewsWindow::NewsWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
 
 void NewsWindow::OnNewsCreated() {
     const std::string path = ProgramPath("Updates.txt");
-    std::ifstream in(path, std::ios::binary);  // a missing file shows an empty box
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    std::string bytes = buffer.str();
+    std::string bytes = ReadWholeFile(path).value_or("");  // a missing file shows an empty box
     if (const auto nul = bytes.find('\0'); nul != std::string::npos) bytes.resize(nul);
     history_->setPlainText(FromProgramText(bytes));
     status_->setPart(0, QStringLiteral("Info: ") + FromBytes(path));

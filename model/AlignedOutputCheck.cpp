@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/KeyFile.h"
+#include "model/FileHelpers.h"
 #include "model/SequenceSet.h"
 #include "model/TextCleaning.h"
 

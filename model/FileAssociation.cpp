@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 
+#include "model/FileHelpers.h"
 #include "model/KeyFile.h"
 #include "model/TextFileWriter.h"
 #include "model/XdgFolders.h"
@@ -176,7 +177,7 @@ std::string MergeDefaultApplication(const std::string& mimeappsText, const std::
         std::vector<std::string> ids{desktopId};
         for (std::string::size_type start = 0; start < oldValue.size();) {
             const auto end = std::min(oldValue.find(';', start), oldValue.size());
-            const std::string id = TrimBlanks(oldValue.substr(start, end - start));
+            const std::string id = TrimSpacesAndTabs(oldValue.substr(start, end - start));
             if (!id.empty()) AddOnce(ids, id);
             start = end + 1;
         }
@@ -191,7 +192,7 @@ std::string MergeDefaultApplication(const std::string& mimeappsText, const std::
     bool replaced = false;
     for (std::size_t i = 0; i < lines.size() && !replaced; ++i) {
         const bool hasCr = !lines[i].empty() && lines[i].back() == '\r';
-        const std::string trimmed = TrimBlanks(hasCr ? lines[i].substr(0, lines[i].size() - 1) : lines[i]);
+        const std::string trimmed = TrimSpacesAndTabs(hasCr ? lines[i].substr(0, lines[i].size() - 1) : lines[i]);
         if (!trimmed.empty() && trimmed.front() == '[') {
             inDefaults = trimmed == kDefaultGroup;
             if (inDefaults && !insertAfter) {
@@ -204,7 +205,7 @@ std::string MergeDefaultApplication(const std::string& mimeappsText, const std::
         if (insertAfter && *insertAfter + 1 == i) insertAfter = i;
         const auto equals = trimmed.find('=');
         if (trimmed.front() != '#' && equals != std::string::npos &&
-            TrimBlanks(trimmed.substr(0, equals)) == mimeType) {
+            TrimSpacesAndTabs(trimmed.substr(0, equals)) == mimeType) {
             lines[i] = entry(trimmed.substr(equals + 1), hasCr);
             replaced = true;
         }
@@ -212,7 +213,7 @@ std::string MergeDefaultApplication(const std::string& mimeappsText, const std::
     if (!replaced && insertAfter) {
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*insertAfter) + 1, entry("", groupUsesCr));
     } else if (!replaced) {
-        if (!lines.empty() && !TrimBlanks(lines.back()).empty() && lines.back() != "\r") lines.emplace_back();
+        if (!lines.empty() && !TrimSpacesAndTabs(lines.back()).empty() && lines.back() != "\r") lines.emplace_back();
         lines.push_back(kDefaultGroup);
         lines.push_back(entry("", false));
     }

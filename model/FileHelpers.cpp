@@ -15,7 +15,7 @@ namespace {
 
 // Reads the whole file, opened read-only so that a write-protected input is still read. False when
 // it cannot be opened or is no regular file.
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+bool ReadWholeFileInto(const std::string& path, std::string& bytes) {
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -33,12 +33,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     }
     ::close(fd);
     return regular;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
 }
 
 // Calls line(text) for every line of the bytes: a line ends at LF, a CR just before the LF is
@@ -66,10 +60,16 @@ void AppendTwoDigits(std::string& out, int value) {
 
 }  // namespace
 
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::string bytes;
+    if (!ReadWholeFileInto(path, bytes)) return std::nullopt;
+    return bytes;
+}
+
 bool ForEachFileLine(const std::string& path, const std::function<void(std::string_view)>& line,
                      bool endAtNulOr1A) {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
+    if (!ReadWholeFileInto(path, bytes)) return false;
     std::string_view text = bytes;
     if (endAtNulOr1A) text = text.substr(0, std::min(text.find('\0'), text.find('\x1A')));
     ForEachLine(text, line);
@@ -122,7 +122,7 @@ bool ForEachLineStartingWith(const std::string& path, char first, const std::fun
 }
 
 std::string ReadTextFile(const std::string& path) {
-    const std::string bytes = ReadWholeFile(path);
+    const std::string bytes = ReadWholeFile(path).value_or("");
     std::string text;
     text.reserve(bytes.size() + bytes.size() / 32 + 2);
     ForEachLine(bytes, [&](std::string_view line) {
@@ -133,7 +133,7 @@ std::string ReadTextFile(const std::string& path) {
 }
 
 std::string ReadFastaOneLine(const std::string& path) {
-    const std::string bytes = ReadWholeFile(path);
+    const std::string bytes = ReadWholeFile(path).value_or("");
     std::string text;
     bool inRecords = false;
     ForEachLine(bytes, [&](std::string_view line) {

@@ -1,12 +1,17 @@
 #pragma once
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // File, path, time and sorting helpers. The separator is '/'; texts are bytes. None of them shows a
 // message: missing files give empty texts or false.
+
+// The file's bytes as they are, read through a read-only handle (a write-protected input is still
+// read); nothing when it cannot be opened or is no regular file (a folder).
+std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // The whole file as text: every line (ended by LF, a CR before the LF dropped) followed by CR LF, the
 // last one too. NUL and 0x1A bytes are ordinary bytes here. "" for an empty or unreadable file.

@@ -1,7 +1,7 @@
 #include "model/IniFile.h"
 
-#include <fstream>
-#include <sstream>
+#include "model/FileHelpers.h"
+
 
 #include "model/TextFileWriter.h"
 
@@ -33,11 +33,9 @@ bool isComment(const std::string& line) {
 
 bool IniFile::load(const std::string& path) {
     lines_.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    std::string all = buffer.str();
+    std::optional<std::string> read = ReadWholeFile(path);
+    if (!read) return false;
+    std::string all = std::move(*read);
     if (all.compare(0, 3, "\xEF\xBB\xBF") == 0) all.erase(0, 3);
 
     size_t start = 0;

@@ -1,17 +1,8 @@
 #include "model/KeyFile.h"
 
-#include <fstream>
 #include <sstream>
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::string TrimBlanks(const std::string& text) {
+std::string TrimSpacesAndTabs(const std::string& text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of(" \t");
@@ -26,15 +17,15 @@ std::optional<std::string> KeyFileValue(const std::string& text, const std::stri
     std::string line;
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string trimmed = TrimBlanks(line);
+        const std::string trimmed = TrimSpacesAndTabs(line);
         if (trimmed.empty() || trimmed.front() == '#') continue;
         if (trimmed.front() == '[') {
             inGroup = trimmed == header;
             continue;
         }
         const auto equals = trimmed.find('=');
-        if (inGroup && equals != std::string::npos && TrimBlanks(trimmed.substr(0, equals)) == key)
-            return TrimBlanks(trimmed.substr(equals + 1));
+        if (inGroup && equals != std::string::npos && TrimSpacesAndTabs(trimmed.substr(0, equals)) == key)
+            return TrimSpacesAndTabs(trimmed.substr(equals + 1));
     }
     return std::nullopt;
 }

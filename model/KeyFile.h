@@ -5,9 +5,6 @@
 // Reading and writing the freedesktop key files (desktop entries, mimeapps.list, mimeinfo.cache):
 // "[Group]" lines, then "Key=Value" lines; '#' starts a comment line. LF or CR LF line ends.
 
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
-
 // The raw value of the first Key in a group of that name, or nothing. Blanks around '=' are ignored.
 std::optional<std::string> KeyFileValue(const std::string& text, const std::string& group,
                                         const std::string& key);
@@ -17,4 +14,4 @@ std::string UnescapeKeyFileValue(const std::string& value);
 std::string EscapeKeyFileValue(const std::string& value);
 
 // Blanks and tabs removed at both ends.
-std::string TrimBlanks(const std::string& text);
+std::string TrimSpacesAndTabs(const std::string& text);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "model/FileHelpers.h"
 #include "model/KeyFile.h"
 #include "model/XdgFolders.h"
 
@@ -30,7 +31,7 @@ std::vector<std::string> SplitList(const std::string& text, char separator) {
     std::istringstream in(text);
     std::string part;
     while (std::getline(in, part, separator))
-        if (!TrimBlanks(part).empty()) parts.push_back(TrimBlanks(part));
+        if (!TrimSpacesAndTabs(part).empty()) parts.push_back(TrimSpacesAndTabs(part));
     return parts;
 }
 

@@ -45,6 +45,17 @@ public:
     template <class WorkFn, class OnResult>
     bool startWithResult(WorkFn work, OnResult onResult);
 
+    // For work that hands over values as it goes (one row per template): a function the work calls
+    // on its thread; each value reaches onItem on the GUI thread in order with the reports. Made on
+    // the GUI thread before start; values sent after the job is gone are dropped with it.
+    template <class T, class OnItem>
+    std::function<void(T)> orderedSink(OnItem onItem) {
+        return [this, onItem = std::move(onItem)](T value) {
+            auto held = std::make_shared<T>(std::move(value));
+            post({Kind::Result, 0, 0, {}, [onItem, held] { onItem(std::move(*held)); }});
+        };
+    }
+
     void cancel();
     bool cancelRequested() const { return cancel_.cancelled(); }
     bool isRunning() const { return running_; }

@@ -21,7 +21,7 @@ QWidget* WindowRegistry::find(const QString& title) const {
 }
 
 QWidget* WindowRegistry::open(const QString& title, QWidget* owner, Modality modality) {
-    openLog_.append({title, modality, owner});
+    if (openObserver_) openObserver_({title, modality, owner});
     const auto entry = entries_.constFind(title);
     if (entry == entries_.constEnd()) return nullptr;
 

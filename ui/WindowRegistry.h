@@ -34,15 +34,14 @@ public:
     // close the window; when it does not, the window stays open and open() returns it.
     void setModalHook(std::function<void(QWidget*)> hook) { modalHook_ = std::move(hook); }
 
-    // Every open request in order (title, modal), for tests of the menus.
+    // Called with every open request, before the window is made (tests of the menus record them).
     struct OpenRecord { QString title; Modality modality; QWidget* owner; };
-    const QList<OpenRecord>& openLog() const { return openLog_; }
-    void clearOpenLog() { openLog_.clear(); }
+    void setOpenObserver(std::function<void(const OpenRecord&)> observer) { openObserver_ = std::move(observer); }
 
 private:
     struct Entry { Factory factory; bool singleInstance = true; };
     QHash<QString, Entry> entries_;
     QHash<QString, QList<QPointer<QWidget>>> openWindows_;
     std::function<void(QWidget*)> modalHook_;
-    QList<OpenRecord> openLog_;
+    std::function<void(const OpenRecord&)> openObserver_;
 };

@@ -1,8 +1,6 @@
 #include "analysis/aa2dna/Aa2DnaRun.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
 
 #include "model/BatchOutputPath.h"
@@ -12,11 +10,6 @@
 #include "model/TextFileWriter.h"
 
 namespace {
-
-std::string FileBytesOrEmpty(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string FirstOrEmpty(const std::vector<std::string>& files) { return files.empty() ? "" : files.front(); }
 
@@ -81,7 +74,7 @@ PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunRepor
 
 std::string CheckPairedLists(const std::vector<std::string>& proteinFiles, const std::vector<std::string>& codingFiles) {
     if (proteinFiles.size() != codingFiles.size()) return "Error! The file numbers are not equal!";
-    if (Md5Hex(FileBytesOrEmpty(FirstOrEmpty(proteinFiles))) == Md5Hex(FileBytesOrEmpty(FirstOrEmpty(codingFiles))))
+    if (Md5Hex(ReadWholeFile(FirstOrEmpty(proteinFiles)).value_or("")) == Md5Hex(ReadWholeFile(FirstOrEmpty(codingFiles)).value_or("")))
         return "Error! The files are same!";
     return "";
 }
@@ -111,13 +104,13 @@ void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter) {
         reporter.status("Info: Parsing " + pair.protein);
         switch (AlignPair(pair, output, reporter)) {
         case PairResult::CannotReadProtein:
-            reporter.log("    Error: cannot read " + pair.protein + "\r\n");
+            reporter.fileFailed(pair.protein, "cannot read");
             continue;
         case PairResult::CannotReadCoding:
-            reporter.log("    Error: cannot read " + pair.coding + "\r\n");
+            reporter.fileFailed(pair.coding, "cannot read");
             continue;
         case PairResult::CannotWrite:
-            reporter.log("    Error: cannot write " + output + "\r\n");
+            reporter.fileFailed(output, "cannot write");
             continue;
         case PairResult::Cancelled:
             return;

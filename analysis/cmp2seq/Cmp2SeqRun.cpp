@@ -263,7 +263,7 @@ Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& repo
 
         SequenceSet set;
         if (!set.LoadFasta(item.path)) {
-            reporter.log("Error: cannot read " + item.path + "\r\n");
+            reporter.fileFailed(item.path, "cannot read");
             continue;
         }
         Pair pair{set.Residues(1), set.Residues(2)};

@@ -118,16 +118,11 @@ Cmp2SeqWindow::Cmp2SeqWindow(QWidget* owner)
         statusParts()->setPart(2, QStringLiteral("Col: ") + QString::number(cell.column()));
     });
 
-    alignedJob_ = addTask({runButton_, log_, nullptr, [this] { runCompleted(*alignedOutcome_, false); }});
-    alignFirstJob_ = addTask({runButton_, log_, nullptr, [this] { runCompleted(*alignFirstOutcome_, true); }});
+    alignedJob_ = addTask({.runButton = runButton_, .log = log_});
+    alignFirstJob_ = addTask({.runButton = runButton_, .log = log_});
 
     viewJob_ = std::make_unique<BackgroundJob>(BackgroundJob::Handlers{
-        .currentItem = {}, .status = {}, .log = {}, .outputAdded = {},
-        .finished = [this](bool cancelled) {
-            if (!cancelled) {
-                if (viewLoad_->ok) grid_->showPair(std::move(viewLoad_->view), GridPalette::Window);
-                else setStatus(FromBytes(viewLoad_->status));
-            }
+        .finished = [this](bool) {
             if (pendingView_) {
                 const bool fromCompanion = *pendingView_;
                 pendingView_.reset();
@@ -147,12 +142,12 @@ void Cmp2SeqWindow::run() {
     BackgroundJob* job = aligned ? alignedJob_ : alignFirstJob_;
     if (alignedJob_->isRunning() || alignFirstJob_->isRunning()) return;
     Cmp2SeqOptions options{tickedItems(), mode(), code(), !aligned, g_TempFolder};
-    auto outcome = aligned ? alignedOutcome_ : alignFirstOutcome_;
-    *outcome = Cmp2SeqOutcome::Cancelled;
     log_->clear();
-    startRun(job, options.items, [options, outcome](RunReporter& reporter) {
-        *outcome = ComparePairFiles(options, reporter);
-    });
+    startRun(
+        job, options.items, [options](RunReporter& reporter) { return ComparePairFiles(options, reporter); },
+        [this, job, alignedFirst = !aligned](Cmp2SeqOutcome outcome) {
+            if (!job->cancelRequested()) runCompleted(outcome, alignedFirst);
+        });
 }
 
 void Cmp2SeqWindow::runCompleted(Cmp2SeqOutcome outcome, bool alignedFirst) {
@@ -180,8 +175,12 @@ void Cmp2SeqWindow::requestPairView(bool fromCompanion) {
     const std::string listed = ToBytes(current->text());
     const Cmp2SeqMode viewMode = mode();
     const GeneticCodeSelector viewCode = code();
-    auto load = viewLoad_;
-    viewJob_->start([=](RunReporter&) { *load = LoadPairView(listed, fromCompanion, viewMode, viewCode); });
+    viewJob_->startWithResult([=](RunReporter&) { return LoadPairView(listed, fromCompanion, viewMode, viewCode); },
+                              [this](PairViewLoad load) {
+                                  if (viewJob_->cancelRequested()) return;
+                                  if (load.ok) grid_->showPair(std::move(load.view), GridPalette::Window);
+                                  else setStatus(FromBytes(load.status));
+                              });
 }
 
 bool Cmp2SeqWindow::pairViewPending() const { return viewJob_->isRunning() || pendingView_.has_value(); }

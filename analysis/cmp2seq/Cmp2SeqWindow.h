@@ -52,11 +52,8 @@ private:
     QPushButton* saveButton_ = nullptr;
     BackgroundJob* alignedJob_ = nullptr;
     BackgroundJob* alignFirstJob_ = nullptr;
-    std::shared_ptr<Cmp2SeqOutcome> alignedOutcome_ = std::make_shared<Cmp2SeqOutcome>();
-    std::shared_ptr<Cmp2SeqOutcome> alignFirstOutcome_ = std::make_shared<Cmp2SeqOutcome>();
 
     std::unique_ptr<BackgroundJob> viewJob_;
-    std::shared_ptr<PairViewLoad> viewLoad_ = std::make_shared<PairViewLoad>();
     std::optional<bool> pendingView_;
 };
 

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "analysis/codeml/CodemlResults.h"
@@ -31,13 +29,6 @@ constexpr const char* kRunResult = "result.mlc";
 std::string InFolder(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 bool WriteWhole(const std::string& path, const std::string& text) {
@@ -75,7 +66,7 @@ public:
         std::error_code error;
         fs::create_directories(workFolder, error);
         if (!WriteWhole(treeFile_, treeText))
-            reporter_.log(TimestampText() + ": Error: cannot write the tree file " + treeFile_ + "\r\n");
+            reporter_.fileFailed(treeFile_, "cannot write the tree file");
 
         const bool likelihoodRatio = options_.settings.model == 2;
         std::string table = likelihoodRatio ? LikelihoodRatioHeader() : SingleRunHeader();
@@ -99,7 +90,7 @@ public:
         reporter_.status(result_.tableWritten ? "Info: The final output is saved as " + options_.outputPath
                                               : "Error: cannot write the output table " + options_.outputPath);
         if (!result_.tableWritten)
-            reporter_.log(TimestampText() + ": Error: cannot write the output table " + options_.outputPath + "\r\n");
+            reporter_.fileFailed(options_.outputPath, "cannot write the output table");
         return result_;
     }
 
@@ -111,18 +102,18 @@ private:
 
     bool preparePaml(const InputFiles& files) {
         if (!set_.LoadFasta(files.input) || set_.Count() == 0) {
-            reporter_.log(TimestampText() + ": Error: cannot read sequences from " + files.input + "\r\n");
+            reporter_.fileFailed(files.input, "cannot read sequences from");
             return false;
         }
         if (!set_.SavePaml(files.paml)) {
-            reporter_.log(TimestampText() + ": Error: cannot write " + files.paml + "\r\n");
+            reporter_.fileFailed(files.paml, "cannot write");
             return false;
         }
         return true;
     }
 
     RunEnd runInput(const InputFiles& files, const std::string& workFolder, bool likelihoodRatio) {
-        const std::string alignmentFingerprint = Fingerprint(ReadWhole(files.paml));
+        const std::string alignmentFingerprint = Fingerprint(ReadWholeFile(files.paml).value_or(""));
         const std::vector<CodemlRunKind> kinds = likelihoodRatio
                                                      ? std::vector{CodemlRunKind::Null, CodemlRunKind::Alternative}
                                                      : std::vector{CodemlRunKind::Single};
@@ -148,7 +139,7 @@ private:
         const std::string markerText =
             controlText + "input " + alignmentFingerprint + "\r\ntree " + treeFingerprint_ + "\r\n";
 
-        if (ReadWhole(marker) == markerText && !CodemlResultReader(result).LogLikelihood().empty()) {
+        if (ReadWholeFile(marker).value_or("") == markerText && !CodemlResultReader(result).LogLikelihood().empty()) {
             reporter_.log(TimestampText() + ": " + files.paml + label + ": done before, result kept\r\n");
             return RunEnd::Done;
         }

@@ -100,14 +100,7 @@ CodemlWindow::CodemlWindow(QWidget* owner)
     connect(resetTree, &QPushButton::clicked, this, &CodemlWindow::resetTreeNotes);
     connect(view, &QPushButton::clicked, this, &CodemlWindow::viewOutput);
     connect(runButton_, &QPushButton::clicked, this, &CodemlWindow::run);
-    lastResult_ = std::make_shared<CodemlBatchResult>();
-    job_ = addTask({runButton_, log_, nullptr, [this] {
-                        if (lastResult_->tableWritten)
-                            ShowCompletion(QStringLiteral("PAML analyses completed!"));
-                        else
-                            ShowMessage(this, QStringLiteral("Cannot write the output table ") + output_->text().trimmed(),
-                                        QStringLiteral("Error:"), MessageIcon::Error);
-                    }});
+    job_ = addTask({.runButton = runButton_, .log = log_});
     fillCodonModelLists();
 }
 
@@ -261,9 +254,16 @@ void CodemlWindow::run() {
         setStatus(FromBytes(refusal));
         return;
     }
-    auto result = lastResult_ = std::make_shared<CodemlBatchResult>();
-    startRun(job_, options.items,
-             [options, result](RunReporter& reporter) { *result = RunCodemlBatch(options, reporter); });
+    startRun(
+        job_, options.items, [options](RunReporter& reporter) { return RunCodemlBatch(options, reporter); },
+        [this, outputPath = output_->text().trimmed()](const CodemlBatchResult& result) {
+            if (job_->cancelRequested()) return;
+            if (result.tableWritten)
+                ShowCompletion(QStringLiteral("PAML analyses completed!"));
+            else
+                ShowMessage(this, QStringLiteral("Cannot write the output table ") + outputPath, QStringLiteral("Error:"),
+                            MessageIcon::Error);
+        });
 }
 
 void RegisterCodemlWindow() {

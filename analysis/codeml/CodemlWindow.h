@@ -54,7 +54,6 @@ private:
     QComboBox* cleandata_ = nullptr;
     QComboBox* method_ = nullptr;
     BackgroundJob* job_ = nullptr;
-    std::shared_ptr<CodemlBatchResult> lastResult_;
 };
 
 void RegisterCodemlWindow();

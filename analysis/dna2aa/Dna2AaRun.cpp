@@ -43,10 +43,10 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
         const std::string output = BatchOutputPath(item.path, ".aa.fasta");
         switch (translateFile(item.path, output, options.code, reporter)) {
         case FileResult::CannotRead:
-            reporter.log(TimestampText() + ": Error: cannot read " + item.path + "\r\n");
+            reporter.fileFailed(item.path, "cannot read");
             continue;
         case FileResult::CannotWrite:
-            reporter.log(TimestampText() + ": Error: cannot write " + output + "\r\n");
+            reporter.fileFailed(output, "cannot write");
             continue;
         case FileResult::Cancelled:
             return;

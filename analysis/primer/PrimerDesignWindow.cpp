@@ -67,7 +67,7 @@ const char* kLicenceNotice =
 }  // namespace
 
 PrimerDesignWindow::PrimerDesignWindow(QWidget* owner)
-    : QWidget(owner, Qt::Window), settingsFile_(Primer3SettingsPath(g_TempFolder)), ran_(std::make_shared<bool>(false)) {
+    : QWidget(owner, Qt::Window), settingsFile_(Primer3SettingsPath(g_TempFolder)) {
     setWindowTitle(QStringLiteral("Corvidane::PrimerDesign (with Primer3)"));
     resize(900, 600);
     auto* layout = new QVBoxLayout(this);
@@ -160,16 +160,8 @@ PrimerDesignWindow::PrimerDesignWindow(QWidget* owner)
     connect(settingsLink, &QLabel::linkActivated, this, &PrimerDesignWindow::editSettings);
     connect(licenceLink, &QLabel::linkActivated, this, &PrimerDesignWindow::showLicence);
 
-    job_ = new BackgroundJob({.currentItem = {},
-                              .status = [this](const std::string& text) { setStatus(FromBytes(text)); },
-                              .log = {},
-                              .outputAdded = {},
-                              .finished = [this](bool cancelled) {
-                                  runButton_->setEnabled(true);
-                                  if (!cancelled && *ran_)
-                                      ShowMessage(this, QStringLiteral("Primer design completed!"),
-                                                  QStringLiteral("Info:"), MessageIcon::Info);
-                              }});
+    job_ = new BackgroundJob({.status = [this](const std::string& text) { setStatus(FromBytes(text)); },
+                              .finished = [this](bool) { runButton_->setEnabled(true); }});
 }
 
 PrimerDesignWindow::~PrimerDesignWindow() {
@@ -209,16 +201,18 @@ void PrimerDesignWindow::run() {
     }
     results_->clear();
     runButton_->setEnabled(false);
-    *ran_ = false;
     PrimerRunOptions options{ToProgramText(input_->toPlainText()), TimestampText(), settingsFile_, settingsBoxes(),
                              g_TempFolder};
-    // Rows reach the list on this thread; a window that is gone drops what is still queued.
-    auto onResult = [this](PrimerTemplateResult result) {
-        QMetaObject::invokeMethod(this, [this, result = std::move(result)] { addResult(result); }, Qt::QueuedConnection);
-    };
-    job_->start([options, onResult, ran = ran_](RunReporter& reporter) {
-        *ran = DesignPrimers(options, reporter, onResult);
-    });
+    // Each template's rows reach the list as soon as they are known, in order with the status texts.
+    auto rows = job_->orderedSink<PrimerTemplateResult>([this](PrimerTemplateResult result) { addResult(result); });
+    job_->startWithResult([options, rows](RunReporter& reporter) { return DesignPrimers(options, reporter, rows); },
+                          [this](bool ran) {
+                              runButton_->setEnabled(true);
+                              // Only a run that got as far as primer3_core and was not stopped is completed.
+                              if (ran && !job_->cancelRequested())
+                                  ShowMessage(this, QStringLiteral("Primer design completed!"), QStringLiteral("Info:"),
+                                              MessageIcon::Info);
+                          });
 }
 
 void PrimerDesignWindow::addResult(const PrimerTemplateResult& result) {

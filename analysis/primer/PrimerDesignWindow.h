@@ -59,7 +59,6 @@ private:
     QTreeWidget* results_ = nullptr;
     PartStatusBar* status_ = nullptr;
     BackgroundJob* job_ = nullptr;
-    std::shared_ptr<bool> ran_;  // whether the current run got as far as primer3_core
 };
 
 // The licence window: a short notice of our own on Primer3's licence, then Primer3's own licence

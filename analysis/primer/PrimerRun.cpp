@@ -18,7 +18,8 @@ namespace {
 // The most of primer3_core's console messages kept for a failure's reason.
 constexpr size_t kMessageLimit = 64 << 10;
 
-std::string ReadWholeFile(const std::string& path) {
+// The file with every line ended by LF alone, as the Boulder-IO reader takes it.
+std::string ReadWithLfEnds(const std::string& path) {
     std::string text;
     ForEachFileLine(path, [&](std::string_view line) {
         text += line;
@@ -90,7 +91,7 @@ TemplateEnd DesignOne(const PrimerTemplate& primerTemplate, const std::string& s
         result.error = reason.empty() ? "primer3_core failed (" + DescribeProcessEnd(run) + ")" : reason;
         return TemplateEnd::Failed;
     }
-    const std::string answer = ReadWholeFile(output);
+    const std::string answer = ReadWithLfEnds(output);
     if (!HasRecordEnd(answer)) {
         result.error = "primer3_core wrote no whole answer";
         return TemplateEnd::Failed;

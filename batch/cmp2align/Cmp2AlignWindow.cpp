@@ -105,18 +105,14 @@ Cmp2AlignWindow::Cmp2AlignWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     });
 
     compareJob_ = new BackgroundJob(
-        {.currentItem = {},
-         .status = [this](const std::string& text) { setStatus(FromBytes(text)); },
+        {.status = [this](const std::string& text) { setStatus(FromBytes(text)); },
          .log = [this](const std::string& text) {
              QTextCursor cursor(progressLog_->document());
              cursor.movePosition(QTextCursor::End);
              cursor.insertText(FromProgramText(text));
              progressLog_->verticalScrollBar()->setValue(progressLog_->verticalScrollBar()->maximum());
          },
-         .outputAdded = {},
-         .finished = [this](bool cancelled) {
-             if (!cancelled) comparisonFinished();
-         }});
+         .finished = [this](bool) { runButton_->setEnabled(true); }});
 }
 
 Cmp2AlignWindow::~Cmp2AlignWindow() {
@@ -138,11 +134,10 @@ void Cmp2AlignWindow::loadAlignment(int side) {
 
 void Cmp2AlignWindow::showSize(int index, const QString& path) {
     loaders_.cancel(loads_[index]);
-    auto size = std::make_shared<AlignmentSize>();
     const std::string file = ToBytes(path);
-    loads_[index] = loaders_.start([size, file](RunReporter& reporter) { *size = AlignmentSizeOf(file, reporter.cancelToken()); },
-                                   [this, index, size] {
-                                       sizes_[index]->setText(QStringLiteral("Seq=%1; Len=%2").arg(size->records).arg(size->length));
+    loads_[index] = loaders_.start([file](RunReporter& reporter) { return AlignmentSizeOf(file, reporter.cancelToken()); },
+                                   [this, index](const AlignmentSize& size) {
+                                       sizes_[index]->setText(QStringLiteral("Seq=%1; Len=%2").arg(size.records).arg(size.length));
                                    });
 }
 
@@ -160,18 +155,15 @@ void Cmp2AlignWindow::compare() {
     runButton_->setEnabled(false);
     results_->clear();
     progressLog_->clear();
-    auto result = std::make_shared<Cmp2AlignResult>();
-    pending_ = result;
-    compareJob_->start([path1, path2, result](RunReporter& reporter) {
-        *result = CompareTwoAlignments(path1, path2, reporter);
-    });
+    compareJob_->startWithResult(
+        [path1, path2](RunReporter& reporter) { return CompareTwoAlignments(path1, path2, reporter); },
+        [this](Cmp2AlignResult result) {
+            runButton_->setEnabled(true);
+            if (!compareJob_->cancelRequested()) comparisonFinished(std::make_shared<const Cmp2AlignResult>(std::move(result)));
+        });
 }
 
-void Cmp2AlignWindow::comparisonFinished() {
-    runButton_->setEnabled(true);
-    std::shared_ptr<const Cmp2AlignResult> result = pending_;
-    pending_.reset();
-    if (!result) return;
+void Cmp2AlignWindow::comparisonFinished(std::shared_ptr<const Cmp2AlignResult> result) {
     results_->setPlainText(FromProgramText(result->resultsText));
     if (result->bothRead) grid_->setResult(result);
     if (!result->ok) return;  // the status says why

@@ -33,7 +33,7 @@ public:
 private:
     void setStatus(const QString& text);
     void showSize(int side, const QString& path);
-    void comparisonFinished();
+    void comparisonFinished(std::shared_ptr<const Cmp2AlignResult> result);
 
     QLineEdit* paths_[2] = {};
     QLabel* sizes_[2] = {};
@@ -46,7 +46,6 @@ private:
     QPlainTextEdit* results_ = nullptr;
     PartStatusBar* status_ = nullptr;
     JobGroup loaders_;
-    std::shared_ptr<Cmp2AlignResult> pending_;  // written by the comparison's worker
     BackgroundJob* compareJob_ = nullptr;
 };
 

@@ -135,7 +135,7 @@ MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter)
         });
         if (!read) {
             ++unreadable;
-            reporter.log("Error: cannot read " + item.path + "\r\n");
+            reporter.fileFailed(item.path, "cannot read");
             continue;
         }
         LogFileProblems(item.path, names, pieces, reporter);
@@ -185,7 +185,7 @@ MergeResult MergeAllFiles(const MergeOptions& options, RunReporter& reporter) {
         if (in) std::fclose(in);
         if (!read) {
             ++unreadable;
-            reporter.log("Error: cannot read " + item.path + "\r\n");
+            reporter.fileFailed(item.path, "cannot read");
             continue;
         }
         out.Write("\r\n");

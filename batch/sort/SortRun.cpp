@@ -47,7 +47,7 @@ std::string JoinFirst(const std::vector<std::string>& fields, std::size_t count,
 
 bool LoadOrLog(SequenceSet& set, const std::string& path, RunReporter& reporter) {
     if (set.LoadFasta(path)) return true;
-    reporter.log(TimestampText() + ": Error: cannot read " + path + "\r\n");
+    reporter.fileFailed(path, "cannot read");
     return false;
 }
 }  // namespace
@@ -114,7 +114,7 @@ SortRunResult RenameWithPrefix(const BatchItems& items, std::string prefix, RunR
         }
         const std::string base = PathWithoutExtension(item.path, true);
         if (!RenameSerially(set, prefix, base + ".fmt.fasta", base + ".fmt.map")) {
-            reporter.log(TimestampText() + ": Error: cannot write " + base + ".fmt.fasta\r\n");
+            reporter.fileFailed(base + ".fmt.fasta", "cannot write");
             ++result.failedFiles;
             continue;
         }

@@ -24,3 +24,16 @@ TestProgramFolder::TestProgramFolder() : TempFolder("corvidane-program-") {
                                               file("tools"), ignored);
     SetProgramFolder(path());
 }
+
+namespace {
+QList<WindowRegistry::OpenRecord>& Opened() {
+    static QList<WindowRegistry::OpenRecord> opened;
+    return opened;
+}
+}  // namespace
+
+const QList<WindowRegistry::OpenRecord>& OpenedWindows() { return Opened(); }
+void ClearOpenedWindows() { Opened().clear(); }
+void RecordOpenedWindows() {
+    WindowRegistry::instance().setOpenObserver([](const WindowRegistry::OpenRecord& record) { Opened().append(record); });
+}

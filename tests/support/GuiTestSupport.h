@@ -3,7 +3,9 @@
 #include <chrono>
 #include <functional>
 
+#include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
+#include "ui/WindowRegistry.h"
 
 // Processes events until the condition holds or the time runs out; returns the condition.
 bool WaitUntil(const std::function<bool()>& condition,
@@ -17,3 +19,9 @@ public:
 };
 
 inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// Every window open request made through the registry since the last ClearOpenedWindows(), in order
+// (recorded for the whole test binary; each test starts with an empty record).
+const QList<WindowRegistry::OpenRecord>& OpenedWindows();
+void ClearOpenedWindows();
+void RecordOpenedWindows();  // installs the recorder; GuiTestMain does it once

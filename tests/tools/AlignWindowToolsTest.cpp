@@ -167,17 +167,18 @@ TEST_F(AlignWindowTools, ClosingTheWindowMidRunKillsTheAligner) {
         big += "\n";
     }
     const std::string input = writeInput("slow.fas", big.c_str());
+    // The whole path names this test's own aligner: other test runs on the machine may align a "slow.fas" too.
     auto* window = new AlignWindow(nullptr);
     window->appendFile(Q(input), true);
     Unit<QRadioButton>(window, "单选框align_prank_dna")->click();
     Unit<QPushButton>(window, "按钮_align_run1")->click();
-    ASSERT_TRUE(WaitUntil([&] { return ProcessesMentioning("slow.fas") > 0; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitUntil([&] { return ProcessesMentioning(input) > 0; }, std::chrono::seconds(20)));
 
     QElapsedTimer timer;
     timer.start();
     delete window;
     EXPECT_LT(timer.elapsed(), 1000);
-    EXPECT_EQ(ProcessesMentioning("slow.fas"), 0);
+    EXPECT_EQ(ProcessesMentioning(input), 0);
     EXPECT_FALSE(std::filesystem::exists(data + "/slow.prank.best.fas"));
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }

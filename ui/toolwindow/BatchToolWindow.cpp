@@ -276,20 +276,26 @@ BackgroundJob* BatchToolWindow::addTask(const Task& task) {
     return job;
 }
 
-bool BatchToolWindow::prepareRun(BackgroundJob* job, const BatchItems& items) {
-    if (job->isRunning()) return false;
+QAbstractButton* BatchToolWindow::prepareRun(BackgroundJob* job, const BatchItems& items) {
+    if (job->isRunning()) return nullptr;
     auto found = std::find_if(tasks_.begin(), tasks_.end(), [job](const TaskState& task) { return task.job == job; });
-    if (found == tasks_.end()) return false;
+    if (found == tasks_.end()) return nullptr;
     TaskState& state = *found;
     state.rows.clear();
     for (const BatchItem& item : items)
         state.rows.insert(item.index, QPersistentModelIndex(list_->model()->index(item.index, 0)));
     if (state.runButton) state.runButton->setEnabled(false);  // at the click: a second click starts nothing
-    return true;
+    return state.runButton;
+}
+
+void BatchToolWindow::EnableButton(QAbstractButton* button) {
+    if (button) button->setEnabled(true);
 }
 
 bool BatchToolWindow::startRun(BackgroundJob* job, const BatchItems& items, BackgroundJob::Work work) {
-    return prepareRun(job, items) && job->start(std::move(work));
+    if (job->isRunning()) return false;
+    prepareRun(job, items);
+    return job->start(std::move(work));
 }
 
 void BatchToolWindow::setPreviewUnits(QPlainTextEdit* box, QAbstractButton* showButton) {

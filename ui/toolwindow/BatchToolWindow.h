@@ -122,7 +122,13 @@ protected:
     // of the run and before onCompleted.
     template <class WorkFn, class OnResult>
     bool startRun(BackgroundJob* job, const BatchItems& items, WorkFn work, OnResult onResult) {
-        return prepareRun(job, items) && job->startWithResult(std::move(work), std::move(onResult));
+        QAbstractButton* button = prepareRun(job, items);
+        if (!button && job->isRunning()) return false;
+        // The button is usable again before a completion message is shown.
+        return job->startWithResult(std::move(work), [button, onResult = std::move(onResult)](auto&&... result) {
+            EnableButton(button);
+            onResult(std::forward<decltype(result)>(result)...);
+        });
     }
 
     // The end-of-run message box: the text, titled "Info:" (some windows use "Inf:"), owned by this window.
@@ -141,7 +147,9 @@ protected:
     static void AppendLog(QPlainTextEdit* log, const std::string& text);
 
 private:
-    bool prepareRun(BackgroundJob* job, const BatchItems& items);
+    // Notes the run's rows and disables its button; returns the button (null when it has none).
+    QAbstractButton* prepareRun(BackgroundJob* job, const BatchItems& items);
+    static void EnableButton(QAbstractButton* button);
     QListWidget* buildListBlock(QBoxLayout* into, const FileListUnits& units);
     QListWidget* listOrFirst(QListWidget* list) const { return list ? list : list_; }
     void applyDropSteps(const std::vector<DropStep>& steps, QListWidget* list);

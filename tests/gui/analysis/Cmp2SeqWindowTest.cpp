@@ -169,7 +169,7 @@ TEST_F(Cmp2SeqWindowTest, InputDialogComparesTypedPairsInTheWindowsModeAndCloses
     WindowRegistry::instance().setModalHook({});
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowTitle(), "Corvidane::Cmp2Seq::Input");
-    EXPECT_EQ(WindowRegistry::instance().openLog().back().modality, Modality::Modal);
+    EXPECT_EQ(OpenedWindows().back().modality, Modality::Modal);
     EXPECT_EQ(dialog->parentWidget(), &window);
     auto* first = Unit<QPlainTextEdit>(dialog, "编辑框1");
     auto* second = Unit<QPlainTextEdit>(dialog, "编辑框2");

@@ -198,11 +198,11 @@ TEST_F(GeneDrawerWindowTest, HelpOpensModallyFromTheSequencesPage) {
         if (auto* help = qobject_cast<GeneDrawerHelpWindow*>(shown)) helpStatus = help->status();
         shown->close();
     });
-    WindowRegistry::instance().clearOpenLog();
+    ClearOpenedWindows();
     Unit<QPushButton>(&window, "图片框1")->click();
     WindowRegistry::instance().setModalHook(nullptr);
-    ASSERT_EQ(WindowRegistry::instance().openLog().size(), 1);
-    EXPECT_EQ(WindowRegistry::instance().openLog()[0].title, "Corvidane::Help::Drawer");
-    EXPECT_EQ(WindowRegistry::instance().openLog()[0].modality, Modality::Modal);
+    ASSERT_EQ(OpenedWindows().size(), 1);
+    EXPECT_EQ(OpenedWindows()[0].title, "Corvidane::Help::Drawer");
+    EXPECT_EQ(OpenedWindows()[0].modality, Modality::Modal);
     EXPECT_EQ(helpStatus, "Info: Please follow the above format to correctly draw the genes.");
 }

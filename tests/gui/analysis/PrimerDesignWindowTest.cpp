@@ -118,12 +118,12 @@ TEST_F(PrimerDesignWindowTest, MissingPrimer3StopsBeforeTheRun) {
 
 TEST_F(PrimerDesignWindowTest, LinksOpenTheSettingsInTheEditorAndTheLicenceModally) {
     PrimerDesignWindow window(nullptr);
-    WindowRegistry::instance().clearOpenLog();
+    ClearOpenedWindows();
     emit Unit<QLabel>(&window, "超级链接框1")->linkActivated("#");
     EXPECT_EQ(g_EditorPendingFile, window.settingsFile());
     EXPECT_TRUE(std::filesystem::exists(window.settingsFile()));  // written first, so the editor shows it
-    ASSERT_FALSE(WindowRegistry::instance().openLog().isEmpty());
-    EXPECT_EQ(WindowRegistry::instance().openLog().last().title, "Corvidane::Editor");
+    ASSERT_FALSE(OpenedWindows().isEmpty());
+    EXPECT_EQ(OpenedWindows().last().title, "Corvidane::Editor");
     g_EditorPendingFile.clear();
 
     QString licence;
@@ -137,5 +137,5 @@ TEST_F(PrimerDesignWindowTest, LinksOpenTheSettingsInTheEditorAndTheLicenceModal
     emit Unit<QLabel>(&window, "超级链接框2")->linkActivated("#");
     EXPECT_EQ(owner, &window);
     EXPECT_TRUE(licence.contains("GNU General Public License, version 2 (GPL-2.0)")) << licence.toStdString();
-    EXPECT_EQ(WindowRegistry::instance().openLog().last().modality, Modality::Modal);
+    EXPECT_EQ(OpenedWindows().last().modality, Modality::Modal);
 }

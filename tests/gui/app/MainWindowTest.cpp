@@ -38,7 +38,7 @@ protected:
         RegisterBatchWindows();
         // The editor has tests of its own; here the pending file shows what it would open.
         registry().remove("Corvidane::Editor");
-        registry().clearOpenLog();
+        ClearOpenedWindows();
         registry().setModalHook([this](QWidget* window) {
             modalSeen.append(window->windowTitle());
             window->close();
@@ -75,7 +75,7 @@ protected:
     }
     int editorRequests() const {
         int count = 0;
-        for (const auto& record : registry().openLog()) count += record.title == "Corvidane::Editor";
+        for (const auto& record : OpenedWindows()) count += record.title == "Corvidane::Editor";
         return count;
     }
 
@@ -165,7 +165,7 @@ TEST_F(MainWindowTest, EveryButtonAndMenuItemOpensItsWindow) {
         const std::string what = c.source == Bar1 || c.source == Bar2
                                      ? "bar " + std::to_string(c.source + 1) + " button " + std::to_string(c.index)
                                      : std::string(c.menu) + " / " + c.item;
-        registry().clearOpenLog();
+        ClearOpenedWindows();
         modalSeen.clear();
         g_AlignMode = 9;
         if (c.source == Bar1 || c.source == Bar2) {
@@ -182,8 +182,8 @@ TEST_F(MainWindowTest, EveryButtonAndMenuItemOpensItsWindow) {
             ASSERT_NE(item, nullptr) << what;
             item->trigger();
         }
-        ASSERT_EQ(registry().openLog().size(), 1) << what;
-        const auto& record = registry().openLog().first();
+        ASSERT_EQ(OpenedWindows().size(), 1) << what;
+        const auto& record = OpenedWindows().first();
         EXPECT_EQ(record.title, c.title) << what;
         EXPECT_EQ(record.modality, c.modality) << what;
         EXPECT_EQ(record.owner, window) << what;
@@ -224,7 +224,7 @@ TEST_F(MainWindowTest, DroppedFilesOpenTheFirstWithinTheSizeLimit) {
     const std::string large = program.write("large.fas", "");
     std::filesystem::resize_file(large, 30'000'001);
     g_EditorPendingFile.clear();
-    registry().clearOpenLog();
+    ClearOpenedWindows();
     QMimeData tooLarge;
     tooLarge.setUrls({QUrl::fromLocalFile(Q(large))});
     drop(&tooLarge);

@@ -28,7 +28,7 @@ protected:
         RegisterFrameWindows();
         // The editor has tests of its own; here the pending file shows what it would open.
         registry().remove("Corvidane::Editor");
-        registry().clearOpenLog();
+        ClearOpenedWindows();
         registry().setModalHook([this](QWidget* window) {
             modalSeen.append(window->windowTitle());
             EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
@@ -66,7 +66,7 @@ protected:
     }
     QStringList openedTitles() const {
         QStringList titles;
-        for (const auto& record : registry().openLog()) titles.append(record.title);
+        for (const auto& record : OpenedWindows()) titles.append(record.title);
         return titles;
     }
 
@@ -156,14 +156,14 @@ TEST_F(StartupTest, CommandLineFileOpensInTheEditorUpToThirtyMillionBytes) {
 
     start({Q(fits), Q(tooLarge)});
     EXPECT_EQ(g_EditorPendingFile, fits);
-    ASSERT_EQ(registry().openLog().size(), 2);  // News, then the editor
-    EXPECT_EQ(registry().openLog()[1].title, "Corvidane::Editor");
-    EXPECT_EQ(registry().openLog()[1].modality, Modality::NonModal);
-    EXPECT_EQ(registry().openLog()[1].owner, mainWindow.data());
+    ASSERT_EQ(OpenedWindows().size(), 2);  // News, then the editor
+    EXPECT_EQ(OpenedWindows()[1].title, "Corvidane::Editor");
+    EXPECT_EQ(OpenedWindows()[1].modality, Modality::NonModal);
+    EXPECT_EQ(OpenedWindows()[1].owner, mainWindow.data());
     EXPECT_TRUE(mainWindow->statusParts()->part(1).isEmpty());
     delete mainWindow.data();
 
-    registry().clearOpenLog();
+    ClearOpenedWindows();
     g_EditorPendingFile = "/earlier/pending.fas";
     start({Q(tooLarge)});
     EXPECT_EQ(mainWindow->statusParts()->part(1), "Info: File size too large (>30Mb)!");
@@ -171,7 +171,7 @@ TEST_F(StartupTest, CommandLineFileOpensInTheEditorUpToThirtyMillionBytes) {
     EXPECT_FALSE(openedTitles().contains("Corvidane::Editor"));
     delete mainWindow.data();
 
-    registry().clearOpenLog();
+    ClearOpenedWindows();
     start({Q(program.file("missing.fas"))});
     delete mainWindow.data();
     start({Q(program.path())});  // a folder is not a file

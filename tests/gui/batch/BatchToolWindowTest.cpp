@@ -116,12 +116,12 @@ TEST_F(BatchToolWindowTest, DoubleClickOpensInEditorUpToTheSizeLimit) {
     window->appendFile(Q(over), false);
 
     g_EditorPendingFile.clear();
-    WindowRegistry::instance().clearOpenLog();
+    ClearOpenedWindows();
     list->setCurrentRow(0);
     window->openItem();
     EXPECT_EQ(g_EditorPendingFile, limit);
-    ASSERT_FALSE(WindowRegistry::instance().openLog().isEmpty());
-    EXPECT_EQ(WindowRegistry::instance().openLog().last().title, WindowTitle::Editor);
+    ASSERT_FALSE(OpenedWindows().isEmpty());
+    EXPECT_EQ(OpenedWindows().last().title, WindowTitle::Editor);
     EXPECT_EQ(desktop.shown, std::vector<std::string>{limit});
 
     g_EditorPendingFile.clear();

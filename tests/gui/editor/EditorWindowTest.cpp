@@ -38,7 +38,7 @@ protected:
         RegisterFrameWindows();
         RegisterBatchWindows();
         RegisterAnalysisWindows();
-        registry().clearOpenLog();
+        ClearOpenedWindows();
     }
     void TearDown() override {
         for (const char* title : {WindowTitle::Align, WindowTitle::Dna2Aa, WindowTitle::GetOrf, WindowTitle::Editor})
@@ -50,7 +50,7 @@ protected:
     static QString statusPart(EditorWindow& editor, int part) { return editor.statusParts()->part(part); }
     static void click(EditorWindow& editor, int index) { editor.toolBarAction(index)->trigger(); }
     bool opened(const char* title) const {
-        for (const auto& record : registry().openLog())
+        for (const auto& record : OpenedWindows())
             if (record.title == QString::fromUtf8(title)) return true;
         return false;
     }
@@ -291,7 +291,7 @@ TEST_F(EditorWindowTest, TranslateHandsTextOrFileToDna2Aa) {
     EXPECT_EQ(Unit<QListWidget>(dna2aa, "选择列表框1")->item(0)->text(), Q(path));
 
     // An empty editor hands nothing and says so.
-    registry().clearOpenLog();
+    ClearOpenedWindows();
     click(editor, EditorWindow::ClearButton);
     click(editor, EditorWindow::AaButton);
     EXPECT_FALSE(opened(WindowTitle::Dna2Aa));

@@ -165,7 +165,7 @@ TEST(Cmp2SeqRun, DnaModeLogsEachTickedPairAndGoesOnAfterAnUnreadableFile) {
     EXPECT_EQ(reporter.statuses.back(), "Info: Estimation of mutaions completed!");
     EXPECT_EQ(reporter.statuses.front(), "File: " + a);
     const std::string expected = Header(a) + DnaLine(3) + Header(single) + DnaLine(5) + Header(gone) +
-                                 "Error: cannot read " + gone + "\r\n" + Header(lower) + DnaLine(4);
+                                 kTimestamp + ": Error: cannot read " + gone + "\r\n" + Header(lower) + DnaLine(4);
     EXPECT_TRUE(std::regex_match(reporter.logText, std::regex(expected))) << reporter.logText;
     EXPECT_TRUE(reporter.outputs.empty());
 }
