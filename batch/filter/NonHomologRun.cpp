@@ -112,8 +112,8 @@ Identification IdentifyFile(const SequenceSet& set, const std::string& reference
         reporter.progress(j, count);
         const std::string& name = set.Name(j).Text();
         PairIdentity& pair = pairs[static_cast<std::size_t>(j - 1)];
-        pair = CompareTwoSequences(reference, set.Residues(j), options.considerReverseComplement, combined, folder,
-                                   reporter.cancelToken());
+        pair = CompareTwoSequences(reference, std::string(set.Residues(j)), options.considerReverseComplement,
+                                   combined, folder, reporter.cancelToken());
         if (pair.cancelled) {
             result.cancelled = true;
             return result;
@@ -143,7 +143,7 @@ Identification IdentifyFile(const SequenceSet& set, const std::string& reference
             ++rejected;
             continue;
         }
-        Homolog kept{name, combined ? pair.cutQuery : set.Residues(j)};
+        Homolog kept{name, combined ? pair.cutQuery : std::string(set.Residues(j))};
         WriteFastaRecord(fasta, kept.name, kept.residues);
         result.homologs.push_back(std::move(kept));
     }
