@@ -70,7 +70,6 @@ TextFileWriter::TextFileWriter(const std::string& path, Target target) : path_(p
     }
     if (target == Target::WholeOrNothing) fd_ = CreateFileBeside(path_, temporary_);
     else fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    buffer_.reserve(kBufferSize);
 }
 
 TextFileWriter::~TextFileWriter() {
