@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "analysis/dna2aa/Dna2AaRun.h"
@@ -57,13 +59,30 @@ private:
     std::string path_;
 };
 
+// Answers every dialog at once and keeps the titles of the message boxes.
+class AnsweringDialogs : public DialogService {
+public:
+    MessageAnswer message(const MessageRequest& request) override {
+        titles.push_back(request.title);
+        return MessageAnswer::Ok;
+    }
+    QStringList openFiles(const FileDialogRequest&) override { return {}; }
+    QString openFile(const FileDialogRequest&) override { return {}; }
+    QString saveFile(const FileDialogRequest&) override { return {}; }
+    QString chooseFolder(const FileDialogRequest&) override { return {}; }
+    std::optional<QString> askText(const TextRequest&) override { return std::nullopt; }
+
+    QStringList titles;
+};
+
 void ProcessEventsUntil(const std::function<bool()>& done) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // Drops the folder on the window's list, presses Run and waits for the end message; prints the times.
 int RunWindow(BatchToolWindow& window, const std::string& folder, const char* runButton) {
-    ScopedDialogStub dialogs;
+    const auto dialogs = std::make_shared<AnsweringDialogs>();
+    DialogService::install(dialogs);
     window.show();
     QElapsedTimer timer;
     timer.start();
@@ -74,11 +93,13 @@ int RunWindow(BatchToolWindow& window, const std::string& folder, const char* ru
 
     timer.restart();
     Unit<QAbstractButton>(&window, runButton)->click();
-    ProcessEventsUntil([&] { return !dialogs->messages.isEmpty(); });
+    ProcessEventsUntil([&] { return !dialogs->titles.isEmpty(); });
     const double ran = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     std::fprintf(stderr, "%d files listed in %.3f s; run to its end message in %.3f s; %d rows after it\n", files,
                  filled, ran, window.fileList()->count());
-    return dialogs->messages.first().title == "Info:" ? 0 : 1;
+    const bool completed = dialogs->titles.first() == "Info:";
+    DialogService::install(nullptr);
+    return completed ? 0 : 1;
 }
 
 int Dna2AaWindowRun(const std::string& folder) {
