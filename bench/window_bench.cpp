@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -75,6 +76,13 @@ public:
     QStringList titles;
 };
 
+// Processor time of the calling thread: what the window itself costs, apart from the run's worker.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 void ProcessEventsUntil(const std::function<bool()>& done) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
@@ -92,11 +100,15 @@ int RunWindow(BatchToolWindow& window, const std::string& folder, const char* ru
     const int files = window.fileList()->count();
 
     timer.restart();
+    const double guiBefore = ThreadCpuSeconds();
     Unit<QAbstractButton>(&window, runButton)->click();
     ProcessEventsUntil([&] { return !dialogs->titles.isEmpty(); });
     const double ran = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    std::fprintf(stderr, "%d files listed in %.3f s; run to its end message in %.3f s; %d rows after it\n", files,
-                 filled, ran, window.fileList()->count());
+    const double gui = ThreadCpuSeconds() - guiBefore;
+    std::fprintf(stderr,
+                 "%d files listed in %.3f s; run to its end message in %.3f s, of which the window's own thread "
+                 "worked %.3f s; %d rows after it\n",
+                 files, filled, ran, gui, window.fileList()->count());
     const bool completed = dialogs->titles.first() == "Info:";
     DialogService::install(nullptr);
     return completed ? 0 : 1;
