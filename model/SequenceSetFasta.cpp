@@ -255,8 +255,9 @@ bool parseFastaFile(const std::string& path, FastaParser& parser, bool& opened) 
     const bool knownSize = S_ISREG(info.st_mode);
     if (knownSize) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
+    // A pipe hands over at most its own capacity (64 kB) per read: a larger buffer would sit unused.
     const size_t readSize =
-        knownSize ? std::clamp(static_cast<size_t>(info.st_size) + 1, kSmallestRead, kReadSize) : kReadSize;
+        knownSize ? std::clamp(static_cast<size_t>(info.st_size) + 1, kSmallestRead, kReadSize) : kSmallestRead;
     ReadBuffer buffer(readSize + kCarryLimit);
     size_t held = 0;          // bytes in the buffer not yet parsed
     size_t fileOffset = 0;    // bytes of the file read so far

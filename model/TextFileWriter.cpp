@@ -70,8 +70,6 @@ TextFileWriter::TextFileWriter(const std::string& path, Target target) : path_(p
     }
     if (target == Target::WholeOrNothing) fd_ = CreateFileBeside(path_, temporary_);
     else fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    // The buffer grows to kBufferSize only for outputs that need it: thousands of small outputs then
-    // reuse small blocks of the heap instead of each faulting in fresh pages of a large one.
 }
 
 TextFileWriter::~TextFileWriter() {
