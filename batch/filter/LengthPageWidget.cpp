@@ -14,6 +14,7 @@
 
 #include "batch/filter/FilterWindow.h"
 #include "ui/Colors.h"
+#include "ui/ReadableColors.h"
 #include "ui/Units.h"
 
 LengthPageWidget::LengthPageWidget(FilterWindow& window) : FilterPageWidget(window) {
@@ -35,9 +36,7 @@ LengthPageWidget::LengthPageWidget(FilterWindow& window) : FilterPageWidget(wind
     boundRow("选择框2", QStringLiteral("Allowed longest length < "), "编辑框filter_len_2", QStringLiteral("15000"));
     auto* nonGap = Named(new QCheckBox(QStringLiteral("only count non-gap bases"), filter), "选择框3");
     nonGap->setChecked(true);
-    QPalette navy = nonGap->palette();
-    navy.setColor(QPalette::WindowText, ColorFromColorRef(0x00800000));
-    nonGap->setPalette(navy);
+    SetCaptionColor(nonGap, ColorFromColorRef(0x00800000));
     auto* runRow = new QHBoxLayout;
     runRow->addWidget(nonGap, 1);
     runRow->addWidget(Named(new QPushButton(QStringLiteral("Run"), filter), "超级按钮1"));
