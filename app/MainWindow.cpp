@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -15,6 +14,7 @@
 #include "app/HelpPages.h"
 #include "app/ProgramInfo.h"
 #include "app/Startup.h"
+#include "editor/EditorWindow.h"
 #include "model/BatchOutputPath.h"
 #include "model/DesktopServices.h"
 #include "model/ProgramFolder.h"
@@ -279,7 +279,7 @@ void MainWindow::OpenDroppedFile(const QStringList& paths) {
 
 void MainWindow::OpenDroppedText(const QString& text) {
     QWidget* editor = WindowRegistry::instance().open(QString::fromUtf8(WindowTitle::Editor), this);
-    if (auto* box = Unit<QPlainTextEdit>(editor, "超级编辑框1")) box->setPlainText(text);
+    if (auto* window = qobject_cast<EditorWindow*>(editor)) window->ReplaceTextByDrop(text);
 }
 
 void MainWindow::OpenUserGuide() {

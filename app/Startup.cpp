@@ -15,8 +15,6 @@
 #include "app/SettingWindow.h"
 #include "app/Skins.h"
 #include "app/UpdateWindow.h"
-#include "analysis/AnalysisWindows.h"
-#include "batch/BatchWindows.h"
 #include "editor/EditorWindow.h"
 #include "model/ProgramSettings.h"
 #include "ui/FreedesktopServices.h"
@@ -79,15 +77,14 @@ void RegisterFrameWindows() {
     RegisterEditorWindow();
 }
 
-int ProgramStart() {
+int ProgramStart(const std::function<void()>& registerToolWindows) {
     InitGlobals();
     qAddPostRoutine(FreeGlobals);
     // The editor's text box needs no rich-edit callback object on this platform: nothing to build.
     static FreedesktopServices desktop;
     DesktopServices::install(&desktop);
     RegisterFrameWindows();
-    RegisterBatchWindows();
-    RegisterAnalysisWindows();
+    if (registerToolWindows) registerToolWindows();
 
     // The program lives as long as its main window, whatever other windows are still open.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -18,9 +18,10 @@ void FreeGlobals();
 // by title.
 void RegisterFrameWindows();
 
-// The program's entry once QApplication exists: prepares the globals, loads the main window and runs
-// the event loop until the program ends. Returns 0.
-int ProgramStart();
+// The program's entry once QApplication exists: prepares the globals, registers the frame's windows
+// and, through registerToolWindows, the tool windows, loads the main window and runs the event loop
+// until the program ends. Returns 0.
+int ProgramStart(const std::function<void()>& registerToolWindows);
 
 // Makes the main window and runs its created handler. arguments: the command line after the program
 // path. The window deletes itself when closed; its destruction runs OnMainWindowDestroyed.

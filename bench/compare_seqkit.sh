@@ -1,61 +1,51 @@
 #!/bin/bash
-# Times LoadFasta + SaveFasta against `seqkit seq -w 60`, and loading + translating + saving against
-# `seqkit translate`, on the same generated files, with /usr/bin/time (wall seconds, peak memory).
+# Whole-file sets against seqkit on the same generated file, timed with hyperfine in interleaved rounds
+# (medians), with the peak memory of the last round:
+#   LoadFasta + SaveFasta            against `seqkit seq -w 0` (residues on one line, as we write them);
+#   the Sort window's sort by name   against `seqkit sort -n -2` (two passes, low memory) and `seqkit sort -n`;
+#   loading, translating and saving against `seqkit translate`, on about 100 Mbp.
 #
 #   bench/compare_seqkit.sh [BUILD_DIR] [FASTA_BYTES]     defaults: build, 1073741824 (1 GB)
-#   SEQKIT_THREADS=1 bench/compare_seqkit.sh ...          seqkit on one thread, like the model
-# A speed ratio is seqkit's time divided by ours: above 1 means faster than seqkit.
+#   ROUNDS=5 bench/compare_seqkit.sh ...                  rounds (default 3)
+# A speed ratio is seqkit's time divided by ours: 1 or more means at least as fast as seqkit.
 set -euo pipefail
 
 build=${1:-build}
 bytes=${2:-${CORVIDANE_BENCH_BYTES:-1073741824}}
 translate_bytes=${TRANSLATE_BYTES:-103000000}  # about 100 Mbp once line ends are counted
+rounds=${ROUNDS:-3}
 bench="$build/bench/model_bench"
 
-command -v seqkit >/dev/null || { echo "seqkit is not installed" >&2; exit 1; }
+command -v seqkit >/dev/null || { echo "seqkit is not installed (scripts/setup.sh --bench)" >&2; exit 1; }
 [ -x "$bench" ] || cmake --build "$build" --target model_bench
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvidane-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-
-# Runs a command with its standard output going to a file; prints "seconds peak_kb".
-measure() {
-    local out=$1
-    shift
-    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$out"
-    cat "$work/time"
-}
-
-compare() {
-    local what=$1 input=$2 ours_mode=$3
-    shift 3
-    local size ours ours_thp theirs
-    size=$(stat -c %s "$input")
-    # Read the input once so that every program starts from the page cache.
-    cat "$input" >/dev/null
-    ours=$(measure /dev/null "$bench" "$ours_mode" "$input" "$work/ours.fasta")
-    rm -f "$work/ours.fasta"
-    # The same with glibc's malloc asked for transparent huge pages: on machines where touching fresh
-    # memory is costly, holding a whole set in memory is where the time goes.
-    ours_thp=$(GLIBC_TUNABLES=glibc.malloc.hugetlb=1 measure /dev/null "$bench" "$ours_mode" "$input" "$work/ours.fasta")
-    rm -f "$work/ours.fasta"
-    theirs=$(measure "$work/theirs.fasta" seqkit "$@" "$input")
-    rm -f "$work/theirs.fasta"
-    read -r ours_s ours_kb <<<"$ours"
-    read -r thp_s thp_kb <<<"$ours_thp"
-    read -r theirs_s theirs_kb <<<"$theirs"
-    awk -v what="$what" -v size="$size" -v os="$ours_s" -v okb="$ours_kb" -v hs="$thp_s" -v hkb="$thp_kb" \
-        -v ts="$theirs_s" -v tkb="$theirs_kb" -v cmd="seqkit $*" 'BEGIN {
-        printf "%s on %.0f MB\n", what, size / 1e6
-        printf "  corvidane          : %7.2f s  %7.0f MB peak (%.2f x file)  speed ratio %.2f\n", os, okb / 1024, okb * 1024 / size, (os > 0 ? ts / os : 0)
-        printf "  corvidane, THP     : %7.2f s  %7.0f MB peak (%.2f x file)  speed ratio %.2f\n", hs, hkb / 1024, hkb * 1024 / size, (hs > 0 ? ts / hs : 0)
-        printf "  %-19s: %7.2f s  %7.0f MB peak\n", cmd, ts, tkb / 1024
-    }'
-}
+BENCH_WORK=$work
+source "$(dirname "$0")/rounds.sh"
 
 "$bench" --generate "$work/input.fasta" "$bytes"
-compare "LoadFasta + SaveFasta" "$work/input.fasta" --load-save seq -w 60
-rm -f "$work/input.fasta"
-
 "$bench" --generate "$work/translate.fasta" "$translate_bytes"
-compare "LoadFasta + Translate + save" "$work/translate.fasta" --translate translate
+cat "$work/input.fasta" "$work/translate.fasta" >/dev/null  # every program starts from the page cache
+size=$(stat -c %s "$work/input.fasta")
+out="$work/out.fasta"
+
+bench_add "LoadFasta + SaveFasta" "rm -f $out" "$(bench_peak_wrapper ours_seq) $bench --load-save $work/input.fasta $out"
+bench_add "seqkit seq -w 0" "rm -f $out" "$(bench_peak_wrapper seqkit_seq) seqkit seq -w 0 $work/input.fasta -o $out"
+bench_add "Sort window, by name" "rm -f $work/input.sort.1.fasta" \
+    "$(bench_peak_wrapper ours_sort) $bench --sort-by-name $work/input.fasta"
+bench_add "seqkit sort -n -2" "rm -f $out" "$(bench_peak_wrapper seqkit_sort2) seqkit sort -n -2 $work/input.fasta -o $out"
+bench_add "seqkit sort -n" "rm -f $out" "$(bench_peak_wrapper seqkit_sort) seqkit sort -n $work/input.fasta -o $out"
+bench_add "LoadFasta + translate + save" "rm -f $out" "$bench --translate $work/translate.fasta $out"
+bench_add "seqkit translate" "rm -f $out" "seqkit translate $work/translate.fasta -o $out"
+
+echo "$size bytes of FASTA (translation: $(stat -c %s "$work/translate.fasta") bytes); $rounds rounds"
+bench_run "$rounds"
+
+peak() {  # "N MB (x.xx x file)"
+    awk -v kb="$(cat "$work/peak.$1")" -v size="$size" 'BEGIN { printf "%.0f MB (%.2f x file)", kb / 1024, kb * 1024 / size }'
+}
+echo "Load + save:  speed ratio $(bench_ratio "seqkit seq -w 0" "LoadFasta + SaveFasta")  (goal >= 1); peak: ours $(peak ours_seq), seqkit $(peak seqkit_seq)"
+echo "Sort by name: speed ratio $(bench_ratio "seqkit sort -n -2" "Sort window, by name") against -2 (goal >= 1), $(bench_ratio "seqkit sort -n" "Sort window, by name") against one pass"
+echo "              peak: ours $(peak ours_sort) (goal <= 0.3 x file), seqkit -2 $(peak seqkit_sort2), seqkit $(peak seqkit_sort)"
+echo "Translate:    speed ratio $(bench_ratio "seqkit translate" "LoadFasta + translate + save")"

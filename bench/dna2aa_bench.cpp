@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchRandom.h"
+#include "bench/BenchFiles.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,39 +22,15 @@
 namespace {
 using Random = BenchRandom;
 
-// One gene family: RECORDS coding sequences of 300 to 3,000 bases on 60-letter lines.
-std::string geneFile(Random& random, int records) {
-    std::string text;
-    for (int r = 0; r < records; ++r) {
-        const int codons = 100 + static_cast<int>(random.next() % 900);
-        text += ">species" + std::to_string(r) + " gene\n";
-        std::string bases;
-        for (int c = 0; c < codons * 3; ++c) bases += "ACGT"[random.next() & 3];
-        for (size_t at = 0; at < bases.size(); at += 60) text.append(bases, at, 60).append("\n");
-    }
-    return text;
-}
-
 bool writeGenes(const std::string& folder, int files, int records) {
-    std::filesystem::create_directories(folder);
-    Random random;
-    for (int f = 0; f < files; ++f) {
-        std::ofstream out(folder + "/gene" + std::to_string(f) + ".fas", std::ios::binary);
-        out << geneFile(random, records);
-        if (!out) return false;
-    }
-    return true;
+    return WriteBenchFolder(folder, files, "gene", [records](Random& random) { return BenchGeneFile(random, records); });
 }
 
 Dna2AaOptions optionsFor(const std::vector<std::string>& paths) {
     Dna2AaOptions options;
     for (const std::string& path : paths) {
         if (std::filesystem::is_directory(path)) {
-            std::vector<std::string> files;
-            for (const auto& entry : std::filesystem::directory_iterator(path))
-                if (entry.path().extension() == ".fas") files.push_back(entry.path().string());
-            std::sort(files.begin(), files.end());
-            for (const auto& file : files) options.items.push_back({static_cast<int>(options.items.size()), file});
+            for (const auto& file : BenchFolderInputs(path)) options.items.push_back({static_cast<int>(options.items.size()), file});
         } else {
             options.items.push_back({static_cast<int>(options.items.size()), path});
         }

@@ -5,6 +5,8 @@
 //   model_bench --generate PATH BYTES                 writes the generated FASTA file only
 //   model_bench --load-save IN OUT                    LoadFasta + SaveFasta, for timing by a script
 //   model_bench --translate IN OUT                    LoadFasta + Translate + SaveFasta, ditto
+//   model_bench --sort-by-name IN                     the Sort window's run, method 1 (by name), on
+//                                                     one file: writes IN's .sort.1.fasta beside it
 //
 // The generated file has records of mixed lengths (mostly genes, some long contigs) on 60-letter lines.
 
@@ -21,6 +23,8 @@
 #include <string>
 #include <sys/resource.h>
 
+#include "batch/sort/SortRun.h"
+#include "model/SequenceSetTransform.h"
 #include "model/SequenceSet.h"
 #include "model/TextFileWriter.h"
 
@@ -160,6 +164,14 @@ int translateFile(const char* in, const char* out) {
     return writer.Close() ? 0 : 1;
 }
 
+int sortByName(const char* in) {
+    SortOptions options;
+    options.items = {{0, in}};
+    options.method = kSortByName;
+    SilentReporter reporter;
+    return SortFiles(options, reporter).failedFiles == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadFasta)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -171,6 +183,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--generate") == 0) return generateFasta(argv[2], std::atoll(argv[3])) ? 0 : 1;
     if (argc == 4 && std::strcmp(argv[1], "--load-save") == 0) return loadSave(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--translate") == 0) return translateFile(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "--sort-by-name") == 0) return sortByName(argv[2]);
 
     if (const char* bytes = std::getenv("CORVIDANE_BENCH_BYTES")) g_fastaBytes = std::atoll(bytes);
     int kept = 1;

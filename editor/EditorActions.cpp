@@ -2,11 +2,11 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QToolBar>
 #include <filesystem>
 
 #include "editor/EditorWindow.h"
+#include "editor/SequenceTextView.h"
 #include "model/TextFileWriter.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
@@ -89,23 +89,25 @@ void EditorWindow::buildMenus() {
     editorMenu_ = menuBar()->addMenu(QStringLiteral("Editor"));
     item(editorMenu_, "Translate", [this] { TranslateEditorText(); });
     item(editorMenu_, "GC content", [this] { WindowRegistry::instance().open(EditorWindowTitle::Statistic, this, Modality::Modal); });
-    // The reverse complement is not built yet.
-    editorMenu_->addAction(QStringLiteral("Reverse complement"));
+    item(editorMenu_, "Reverse complement", [this] { ReverseComplementEditorText(); });
     editorMenu_->addSeparator();
     item(editorMenu_, "Align", [this] { HandoffToAlign(); });
     item(editorMenu_, "Alignment trimming", [this] { HandoffToTrimming(); });
     item(editorMenu_, "Alignment identity", [this] { HandoffToIdentity(); });
     item(editorMenu_, "Alignment format conversion", [this] { HandoffToFormatConversion(); });
     editorMenu_->addSeparator();
-    item(editorMenu_, "Extract columns", [this] { WindowRegistry::instance().open(EditorWindowTitle::Extraction, this); });
+    item(editorMenu_, "Extract columns", [this] { openOwnWindow(EditorWindowTitle::Extraction); });
     editorMenu_->addSeparator();
     item(editorMenu_, "Sort", [this] { HandoffToSort(); });
-    // The too-short panel's work is not built yet; the item only sets the button's check mark.
-    item(editorMenu_, "Identify too short sequences", [this] { actions_[BadButton]->setChecked(true); });
+    item(editorMenu_, "Identify too short sequences", [this] {
+        setChecked(BadButton, true);
+        ToggleTooShortPanel();
+    });
 
+    // The view items do what the tool bar's "Color" and "1Line" buttons do.
     QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
-    view->addAction(QStringLiteral("Color view"));
-    view->addAction(QStringLiteral("Sequencial view"));
+    item(view, "Color view", [this] { actions_[ColorButton]->trigger(); });
+    item(view, "Sequencial view", [this] { actions_[OneLineButton]->trigger(); });
 }
 
 void EditorWindow::EditorToolbarDispatch(int index) {
@@ -113,26 +115,40 @@ void EditorWindow::EditorToolbarDispatch(int index) {
         case OpenButton: EditorOpen(); break;
         case SaveButton: EditorSave(); break;
         case SaveAsButton: EditorSaveAs(); break;
-        case ExtrButton: WindowRegistry::instance().open(EditorWindowTitle::Extraction, this); break;
-        case FindButton: WindowRegistry::instance().open(EditorWindowTitle::Search, this); break;
+        case GroupButton: ToggleGroupPanel(); break;
+        case ExtrButton: openOwnWindow(EditorWindowTitle::Extraction); break;
+        case FindButton: openOwnWindow(EditorWindowTitle::Search); break;
+        case ColorButton: isChecked(ColorButton) ? ShowColourView() : ShowPlainView(); break;
+        case OneLineButton: ToggleSequentialView(); break;
         case AlignButton: HandoffToAlign(); break;
         case ScoreButton: HandoffToIdentity(); break;
         case TrimButton: HandoffToTrimming(); break;
         case SortButton: HandoffToSort(); break;
         case GcButton: ShowStatistic(); break;
         case AaButton: TranslateEditorText(); break;
+        case CmpButton: ReverseComplementEditorText(); break;
+        case BadButton: ToggleTooShortPanel(); break;
         case OrfButton: FindOrfsInEditorText(); break;
-        case ClearButton: text_->clear(); break;
-        // Group comparison, colour view, one-line view, reverse complement and the too-short panel
-        // are not built yet: their buttons only toggle.
-        case GroupButton:
-        case ColorButton:
-        case OneLineButton:
-        case CmpButton:
-        case BadButton: break;
+        // Undo brings the text back: one click must not lose a file's worth of edits.
+        case ClearButton: text_->replaceAll(""); break;
         default: close(); break;
     }
 }
+
+void EditorWindow::openOwnWindow(const char* title) {
+    // One Search and one Extraction window per editor: a second click brings the open one forward.
+    for (QWidget* window : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (window->isWindow() && window->windowTitle() == QString::fromUtf8(title)) {
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+    }
+    WindowRegistry::instance().open(QString::fromUtf8(title), this);
+}
+
+void EditorWindow::setChecked(int button, bool checked) { actions_[button]->setChecked(checked); }
+bool EditorWindow::isChecked(int button) const { return actions_[button]->isChecked(); }
 
 bool EditorWindow::handOff(const char* fileName, std::string& value) {
     // A file shown is handed as it stands on disk; text that is no saved file goes through the work
@@ -142,8 +158,8 @@ bool EditorWindow::handOff(const char* fileName, std::string& value) {
         return true;
     }
     const std::string path = g_TempFolder + fileName;
-    TextFileWriter out(path, TextFileWriter::Target::WholeOrNothing);
-    out.Write(textBytes());
+    TextFileWriter out(path);
+    out.Write(text_->text());
     if (!out.Close()) {
         // An older hand-off file of the same name would otherwise reach the tool window as if it
         // were this text.
@@ -178,24 +194,8 @@ void EditorWindow::HandoffToSort() {
     if (handOff("_2sort.fas", g_SortHandoffFile)) openOwnedByMainWindow(WindowTitle::Sort);
 }
 
-void EditorWindow::TranslateEditorText() {
-    if (text_->document()->isEmpty()) {
-        status_->setPart(0, QStringLiteral("Warnning: There is no sequence available!"));
-        return;
-    }
-    if (text_->textCursor().hasSelection()) return;  // the selection's translation is not built yet
-    if (handOff("_2DNA2aa.fas", g_Dna2AaHandoffFile)) openOwnedByMainWindow(WindowTitle::Dna2Aa);
-}
-
-void EditorWindow::FindOrfsInEditorText() {
-    if (text_->textCursor().hasSelection()) return;  // the selection's ORF search is not built yet
-    // The GetORF window only takes a file on disk: "" when the editor shows none.
-    g_GetOrfHandoffFile = currentFile_;
-    openOwnedByMainWindow(WindowTitle::GetOrf);
-}
-
 void EditorWindow::ShowStatistic() {
-    if (text_->document()->isEmpty()) {
+    if (text_->isEmpty()) {
         status_->setPart(0, QStringLiteral("Warnning: There is no sequence available!"));
         return;
     }

@@ -1,9 +1,9 @@
 #include "editor/EditorWindow.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -13,23 +13,28 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextBlock>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "editor/EditorText.h"
+#include "editor/ExtractionWindow.h"
+#include "editor/SearchWindow.h"
+#include "editor/SequenceTextView.h"
+#include "editor/StatisticWindow.h"
 #include "model/FileHelpers.h"
 #include "model/GeneticCode.h"
 #include "model/ProgramFolder.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetStatistics.h"
 #include "model/TextFileWriter.h"
+#include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/DropTarget.h"
+#include "ui/JobGroup.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
+#include "ui/Units.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
 
@@ -55,19 +60,15 @@ private:
 };
 
 QPlainTextEdit* ResultBox(const char* name, QWidget* parent) {
-    auto* box = new QPlainTextEdit(parent);
-    box->setObjectName(QString::fromUtf8(name));
-    return box;
+    return Named(new QPlainTextEdit(parent), name);
 }
 
 QPushButton* NamedButton(const char* name, const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromUtf8(name));
-    return button;
+    return Named(new QPushButton(caption, parent), name);
 }
 }  // namespace
 
-EditorWindow::EditorWindow(QWidget* owner) : QMainWindow(owner, Qt::Window) {
+EditorWindow::EditorWindow(QWidget* owner) : QMainWindow(owner, Qt::Window), fetches_(std::make_unique<JobGroup>()) {
     setWindowTitle(QString::fromUtf8(WindowTitle::Editor));
     resize(1080, 640);
     buildUnits();
@@ -86,97 +87,110 @@ EditorWindow::EditorWindow(QWidget* owner) : QMainWindow(owner, Qt::Window) {
     }
 }
 
+// Jobs first: a worker still running must not report into units that are gone.
+EditorWindow::~EditorWindow() {
+    fetches_.reset();
+    tooShortJob_.reset();
+}
+
 void EditorWindow::buildUnits() {
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(4, 4, 4, 4);
 
-    text_ = new QPlainTextEdit(central);
-    text_->setObjectName(QStringLiteral("超级编辑框1"));
-    // Sequences run on in one line each, as they stand in the file; the view scrolls sideways.
-    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text_ = Named(new SequenceTextView(central), "超级编辑框1");
     text_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(text_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { editorMenu_->popup(text_->viewport()->mapToGlobal(at)); });
     text_->viewport()->installEventFilter(new MouseReleaseWatcher(this, [this] { ShowCaretPosition(); }));
     column->addWidget(text_, 1);
 
-    lengthLabel_ = new QLabel(central);
-    lengthLabel_->setObjectName(QStringLiteral("标签长度信息"));
+    lengthLabel_ = Named(new QLabel(central), "标签长度信息");
     column->addWidget(lengthLabel_);
 
     // The side panel below the text: group comparison, too-short filter, selection results.
-    sidePanel_ = new QTabWidget(central);
-    sidePanel_->setObjectName(QStringLiteral("高级选择夹1"));
+    sidePanel_ = Named(new QTabWidget(central), "高级选择夹1");
     sidePanel_->tabBar()->hide();
     sidePanel_->setFixedHeight(145);
-
-    auto* group = new QWidget(sidePanel_);
-    auto* groupGrid = new QGridLayout(group);
-    groupIds1_ = ResultBox("编辑框1", group);
-    groupIds2_ = ResultBox("编辑框2", group);
-    groupGrid->addWidget(new QLabel(QStringLiteral("ID list of group 1"), group), 0, 0);
-    groupGrid->addWidget(new QLabel(QStringLiteral("ID list of group 2"), group), 0, 1);
-    groupGrid->addWidget(groupIds1_, 1, 0);
-    groupGrid->addWidget(groupIds2_, 1, 1);
-    groupGrid->addWidget(NamedButton("按钮groupRun", QStringLiteral("Run"), group), 1, 2);
-    auto* comparison = new QTreeWidget(group);
-    comparison->setObjectName(QStringLiteral("超级列表框1"));
-    comparison->setRootIsDecorated(false);
-    comparison->setHeaderLabels({QStringLiteral("Position"), QStringLiteral("Group1"), QStringLiteral("Group2"),
-                                 QStringLiteral("Codon1"), QStringLiteral("Codon2"), QStringLiteral("=Save=")});
-    groupGrid->addWidget(comparison, 0, 3, 2, 1);
-    groupGrid->setColumnStretch(3, 1);
-    sidePanel_->addTab(group, QStringLiteral("group"));
-
-    auto* filter = new QWidget(sidePanel_);
-    auto* filterGrid = new QGridLayout(filter);
-    auto* aligned = new QLabel(QStringLiteral("Are these sequences aligned?"), filter);
-    aligned->setObjectName(QStringLiteral("标签3"));
-    auto* yes = new QRadioButton(QStringLiteral("Yes"), filter);
-    yes->setObjectName(QStringLiteral("单选框Yes"));
-    yes->setChecked(true);
-    auto* no = new QRadioButton(QStringLiteral("No"), filter);
-    no->setObjectName(QStringLiteral("单选框No"));
-    auto* tooShort = new QLabel(QStringLiteral("==>The IDs of too short sequences:"), filter);
-    tooShort->setObjectName(QStringLiteral("标签4"));
-    filterGrid->addWidget(aligned, 0, 0);
-    filterGrid->addWidget(yes, 0, 1);
-    filterGrid->addWidget(no, 0, 2);
-    filterGrid->addWidget(tooShort, 1, 0);
-    filterGrid->addWidget(ResultBox("编辑框ED_Filter", filter), 2, 0, 1, 5);
-    filterGrid->addWidget(NamedButton("超级按钮1", QStringLiteral("== Run =="), filter), 0, 3);
-    filterGrid->addWidget(NamedButton("超级按钮2", QStringLiteral("Stop"), filter), 0, 4);
-    sidePanel_->addTab(filter, QStringLiteral("filter"));
-
-    auto* translate = new QWidget(sidePanel_);
-    auto* translateGrid = new QGridLayout(translate);
-    auto* outLabel = new QLabel(QStringLiteral("==>Translation out:"), translate);
-    outLabel->setObjectName(QStringLiteral("标签ED_AA"));
-    auto* code = new QComboBox(translate);
-    code->setObjectName(QStringLiteral("组合框1"));
-    for (std::string_view item : kGeneticCodeItems) code->addItem(QString::fromUtf8(item.data(), item.size()));
-    code->setCurrentIndex(0);
-    auto* close = NamedButton("图形按钮1", QStringLiteral("Close"), translate);
-    connect(close, &QPushButton::clicked, sidePanel_, &QWidget::hide);
-    translateGrid->addWidget(outLabel, 0, 0);
-    translateGrid->addWidget(code, 0, 1);
-    translateGrid->addWidget(close, 0, 2);
-    translateGrid->addWidget(ResultBox("编辑框ED_AA", translate), 1, 0, 1, 3);
-    translateGrid->setColumnStretch(0, 1);
-    sidePanel_->addTab(translate, QStringLiteral("translate"));
+    sidePanel_->addTab(buildGroupPage(), QStringLiteral("group"));
+    sidePanel_->addTab(buildFilterPage(), QStringLiteral("filter"));
+    sidePanel_->addTab(buildTranslatePage(), QStringLiteral("translate"));
     sidePanel_->hide();
     column->addWidget(sidePanel_);
     setCentralWidget(central);
 
-    status_ = new PartStatusBar({0, 300}, this);
-    status_->setObjectName(QStringLiteral("状态条1"));
+    status_ = Named(new PartStatusBar({0, 300}, this), "状态条1");
     setStatusBar(status_);
 
-    drops_ = new DropTarget(
-        text_, [this](const QStringList& paths) { OpenDroppedFileInEditor(paths); },
-        [this](const QString& text) { ReplaceTextByDrop(text); });
-    drops_->setObjectName(QStringLiteral("拖放对象1"));
+    drops_ = Named(new DropTarget(
+                       text_, [this](const QStringList& paths) { OpenDroppedFileInEditor(paths); },
+                       [this](const QString& text) { ReplaceTextByDrop(text); }),
+                   "拖放对象1");
+    drops_->setWebAddressHandler([this](const QString& url) { FetchDroppedUrl(url); });
+}
+
+QWidget* EditorWindow::buildGroupPage() {
+    auto* group = new QWidget(sidePanel_);
+    auto* grid = new QGridLayout(group);
+    groupIds1_ = ResultBox("编辑框1", group);
+    groupIds2_ = ResultBox("编辑框2", group);
+    grid->addWidget(new QLabel(QStringLiteral("ID list of group 1"), group), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("ID list of group 2"), group), 0, 1);
+    grid->addWidget(groupIds1_, 1, 0);
+    grid->addWidget(groupIds2_, 1, 1);
+    auto* run = NamedButton("按钮groupRun", QStringLiteral("Run"), group);
+    connect(run, &QPushButton::clicked, this, &EditorWindow::CompareTwoGroups);
+    grid->addWidget(run, 1, 2);
+    comparison_ = Named(new QTreeWidget(group), "超级列表框1");
+    comparison_->setRootIsDecorated(false);
+    comparison_->setHeaderLabels({QStringLiteral("Position"), QStringLiteral("Group1"), QStringLiteral("Group2"),
+                                  QStringLiteral("Codon1"), QStringLiteral("Codon2"), QStringLiteral("=Save=")});
+    comparison_->header()->setSectionsClickable(true);
+    connect(comparison_, &QTreeWidget::itemSelectionChanged, this,
+            [this] { ScrollEditorToColumn(comparison_->selectedItems().value(0)); });
+    connect(comparison_->header(), &QHeaderView::sectionClicked, this, &EditorWindow::SaveComparisonTable);
+    grid->addWidget(comparison_, 0, 3, 2, 1);
+    grid->setColumnStretch(3, 1);
+    return group;
+}
+
+QWidget* EditorWindow::buildFilterPage() {
+    auto* filter = new QWidget(sidePanel_);
+    auto* grid = new QGridLayout(filter);
+    alignedYes_ = Named(new QRadioButton(QStringLiteral("Yes"), filter), "单选框Yes");
+    alignedYes_->setChecked(true);
+    grid->addWidget(Named(new QLabel(QStringLiteral("Are these sequences aligned?"), filter), "标签3"), 0, 0);
+    grid->addWidget(alignedYes_, 0, 1);
+    grid->addWidget(Named(new QRadioButton(QStringLiteral("No"), filter), "单选框No"), 0, 2);
+    grid->addWidget(Named(new QLabel(QStringLiteral("==>The IDs of too short sequences:"), filter), "标签4"), 1, 0);
+    filterResult_ = ResultBox("编辑框ED_Filter", filter);
+    grid->addWidget(filterResult_, 2, 0, 1, 5);
+    filterRun_ = NamedButton("超级按钮1", QStringLiteral("== Run =="), filter);
+    filterStop_ = NamedButton("超级按钮2", QStringLiteral("Stop"), filter);
+    connect(filterRun_, &QPushButton::clicked, this, &EditorWindow::StartTooShortFilter);
+    connect(filterStop_, &QPushButton::clicked, this, &EditorWindow::StopTooShortFilter);
+    grid->addWidget(filterRun_, 0, 3);
+    grid->addWidget(filterStop_, 0, 4);
+    return filter;
+}
+
+QWidget* EditorWindow::buildTranslatePage() {
+    auto* translate = new QWidget(sidePanel_);
+    auto* grid = new QGridLayout(translate);
+    resultLabel_ = Named(new QLabel(QStringLiteral("==>Translation out:"), translate), "标签ED_AA");
+    geneticCode_ = Named(new QComboBox(translate), "组合框1");
+    for (std::string_view item : kGeneticCodeItems) geneticCode_->addItem(QString::fromUtf8(item.data(), item.size()));
+    geneticCode_->setCurrentIndex(0);
+    connect(geneticCode_, &QComboBox::activated, this, [this] { RetranslateSelection(); });
+    auto* close = NamedButton("图形按钮1", QStringLiteral("Close"), translate);
+    connect(close, &QPushButton::clicked, this, &EditorWindow::CloseSidePanel);
+    resultBox_ = ResultBox("编辑框ED_AA", translate);
+    grid->addWidget(resultLabel_, 0, 0);
+    grid->addWidget(geneticCode_, 0, 1);
+    grid->addWidget(close, 0, 2);
+    grid->addWidget(resultBox_, 1, 0, 1, 3);
+    grid->setColumnStretch(0, 1);
+    return translate;
 }
 
 void EditorWindow::setCurrentFile(const std::string& path) {
@@ -186,24 +200,26 @@ void EditorWindow::setCurrentFile(const std::string& path) {
 
 void EditorWindow::showFile(const std::string& path) {
     // ReadTextFile opens the file read-only and gives "" for a file it cannot read.
-    EditorText shown = DecodeFileBytes(ReadTextFile(path));
-    latin1_ = shown.latin1;
-    text_->setPlainText(shown.text);
+    text_->setText(ReadTextFile(path));
+    forgetSequentialView();
     setCurrentFile(path);
     status_->setPart(0, QStringLiteral("File: ") + FromBytes(path));
+}
+
+void EditorWindow::forgetSequentialView() {
+    // A newly shown text is in its own form: the sequential view starts again from it.
+    sequentialShown_ = false;
+    textBeforeSequential_.clear();
+    textBeforeSequential_.shrink_to_fit();
+    setChecked(OneLineButton, false);
+    text_->setWrapping(true);
 }
 
 void EditorWindow::setLengthLabel(const std::string& path) {
     SequenceSet set;
     set.LoadFasta(path);
     lengthLabel_->setText(QStringLiteral("length (1st seq) = ") + QString::number(AlignmentLength(set)));
-    if (actions_[GroupButton]->isChecked()) {
-        const QString names = FromProgramText(set.NamesText());
-        groupIds1_->setPlainText(names);
-        groupIds2_->setPlainText(names);
-        std::error_code ignored;
-        std::filesystem::remove(g_TempFolder + "_2group.fas", ignored);
-    }
+    if (isChecked(GroupButton)) fillIdBoxes(set);
 }
 
 void EditorWindow::EditorOpen() {
@@ -211,16 +227,15 @@ void EditorWindow::EditorOpen() {
         {this, QStringLiteral("Open"), FromBytes(ProgramFolder()), QStringLiteral("Fasta (*.fa*);;All (*)")});
     if (path.isEmpty()) return;
     showFile(ToBytes(path));
-    actions_[ColorButton]->setChecked(false);
+    setChecked(ColorButton, false);
+    text_->setBaseColouring(false);
     setLengthLabel(ToBytes(path));
 }
 
-std::string EditorWindow::textBytes() const { return EncodeEditorText(text_->toPlainText(), latin1_); }
-
 bool EditorWindow::writeText(const std::string& path) {
     // Whole or nothing: a failed save leaves the file on disk as it was, and the text stays here.
-    TextFileWriter out(path, TextFileWriter::Target::WholeOrNothing);
-    out.Write(textBytes());
+    TextFileWriter out(path);
+    out.Write(text_->text());
     if (out.Close()) return true;
     status_->setPart(0, QStringLiteral("Info: Error: Saved failed."));
     ShowMessage(this, QStringLiteral("Error: cannot write ") + FromBytes(path) + QStringLiteral(". The text was not saved."),
@@ -251,26 +266,51 @@ void EditorWindow::EditorSaveAs() {
 }
 
 void EditorWindow::ShowCaretPosition() {
-    // Lines are the text's lines (no wrapping), both numbers counted from 1.
-    const QTextCursor cursor = text_->textCursor();
-    const int start = cursor.selectionStart();
-    const QTextBlock block = text_->document()->findBlock(start);
-    status_->setPart(1, QStringLiteral("Position: %1:%2").arg(block.blockNumber() + 1).arg(start - block.position() + 1));
+    // Lines are the text's lines (not the rows they wrap into); both numbers count from 1, the
+    // column in bytes.
+    const std::size_t start = text_->selectionStart();
+    status_->setPart(1, QStringLiteral("Position: %1:%2").arg(text_->lineOf(start) + 1).arg(text_->columnOf(start) + 1));
 }
 
 void EditorWindow::OpenDroppedFileInEditor(const QStringList& paths) {
     if (paths.isEmpty()) return;
-    actions_[ColorButton]->setChecked(false);
+    setChecked(ColorButton, false);
+    text_->setBaseColouring(false);
     showFile(ToBytes(paths.first()));
 }
 
 void EditorWindow::ReplaceTextByDrop(const QString& text) {
-    // The current file stays: a following Save writes the dropped text into it.
-    text_->setPlainText(text);
+    // The current file stays: a following Save writes the dropped text into it. Undo brings the
+    // replaced text back.
+    text_->replaceAll(BytesOfText(text));
 }
+
+void EditorWindow::ScrollEditorToColumn(QTreeWidgetItem* item) {
+    if (!item) return;
+    setChecked(OneLineButton, true);
+    setChecked(ColorButton, false);
+    ToggleSequentialView();
+    scrollColumn_ = static_cast<std::size_t>(std::max(0, item->text(0).toInt()));
+    text_->scrollToColumn(scrollColumn_);
+}
+
+void EditorWindow::SaveComparisonTable(int section) {
+    if (section != 5) return;
+    const QString path = DialogService::current().saveFile(
+        {this, QStringLiteral("Save"), FromBytes(ProgramFolder()), QStringLiteral("TEXT File (*.txt)")});
+    if (path.isEmpty()) return;
+    TextFileWriter out(ToBytes(path));
+    out.Write(ComparisonTableText(comparedRows_));
+    status_->setPart(0, out.Close() ? QStringLiteral("Info: Saved sccessfully.") : QStringLiteral("Info: Error: Saved failed."));
+}
+
+std::string EditorWindow::workFolder() const { return g_TempFolder; }
 
 void RegisterEditorWindow() {
     // Every load makes a new editor, so a file handed while one is open is still shown.
     WindowRegistry::instance().add(
         QString::fromUtf8(WindowTitle::Editor), [](QWidget* owner) { return new EditorWindow(owner); }, false);
+    RegisterSearchWindow();
+    RegisterExtractionWindow();
+    RegisterStatisticWindow();
 }

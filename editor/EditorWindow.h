@@ -1,35 +1,46 @@
 #pragma once
 #include <QMainWindow>
 #include <QVector>
+#include <memory>
 #include <string>
 
 #include "editor/RichEditHelper.h"
+#include "model/EditorAnalyses.h"
 
+class BackgroundJob;
 class DropTarget;
+class JobGroup;
 class PartStatusBar;
 class QAction;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class SequenceTextView;
 
-// Windows the editor opens by title; they are built elsewhere, and the registry opens nothing for
-// a title it does not know.
+// Windows the editor opens by title.
 namespace EditorWindowTitle {
 inline constexpr const char* Search = "Corvidane::Editor::Search";
 inline constexpr const char* Extraction = "Corvidane::Editor::Extraction";
 inline constexpr const char* Statistic = "Corvidane::Editor::Statistic";
 }  // namespace EditorWindowTitle
 
-// The sequence editor: one file's text, its caret position, open and save, drops, and the tool bar
-// and menus that hand the sequences to the tool windows. Created with the file named by
-// g_EditorPendingFile, which it clears. Each editor keeps its own current file and mirrors it in
-// g_EditorCurrentFile, so several editors open at once each hand off what they show.
+// The sequence editor: one file's text, its caret position, open and save, drops (files, text and
+// web addresses), the tool bar and menus that hand the sequences to the tool windows, and the side
+// panel with the analyses of the text. Created with the file named by g_EditorPendingFile, which it
+// clears. Each editor keeps its own current file and view state and mirrors the file in
+// g_EditorCurrentFile, so several editors open at once each work on what they show.
 class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit EditorWindow(QWidget* owner);
+    ~EditorWindow() override;
 
     // Tool bar indices (separators counted, as the dispatcher receives them).
     enum Button {
@@ -38,15 +49,20 @@ public:
         GcButton = 16, AaButton = 17, CmpButton = 18, BadButton = 19, OrfButton = 20, ClearButton = 22,
         ExitButton = 23, ButtonCount = 24
     };
+    // Side panel pages.
+    enum Page { GroupPage = 0, FilterPage = 1, TranslatePage = 2 };
 
     const std::string& currentFile() const { return currentFile_; }
-    QPlainTextEdit* textBox() const { return text_; }
+    SequenceTextView* textBox() const { return text_; }
     PartStatusBar* statusParts() const { return status_; }
     QToolBar* toolBar() const { return toolBar_; }
     // The tool bar's entry at an index (a separator for the separator indices).
     QAction* toolBarAction(int index) const { return actions_.value(index); }
     QMenu* editorMenu() const { return editorMenu_; }
+    QTabWidget* sidePanel() const { return sidePanel_; }
     RichEditHelper& richEdit() { return richEdit_; }
+    // The last hit of the Search window on this editor's text; -1 after a miss.
+    long long& searchLastHit() { return searchLastHit_; }
 
     // Runs the action of a tool-bar index; an index without an action closes the editor.
     void EditorToolbarDispatch(int index);
@@ -58,21 +74,48 @@ public:
     // The first of the dropped files replaces the text; it becomes the current file.
     void OpenDroppedFileInEditor(const QStringList& paths);
     void ReplaceTextByDrop(const QString& text);
+    // Fetches a dropped web address on a worker; its page replaces the text when it arrives.
+    void FetchDroppedUrl(const QString& url);
+    bool fetching() const;
 
     void HandoffToAlign();
     void HandoffToIdentity();
     void HandoffToTrimming();
     void HandoffToFormatConversion();
     void HandoffToSort();
-    // Without a selection these hand off to the DNA2AA and GetORF windows; the work on a selection
-    // inside the editor is not built yet.
+    // With a selection these work on it in the side panel; without one they hand off to the DNA2AA
+    // and GetORF windows.
     void TranslateEditorText();
     void FindOrfsInEditorText();
+    void RetranslateSelection();
+    void ReverseComplementEditorText();
     // "GC" button: refuses an empty text in status part 0, else opens the Statistic window.
     void ShowStatistic();
 
+    // Side panel and analyses.
+    void ToggleGroupPanel();
+    void ToggleTooShortPanel();
+    void CloseSidePanel();
+    void CompareTwoGroups();
+    void StartTooShortFilter();
+    void StopTooShortFilter();
+    bool tooShortFilterRunning() const;
+    // Status texts of the fetch.
+    static QString fetchingText(const QString& url);
+    void ShowColourView();
+    void ShowPlainView();
+    void ToggleSequentialView();
+    void ScrollEditorToColumn(QTreeWidgetItem* item);
+    void SaveComparisonTable(int section);
+
+    // The settings of the work folder as a worker needs them: read here, on the GUI thread.
+    std::string workFolder() const;
+
 private:
     void buildUnits();
+    QWidget* buildGroupPage();
+    QWidget* buildFilterPage();
+    QWidget* buildTranslatePage();
     void buildToolBar();
     void buildMenus();
     // Shows a file read from disk; the current file becomes path whether or not it could be read.
@@ -80,19 +123,30 @@ private:
     void setCurrentFile(const std::string& path);
     // Writes the text to path whole or not at all; reports a failure and returns false.
     bool writeText(const std::string& path);
-    // The editor's text in the bytes that files get (CR LF).
-    std::string textBytes() const;
     // The hand-off rule: the current file, or the text written to fileName in the work folder.
     // False (reported) when that file cannot be written.
     bool handOff(const char* fileName, std::string& value);
     void handOffToAlign(int mode, const char* fileName);
     void openOwnedByMainWindow(const char* title);
+    void openOwnWindow(const char* title);
     void setLengthLabel(const std::string& path);
+    // The editor's text loaded as a set through a private work file of that name; false (reported
+    // in the status bar) when the work file cannot be written.
+    bool loadTextAsSet(const char* workFileName, SequenceSet& set);
+    void setChecked(int button, bool checked);
+    bool isChecked(int button) const;
+    void showPanel(int page);
+    void hidePanel();
+    // Shows a selection tool's result on page 2 under the label.
+    void showSelectionResult(const QString& label, const std::string& text);
+    void fillIdBoxes(const SequenceSet& set);
+    void colourComparedColumns();
+    // Leaves the sequential view's memory of the text it replaced: the text was replaced anew.
+    void forgetSequentialView();
 
     RichEditHelper richEdit_;
     std::string currentFile_;
-    bool latin1_ = false;
-    QPlainTextEdit* text_ = nullptr;
+    SequenceTextView* text_ = nullptr;
     PartStatusBar* status_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QVector<QAction*> actions_;
@@ -101,7 +155,27 @@ private:
     QTabWidget* sidePanel_ = nullptr;
     QPlainTextEdit* groupIds1_ = nullptr;
     QPlainTextEdit* groupIds2_ = nullptr;
+    QTreeWidget* comparison_ = nullptr;
+    QRadioButton* alignedYes_ = nullptr;
+    QPlainTextEdit* filterResult_ = nullptr;
+    QPushButton* filterRun_ = nullptr;
+    QPushButton* filterStop_ = nullptr;
+    QLabel* resultLabel_ = nullptr;
+    QPlainTextEdit* resultBox_ = nullptr;
+    QComboBox* geneticCode_ = nullptr;
     DropTarget* drops_ = nullptr;
+
+    std::vector<GroupDifferenceRow> comparedRows_;
+    // The sequential view: whether it shows, the text it replaced and that text's revision then.
+    bool sequentialShown_ = false;
+    std::string textBeforeSequential_;
+    std::uint64_t sequentialRevision_ = 0;
+    std::size_t scrollColumn_ = 0;
+    long long searchLastHit_ = -1;
+
+    std::unique_ptr<BackgroundJob> tooShortJob_;
+    std::unique_ptr<JobGroup> fetches_;
+    int fetchId_ = 0;
 };
 
 // The editor's created handler: a new editor showing g_EditorPendingFile, which is cleared.

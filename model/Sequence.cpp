@@ -32,23 +32,45 @@ std::string ReverseComplementText(std::string_view text) {
     return out;
 }
 
+Sequence::Sequence(SharedResidues residues) {
+    if (residues.block) shared_ = std::move(residues);
+}
+
+std::string Sequence::TakeResidues() {
+    std::string taken = shared_.block ? std::string(shared_.bytes) : std::move(residues_);
+    shared_ = {};
+    residues_.clear();
+    return taken;
+}
+
+std::string& Sequence::ownResidues() {
+    if (shared_.block) {
+        residues_.assign(shared_.bytes);
+        shared_ = {};
+    }
+    return residues_;
+}
+
 void Sequence::SetResidues(std::string& text) {
     CleanResidueText(text);
+    shared_ = {};
     residues_ = text;
 }
 
 void Sequence::SetResidues(std::string&& text) {
     CleanResidueText(text);
+    shared_ = {};
     residues_ = std::move(text);
 }
 
 void Sequence::SetResidues(const std::string& text) { SetResidues(std::string(text)); }
 
-std::string Sequence::ReverseComplement() const { return ReverseComplementText(residues_); }
+std::string Sequence::ReverseComplement() const { return ReverseComplementText(Residues()); }
 
 std::string Sequence::Complement() const {
-    std::string out(residues_.size(), '\0');
-    std::transform(residues_.begin(), residues_.end(), out.begin(), ComplementLetter);
+    const std::string_view residues = Residues();
+    std::string out(residues.size(), '\0');
+    std::transform(residues.begin(), residues.end(), out.begin(), ComplementLetter);
     return out;
 }
 
@@ -59,75 +81,78 @@ std::string Sequence::Translate(GeneticCodeSelector code, std::string_view unkno
     if (reverseComplementFirst)
         return TranslateCodons(std::string_view(ReverseComplement()).substr(static_cast<size_t>(skip)), code,
                              unknownCodon);
-    return TranslateCodons(std::string_view(residues_).substr(static_cast<size_t>(skip)), code, unknownCodon);
+    return TranslateCodons(Residues().substr(static_cast<size_t>(skip)), code, unknownCodon);
 }
 
 std::string Sequence::Left(long long n) const {
     if (n < 1) return "";
-    return residues_.substr(0, static_cast<size_t>(n));
+    return std::string(Residues().substr(0, static_cast<size_t>(n)));
 }
 
 std::string Sequence::Right(long long n) const {
     if (n < 1) return "";
-    if (n >= Length()) return residues_;
-    return residues_.substr(residues_.size() - static_cast<size_t>(n));
+    const std::string_view residues = Residues();
+    if (n >= Length()) return std::string(residues);
+    return std::string(residues.substr(residues.size() - static_cast<size_t>(n)));
 }
 
 std::string Sequence::Mid(long long start, long long length) const {
     if (start < 1 || length < 1 || start > Length()) return "";
-    return residues_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length));
+    return std::string(Residues().substr(static_cast<size_t>(start - 1), static_cast<size_t>(length)));
 }
 
 std::string Sequence::Text(bool wrapped) const {
-    if (!wrapped) return residues_;
-    std::string rest = residues_;
-    return WrapLines(rest);
+    std::string text(Residues());
+    if (!wrapped) return text;
+    return WrapLines(text);
 }
 
 long long Sequence::Length(bool countGaps) const {
-    const auto all = static_cast<long long>(residues_.size());
+    const std::string_view residues = Residues();
+    const auto all = static_cast<long long>(residues.size());
     if (countGaps) return all;
-    return all - std::count(residues_.begin(), residues_.end(), '-');
+    return all - std::count(residues.begin(), residues.end(), '-');
 }
 
 bool Sequence::ReplaceAt(long long start, long long length, std::string_view text) {
     if (start < 1 || start > Length() + 1 || length < 0) return false;
-    residues_.replace(static_cast<size_t>(start - 1), static_cast<size_t>(length), text);
+    ownResidues().replace(static_cast<size_t>(start - 1), static_cast<size_t>(length), text);
     return true;
 }
 
 std::string Sequence::ReplaceAll(std::string_view sought, std::string_view replacement, long long start,
                                  bool caseSensitive) {
+    const std::string_view residues = Residues();
     const size_t from = static_cast<size_t>(std::max(1LL, start) - 1);
-    if (sought.empty() || from >= residues_.size()) return residues_;
-    std::string result(residues_, 0, from);
+    if (sought.empty() || from >= residues.size()) return std::string(residues);
+    std::string result(residues.substr(0, from));
     size_t done = from;
     for (;;) {
-        const size_t hit = caseSensitive ? residues_.find(sought, done) : FindIgnoringCase(residues_, sought, done);
+        const size_t hit = caseSensitive ? residues.find(sought, done) : FindIgnoringCase(residues, sought, done);
         if (hit == std::string::npos) break;
-        result.append(residues_, done, hit - done);
+        result.append(residues, done, hit - done);
         result += replacement;
         done = hit + sought.size();
     }
-    result.append(residues_, done);
-    residues_ = std::move(result);
+    result.append(residues.substr(done));
+    SetCleanResidues(std::move(result));
     return residues_;
 }
 
 long long Sequence::FirstResiduePosition() const {
-    const size_t at = residues_.find_first_not_of('-');
+    const size_t at = Residues().find_first_not_of('-');
     return at == std::string::npos ? 0 : static_cast<long long>(at) + 1;
 }
 
 long long Sequence::LastResiduePosition() const {
-    const size_t at = residues_.find_last_not_of('-');
+    const size_t at = Residues().find_last_not_of('-');
     return at == std::string::npos ? 0 : static_cast<long long>(at) + 1;
 }
 
 float Sequence::GcContent() const {
     long long gc = 0;
     long long letters = 0;
-    for (char c : residues_) {
+    for (char c : Residues()) {
         if (c == '-') continue;
         ++letters;
         const char upper = AsciiUpper(c);

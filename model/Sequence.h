@@ -1,19 +1,25 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "model/GeneticCode.h"
+#include "model/ResidueStore.h"
 
 // The residues of one FASTA record: DNA, RNA or protein letters and the gap letter '-'. Letters are
 // bytes, never validated, their case kept. Positions count bytes and start at 1; a position or
 // count outside the text gives an empty text or 0, never an error.
 //
-// A plain value type: copies are independent.
+// A plain value type: copies are independent. The residues of a loaded set live in the set's
+// residue blocks, which never change and are shared by copies; changing a sequence gives it a text
+// of its own.
 class Sequence {
 public:
     Sequence() = default;
     // A sequence set from text, cleaned as SetResidues cleans it.
     explicit Sequence(std::string text) { SetResidues(std::move(text)); }
+    // A sequence viewing residues that are already clean in a residue block.
+    explicit Sequence(SharedResidues residues);
 
     // Removes every CR and LF, then every half-width and full-width blank, and stores the rest as
     // the whole residue text. Tabs and all other bytes stay. The overload for a modifiable text
@@ -24,16 +30,15 @@ public:
 
     // Stores text that is already clean (no CR, LF or blank) without another cleaning pass: for code
     // that builds residues from residues.
-    void SetCleanResidues(std::string&& text) { residues_ = std::move(text); }
-    // Moves the residues out, leaving the sequence empty: for a reader that reuses their buffer.
-    std::string TakeResidues() {
-        std::string taken = std::move(residues_);
-        residues_.clear();
-        return taken;
+    void SetCleanResidues(std::string&& text) {
+        shared_ = {};
+        residues_ = std::move(text);
     }
+    // Moves the residues out, leaving the sequence empty: for a reader that reuses their buffer.
+    std::string TakeResidues();
 
-    // The stored residues, unwrapped.
-    const std::string& Residues() const { return residues_; }
+    // The stored residues, unwrapped; valid while the sequence is unchanged.
+    std::string_view Residues() const { return shared_.block ? shared_.bytes : std::string_view(residues_); }
 
     // The complement of every letter, upper case (A-T, G-C, R-Y, K-M, B-V, D-H, W, S and '-' map to
     // themselves; anything else, U included, becomes N); reversed for ReverseComplement.
@@ -94,10 +99,14 @@ public:
     std::string ClosestOrf(std::string& reference, const std::string& name, bool header,
                            GeneticCodeSelector code = 0, long long minLength = 90, bool bothStrands = true) const;
 
-    bool operator==(const Sequence&) const = default;
+    bool operator==(const Sequence& other) const { return Residues() == other.Residues(); }
 
 private:
-    std::string residues_;
+    // Gives the sequence a text of its own before it is changed in place.
+    std::string& ownResidues();
+
+    std::string residues_;   // the residues, unless shared_ holds them
+    SharedResidues shared_;  // residues in a block, when its block is set
 };
 
 // Lines of width letters, each followed by CR LF, then the rest without a line end. The rest

@@ -29,27 +29,27 @@ void RemoveLineBreaks(std::string& text) {
 std::string Sequence::FindOrfs(const std::string& name, GeneticCodeSelector code, long long minLength,
                                bool bothStrands) const {
     std::string text;
-    WriteFoundOrfs(residues_, name, code, minLength, bothStrands, text);
+    WriteFoundOrfs(Residues(), name, code, minLength, bothStrands, text);
     return text;
 }
 
 std::string Sequence::LongestOrf(const std::string& name, bool header, GeneticCodeSelector code, long long minLength,
                                  bool bothStrands) const {
-    const std::optional<OrfPiece> best = OrfScan(residues_, code, bothStrands).LongestPiece();
+    const std::optional<OrfPiece> best = OrfScan(Residues(), code, bothStrands).LongestPiece();
     if (!best || static_cast<long long>(best->length) < minLength) return "";
-    return OrfRecord(name, " longest lenth=", static_cast<long long>(best->length), *best, residues_, header);
+    return OrfRecord(name, " longest lenth=", static_cast<long long>(best->length), *best, Residues(), header);
 }
 
 std::string Sequence::ClosestOrf(std::string& reference, const std::string& name, bool header,
                                  GeneticCodeSelector code, long long minLength, bool bothStrands) const {
     RemoveLineBreaks(reference);
-    const std::optional<OrfPiece> first = FirstForwardPiece(residues_, code);
+    const std::optional<OrfPiece> first = FirstForwardPiece(Residues(), code);
     if (!first) return "";
     OrfPiece best = *first;
-    std::string peptide = PiecePeptide(residues_, code, best);
+    std::string peptide = PiecePeptide(Residues(), code, best);
     long long bestScore = OrfAlignmentScore(peptide, reference);
-    OrfScan(residues_, code, bothStrands).ForEachPiece(minLength, [&](const OrfPiece& piece) {
-        peptide = PiecePeptide(residues_, code, piece);
+    OrfScan(Residues(), code, bothStrands).ForEachPiece(minLength, [&](const OrfPiece& piece) {
+        peptide = PiecePeptide(Residues(), code, piece);
         const long long score = OrfAlignmentScore(peptide, reference);
         if (score > bestScore) {
             best = piece;
@@ -57,7 +57,7 @@ std::string Sequence::ClosestOrf(std::string& reference, const std::string& name
         }
     });
     if (static_cast<long long>(best.length) < minLength) return "";
-    return OrfRecord(name, " similarest simscore=", bestScore, best, residues_, header);
+    return OrfRecord(name, " similarest simscore=", bestScore, best, Residues(), header);
 }
 
 long long OrfAlignmentScore(std::string& a, std::string& b) {

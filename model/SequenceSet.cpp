@@ -48,7 +48,7 @@ int SequenceSet::IndexOfName(const std::string& query, int matchType) const {
 }
 
 std::string SequenceSet::FindSequenceByName(std::string& query, int matchType) const {
-    return Residues(IndexOfName(query, matchType));
+    return std::string(Residues(IndexOfName(query, matchType)));
 }
 
 std::string SequenceSet::FindSequenceByName(const std::string& query, int matchType) const {

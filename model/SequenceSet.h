@@ -65,7 +65,7 @@ public:
     // gives an empty record.
     const SequenceRecord& Record(int index) const;
     const SequenceName& Name(int index) const { return Record(index).name; }
-    const std::string& Residues(int index) const { return Record(index).sequence.Residues(); }
+    std::string_view Residues(int index) const { return Record(index).sequence.Residues(); }
 
     // All records in order, for operations that work on the whole set (0-based, as vectors are).
     const std::vector<SequenceRecord>& Records() const { return records_; }

@@ -11,6 +11,7 @@
 
 #include "model/CancelToken.h"
 #include "model/HugePages.h"
+#include "model/ResidueStore.h"
 #include "model/SequenceSet.h"
 #include "model/TextCleaning.h"
 #include "model/TextFileWriter.h"
@@ -51,18 +52,12 @@ const char* nextHeaderGuess(const char* p, const char* end) {
 
 using RecordSink = std::function<bool(SequenceRecord&&)>;
 
-// What becomes of a record's residue buffer once the record is handed on.
-enum class ResidueBuffers {
-    Exact,   // the record is kept: it takes a buffer that holds about its letters and no more
-    Reused,  // the record is only looked at: its buffer returns to the parser for the next record
-};
-
 // Parses the bytes of a FASTA file line by line into records, as they arrive, and hands each record
-// on as soon as its last line is read.
+// on as soon as its last line is read. The buffers of a record that the receiver leaves in place
+// come back for the next record.
 class FastaParser {
 public:
-    FastaParser(const RecordSink& onRecord, const ProgressText& progress, ResidueBuffers buffers)
-        : onRecord_(onRecord), progress_(progress), buffers_(buffers) {}
+    FastaParser(const RecordSink& onRecord, const ProgressText& progress) : onRecord_(onRecord), progress_(progress) {}
 
     // Bytes of the file that follow the bytes of the next Parse call (a bound for sizing residues).
     void SetUnreadBytes(size_t unread) { unread_ = unread; }
@@ -137,19 +132,15 @@ private:
     }
 
     // Sizes the next record's residues by the distance to the next header seen in this buffer, so
-    // that a record read whole from the buffer is stored without another copy. A reused buffer only
+    // that a record read whole from the buffer is stored without another copy. The buffer only
     // ever grows.
     void reserveResidues(const char* from, const char* bufferEnd) {
         const auto guess = static_cast<size_t>(nextHeaderGuess(from, bufferEnd) - from);
-        const bool tooLarge = buffers_ == ResidueBuffers::Exact && !fitsClosely(guess, residues_.capacity());
-        if (guess > residues_.capacity() || tooLarge) {
+        if (guess > residues_.capacity()) {
             residues_ = std::string();
             resize(guess);
         }
     }
-
-    // Whether a text of size letters may keep a buffer of this capacity without wasting memory.
-    static bool fitsClosely(size_t size, size_t capacity) { return capacity - size <= size / 16 + 64; }
 
     // Grows the residues at least twofold, but never beyond what the rest of the file could add, so
     // one huge record does not end with up to twice its size allocated.
@@ -179,24 +170,14 @@ private:
         // Residues never begin with '>', or written out they would read back as a header. Only the
         // bytes of a broken multi-byte blank that cleaning removed can stand before such a letter.
         if (!residues_.empty() && residues_.front() == '>') residues_.erase(0, residues_.find_first_not_of('>'));
-        Sequence& target = record_.sequence;
-        if (buffers_ == ResidueBuffers::Reused || fitsClosely(residues_.size(), residues_.capacity())) {
-            target.SetCleanResidues(std::move(residues_));
-            residues_ = std::string();
-        } else {
-            target.SetCleanResidues(std::string(residues_));  // a copy holds exactly its letters
-            residues_.clear();
-        }
+        record_.sequence.SetCleanResidues(std::move(residues_));
         stopped_ = !onRecord_(std::move(record_));
-        if (buffers_ == ResidueBuffers::Reused) {
-            residues_ = record_.sequence.TakeResidues();  // empty when the receiver took the record
-            residues_.clear();
-        }
+        residues_ = record_.sequence.TakeResidues();  // empty when the receiver took the record
+        residues_.clear();
     }
 
     const RecordSink& onRecord_;
     const ProgressText& progress_;
-    const ResidueBuffers buffers_;
     Line line_ = Line::Start;
     bool inRecord_ = false;  // a header was read and its record is not handed on yet
     bool stopped_ = false;
@@ -242,8 +223,9 @@ bool parseFastaFile(const std::string& path, FastaParser& parser, bool& opened) 
     const bool knownSize = S_ISREG(info.st_mode);
     if (knownSize) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
+    // A pipe hands over at most its own capacity (64 kB) per read: a larger buffer would sit unused.
     const size_t readSize =
-        knownSize ? std::clamp(static_cast<size_t>(info.st_size) + 1, kSmallestRead, kReadSize) : kReadSize;
+        knownSize ? std::clamp(static_cast<size_t>(info.st_size) + 1, kSmallestRead, kReadSize) : kSmallestRead;
     // Not zero-filled: only the bytes read are ever looked at.
     const auto buffer = std::make_unique_for_overwrite<char[]>(readSize + kCarryLimit);
     size_t held = 0;          // bytes in the buffer not yet parsed
@@ -288,18 +270,25 @@ bool parseFastaFile(const std::string& path, FastaParser& parser, bool& opened) 
 
 bool ReadFastaRecords(const std::string& path, const std::function<bool(SequenceRecord&&)>& onRecord) {
     const ProgressText noProgress;
-    FastaParser parser(onRecord, noProgress, ResidueBuffers::Reused);
+    FastaParser parser(onRecord, noProgress);
     bool opened = false;
     return parseFastaFile(path, parser, opened);
 }
 
 bool SequenceSet::LoadFasta(const std::string& path, const ProgressText& progress) {
     records_.clear();
-    const RecordSink keep = [this](SequenceRecord&& record) {
-        records_.push_back(std::move(record));
+    // The residues go into large blocks of the set's own, the first one sized by the file (which
+    // bounds them); the parser's buffer is handed back for the next record.
+    struct stat info {};
+    const bool regular = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    ResidueStore store(regular ? static_cast<size_t>(info.st_size) : 0);
+    const RecordSink keep = [&](SequenceRecord&& record) {
+        std::string residues = record.sequence.TakeResidues();
+        records_.push_back({std::move(record.name), Sequence(store.Store(residues))});
+        record.sequence.SetCleanResidues(std::move(residues));
         return true;
     };
-    FastaParser parser(keep, progress, ResidueBuffers::Exact);
+    FastaParser parser(keep, progress);
     bool opened = false;
     const bool read = parseFastaFile(path, parser, opened);
     if (!opened) return false;

@@ -40,14 +40,14 @@ std::optional<std::string> FilterAgainstReference(SequenceSet& set, const std::s
                                                   bool markReversedNames) {
     const int referenceIndex = set.IndexOfName(referenceName, matchType);
     if (referenceIndex < 1) return std::nullopt;
-    const std::string reference = set.Residues(referenceIndex);
+    const std::string reference(set.Residues(referenceIndex));
     const int count = set.Count();
     if (progress.bar) progress.bar(0, count);
 
     std::vector<std::optional<float>> scores(static_cast<std::size_t>(count));
     std::vector<float> scored;
     for (int i = 1; i <= count; ++i) {
-        const std::string forward = set.Residues(i);
+        const std::string forward(set.Residues(i));
         const std::string reversed = ReverseComplementText(forward);
         const std::optional<float> x = score(reference, forward);
         const std::optional<float> y = score(reference, reversed);
@@ -204,5 +204,5 @@ std::string LongestSequence(const SequenceSet& set) {
             longest = &record;
         }
     }
-    return longest ? longest->sequence.Residues() : std::string();
+    return longest ? std::string(longest->sequence.Residues()) : std::string();
 }

@@ -14,6 +14,11 @@
 
 namespace {
 constexpr size_t kBufferSize = 1 << 20;
+// A WholeOrNothing file is synced before it takes its name anyway: a large one goes to the disk in
+// steps of this size while it is written, and each step leaves the page cache once it is on the
+// disk. The final sync then has little left to do, and a gigabyte written needs a few steps of
+// cache instead of a gigabyte of fresh memory.
+constexpr unsigned long long kDiskStep = 8 << 20;
 
 // A name beside path that nothing holds yet, hidden, unique to this process.
 std::string NameBeside(const std::string& path, const char* ending) {
@@ -65,7 +70,6 @@ TextFileWriter::TextFileWriter(const std::string& path, Target target) : path_(p
     }
     if (target == Target::WholeOrNothing) fd_ = CreateFileBeside(path_, temporary_);
     else fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    buffer_.reserve(kBufferSize);
 }
 
 TextFileWriter::~TextFileWriter() {
@@ -197,8 +201,24 @@ void TextFileWriter::writeAll(const char* data, size_t size) {
         } else {
             data += written;
             size -= static_cast<size_t>(written);
+            written_ += static_cast<unsigned long long>(written);
         }
     }
+    if (!temporary_.empty() && written_ - sent_ >= kDiskStep) streamToDisk();
+}
+
+void TextFileWriter::streamToDisk() {
+    // Errors here need no handling: the sync at Close reports any write that failed.
+    ::sync_file_range(fd_, static_cast<off_t>(sent_), static_cast<off_t>(written_ - sent_), SYNC_FILE_RANGE_WRITE);
+    if (sent_ > dropped_) {
+        const auto offset = static_cast<off_t>(dropped_);
+        const auto length = static_cast<off_t>(sent_ - dropped_);
+        ::sync_file_range(fd_, offset, length,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        ::posix_fadvise(fd_, offset, length, POSIX_FADV_DONTNEED);
+        dropped_ = sent_;
+    }
+    sent_ = written_;
 }
 
 namespace {

@@ -46,6 +46,9 @@ public:
 private:
     void flush();
     void writeAll(const char* data, size_t size);
+    // For a large WholeOrNothing file: starts writing what came since the last step to the disk, and
+    // drops the step before it (written by then) from the page cache.
+    void streamToDisk();
     // Flushes, syncs and closes the temporary file without placing it; false when any step failed.
     bool finish();
 
@@ -58,6 +61,10 @@ private:
     unsigned owner_ = 0;
     unsigned group_ = 0;
     std::string buffer_;
+    // Bytes of the file written, sent on to the disk, and dropped from the page cache.
+    unsigned long long written_ = 0;
+    unsigned long long sent_ = 0;
+    unsigned long long dropped_ = 0;
 };
 
 // Creates a new, empty file beside path (same folder, hidden name derived from path's name, unique to

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Corvidane needs to build, run and test.
 # Idempotent: when everything is present it prints nothing and returns at once.
-# Usage: scripts/setup.sh [--bench]   (--bench adds the peer tools the benchmarks compare against)
+# Usage: scripts/setup.sh [--bench|--fuzz]   (--bench adds the peer tools the benchmarks compare
+# against; --fuzz adds clang and libFuzzer for `make fuzz`)
 set -euo pipefail
 
 packages=(
@@ -21,6 +22,9 @@ packages=(
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(seqkit emboss hyperfine jq)
+fi
+if [[ "${1:-}" == "--fuzz" ]]; then
+  packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -19,6 +19,12 @@ DropTarget::DropTarget(QWidget* widget, std::function<void(const QStringList&)> 
 }
 
 namespace {
+bool IsWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp") ||
+           scheme == QLatin1String("ftps");
+}
+
 // A drag that starts inside the widget (moving a selection in a text box) is the widget's own.
 bool StartedInside(const QDropEvent* drop, const QObject* watched) {
     for (const QObject* source = drop->source(); source; source = source->parent())
@@ -36,23 +42,31 @@ bool DropTarget::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDropEvent*>(event);
-            const bool wanted = (drag->mimeData()->hasUrls() && onFiles_) || (drag->mimeData()->hasText() && onText_);
+            const bool wanted = (drag->mimeData()->hasUrls() && (onFiles_ || onWebAddress_)) ||
+                                (drag->mimeData()->hasText() && onText_);
             if (wanted) drag->acceptProposedAction();
             return wanted;
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             const QMimeData* data = drop->mimeData();
-            if (data->hasUrls() && onFiles_) {
+            if (data->hasUrls() && (onFiles_ || onWebAddress_)) {
                 QStringList paths;
+                QString webAddress;
                 for (const QUrl& url : data->urls()) {
-                    if (!url.isLocalFile()) continue;
+                    if (!url.isLocalFile()) {
+                        if (webAddress.isEmpty() && IsWebAddress(url)) webAddress = url.toString();
+                        continue;
+                    }
                     QString path = url.toLocalFile();
                     while (path.size() > 1 && path.endsWith('/')) path.chop(1);
                     paths.append(path);
                 }
                 drop->acceptProposedAction();
-                if (!paths.isEmpty()) onFiles_(paths);
+                if (!paths.isEmpty() && onFiles_)
+                    onFiles_(paths);
+                else if (paths.isEmpty() && !webAddress.isEmpty() && onWebAddress_)
+                    onWebAddress_(webAddress);
                 return true;
             }
             if (data->hasText() && onText_) {

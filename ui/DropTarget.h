@@ -12,6 +12,9 @@ class DropTarget : public QObject {
 public:
     DropTarget(QWidget* widget, std::function<void(const QStringList&)> onFiles,
                std::function<void(const QString&)> onText = {});
+    // Web addresses (http, https, ftp, ftps) dropped without local files arrive here, the first one
+    // only; without this handler they are ignored.
+    void setWebAddressHandler(std::function<void(const QString&)> onWebAddress) { onWebAddress_ = std::move(onWebAddress); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -19,4 +22,5 @@ protected:
 private:
     std::function<void(const QStringList&)> onFiles_;
     std::function<void(const QString&)> onText_;
+    std::function<void(const QString&)> onWebAddress_;
 };

@@ -55,7 +55,7 @@ bool WriteCompanion(const std::string& aligned, const std::string& companion, Pa
     WriteFastaRecord(out, set.Name(first).Text(), set.Residues(first));
     WriteFastaRecord(out, set.Name(second).Text(), set.Residues(second));
     if (!out.Close()) return false;
-    pair = {set.Residues(first), set.Residues(second)};
+    pair = {std::string(set.Residues(first)), std::string(set.Residues(second))};
     return true;
 }
 
@@ -265,7 +265,7 @@ Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& repo
             reporter.fileFailed(item.path, "cannot read");
             continue;
         }
-        Pair pair{set.Residues(1), set.Residues(2)};
+        Pair pair{std::string(set.Residues(1)), std::string(set.Residues(2))};
         if (options.alignFirst) {
             const std::string missing = MissingCmp2SeqAlignerStatus(options.mode);
             if (!missing.empty()) {

@@ -28,7 +28,7 @@ std::string ReadAlignment(const std::string& path, const char* which, Alignment&
     int records = 0;
     std::optional<std::string> unequal;  // the first record whose length differs; its name may be ""
     const bool read = ReadFastaRecords(path, [&](SequenceRecord&& record) {
-        const std::string& residues = record.sequence.Residues();
+        const std::string_view residues = record.sequence.Residues();
         if (++records == 1) alignment.length = residues.size();
         else if (residues.size() != alignment.length && !unequal)
             unequal = record.name.Text().empty() ? "record " + std::to_string(records) + " (no name)"

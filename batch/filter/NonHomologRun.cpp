@@ -111,7 +111,7 @@ Identification IdentifyFile(const SequenceSet& set, const std::string& reference
     for (int j = 1; j <= count; ++j) {
         reporter.progress(j, count);
         const std::string& name = set.Name(j).Text();
-        const std::string& query = set.Residues(j);
+        const std::string query(set.Residues(j));
         PairIdentity& pair = pairs[static_cast<std::size_t>(j - 1)];
         if (!HasLetter(query)) {
             pair.problem = "the record holds no residue";
@@ -149,7 +149,7 @@ Identification IdentifyFile(const SequenceSet& set, const std::string& reference
             ++rejected;
             continue;
         }
-        Homolog kept{name, combined ? pair.cutQuery : set.Residues(j)};
+        Homolog kept{name, combined ? pair.cutQuery : std::string(set.Residues(j))};
         WriteFastaRecord(fasta, kept.name, kept.residues);
         result.homologs.push_back(std::move(kept));
     }

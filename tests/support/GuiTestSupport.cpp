@@ -18,12 +18,14 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return true;
 }
 
-TestProgramFolder::TestProgramFolder() : TempFolder("corvidane-program-") {
+TestProgramFolder::TestProgramFolder() : TempFolder("corvidane-program-"), previous_(ProgramFolder()) {
     std::error_code ignored;
     std::filesystem::create_directory_symlink(std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/tools",
                                               file("tools"), ignored);
     SetProgramFolder(path());
 }
+
+TestProgramFolder::~TestProgramFolder() { SetProgramFolder(previous_); }
 
 namespace {
 QList<WindowRegistry::OpenRecord>& Opened() {

@@ -16,6 +16,10 @@ bool WaitUntil(const std::function<bool()>& condition,
 class TestProgramFolder : public TempFolder {
 public:
     TestProgramFolder();
+    ~TestProgramFolder();
+
+private:
+    std::string previous_;
 };
 
 inline QString Q(const std::string& text) { return QString::fromStdString(text); }

@@ -18,6 +18,8 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "batch/BatchWindows.h"
+#include "editor/EditorWindow.h"
+#include "editor/SequenceTextView.h"
 #include "model/IniFile.h"
 #include "support/FakeDesktopServices.h"
 #include "support/GuiTestSupport.h"
@@ -237,24 +239,18 @@ TEST_F(MainWindowTest, DroppedFilesOpenTheFirstWithinTheSizeLimit) {
 }
 
 TEST_F(MainWindowTest, DroppedTextReplacesWhatTheEditorLoaded) {
-    // Stands in for the editor: its created handler loads the pending file, as the editor's does.
-    registry().add("Corvidane::Editor", [](QWidget* owner) {
-        auto* editor = new QWidget(owner);
-        auto* box = new QPlainTextEdit(editor);
-        box->setObjectName("超级编辑框1");
-        box->setPlainText(Q(ReadBytes(g_EditorPendingFile)));
-        g_EditorPendingFile.clear();
-        (new QVBoxLayout(editor))->addWidget(box);
-        return editor;
-    }, false);
+    // The real editor: its created handler loads the pending file before the dropped text arrives.
+    RegisterEditorWindow();
     g_EditorPendingFile = program.write("waiting.fas", ">waiting\r\nAAAA\r\n");
     QMimeData text;
     text.setText(">dropped\nACGT\n");
     drop(&text);
-    QWidget* editor = registry().find("Corvidane::Editor");
+    auto* editor = qobject_cast<EditorWindow*>(registry().find("Corvidane::Editor"));
     registry().remove("Corvidane::Editor");
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(Unit<QPlainTextEdit>(editor, "超级编辑框1")->toPlainText(), ">dropped\nACGT\n");
+    EXPECT_EQ(editor->textBox()->text(), ">dropped\r\nACGT\r\n");
+    EXPECT_EQ(editor->currentFile(), program.file("waiting.fas"));
+    delete editor;
 }
 
 TEST_F(MainWindowTest, FileMenuOpensAnyFileFromTheProgramFolder) {

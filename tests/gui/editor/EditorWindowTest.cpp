@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -18,6 +17,7 @@
 #include "batch/BatchWindows.h"
 #include "batch/align/AlignWindow.h"
 #include "editor/EditorWindow.h"
+#include "editor/SequenceTextView.h"
 #include "support/GuiTestSupport.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
@@ -39,14 +39,17 @@ protected:
         RegisterBatchWindows();
         RegisterAnalysisWindows();
         ClearOpenedWindows();
+        // Modal windows (the Statistic window) are closed as soon as they show.
+        registry().setModalHook([](QWidget* window) { window->close(); });
     }
     void TearDown() override {
+        registry().setModalHook({});
         for (const char* title : {WindowTitle::Align, WindowTitle::Dna2Aa, WindowTitle::GetOrf, WindowTitle::Editor})
             while (QWidget* window = registry().find(QString::fromUtf8(title))) delete window;
     }
 
-    // The text box's own text with its lines joined by '\n'.
-    static QString shown(EditorWindow& editor) { return editor.textBox()->toPlainText(); }
+    // The text box's bytes.
+    static std::string shown(EditorWindow& editor) { return editor.textBox()->text(); }
     static QString statusPart(EditorWindow& editor, int part) { return editor.statusParts()->part(part); }
     static void click(EditorWindow& editor, int index) { editor.toolBarAction(index)->trigger(); }
     bool opened(const char* title) const {
@@ -65,7 +68,7 @@ TEST_F(EditorWindowTest, OpensThePendingFileAndClearsIt) {
     const std::string path = data.write("genes.fas", ">a\r\nACGT\r\n>b\nTTGA");
     g_EditorPendingFile = path;
     EditorWindow editor(nullptr);
-    EXPECT_EQ(shown(editor), ">a\nACGT\n>b\nTTGA\n");
+    EXPECT_EQ(shown(editor), ">a\r\nACGT\r\n>b\r\nTTGA\r\n");
     EXPECT_EQ(statusPart(editor, 0), Q("File: " + path));
     EXPECT_EQ(g_EditorPendingFile, "");
     EXPECT_EQ(g_EditorCurrentFile, path);
@@ -74,7 +77,7 @@ TEST_F(EditorWindowTest, OpensThePendingFileAndClearsIt) {
 
     // Nothing pending: an empty editor without a current file.
     EditorWindow empty(nullptr);
-    EXPECT_TRUE(shown(empty).isEmpty());
+    EXPECT_TRUE(shown(empty).empty());
     EXPECT_EQ(g_EditorCurrentFile, "");
 }
 
@@ -85,11 +88,11 @@ TEST_F(EditorWindowTest, ClickShowsLineAndColumnOfTheCaret) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     struct Case { int line, column; };
     for (const Case& at : {Case{3, 10}, Case{1, 1}, Case{2, 17}, Case{5, 3}}) {
-        QPlainTextEdit* box = editor.textBox();
-        QTextCursor cursor(box->document()->findBlockByNumber(at.line - 1));
-        cursor.setPosition(cursor.position() + at.column - 1);
-        const QRect caret = box->cursorRect(cursor);
+        SequenceTextView* box = editor.textBox();
+        const std::size_t position = box->buffer().LineStart(at.line - 1) + at.column - 1;
+        const QRect caret = box->caretRect(position);
         QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(caret.left() + 1, caret.center().y()));
+        EXPECT_EQ(box->cursorPosition(), position);
         EXPECT_EQ(statusPart(editor, 1), QStringLiteral("Position: %1:%2").arg(at.line).arg(at.column));
     }
 }
@@ -98,7 +101,7 @@ TEST_F(EditorWindowTest, SaveWritesCrLfToTheCurrentFileOrAskedPath) {
     const std::string path = data.write("genes.fas", ">a\nACGT\n");
     g_EditorPendingFile = path;
     EditorWindow editor(nullptr);
-    editor.textBox()->setPlainText(">a\nACGTTT\n>b\nCC");
+    editor.textBox()->setText(">a\r\nACGTTT\r\n>b\r\nCC");
     click(editor, EditorWindow::SaveButton);
     EXPECT_TRUE(dialogs->fileRequests.isEmpty());  // a current file is saved without asking
     EXPECT_EQ(ReadBytes(path), ">a\r\nACGTTT\r\n>b\r\nCC");
@@ -115,7 +118,7 @@ TEST_F(EditorWindowTest, SaveWritesCrLfToTheCurrentFileOrAskedPath) {
 
     // Without a current file Save asks for a path.
     EditorWindow fresh(nullptr);
-    fresh.textBox()->setPlainText(">new\nAAA\n");
+    fresh.textBox()->setText(">new\r\nAAA\r\n");
     dialogs->pathsToSave = {Q(data.file("new.fas"))};
     click(fresh, EditorWindow::SaveButton);
     EXPECT_EQ(ReadBytes(data.file("new.fas")), ">new\r\nAAA\r\n");
@@ -127,24 +130,24 @@ TEST_F(EditorWindowTest, FailedSaveIsReportedAndKeepsTheText) {
     const std::string path = data.write("stick/genes.fas", ">a\nACGT\n");
     g_EditorPendingFile = path;
     EditorWindow editor(nullptr);
-    editor.textBox()->setPlainText(">a\nedited\n");
+    editor.textBox()->setText(">a\r\nedited\r\n");
     std::filesystem::remove_all(data.file("stick"));
     click(editor, EditorWindow::SaveButton);
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].title, "Error:");
     EXPECT_EQ(statusPart(editor, 0), "Info: Error: Saved failed.");
-    EXPECT_EQ(shown(editor), ">a\nedited\n");
+    EXPECT_EQ(shown(editor), ">a\r\nedited\r\n");
     EXPECT_EQ(editor.currentFile(), path);
 }
 
 TEST_F(EditorWindowTest, SaveInAMissingFolderIsReportedAndKeepsTheCurrentFile) {
     EditorWindow editor(nullptr);
-    editor.textBox()->setPlainText(">a\nA\n");
+    editor.textBox()->setText(">a\r\nA\r\n");
     dialogs->pathsToSave = {Q(data.file("no/such/folder.fas"))};
     click(editor, EditorWindow::SaveButton);
     EXPECT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(editor.currentFile(), "");
-    EXPECT_EQ(shown(editor), ">a\nA\n");
+    EXPECT_EQ(shown(editor), ">a\r\nA\r\n");
 }
 
 TEST_F(EditorWindowTest, BytesThatAreNotUtf8SurviveOpenAndSave) {
@@ -162,7 +165,7 @@ TEST_F(EditorWindowTest, OpenLoadsAnySizeAndSetsTheFirstLength) {
     EditorWindow editor(nullptr);
     editor.toolBarAction(EditorWindow::ColorButton)->setChecked(true);
     click(editor, EditorWindow::OpenButton);
-    EXPECT_EQ(shown(editor), ">a\nAC-GT\n>b\nAC\n");
+    EXPECT_EQ(shown(editor), ">a\r\nAC-GT\r\n>b\r\nAC\r\n");
     EXPECT_EQ(editor.currentFile(), path);
     EXPECT_EQ(Unit<QLabel>(&editor, "标签长度信息")->text(), "length (1st seq) = 5");
     EXPECT_FALSE(editor.toolBarAction(EditorWindow::ColorButton)->isChecked());
@@ -173,7 +176,7 @@ TEST_F(EditorWindowTest, DropsReplaceTheText) {
     const std::string second = data.write("second.fas", ">two\nCCC\n");
     EditorWindow editor(nullptr);
     editor.OpenDroppedFileInEditor({Q(first), Q(second)});
-    EXPECT_EQ(shown(editor), ">one\nAAA\n");
+    EXPECT_EQ(shown(editor), ">one\r\nAAA\r\n");
     EXPECT_EQ(editor.currentFile(), first);
 
     // Dropped text keeps the current file, so Save writes it there.
@@ -183,7 +186,7 @@ TEST_F(EditorWindowTest, DropsReplaceTheText) {
     QCoreApplication::sendEvent(editor.textBox()->viewport(), &enter);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(editor.textBox()->viewport(), &drop);
-    EXPECT_EQ(shown(editor), ">dropped\nGGG\n");
+    EXPECT_EQ(shown(editor), ">dropped\r\nGGG\r\n");
     click(editor, EditorWindow::SaveButton);
     EXPECT_EQ(ReadBytes(first), ">dropped\r\nGGG\r\n");
 }
@@ -201,11 +204,10 @@ TEST_F(EditorWindowTest, TwentyMegabyteFileOpens) {
     g_EditorPendingFile = data.write("large.fas", fasta);
     EditorWindow editor(nullptr);
     editor.show();
-    QPlainTextEdit* box = editor.textBox();
-    EXPECT_EQ(box->document()->blockCount(), lines + 3);  // with the empty line after the last CR LF
-    EXPECT_EQ(box->document()->findBlockByNumber(lines + 1).text(), "ACGT");
-    box->moveCursor(QTextCursor::End);
-    box->ensureCursorVisible();
+    SequenceTextView* box = editor.textBox();
+    EXPECT_EQ(box->buffer().LineCount(), static_cast<std::size_t>(lines + 3));  // with the empty line after the last CR LF
+    EXPECT_EQ(box->buffer().Line(lines + 1), "ACGT");
+    box->setCursorPosition(box->text().size());
     editor.ShowCaretPosition();
     EXPECT_EQ(statusPart(editor, 1), QStringLiteral("Position: %1:1").arg(lines + 3));
 }
@@ -237,7 +239,7 @@ TEST_F(EditorWindowTest, AlignHandoffsOfTextGoThroughTheWorkFolder) {
     for (const AlignCase& c : cases) {
         SCOPED_TRACE(c.name);
         EditorWindow editor(nullptr);
-        editor.textBox()->setPlainText(">a\nAC-T\n>b\nACGT");
+        editor.textBox()->setText(">a\r\nAC-T\r\n>b\r\nACGT");
         c.command(editor);
         const std::string handed = g_TempFolder + c.handoffFile;
         EXPECT_EQ(g_AlignHandoffFile, handed);
@@ -258,9 +260,9 @@ TEST_F(EditorWindowTest, HandoffOfAFileGivesItAsSavedEvenAfterClear) {
     const std::string path = data.write("genes.fas", ">a\nACGT\n");
     g_EditorPendingFile = path;
     EditorWindow editor(nullptr);
-    editor.textBox()->setPlainText(">edited\nTTTT\n");
+    editor.textBox()->setText(">edited\r\nTTTT\r\n");
     click(editor, EditorWindow::ClearButton);
-    EXPECT_TRUE(shown(editor).isEmpty());
+    EXPECT_TRUE(shown(editor).empty());
     EXPECT_EQ(editor.currentFile(), path);
     click(editor, EditorWindow::AlignButton);
     EXPECT_EQ(g_AlignHandoffFile, path);
@@ -271,7 +273,7 @@ TEST_F(EditorWindowTest, HandoffOfAFileGivesItAsSavedEvenAfterClear) {
 TEST_F(EditorWindowTest, TranslateHandsTextOrFileToDna2Aa) {
     {
         EditorWindow editor(nullptr);
-        editor.textBox()->setPlainText(">x\nATGAAA\n");
+        editor.textBox()->setText(">x\r\nATGAAA\r\n");
         click(editor, EditorWindow::AaButton);
         EXPECT_EQ(ReadBytes(g_TempFolder + "_2DNA2aa.fas"), ">x\r\nATGAAA\r\n");
         QWidget* dna2aa = registry().find(QString::fromUtf8(WindowTitle::Dna2Aa));
@@ -300,7 +302,7 @@ TEST_F(EditorWindowTest, TranslateHandsTextOrFileToDna2Aa) {
 
 TEST_F(EditorWindowTest, SortAndOrfSetTheirValuesAndAskForTheirWindows) {
     EditorWindow editor(nullptr);
-    editor.textBox()->setPlainText(">s\nAAA\n");
+    editor.textBox()->setText(">s\r\nAAA\r\n");
     click(editor, EditorWindow::SortButton);
     const std::string handed = g_TempFolder + "_2sort.fas";
     EXPECT_EQ(ReadBytes(handed), ">s\r\nAAA\r\n");
@@ -339,7 +341,7 @@ TEST_F(EditorWindowTest, UnwritableWorkFolderStopsTheHandoff) {
     g_TempFolder = data.file("missing/");
     g_AlignHandoffFile = "before";
     EditorWindow editor(nullptr);
-    editor.textBox()->setPlainText(">a\nA\n");
+    editor.textBox()->setText(">a\r\nA\r\n");
     click(editor, EditorWindow::ScoreButton);
     EXPECT_EQ(g_AlignHandoffFile, "before");
     EXPECT_EQ(g_AlignMode, 9);
@@ -355,7 +357,7 @@ TEST_F(EditorWindowTest, GcRefusesAnEmptyTextAndExitClosesOnlyTheEditor) {
     click(*window, EditorWindow::GcButton);
     EXPECT_EQ(statusPart(*window, 0), "Warnning: There is no sequence available!");
     EXPECT_FALSE(opened(EditorWindowTitle::Statistic));
-    window->textBox()->setPlainText(">a\nGC\n");
+    window->textBox()->setText(">a\r\nGC\r\n");
     click(*window, EditorWindow::GcButton);
     EXPECT_TRUE(opened(EditorWindowTitle::Statistic));
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/ExternalAligners.h"
+#include "support/ScopedProgramFolder.h"
 #include "model/ProgramFolder.h"
 
 // The names the Align window, the format conversion and the other callers look for afterwards.
@@ -31,7 +32,7 @@ TEST(ExternalAligners, FileNamesStayWholeArguments) {
 }
 
 TEST(ExternalAligners, ProgramsLieUnderTheProgramFolder) {
-    SetProgramFolder("/opt/my corvidane");
+    const ScopedProgramFolder program("/opt/my corvidane");
     EXPECT_EQ(AlignerProgram(Aligner::Muscle), "/opt/my corvidane/tools/muscle");
     EXPECT_EQ(AlignerProgram(Aligner::Mafft), "/opt/my corvidane/tools/mafft/mafft");
     EXPECT_EQ(AlignerProgram(Aligner::Prank), "/opt/my corvidane/tools/prank/prank");

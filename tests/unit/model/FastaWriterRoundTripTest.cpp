@@ -29,7 +29,7 @@ std::vector<std::string> NamesOf(const SequenceSet& set) {
 }
 std::vector<std::string> ResiduesOf(const SequenceSet& set) {
     std::vector<std::string> residues;
-    for (const SequenceRecord& record : set.Records()) residues.push_back(record.sequence.Residues());
+    for (const SequenceRecord& record : set.Records()) residues.emplace_back(record.sequence.Residues());
     return residues;
 }
 

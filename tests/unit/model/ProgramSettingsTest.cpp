@@ -4,13 +4,14 @@
 
 #include "model/ProgramFolder.h"
 #include "model/ProgramSettings.h"
+#include "support/ScopedProgramFolder.h"
 #include "support/TempFolder.h"
 
 namespace {
 class ProgramSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetProgramFolder(folder.path()); }
     TempFolder folder;
+    ScopedProgramFolder program{folder.path()};
 };
 }  // namespace
 

@@ -20,7 +20,7 @@ std::vector<Piece> PiecesByDefinition(const Sequence& s, int code, bool bothStra
     for (const bool reverse : {false, true}) {
         if (reverse && !bothStrands) break;
         for (int frame = 1; frame <= 3; ++frame) {
-            std::string frameText = reverse ? s.ReverseComplement() : s.Residues();
+            std::string frameText = reverse ? s.ReverseComplement() : s.Text();
             frameText.erase(0, std::min<std::size_t>(frame - 1, frameText.size()));
             const std::string protein = s.Translate(code, "X", frame, reverse);
             std::size_t place = 0;  // 0-based amino-acid place of the current piece

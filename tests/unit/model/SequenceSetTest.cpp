@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "model/SequenceSet.h"
 #include "support/TempFolder.h"
 
@@ -16,7 +18,7 @@ struct Expected {
 
 std::vector<Expected> contents(const SequenceSet& set) {
     std::vector<Expected> out;
-    for (const auto& record : set.Records()) out.push_back({record.name.Text(), record.sequence.Residues()});
+    for (const auto& record : set.Records()) out.push_back({record.name.Text(), record.sequence.Text()});
     return out;
 }
 
@@ -116,6 +118,28 @@ TEST(SequenceSetLoad, LargeRecordsAndLongLines) {
     ASSERT_TRUE(set.LoadFasta(path));
     ASSERT_EQ(set.Count(), static_cast<int>(expected.size()));
     EXPECT_TRUE(contents(set) == expected);
+}
+
+// Loaded residues live in blocks the set's records share with their copies: a copy outlives the set
+// and a reload, and a change to one record reaches no other copy.
+TEST(SequenceSetLoad, LoadedResiduesOutliveTheSetAndChangeApart) {
+    TempFolder temp;
+    std::optional<SequenceSet> set(std::in_place);
+    ASSERT_TRUE(set->LoadFasta(temp.write("a.fasta", ">one\nAC\nGT\n>two\nGGG\n>three\n\n")));
+    const Sequence kept = set->GetRecord(2);
+    SequenceSet copy = *set;
+    ASSERT_TRUE(set->Records()[0].sequence.ReplaceAt(1, 1, "tt"));
+    EXPECT_EQ(set->Residues(1), "ttCGT");
+    EXPECT_EQ(copy.Residues(1), "ACGT");
+    ASSERT_TRUE(set->LoadFasta(temp.write("b.fasta", ">x\nCCCC\n")));
+    set.reset();
+    EXPECT_EQ(kept.Residues(), "GGG");
+    EXPECT_EQ(contents(copy), (std::vector<Expected>{{"one", "ACGT"}, {"two", "GGG"}, {"three", ""}}));
+    Sequence moved = std::move(copy.Records()[1].sequence);
+    EXPECT_EQ(moved.Residues(), "GGG");
+    EXPECT_EQ(moved.TakeResidues(), "GGG");
+    EXPECT_EQ(moved.Residues(), "");
+    EXPECT_EQ(kept.Residues(), "GGG");
 }
 
 TEST(SequenceSetLoad, ProgressTexts) {

@@ -74,8 +74,8 @@ TEST(SetRenaming, FromTable) {
     const SequenceSet set = MakeSet({{"a", "AC"}, {"b", "GG"}, {"c", "TT"}, {"d", "CC"}});
     // A repeated key keeps its first value; a line without TAB is skipped; a CR inside a new name
     // must not start a new line in the output; everything after a NUL is not read.
-    const std::string table = temp.write("t.map", std::string("a\tfirst\r\na\tsecond\nb\r\nc\tthird\tx\n"
-                                                              "d\tne\rw\n\0e\tnever\n", 51));
+    static constexpr char kTable[] = "a\tfirst\r\na\tsecond\nb\r\nc\tthird\tx\nd\tne\rw\n\0e\tnever\n";
+    const std::string table = temp.write("t.map", std::string(kTable, sizeof kTable - 1));
     EXPECT_TRUE(RenameFromTable(set, table, temp.file("out.fasta")));
     EXPECT_EQ(ReadBytes(temp.file("out.fasta")),
               ">first\r\nAC\r\n>b\r\nGG\r\n>third\r\nTT\r\n>ne w\r\nCC\r\n");

@@ -1,0 +1,46 @@
+#!/bin/bash
+# Batch runs through the real windows (offscreen) against their run functions alone and against plain
+# tools over the same files, timed with hyperfine in interleaved rounds (medians):
+#   DNA2AA over GENE_FILES gene files of 50 records: the window, the run function, `cat` of the files;
+#   Align with MUSCLE over ALIGN_FILES small files: the window, the run function, a shell loop of muscle3.
+#
+#   bench/compare_windows.sh [BUILD_DIR] [GENE_FILES] [ALIGN_FILES]   defaults: build, 5000, 500
+#   ROUNDS=5 bench/compare_windows.sh ...                              rounds (default 3)
+set -euo pipefail
+
+build=${1:-build}
+genes=${2:-5000}
+aligned=${3:-500}
+rounds=${ROUNDS:-3}
+bench="$build/bench/window_bench"
+[ -x "$bench" ] || cmake --build "$build" --target window_bench
+command -v muscle3 >/dev/null || { echo "muscle3 is not installed (scripts/setup.sh)" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/corvidane-windows-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+BENCH_WORK=$work
+source "$(dirname "$0")/rounds.sh"
+
+"$bench" genes "$work/genes" "$genes" 50
+"$bench" small "$work/small" "$aligned"
+mkdir "$work/loop"
+cat "$work"/genes/*.fas "$work"/small/*.fas >/dev/null
+
+bench_add "cat" "" "cat $work/genes/*.fas >/dev/null"
+bench_add "DNA2AA run function" "rm -f $work/genes/*.aa.fasta" "$bench dna2aa-run $work/genes"
+bench_add "DNA2AA window" "rm -f $work/genes/*.aa.fasta" "$bench dna2aa-window $work/genes 2>/dev/null"
+bench_add "muscle3 shell loop" "rm -f $work/loop/*" \
+    "for f in $work/small/*.fas; do muscle3 -in \"\$f\" -out \"$work/loop/\${f##*/}\" 2>/dev/null; done"
+bench_add "Align run function (MUSCLE)" "rm -f $work/small/*.muscle.fasta" "$bench align-run $work/small"
+bench_add "Align window (MUSCLE)" "rm -f $work/small/*.muscle.fasta" "$bench align-window $work/small 2>/dev/null"
+
+echo "DNA2AA over $genes gene files ($(du -sb "$work/genes" | cut -f1) bytes), Align over $aligned files; $rounds rounds"
+bench_run "$rounds"
+
+own_ms=$(awk -v w="${MEDIAN[Align window (MUSCLE)]}" -v l="${MEDIAN[muscle3 shell loop]}" -v n="$aligned" \
+    'BEGIN { printf "%.2f", (w - l) * 1000 / n }')
+echo "DNA2AA: window / run function = $(bench_ratio "DNA2AA window" "DNA2AA run function")  (goal <= 1.3)"
+echo "DNA2AA: run function / cat    = $(bench_ratio "DNA2AA run function" "cat")  (goal <= 3)"
+echo "Align:  window / muscle3 loop = $(bench_ratio "Align window (MUSCLE)" "muscle3 shell loop")  (goal <= 1.05)"
+echo "Align:  run function / loop   = $(bench_ratio "Align run function (MUSCLE)" "muscle3 shell loop")"
+echo "Align:  our own time per run  = $own_ms ms  (goal < 2)"

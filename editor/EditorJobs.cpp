@@ -1,0 +1,99 @@
+// The editor's work on workers: the too-short screen and the fetch of a dropped web address.
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "editor/EditorWindow.h"
+#include "editor/SequenceTextView.h"
+#include "model/FileHelpers.h"
+#include "model/HttpClient.h"
+#include "model/SequenceSet.h"
+#include "model/WorkFiles.h"
+#include "ui/BackgroundJob.h"
+#include "ui/JobGroup.h"
+#include "ui/PartStatusBar.h"
+#include "ui/WidgetText.h"
+
+namespace {
+struct TooShortResult {
+    std::string error;          // the work file could not be written
+    bool enoughRecords = false;
+    std::string report;         // the result box's text
+};
+}  // namespace
+
+void EditorWindow::StartTooShortFilter() {
+    if (tooShortFilterRunning() && !tooShortJob_->cancelRequested()) return;
+    // A stopped run that has not ended yet goes with its job; nothing of it is shown.
+    tooShortJob_ = std::make_unique<BackgroundJob>(BackgroundJob::Handlers{});
+    const bool stopWasEnabled = filterStop_->isEnabled();
+    filterRun_->setEnabled(false);
+    filterStop_->setEnabled(true);
+    BackgroundJob* job = tooShortJob_.get();
+    job->startWithResult(
+        [text = text_->text(), folder = workFolder(), aligned = alignedYes_->isChecked()](RunReporter& reporter) {
+            TooShortResult result;
+            SequenceSet set;
+            if (!LoadTextThroughWorkFile(folder, text, "_2filter.fas", set, result.error)) return result;
+            if (set.Count() < 2) return result;
+            result.enoughRecords = true;
+            const std::string ids = TooShortIds(set, aligned, reporter.cancelToken());
+            result.report = TooShortReport(ids, TimestampText());
+            return result;
+        },
+        [this, job, stopWasEnabled](TooShortResult result) {
+            if (job->cancelRequested()) return;
+            filterRun_->setEnabled(true);
+            if (!result.error.empty()) {
+                status_->setPart(0, FromBytes(result.error));
+                filterStop_->setEnabled(stopWasEnabled);
+            } else if (!result.enoughRecords) {
+                status_->setPart(0, QStringLiteral("Warnning: There is no more than 1 sequences! Exit!"));
+                filterStop_->setEnabled(stopWasEnabled);
+            } else {
+                filterResult_->setPlainText(FromProgramText(result.report));
+                filterStop_->setEnabled(false);
+            }
+        });
+}
+
+void EditorWindow::StopTooShortFilter() {
+    if (tooShortJob_) tooShortJob_->cancel();
+    filterRun_->setEnabled(true);
+    filterStop_->setEnabled(true);
+}
+
+bool EditorWindow::tooShortFilterRunning() const { return tooShortJob_ && tooShortJob_->isRunning(); }
+
+QString EditorWindow::fetchingText(const QString& url) { return QStringLiteral("Info: Fetching ") + url + QStringLiteral(" ..."); }
+
+void EditorWindow::FetchDroppedUrl(const QString& url) {
+    // A new drop replaces a fetch still on its way.
+    if (fetchId_) fetches_->cancel(fetchId_);
+    status_->setPart(0, fetchingText(url));
+    const int id = fetches_->start(
+        [address = ToBytes(url)](RunReporter& reporter) {
+            HttpGetOptions options;
+            options.cancelled = [&reporter] { return reporter.cancelled(); };
+            options.stallSeconds = 30;
+            return HttpGet(address, options);
+        },
+        [this, url](HttpResponse response) {
+            fetchId_ = 0;
+            if (!response.ok) {
+                // The text stays as it was: a failed fetch never empties the editor.
+                status_->setPart(0, QStringLiteral("Error: cannot fetch ") + url + QStringLiteral(": ") +
+                                        FromBytes(response.error));
+                return;
+            }
+            if (response.body.empty()) {
+                status_->setPart(0, QStringLiteral("Error: nothing came from ") + url);
+                return;
+            }
+            text_->replaceAll(WithCrLfLineEnds(response.body));
+            status_->setPart(0, QStringLiteral("Info: Fetched ") + url);
+        });
+    fetchId_ = id;
+}
+
+bool EditorWindow::fetching() const { return fetches_->pending(); }

@@ -1,0 +1,52 @@
+#include "editor/StatisticWindow.h"
+
+#include <QVBoxLayout>
+
+#include "editor/EditorWindow.h"
+#include "editor/GcBarChartWidget.h"
+#include "editor/SequenceTextView.h"
+#include "model/EditorAnalyses.h"
+#include "model/SequenceSet.h"
+#include "model/WorkFiles.h"
+#include "ui/DialogService.h"
+#include "ui/JobGroup.h"
+#include "ui/Units.h"
+#include "ui/WidgetText.h"
+#include "ui/WindowRegistry.h"
+
+StatisticWindow::StatisticWindow(QWidget* owner)
+    : QWidget(owner, Qt::Window), editor_(qobject_cast<EditorWindow*>(owner)), jobs_(std::make_unique<JobGroup>()) {
+    setWindowTitle(QString::fromUtf8(EditorWindowTitle::Statistic));
+    resize(900, 480);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(2, 2, 3, 28);
+    chart_ = Named(new GcBarChartWidget(this), "柱状图控件1");
+    column->addWidget(chart_);
+    if (!editor_) return;
+    // The text as it is now; the window is modal, so it does not change meanwhile.
+    struct Chart {
+        std::vector<GcBar> bars;
+        std::string error;
+    };
+    jobs_->start(
+        [text = editor_->textBox()->text(), folder = editor_->workFolder()](RunReporter& reporter) {
+            Chart chart;
+            SequenceSet set;
+            if (LoadTextThroughWorkFile(folder, text, "_2GC.fas", set, chart.error))
+                chart.bars = GcContentBars(set, reporter.cancelToken());
+            return chart;
+        },
+        [this](Chart chart) {
+            chart_->setBars(std::move(chart.bars));
+            if (!chart.error.empty()) ShowMessage(this, FromBytes(chart.error), QStringLiteral("Error:"), MessageIcon::Error);
+        });
+}
+
+StatisticWindow::~StatisticWindow() { jobs_.reset(); }
+
+bool StatisticWindow::computing() const { return jobs_->pending(); }
+
+void RegisterStatisticWindow() {
+    WindowRegistry::instance().add(
+        QString::fromUtf8(EditorWindowTitle::Statistic), [](QWidget* owner) { return new StatisticWindow(owner); }, false);
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class EditorWindow;
+class GcBarChartWidget;
+class JobGroup;
+
+// "Corvidane::Editor::Statistic": a bar chart of the GC content of every record of its editor's
+// text, computed on a worker from the text as it was when the window opened.
+class StatisticWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatisticWindow(QWidget* owner);
+    ~StatisticWindow() override;
+
+    GcBarChartWidget* chart() const { return chart_; }
+    bool computing() const;
+
+private:
+    QPointer<EditorWindow> editor_;
+    GcBarChartWidget* chart_ = nullptr;
+    std::unique_ptr<JobGroup> jobs_;
+};
+
+void RegisterStatisticWindow();

@@ -1,0 +1,99 @@
+// FASTA reading: a file and a pipe fed in arbitrary chunks give the same records; LoadFasta agrees
+// with the streamed reader; what SaveFasta writes reads back as the same records; cleaning leaves no
+// blank. Input: one byte that shapes the pipe's chunks, then the file's bytes.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+#include <vector>
+
+#include "fuzz/FuzzSupport.h"
+#include "model/SequenceSet.h"
+#include "model/TextCleaning.h"
+#include "model/TextFileWriter.h"
+
+namespace {
+
+std::vector<SequenceRecord> Records(const std::string& path, bool& read) {
+    std::vector<SequenceRecord> records;
+    read = ReadFastaRecords(path, [&](SequenceRecord&& record) {
+        records.push_back(record);
+        return true;
+    });
+    return records;
+}
+
+// The bytes through a pipe, written in chunks of sizes drawn from the seed, read by the same reader.
+std::vector<SequenceRecord> ThroughPipe(std::string_view bytes, unsigned seed) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) std::abort();
+    std::thread writer([&] {
+        unsigned state = seed * 2654435761u + 1;
+        for (size_t at = 0; at < bytes.size();) {
+            state = state * 1103515245u + 12345u;
+            const size_t chunk = std::min<size_t>(bytes.size() - at, 1 + (state >> 16) % ((state & 0x100) ? 7 : 5000));
+            const ssize_t written = write(fds[1], bytes.data() + at, chunk);
+            if (written <= 0) break;  // the reader stopped early (at a NUL byte) and closed its end
+            at += static_cast<size_t>(written);
+        }
+        close(fds[1]);
+    });
+    bool read = false;
+    std::vector<SequenceRecord> records = Records("/proc/self/fd/" + std::to_string(fds[0]), read);
+    close(fds[0]);
+    writer.join();
+    FUZZ_CHECK(read, "a pipe reads");
+    return records;
+}
+
+bool HoldsBlankOrLineBreak(const std::string& text) {
+    return text.find_first_of(" \r\n") != std::string::npos || text.find(kFullWidthBlank) != std::string::npos;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::signal(SIGPIPE, SIG_IGN);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Input input(data, size);
+    const unsigned seed = input.Byte();
+    const std::string_view bytes = input.Rest();
+
+    std::string cleaned(bytes);
+    CleanResidueText(cleaned);
+    FUZZ_CHECK(!HoldsBlankOrLineBreak(cleaned), "cleaning leaves no blank or line break");
+
+    const std::string path = fuzz::Write("in.fas", bytes);
+    bool read = false;
+    const std::vector<SequenceRecord> fromFile = Records(path, read);
+    FUZZ_CHECK(read, "a regular file reads");
+    for (const SequenceRecord& record : fromFile) {
+        FUZZ_CHECK(!HoldsBlankOrLineBreak(record.sequence.Residues()), "residues hold no blank or line break");
+        FUZZ_CHECK(!record.sequence.Residues().starts_with('>'), "residues never begin with '>'");
+    }
+
+    SequenceSet set;
+    FUZZ_CHECK(set.LoadFasta(path), "LoadFasta reads what the streamed reader reads");
+    FUZZ_CHECK(set.Records() == fromFile, "LoadFasta and the streamed reader give the same records");
+
+    FUZZ_CHECK(ThroughPipe(bytes, seed) == fromFile, "a pipe fed in chunks gives the file's records");
+
+    const std::string saved = fuzz::File("saved.fas");
+    FUZZ_CHECK(set.SaveFasta(saved), "SaveFasta writes");
+    SequenceSet reloaded;
+    FUZZ_CHECK(reloaded.LoadFasta(saved), "the saved file reads");
+    FUZZ_CHECK(reloaded.Count() == set.Count(), "save and reload keep the number of records");
+    for (int i = 1; i <= set.Count(); ++i) {
+        // A name reads back as its header line reads: a CR inside it was written as a blank.
+        FUZZ_CHECK(reloaded.Name(i).Text() == SequenceName(HeaderLine(set.Name(i).Text())).Text(),
+                   "save and reload keep every name");
+        FUZZ_CHECK(reloaded.Residues(i) == set.Residues(i), "save and reload keep every record's residues");
+    }
+    FUZZ_CHECK(reloaded.ToFastaText() == set.ToFastaText() || reloaded.Records() != set.Records(),
+               "the FASTA text follows the records");
+    return 0;
+}

@@ -1,0 +1,41 @@
+#include "model/WorkFiles.h"
+
+#include <functional>
+
+#include "model/FileHelpers.h"
+#include "model/ScratchFolder.h"
+#include "model/SequenceSet.h"
+#include "model/TextFileWriter.h"
+
+namespace {
+// Writes the text into a scratch folder of its own, hands the file's path to use, and removes the
+// folder with the file.
+bool WithWorkFile(const std::string& workFolder, const std::string& text, const char* fileName, std::string& error,
+                  const std::function<void(const std::string&)>& use) {
+    const ScratchFolder scratch(workFolder, "editor");
+    if (!scratch.ok()) {
+        error = "Error: cannot write " + workFolder + fileName + " (" + scratch.error() + ")";
+        return false;
+    }
+    const std::string path = scratch.file(fileName);
+    TextFileWriter out(path, TextFileWriter::Target::InPlace);
+    out.Write(text);
+    if (!out.Close()) {
+        error = "Error: cannot write " + path;
+        return false;
+    }
+    use(path);
+    return true;
+}
+}  // namespace
+
+bool LoadTextThroughWorkFile(const std::string& workFolder, const std::string& text, const char* fileName,
+                             SequenceSet& set, std::string& error) {
+    return WithWorkFile(workFolder, text, fileName, error, [&](const std::string& path) { set.LoadFasta(path); });
+}
+
+bool FastaOneLineThroughWorkFile(const std::string& workFolder, const std::string& text, const char* fileName,
+                                 std::string& oneLine, std::string& error) {
+    return WithWorkFile(workFolder, text, fileName, error,
+                        [&](const std::string& path) { oneLine = ReadFastaOneLine(path); });
+}

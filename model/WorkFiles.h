@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+class SequenceSet;
+
+// The editor's analyses read its text as a file, as the sequence set and the one-line reader do.
+// Each call writes the text under its work-file name into a private folder of its own under the
+// work folder, so two editors (or two calls) never share a file, and removes the folder when done,
+// also after a failure. error receives "Error: cannot write " + path when the file cannot be written.
+
+// The text as a loaded set.
+bool LoadTextThroughWorkFile(const std::string& workFolder, const std::string& text, const char* fileName,
+                             SequenceSet& set, std::string& error);
+// The text's FASTA records with each sequence on one line (ReadFastaOneLine).
+bool FastaOneLineThroughWorkFile(const std::string& workFolder, const std::string& text, const char* fileName,
+                                 std::string& oneLine, std::string& error);
