@@ -149,8 +149,9 @@ void MainWindow::buildToolBars() {
 
 void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    connect(file->addAction(QStringLiteral("Open a fasta file")), &QAction::triggered, this,
-            &MainWindow::OpenFastaFromMenu);
+    QAction* open = file->addAction(QStringLiteral("Open a fasta file"));
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, &MainWindow::OpenFastaFromMenu);
 
     QMenu* align = menuBar()->addMenu(QStringLiteral("&Align"));
     const char* alignItems[] = {"Align", "Alignment trimming", "Alignment identity", "Alignment format conversion"};

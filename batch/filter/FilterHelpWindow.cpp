@@ -6,6 +6,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "ui/DialogKeys.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/ReadableColors.h"
@@ -32,6 +33,7 @@ FilterHelpWindow::FilterHelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) 
     layout->addWidget(text_, 1);
     layout->addWidget(status);
     showHelpText();
+    UseDialogKeys(this);
 }
 
 void FilterHelpWindow::changeEvent(QEvent* event) {
