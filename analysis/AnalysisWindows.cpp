@@ -5,6 +5,7 @@
 #include "analysis/cmp2seq/Cmp2SeqWindow.h"
 #include "analysis/codeml/CodemlWindow.h"
 #include "analysis/dna2aa/Dna2AaWindow.h"
+#include "analysis/genbank/GenBankWindow.h"
 #include "analysis/genedrawer/GeneDrawerHelpWindow.h"
 #include "analysis/genedrawer/GeneDrawerWindow.h"
 #include "analysis/getorf/GetOrfWindow.h"
@@ -20,4 +21,5 @@ void RegisterAnalysisWindows() {
     RegisterCmp2SeqInputDialog();
     RegisterGeneDrawerWindow();
     RegisterGeneDrawerHelpWindow();
+    RegisterGenBankWindow();
 }

@@ -188,7 +188,8 @@ std::optional<float> BranchLengthOutliers(const SequenceSet& set, const std::str
         out.Write("\r\n\r\n");
         out.WriteLine(kStars);
         out.WriteLine("===>All IDs with branch lengths:");
-        for (const NewickBranch& branch : tree->branches) out.WriteLine(FormatSingle(branch.length) + "\t" + branch.label);
+        for (const NewickBranch& branch : tree->branches)
+            out.WriteLine(FormatSingle(branch.length) + "\t" + branch.label);
         out.Close();
     }
     return cutoff;

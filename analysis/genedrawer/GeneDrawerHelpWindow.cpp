@@ -27,6 +27,20 @@ Gene1	exon	501	700</pre>
 <p>A FASTA text holds the whole gene in a record named <tt>whole_gene_seq</tt> and the exons in records
 named like <tt>exon_1_group1 Yes</tt>: the number after <tt>_group</tt> puts exons on one line, and
 <tt>Yes</tt> says the exon comes from the same sample as the gene (<tt>No</tt> for another sample).</p>
+<pre>&gt;whole_gene_seq
+ATGCAAGCCTTGGTAGGAAGTCCCATAGCG...
+&gt;exon_1_group1     Yes
+ATGCAAGCCTTGGTAG...
+&gt;exon_2_group1     Yes
+...
+&gt;exon_1_group2     No
+ATGCAAGCGTTGGTAG...</pre>
+<ul>
+<li><i>Yes</i>: the exon is searched in the gene as it is, else as its reverse complement;</li>
+<li><i>No</i> (anything but <i>Yes</i>): MAFFT aligns the exon, or its reverse complement, with the gene;
+the exon is placed when the alignment's mean pair score reaches 0.85;</li>
+<li>records with other names are ignored; exons that cannot be placed are named in the status bar.</li>
+</ul>
 )";
 }  // namespace
 

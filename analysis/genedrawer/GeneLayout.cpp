@@ -40,7 +40,10 @@ std::optional<GeneLayout> LayoutGene(const GeneModel& gene, int boardWidth, int 
 }
 
 GeneDrawing LayoutGeneTable(const std::vector<GeneTableRow>& rows, int boardWidth, int h) {
-    GeneModels models = GroupGeneRows(rows);
+    return LayoutGeneModels(GroupGeneRows(rows), boardWidth, h);
+}
+
+GeneDrawing LayoutGeneModels(GeneModels models, int boardWidth, int h) {
     GeneDrawing drawing;
     drawing.problems = std::move(models.problems);
     for (size_t i = 0; i < models.genes.size(); ++i) {

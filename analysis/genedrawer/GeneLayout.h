@@ -45,3 +45,5 @@ struct GeneDrawing {
     std::vector<std::string> problems;  // from GroupGeneRows, then genes that cannot be scaled
 };
 GeneDrawing LayoutGeneTable(const std::vector<GeneTableRow>& rows, int boardWidth, int h);
+// The same for genes already gathered (their problems come first).
+GeneDrawing LayoutGeneModels(GeneModels models, int boardWidth, int h);

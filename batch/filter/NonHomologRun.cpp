@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "model/BatchOutputPath.h"
 #include "batch/align/AlignerRun.h"
+#include "model/BatchOutputPath.h"
 #include "model/CancelToken.h"
 #include "model/ConsoleLines.h"
 #include "model/ExternalAligners.h"
@@ -82,7 +82,8 @@ PairIdentity AlignPair(const std::string& seq1, const std::string& seq2, bool wa
         return pair;
     }
     if (wantCut) {
-        if (auto cut = CutTextsToReference(alignment, "seq1")) pair.cutQuery = std::move((*cut)[static_cast<std::size_t>(queryIndex - 1)]);
+        if (auto cut = CutTextsToReference(alignment, "seq1"))
+            pair.cutQuery = std::move((*cut)[static_cast<std::size_t>(queryIndex - 1)]);
     }
     return pair;
 }
@@ -107,21 +108,15 @@ Identification IdentifyFile(const SequenceSet& set, const std::string& reference
     const int count = set.Count();
     std::vector<PairIdentity> pairs(static_cast<std::size_t>(count));
     std::vector<float> measured;
-    std::string log;
     for (int j = 1; j <= count; ++j) {
         reporter.progress(j, count);
         const std::string& name = set.Name(j).Text();
-        const std::string query(set.Residues(j));
         PairIdentity& pair = pairs[static_cast<std::size_t>(j - 1)];
-        if (!HasLetter(query)) {
-            pair.problem = "the record holds no residue";
-        } else {
-            pair = CompareTwoSequences(reference, query, options.considerReverseComplement, combined, folder,
-                                       reporter.cancelToken());
-            if (pair.cancelled) {
-                result.cancelled = true;
-                return result;
-            }
+        pair = CompareTwoSequences(reference, std::string(set.Residues(j)), options.considerReverseComplement,
+                                   combined, folder, reporter.cancelToken());
+        if (pair.cancelled) {
+            result.cancelled = true;
+            return result;
         }
         std::string line = "    Seq-" + std::to_string(j) + ": " + IdentityText(pair.identity) + "\t" + name;
         if (pair.identity) measured.push_back(*pair.identity);
@@ -140,7 +135,6 @@ Identification IdentifyFile(const SequenceSet& set, const std::string& reference
     report.WriteLine(combined ? "[Identification of Non-homologs]:" : "[Non-homologs]:");
     int rejected = 0;
     for (int j = 1; j <= count; ++j) {
-        reporter.progress(j, count);
         const PairIdentity& pair = pairs[static_cast<std::size_t>(j - 1)];
         const std::string& name = set.Name(j).Text();
         const bool homolog = pair.identity && *pair.identity >= *cutoff;  // a measured identity means a cutoff
@@ -262,9 +256,9 @@ PairIdentity CompareTwoSequences(const std::string& reference, const std::string
 
     // The shorter of the two is turned around.
     const bool reverseQuery = query.size() < reference.size();
-    PairIdentity backward = reverseQuery
-                                ? AlignPair(reference, ReverseComplementText(query), wantCutQuery, folder, "_2cmpSeq2", cancel)
-                                : AlignPair(ReverseComplementText(reference), query, wantCutQuery, folder, "_2cmpSeq2", cancel);
+    const std::string seq1 = reverseQuery ? reference : ReverseComplementText(reference);
+    const std::string seq2 = reverseQuery ? ReverseComplementText(query) : query;
+    PairIdentity backward = AlignPair(seq1, seq2, wantCutQuery, folder, "_2cmpSeq2", cancel);
     if (backward.cancelled) return backward;
     const bool better = backward.identity && (!forward.identity || *backward.identity > *forward.identity);
     if (!better) return forward;
@@ -307,7 +301,7 @@ NonHomologResult IdentifyNonHomologs(const NonHomologOptions& options, RunReport
             reporter.fileFailed(item.path, "cannot read");
             failed = true;
         } else if (set.Count() == 0) {
-            reporter.fileFailed(item.path, "holds no FASTA record:");
+            reporter.fileFailed(item.path, "found no FASTA record in");
             failed = true;
         }
 
@@ -327,7 +321,8 @@ NonHomologResult IdentifyNonHomologs(const NonHomologOptions& options, RunReport
         }
 
         if (!failed && toAlign) {
-            const AlignmentEnd aligned = AlignWithReference(std::move(*toAlign), reference, folder.path(), item.path, reporter);
+            const AlignmentEnd aligned =
+                AlignWithReference(std::move(*toAlign), reference, folder.path(), item.path, reporter);
             if (aligned == AlignmentEnd::Cancelled) return {NonHomologEnd::Cancelled, result.failedFiles};
             failed = aligned == AlignmentEnd::Failed;
             if (!failed) reporter.outputAdded(ReferenceCutPath(item.path));
@@ -337,7 +332,8 @@ NonHomologResult IdentifyNonHomologs(const NonHomologOptions& options, RunReport
     }
 
     if (options.align)
-        reporter.status(result.failedFiles == 0 ? "Info:  Alignment & Cut completed!" : "Info:  Alignment & Cut failed!");
+        reporter.status(result.failedFiles == 0 ? "Info:  Alignment & Cut completed!"
+                                                : "Info:  Alignment & Cut failed!");
     else
         reporter.status("Info:  Identification of non-homologs completed!");
     return result;

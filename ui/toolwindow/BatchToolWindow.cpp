@@ -92,7 +92,7 @@ QListWidget* BatchToolWindow::buildListBlock(QBoxLayout* into, const FileListUni
 
     auto* buttons = new QVBoxLayout;
     auto* scan = MakeButton(this, units.scanButton, tr("Add files..."));
-    auto* remove = MakeButton(this, units.deleteButton, tr("Delete ticked"));
+    auto* remove = units.deleteButton ? MakeButton(this, units.deleteButton, tr("Delete ticked")) : nullptr;
     auto* clear = MakeButton(this, units.clearButton, tr("Clear list"));
     auto* tickAllRadio = new QRadioButton(QStringLiteral("check all"), this);
     tickAllRadio->setObjectName(QString::fromUtf8(units.tickAllRadio));
@@ -104,19 +104,22 @@ QListWidget* BatchToolWindow::buildListBlock(QBoxLayout* into, const FileListUni
     radios->addButton(invertRadio);
     for (QWidget* w : {static_cast<QWidget*>(scan), static_cast<QWidget*>(remove), static_cast<QWidget*>(clear),
                        static_cast<QWidget*>(tickAllRadio), static_cast<QWidget*>(invertRadio)})
-        buttons->addWidget(w);
+        if (w) buttons->addWidget(w);
     buttons->addStretch(1);
     listRow->addLayout(buttons);
     into->addLayout(listRow, 2);
 
     connect(scan, &QPushButton::clicked, this, [this, list] { addFilesByDialog(list); });
-    connect(remove, &QPushButton::clicked, this, [this, list] { deleteClicked(list); });
+    if (remove) connect(remove, &QPushButton::clicked, this, [this, list] { deleteClicked(list); });
     connect(clear, &QPushButton::clicked, this, [this, list] { clearList(list); });
     connect(tickAllRadio, &QRadioButton::clicked, this, [this, list] { tickAll(list); });
     connect(invertRadio, &QRadioButton::clicked, this, [this, list] { invertTicks(list); });
-    connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { openItem(list); });
-    auto* drop = new DropTarget(list, [this, list](const QStringList& paths) { addDroppedFiles(paths, list); });
-    drop->setObjectName(QString::fromUtf8(units.dropTarget));
+    if (units.opensOnDoubleClick)
+        connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { openItem(list); });
+    if (units.dropTarget) {
+        auto* drop = new DropTarget(list, [this, list](const QStringList& paths) { addDroppedFiles(paths, list); });
+        drop->setObjectName(QString::fromUtf8(units.dropTarget));
+    }
     return list;
 }
 

@@ -20,7 +20,8 @@ class QPlainTextEdit;
 class QRadioButton;
 class PartStatusBar;
 
-// Unit names of a window's file-list block; the windows differ only in their button names.
+// Unit names of a window's file-list block; the windows differ only in their button names. A null
+// delete button or drop target leaves that piece out.
 struct FileListUnits {
     const char* list = "选择列表框1";
     const char* caption = "标签1";
@@ -36,6 +37,7 @@ struct FileListUnits {
     const char* dialogFilter = "*.fas (*.fa*)";
     // Paths chosen in one dialog or dropped at once are added in ascending order, case ignored.
     bool sortAdded = false;
+    bool opensOnDoubleClick = true;  // a double-clicked file is opened (openItem)
     QList<int> statusWidths = {0};  // the status bar's parts; part 0 gets every status text
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,7 +13,11 @@
 
 #include "analysis/genedrawer/GeneDrawerHelpWindow.h"
 #include "analysis/genedrawer/GeneDrawerWindow.h"
+#include "analysis/genedrawer/DrawingBoardWidget.h"
+#include "analysis/genedrawer/SequenceDrawingWidget.h"
+#include "model/Sequence.h"
 #include "support/GuiTestSupport.h"
+#include "support/ScopedProgramFolder.h"
 #include "ui/Colors.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
@@ -53,9 +58,14 @@ TEST_F(GeneDrawerWindowTest, StartsEmptyWithGreenExonsRedIntronsAndHeight30) {
     EXPECT_EQ(Unit<QComboBox>(&window, "组合框1")->currentText(), "30");
     EXPECT_EQ(window.board().size(), QSize(597, 406));
     EXPECT_EQ(pixel(300, 200), kWhite);
-    // Drawing from sequences is not available yet: its Run button is there but disabled.
-    EXPECT_FALSE(Unit<QPushButton>(&window, "按钮8")->isEnabled());
-    EXPECT_TRUE(Unit<QPushButton>(&window, "图片框1")->isEnabled());
+    // The sequences page starts the same way, on a board of its own.
+    SequenceDrawingWidget* page = window.sequencePage();
+    EXPECT_EQ(page->board().size(), QSize(892, 180));
+    EXPECT_EQ(page->exonPicker()->color(), 0x00FF00u);
+    EXPECT_EQ(page->intronPicker()->color(), 0x0000FFu);
+    EXPECT_EQ(Unit<QComboBox>(&window, "组合框2")->currentText(), "30");
+    EXPECT_TRUE(Unit<QPushButton>(&window, "按钮8")->isEnabled());
+    EXPECT_TRUE(Unit<QPlainTextEdit>(&window, "编辑框1")->toPlainText().isEmpty());
 }
 
 TEST_F(GeneDrawerWindowTest, RunDrawsExonBoxesAndIntronLineThenSavesPng) {
@@ -205,4 +215,116 @@ TEST_F(GeneDrawerWindowTest, HelpOpensModallyFromTheSequencesPage) {
     EXPECT_EQ(OpenedWindows()[0].title, "Corvidane::Help::Drawer");
     EXPECT_EQ(OpenedWindows()[0].modality, Modality::Modal);
     EXPECT_EQ(helpStatus, "Info: Please follow the above format to correctly draw the genes.");
+}
+
+namespace {
+// The sequences page with the gene's own exons only (no MAFFT): a 210-letter gene of 100 A's, a
+// 50-letter exon at 101-150 and 60 T's. On the 892-pixel board the gene's positions p map to
+// x = 5 + p * 882 / 210, so the exon's box runs from x 429 to x 635.
+const std::string kExon = "GGCATTCAGCGTTACCGATCGGATCCTTAGCAGCTAGGCTTACGATCGAC";
+const std::string kGene = std::string(100, 'A') + kExon + std::string(60, 'T');
+
+class GeneDrawerSequencesTest : public ::testing::Test {
+protected:
+    GeneDrawerSequencesTest() : savedTempFolder_(g_TempFolder) {
+        g_TempFolder = program.path() + "/tmp/";
+        std::filesystem::create_directories(g_TempFolder);
+    }
+    ~GeneDrawerSequencesTest() override { g_TempFolder = savedTempFolder_; }
+
+    void run(const std::string& text) {
+        page()->text()->setPlainText(Q(text));
+        Unit<QPushButton>(&window, "按钮8")->click();
+        ASSERT_TRUE(WaitUntil([&] { return !page()->isRunning() && page()->placements(); }));
+        QCoreApplication::processEvents();
+    }
+    SequenceDrawingWidget* page() const { return window.sequencePage(); }
+    QRgb pixel(int x, int y) const { return page()->board().pixel(x, y); }
+
+    TestProgramFolder program;
+    ScopedDialogStub dialogs;
+    TempFolder data;
+    GeneDrawerWindow window;
+
+private:
+    std::string savedTempFolder_;
+};
+}  // namespace
+
+TEST_F(GeneDrawerSequencesTest, SameSampleExonsDrawByTextSearchAndTheUnplacedAreNamed) {
+    run(">whole_gene_seq\n" + kGene + "\n>exon_1_group1 Yes\n" + kExon.substr(0, 20) + "\n>exon_2_group1 Yes\n" +
+        kExon.substr(30) + "\n>exon_1_GROUP2   Yes\n" + ReverseComplementText(kExon) + "\n>exon_3_group1 Yes\nCCCCCC\n");
+    const GeneModels& placed = *page()->placements();
+    ASSERT_EQ(placed.genes.size(), 2u);
+    EXPECT_EQ(placed.genes[0].exonStarts, (std::vector<long long>{101, 131}));
+    EXPECT_EQ(placed.genes[0].exonEnds, (std::vector<long long>{120, 150}));
+    EXPECT_EQ(placed.genes[1].exonStarts, std::vector<long long>{101});
+    EXPECT_EQ(window.status(), "Error: Not aligned successfully between geneSeq and exonSeq! (exon_3_group1 Yes)");
+
+    EXPECT_EQ(pixel(470, 15), kGreen);   // group 1: exon 101-120 at x 429..509
+    EXPECT_EQ(pixel(530, 15), kWhite);   // the intron between its exons
+    EXPECT_EQ(pixel(530, 25), kRed);
+    EXPECT_EQ(pixel(600, 15), kGreen);   // exon 131-150
+    EXPECT_EQ(pixel(300, 25), kWhite);   // nothing before the first exon
+    EXPECT_EQ(pixel(530, 65), kGreen);   // group 2: one exon, y 50..80
+    EXPECT_EQ(pixel(700, 65), kWhite);
+    EXPECT_TRUE(Unit<QPushButton>(&window, "按钮8")->isEnabled());
+
+    // A colour or height change redraws from these placements at once.
+    page()->exonPicker()->setColor(0xFF0000);
+    EXPECT_FALSE(page()->isRunning());
+    EXPECT_EQ(pixel(470, 15), 0xFF0000FFu);
+    auto* height = Unit<QComboBox>(&window, "组合框2");
+    height->setCurrentIndex(0);
+    emit height->activated(0);  // 10 pixels: group 2 now at y 30..40
+    EXPECT_EQ(pixel(530, 35), 0xFF0000FFu);
+    EXPECT_EQ(pixel(530, 65), kWhite);
+
+    Unit<QPushButton>(&window, "按钮11")->click();
+    EXPECT_EQ(pixel(470, 15), kWhite);
+}
+
+TEST_F(GeneDrawerSequencesTest, MissingMafftIsReportedAndTheGenesOwnExonsStillDraw) {
+    TempFolder noTools;
+    ScopedProgramFolder folder(noTools.path());
+    run(">whole_gene_seq\n" + kGene + "\n>exon_1_group1 No\n" + kExon + "\n>exon_2_group1 Yes\n" + kExon + "\n");
+    EXPECT_EQ(window.status(), Q("Error: Not found the mafft aligner: " + noTools.path() +
+                                 "/tools/mafft/mafft (exon_1_group1 No)"));
+    EXPECT_EQ(page()->placements()->genes[0].exonStarts, std::vector<long long>{101});
+    EXPECT_EQ(pixel(530, 25), kGreen);
+
+    run(">exon_1_group1 Yes\nACGT\n");
+    EXPECT_EQ(window.status(), "Error: no record named whole_gene_seq: nothing to draw");
+    EXPECT_EQ(pixel(530, 25), kWhite);
+}
+
+TEST_F(GeneDrawerSequencesTest, SavedPictureOpensAtTheBoardsSize) {
+    run(">whole_gene_seq\n" + kGene + "\n>exon_1_group1 Yes\n" + kExon + "\n");
+    struct Case { const char* name; const char* format; };
+    for (const Case c : {Case{"genes.png", "PNG"}, Case{"genes.JPG", "JPEG"}, Case{"genes.bmp", "BMP"}}) {
+        dialogs->pathsToSave = {Q(data.file(c.name))};
+        Unit<QPushButton>(&window, "按钮12")->click();
+        EXPECT_EQ(window.status(), "Info: Save successfully!") << c.name;
+        QImage saved(Q(data.file(c.name)), c.format);
+        EXPECT_EQ(saved.size(), QSize(892, 180)) << c.name;
+    }
+    QImage png(Q(data.file("genes.png")));
+    EXPECT_EQ(png.pixel(530, 25), kGreen);
+    EXPECT_EQ(png.pixel(300, 25), kWhite);
+}
+
+TEST_F(GeneDrawerSequencesTest, ExampleAndOpenFillTheText) {
+    Unit<QPushButton>(&window, "按钮10")->click();
+    EXPECT_EQ(window.status(), "Error:    The demo data not found in the running folder/data/DrawerDemo.fas!");
+    EXPECT_TRUE(page()->text()->toPlainText().isEmpty());
+
+    program.write("data/DrawerDemo.fas", ">whole_gene_seq\r\nACGT\r\n");
+    Unit<QPushButton>(&window, "按钮10")->click();
+    EXPECT_EQ(page()->text()->toPlainText(), ">whole_gene_seq\nACGT\n");
+
+    const std::string file = data.write("mine.fasta", ">whole_gene_seq\nTTTT\n>e_group1 Yes\nTT\n");
+    dialogs->filesToOpen = {{Q(file)}};
+    Unit<QPushButton>(&window, "按钮9")->click();
+    EXPECT_EQ(page()->text()->toPlainText(), ">whole_gene_seq\nTTTT\n>e_group1 Yes\nTT\n");
+    EXPECT_EQ(dialogs->fileRequests.back().filter, "Fasta file (*.fa*)");
 }

@@ -113,16 +113,11 @@ TEST_F(FilterWindowTest, OpensWithItsSixPagesAndThePreviewColumnOutOfSight) {
     EXPECT_FALSE(unit<QPlainTextEdit>("编辑框filter_id_preview")->isVisible());
     EXPECT_FALSE(unit<QLabel>("标签4")->isHidden());
 
-    // The later pages' units are all there, waiting disabled; nothing on them pretends to work.
-    for (const char* name : {"编辑框_extr_file5", "选择框rmAll", "选择框rmEnd", "单选框rm", "单选框rp", "单选框rm_rp",
-                             "按钮_cut_run", "进度条1", "编辑框_runlog3", "选择框1", "编辑框filter_len_1", "选择框2",
-                             "编辑框filter_len_2", "选择框3", "超级按钮1", "超级按钮2", "超级按钮3", "编辑框_runlog4",
-                             "按钮6", "编辑框1", "选择框sim_align", "选择框sim_homo", "选择框sim_mis",
-                             "选择框sim_revcmp", "按钮sim_RUN", "进度条2"}) {
-        auto* found = Unit<QWidget>(window.get(), name);
-        ASSERT_NE(found, nullptr) << name;
-        EXPECT_FALSE(found->isEnabled()) << name;
-    }
+    // Every page's Run is ready except the similarity page's, which waits for a reference.
+    for (const char* name : {"按钮_cut_run", "超级按钮1", "超级按钮2", "超级按钮3", "按钮6", "编辑框1", "选择框sim_revcmp"})
+        EXPECT_TRUE(unit<QWidget>(name)->isEnabled()) << name;
+    for (const char* name : {"选择框sim_align", "选择框sim_homo", "选择框sim_mis", "按钮sim_RUN"})
+        EXPECT_FALSE(unit<QWidget>(name)->isEnabled()) << name;
     EXPECT_EQ(unit<QLineEdit>("编辑框_extr_file5")->text(), "0.25");
     EXPECT_EQ(unit<QLabel>("标签20")->text(), "Allowed GAP (\"-\") frequency in a column should be <= ");
     EXPECT_TRUE(unit<QCheckBox>("选择框rmEnd")->isChecked());
