@@ -47,7 +47,7 @@ std::vector<SequenceRecord> ThroughPipe(std::string_view bytes, unsigned seed) {
     return records;
 }
 
-bool HoldsBlankOrLineBreak(const std::string& text) {
+bool HoldsBlankOrLineBreak(std::string_view text) {
     return text.find_first_of(" \r\n") != std::string::npos || text.find(kFullWidthBlank) != std::string::npos;
 }
 
