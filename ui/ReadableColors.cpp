@@ -98,13 +98,20 @@ QColor CaptionColor(const QColor& given, const QPalette& palette, QPalette::Colo
     // A grey caption marks a part that is switched off: fainter than live text, yet never lost.
     const QColor rgb = given.toRgb();
     const bool grey = rgb.red() == rgb.green() && rgb.green() == rgb.blue() && rgb != QColor(Qt::black);
-    if (grey) return ReadableOn(rgb, background, DimmedContrast);
+    // A shaded colour aims a little past the minimum: the box a caption sits in may be drawn a shade off
+    // the palette's colour (group boxes, tab pages), and a colour found at exactly 4.5 would then fall short.
+    constexpr double kShadingMargin = 0.2;
+    if (grey)
+        return Reaches(rgb, background, DimmedContrast) ? rgb
+                                                        : ReadableOn(rgb, background, DimmedContrast + kShadingMargin);
     if (Reaches(given, background, ReadableContrast)) return rgb;
+    const double aim = ReadableContrast + kShadingMargin;
     const QPalette::ColorRole textRole = backgroundRole == QPalette::Base ? QPalette::Text : QPalette::WindowText;
-    if (given.toRgb() == QColor(Qt::black)) return ReadableOn(palette.color(QPalette::Active, textRole), background);
+    if (given.toRgb() == QColor(Qt::black))
+        return ReadableOn(palette.color(QPalette::Active, textRole), background, aim);
     if (given.toRgb() == QColor(Qt::blue))
-        return ReadableOn(palette.color(QPalette::Active, QPalette::Link), background);
-    return ReadableOn(given, background);
+        return ReadableOn(palette.color(QPalette::Active, QPalette::Link), background, aim);
+    return ReadableOn(given, background, aim);
 }
 
 void SetCaptionColor(QWidget* caption, const QColor& given) {
