@@ -18,8 +18,11 @@
 #include <QRadioButton>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "analysis/dna2aa/Dna2AaRun.h"
@@ -57,13 +60,37 @@ private:
     std::string path_;
 };
 
+// Answers every dialog at once and keeps the titles of the message boxes.
+class AnsweringDialogs : public DialogService {
+public:
+    MessageAnswer message(const MessageRequest& request) override {
+        titles.push_back(request.title);
+        return MessageAnswer::Ok;
+    }
+    QStringList openFiles(const FileDialogRequest&) override { return {}; }
+    QString openFile(const FileDialogRequest&) override { return {}; }
+    QString saveFile(const FileDialogRequest&) override { return {}; }
+    QString chooseFolder(const FileDialogRequest&) override { return {}; }
+    std::optional<QString> askText(const TextRequest&) override { return std::nullopt; }
+
+    QStringList titles;
+};
+
+// Processor time of the calling thread: what the window itself costs, apart from the run's worker.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 void ProcessEventsUntil(const std::function<bool()>& done) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // Drops the folder on the window's list, presses Run and waits for the end message; prints the times.
 int RunWindow(BatchToolWindow& window, const std::string& folder, const char* runButton) {
-    ScopedDialogStub dialogs;
+    const auto dialogs = std::make_shared<AnsweringDialogs>();
+    DialogService::install(dialogs);
     window.show();
     QElapsedTimer timer;
     timer.start();
@@ -73,12 +100,18 @@ int RunWindow(BatchToolWindow& window, const std::string& folder, const char* ru
     const int files = window.fileList()->count();
 
     timer.restart();
+    const double guiBefore = ThreadCpuSeconds();
     Unit<QAbstractButton>(&window, runButton)->click();
-    ProcessEventsUntil([&] { return !dialogs->messages.isEmpty(); });
+    ProcessEventsUntil([&] { return !dialogs->titles.isEmpty(); });
     const double ran = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    std::fprintf(stderr, "%d files listed in %.3f s; run to its end message in %.3f s; %d rows after it\n", files,
-                 filled, ran, window.fileList()->count());
-    return dialogs->messages.first().title == "Info:" ? 0 : 1;
+    const double gui = ThreadCpuSeconds() - guiBefore;
+    std::fprintf(stderr,
+                 "%d files listed in %.3f s; run to its end message in %.3f s, of which the window's own thread "
+                 "worked %.3f s; %d rows after it\n",
+                 files, filled, ran, gui, window.fileList()->count());
+    const bool completed = dialogs->titles.first() == "Info:";
+    DialogService::install(nullptr);
+    return completed ? 0 : 1;
 }
 
 int Dna2AaWindowRun(const std::string& folder) {

@@ -196,6 +196,38 @@ char* endOfText(char* begin, char* end) {
     return stop ? stop : end;
 }
 
+// The buffer a file is read through. Not zero-filled: only the bytes read are ever looked at. A small
+// one is the thread's own, kept for its next file: a batch over thousands of gene files then reads
+// into the same memory again instead of fresh pages (a page fault each) file after file.
+class ReadBuffer {
+public:
+    explicit ReadBuffer(size_t size) {
+        if (size <= kKeptSize && !keptInUse_) {
+            if (!kept_) kept_ = std::make_unique_for_overwrite<char[]>(kKeptSize);
+            keptInUse_ = true;
+            data_ = kept_.get();
+        } else {
+            own_ = std::make_unique_for_overwrite<char[]>(size);  // a larger file, or a read inside a read
+            data_ = own_.get();
+        }
+    }
+    ~ReadBuffer() {
+        if (!own_) keptInUse_ = false;
+    }
+    ReadBuffer(const ReadBuffer&) = delete;
+    ReadBuffer& operator=(const ReadBuffer&) = delete;
+    char* get() const { return data_; }
+
+private:
+    static constexpr size_t kKeptSize = (1 << 20) + kCarryLimit;
+    static thread_local std::unique_ptr<char[]> kept_;
+    static thread_local bool keptInUse_;
+    std::unique_ptr<char[]> own_;
+    char* data_ = nullptr;
+};
+thread_local std::unique_ptr<char[]> ReadBuffer::kept_;
+thread_local bool ReadBuffer::keptInUse_ = false;
+
 bool readSome(int fd, char* into, size_t size, size_t& got) {
     for (;;) {
         const ssize_t n = ::read(fd, into, size);
@@ -226,8 +258,7 @@ bool parseFastaFile(const std::string& path, FastaParser& parser, bool& opened) 
     // A pipe hands over at most its own capacity (64 kB) per read: a larger buffer would sit unused.
     const size_t readSize =
         knownSize ? std::clamp(static_cast<size_t>(info.st_size) + 1, kSmallestRead, kReadSize) : kSmallestRead;
-    // Not zero-filled: only the bytes read are ever looked at.
-    const auto buffer = std::make_unique_for_overwrite<char[]>(readSize + kCarryLimit);
+    ReadBuffer buffer(readSize + kCarryLimit);
     size_t held = 0;          // bytes in the buffer not yet parsed
     size_t fileOffset = 0;    // bytes of the file read so far
     bool atFileStart = true;

@@ -123,12 +123,26 @@ bool TextFileWriter::Close() {
         fd_ = -1;
         return ok_;
     }
-    if (fd_ < 0) return false;
-    finish();
+    if (!synced_) {
+        if (fd_ < 0) return false;
+        finish();
+    }
     // rename also fails where a folder stands under the name; the old file then stays as it was.
     if (ok_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) ok_ = false;
     if (!ok_) ::unlink(temporary_.c_str());
     temporary_.clear();
+    return ok_;
+}
+
+bool TextFileWriter::Sync() {
+    if (temporary_.empty()) {
+        if (fd_ >= 0) flush();
+        return Ok();
+    }
+    if (synced_) return ok_;
+    synced_ = true;
+    if (!finish()) ok_ = false;
+    std::string().swap(buffer_);  // a written file waiting for its name holds no buffer
     return ok_;
 }
 

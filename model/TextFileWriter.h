@@ -37,6 +37,12 @@ public:
     // Stops writing: a WholeOrNothing file is removed; an InPlace file keeps what reached it so far.
     void Discard();
 
+    // The slow first half of closing a WholeOrNothing file: writes out, syncs and closes the
+    // temporary file without giving it its name; a later Close only renames it. May run on another
+    // thread than the one that then calls Close (not at the same time). True when all went well.
+    // For an InPlace file it only writes out what is buffered.
+    bool Sync();
+
     // Closes WholeOrNothing writers whose files belong together (a FASTA file and its name table):
     // every file is written whole and flushed first, then they are put in place in the order given;
     // when one cannot be, the files already placed get their old content back. True when all are in
@@ -56,6 +62,7 @@ private:
     std::string temporary_;  // the file being written for WholeOrNothing; "" for InPlace
     int fd_ = -1;
     bool ok_ = true;
+    bool synced_ = false;    // Sync ran: the temporary file is complete and closed
     bool keepMode_ = false;  // the file replaced had these permissions and owner
     unsigned mode_ = 0;
     unsigned owner_ = 0;

@@ -1,6 +1,10 @@
 #include "ui/BackgroundJob.h"
 
 #include <QMetaObject>
+#include <QTimer>
+
+#include <algorithm>
+#include <iterator>
 
 class BackgroundJob::Reporter : public RunReporter {
 public:
@@ -58,7 +62,13 @@ void BackgroundJob::post(Update update) {
     queue_.push_back(std::move(update));
     if (drainPending_) return;
     drainPending_ = true;
-    QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { scheduleDrain(); }, Qt::QueuedConnection);
+}
+
+void BackgroundJob::scheduleDrain() {
+    const qint64 since = sinceDrain_.isValid() ? sinceDrain_.elapsed() : kDeliveryMilliseconds;
+    if (since >= kDeliveryMilliseconds) drain();
+    else QTimer::singleShot(static_cast<int>(kDeliveryMilliseconds - since), this, [this] { drain(); });
 }
 
 void BackgroundJob::drain() {
@@ -66,6 +76,7 @@ void BackgroundJob::drain() {
     // outer call goes on delivering afterwards, so nothing overtakes what is still being delivered.
     if (draining_) return;
     draining_ = true;
+    sinceDrain_.start();
     for (;;) {
         std::vector<Update> batch;
         {
@@ -80,25 +91,47 @@ void BackgroundJob::drain() {
 }
 
 void BackgroundJob::deliver(std::vector<Update>& batch) {
+    // A warning, a result and the end are delivered where they stand: nothing is moved across them.
+    const auto barrier = [](Kind kind) { return kind == Kind::Warning || kind == Kind::Result || kind == Kind::Finished; };
+    // Marks the "set" reports that a later one of their kind replaces before the next barrier.
+    std::vector<bool> replaced(batch.size(), false);
+    {
+        bool later[static_cast<int>(Kind::Finished) + 1] = {};
+        for (size_t i = batch.size(); i-- > 0;) {
+            const Kind kind = batch[i].kind;
+            if (barrier(kind)) {
+                std::fill(std::begin(later), std::end(later), false);
+            } else if (kind == Kind::CurrentItem || kind == Kind::Status || kind == Kind::Progress ||
+                       kind == Kind::Detail) {
+                replaced[i] = later[static_cast<int>(kind)];
+                later[static_cast<int>(kind)] = true;
+            }
+        }
+    }
     for (size_t i = 0; i < batch.size(); ++i) {
         Update& update = batch[i];
-        const bool nextIsSameKind = i + 1 < batch.size() && batch[i + 1].kind == update.kind;
+        if (replaced[i]) continue;
         switch (update.kind) {
             case Kind::CurrentItem:
                 if (handlers_.currentItem) handlers_.currentItem(static_cast<int>(update.number));
                 break;
             case Kind::Status:
-                if (!nextIsSameKind && handlers_.status) handlers_.status(update.text);
+                if (handlers_.status) handlers_.status(update.text);
                 break;
             case Kind::Progress:
-                if (!nextIsSameKind && handlers_.progress) handlers_.progress(update.number, update.total);
+                if (handlers_.progress) handlers_.progress(update.number, update.total);
                 break;
             case Kind::Detail:
-                if (!nextIsSameKind && handlers_.detail) handlers_.detail(update.text);
+                if (handlers_.detail) handlers_.detail(update.text);
                 break;
             case Kind::Log: {
+                // Every log text up to the next barrier, in order, in one call.
                 std::string joined = std::move(update.text);
-                while (i + 1 < batch.size() && batch[i + 1].kind == Kind::Log) joined += batch[++i].text;
+                for (size_t j = i + 1; j < batch.size() && !barrier(batch[j].kind); ++j) {
+                    if (batch[j].kind != Kind::Log) continue;
+                    joined += batch[j].text;
+                    replaced[j] = true;
+                }
                 if (handlers_.log) handlers_.log(joined);
                 break;
             }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QObject>
 #include <cstdint>
 #include <functional>
@@ -15,10 +16,12 @@
 
 // Runs one Qt-free function on a worker thread: the one road from a run to its window. What the
 // function reports, its result and its end reach the handlers on the GUI thread in the order they
-// were sent: consecutive status texts (and progress steps and details) collapse to the last one, consecutive log
-// texts arrive joined in one call (nothing is lost), and a result never overtakes a report sent before
-// it. Destroying the job cancels the function cooperatively and waits for it, so a window that owns
-// its jobs never outlives them (nothing queued is delivered after that).
+// were sent, a batch at a time, at most every kDeliveryMilliseconds while reports keep coming (a run
+// over thousands of files then changes its window some forty times a second, not once per file).
+// Within a batch, up to a warning, a result or the end (which nothing overtakes), only the last
+// current item, status text, progress step and detail count, and the log texts arrive joined in one
+// call (nothing is lost). Destroying the job cancels the function cooperatively and waits for it, so
+// a window that owns its jobs never outlives them (nothing queued is delivered after that).
 class BackgroundJob : public QObject {
     Q_OBJECT
 public:
@@ -74,6 +77,7 @@ private:
     class Reporter;
 
     void post(Update update);
+    void scheduleDrain();
     void drain();
     void deliver(std::vector<Update>& batch);
 
@@ -85,6 +89,10 @@ private:
     std::vector<Update> queue_;
     bool drainPending_ = false;
     bool draining_ = false;  // GUI thread only
+    QElapsedTimer sinceDrain_;  // GUI thread only
+
+public:
+    static constexpr int kDeliveryMilliseconds = 25;
 };
 
 template <class WorkFn, class OnResult>

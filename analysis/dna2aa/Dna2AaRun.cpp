@@ -2,20 +2,22 @@
 
 #include "model/BatchOutputPath.h"
 #include "model/FileHelpers.h"
+#include "model/OrderedOutputs.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"
 #include "model/TextFileWriter.h"
+
+#include <memory>
 
 namespace {
 
 enum class FileResult { Written, CannotRead, CannotWrite, Cancelled };
 
 // Translates record by record as the input is read, so memory holds one record however large the
-// file. The output appears under its name only when whole: an input that cannot be read, a write that
-// fails or a cancel between records leaves no file.
-FileResult translateFile(const std::string& input, const std::string& output, GeneticCodeSelector code,
+// file, into out (a WholeOrNothing writer, so an input that cannot be read, a write that fails or a
+// cancel between records leaves no file).
+FileResult translateFile(const std::string& input, TextFileWriter& out, GeneticCodeSelector code,
                          const RunReporter& reporter) {
-    TextFileWriter out(output, TextFileWriter::Target::WholeOrNothing);
     std::string protein;
     bool first = true;
     bool cancelled = false;
@@ -30,30 +32,42 @@ FileResult translateFile(const std::string& input, const std::string& output, Ge
     });
     if (!read) return FileResult::CannotRead;
     if (cancelled) return FileResult::Cancelled;
-    return out.Close() ? FileResult::Written : FileResult::CannotWrite;
+    return out.Ok() ? FileResult::Written : FileResult::CannotWrite;
 }
 
 }  // namespace
 
 void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
+    // Outputs are synced and named while the next files are translated; every report about a file
+    // goes through the same queue, so the log keeps the order of the files.
+    OrderedOutputs outputs;
+    bool stopped = false;
     for (const BatchItem& item : options.items) {
-        if (reporter.cancelled()) return;
+        if (reporter.cancelled()) {
+            stopped = true;
+            break;
+        }
         reporter.currentItem(item.index);
         reporter.status("File: " + item.path);
         const std::string output = BatchOutputPath(item.path, ".aa.fasta");
-        switch (translateFile(item.path, output, options.code, reporter)) {
-        case FileResult::CannotRead:
-            reporter.fileFailed(item.path, "cannot read");
-            continue;
-        case FileResult::CannotWrite:
-            reporter.fileFailed(output, "cannot write");
-            continue;
-        case FileResult::Cancelled:
-            return;
-        case FileResult::Written:
-            reporter.log(TimestampText() + ": " + output + "\r\n");
-            reporter.outputAdded(output);
+        auto out = std::make_unique<TextFileWriter>(output, TextFileWriter::Target::WholeOrNothing);
+        const FileResult result = translateFile(item.path, *out, options.code, reporter);
+        if (result == FileResult::Cancelled) {
+            stopped = true;
+            break;
+        }
+        if (result == FileResult::CannotRead) {
+            outputs.Then([&reporter, input = item.path] { reporter.fileFailed(input, "cannot read"); });
+        } else if (result == FileResult::CannotWrite) {
+            outputs.Then([&reporter, output] { reporter.fileFailed(output, "cannot write"); });
+        } else {
+            outputs.Place(std::move(out), [&reporter, output](bool placed) {
+                if (!placed) return reporter.fileFailed(output, "cannot write");
+                reporter.log(TimestampText() + ": " + output + "\r\n");
+                reporter.outputAdded(output);
+            });
         }
     }
-    reporter.status("Info: Translation completed!");
+    outputs.Finish();
+    if (!stopped) reporter.status("Info: Translation completed!");
 }

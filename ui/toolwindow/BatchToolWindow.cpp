@@ -87,6 +87,9 @@ QListWidget* BatchToolWindow::buildListBlock(QBoxLayout* into, const FileListUni
     auto* list = new QListWidget(this);
     list->setObjectName(QString::fromUtf8(units.list));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line of text with a tick box: measuring one measures all, so adding rows never
+    // measures the rows already listed (with thousands of files that would grow with their square).
+    list->setUniformItemSizes(true);
     listRow->addWidget(list, 1);
     listUnits_.insert(list, units);
 

@@ -84,6 +84,43 @@ TEST(Foundation, ResultFollowsEveryReportSentBeforeIt) {
     EXPECT_EQ(events, (std::vector<std::string>{"progress", "warning careful", "log done\r\n", "the result", "finished"}));
 }
 
+// A run over thousands of files reports each file (current item, status, log line, output): the window
+// gets them in batches, so it moves its current item once per batch, not once per file, while every
+// output and log line still arrives, in order, and the last current item is the last file.
+TEST(Foundation, PerFileReportsArriveInBatches) {
+    constexpr int kFiles = 20000;
+    std::vector<int> currents;
+    std::vector<std::string> outputs;
+    std::string log;
+    std::string status;
+    bool finished = false;
+    BackgroundJob job({.currentItem = [&](int index) { currents.push_back(index); },
+                       .status = [&](const std::string& text) { status = text; },
+                       .log = [&](const std::string& text) { log += text; },
+                       .outputAdded = [&](const std::string& path) { outputs.push_back(path); },
+                       .finished = [&](bool) { finished = true; }});
+    job.start([](RunReporter& reporter) {
+        for (int i = 0; i < kFiles; ++i) {
+            reporter.currentItem(i);
+            reporter.status("File: " + std::to_string(i));
+            reporter.log(std::to_string(i) + "\r\n");
+            reporter.outputAdded(std::to_string(i));
+        }
+    });
+    ASSERT_TRUE(WaitUntil([&] { return finished; }));
+    ASSERT_EQ(outputs.size(), static_cast<size_t>(kFiles));
+    std::string expectedLog;
+    for (int i = 0; i < kFiles; ++i) {
+        EXPECT_EQ(outputs[static_cast<size_t>(i)], std::to_string(i));
+        expectedLog += std::to_string(i) + "\r\n";
+    }
+    EXPECT_EQ(log, expectedLog);
+    EXPECT_EQ(status, "File: " + std::to_string(kFiles - 1));
+    ASSERT_FALSE(currents.empty());
+    EXPECT_EQ(currents.back(), kFiles - 1);
+    EXPECT_LT(currents.size(), static_cast<size_t>(kFiles / 10));  // batches of files, not single files
+}
+
 // The record in hand: a run may report it for every record; the box ends on the last one, which
 // arrives before what the run sent after it.
 TEST(Foundation, DetailsCollapseButTheLastArrivesInOrder) {

@@ -33,6 +33,49 @@ TEST(TextFileWriter, WholeOrNothingReplacesTheFileOnlyOnClose) {
     EXPECT_EQ(entries(temp), std::set<std::string>{"out.fasta"});
 }
 
+// A large output goes to the disk in steps while it is written (and leaves the page cache): the old
+// file stays until Close, and the new one is whole, whatever the sizes of the pieces written.
+TEST(TextFileWriter, ALargeOutputStreamedToTheDiskIsWholeAndOnlyOnClose) {
+    TempFolder temp;
+    const std::string path = temp.write("big.fasta", "old");
+    std::string expected;
+    TextFileWriter out(path);
+    for (int piece = 0; expected.size() < (24u << 20); ++piece) {
+        const std::string text(static_cast<size_t>(1 + (piece * 7919) % (3 << 20)), "ACGT"[piece % 4]);
+        out.Write(text);
+        expected += text;
+    }
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_TRUE(out.Close());
+    EXPECT_TRUE(ReadBytes(path) == expected);
+    EXPECT_EQ(entries(temp), std::set<std::string>{"big.fasta"});
+}
+
+// Sync is the first half of Close: the file is complete but keeps its temporary name until Close.
+TEST(TextFileWriter, SyncedOutputTakesItsNameOnlyOnClose) {
+    TempFolder temp;
+    const std::string path = temp.write("out.fasta", "old");
+    TextFileWriter out(path);
+    out.WriteLine("new");
+    EXPECT_TRUE(out.Sync());
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_TRUE(out.Close());
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    {
+        const FileSizeLimit fullDisk(1000);
+        TextFileWriter failing(path);
+        failing.Write(std::string(5000, 'A'));
+        EXPECT_FALSE(failing.Sync());
+        EXPECT_FALSE(failing.Close());
+    }
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    TextFileWriter synced(temp.file("never.fasta"));
+    synced.WriteLine("dropped");
+    EXPECT_TRUE(synced.Sync());
+    synced.Discard();
+    EXPECT_EQ(entries(temp), std::set<std::string>{"out.fasta"});
+}
+
 TEST(TextFileWriter, WholeOrNothingNotClosedLeavesTheOldFile) {
     TempFolder temp;
     const std::string path = temp.write("out.fasta", "old");

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/OrderedOutputs.h"
+#include "model/TextFileWriter.h"
+#include "support/TempFolder.h"
+
+namespace {
+std::unique_ptr<TextFileWriter> Written(const std::string& path, const std::string& text) {
+    auto writer = std::make_unique<TextFileWriter>(path);
+    writer->Write(text);
+    return writer;
+}
+}  // namespace
+
+// Outputs are synced on other threads, but their reports, and the reports handed over between them,
+// come in the order given; an output that cannot take its name says so and stops nothing else; of
+// two outputs to one path the later one wins, as it would one after another.
+TEST(OrderedOutputs, ReportsComeInOrderAndEveryOutputIsWholeOrAbsent) {
+    TempFolder temp;
+    std::filesystem::create_directory(temp.file("blocked.fasta"));  // a folder under the name
+    std::vector<std::string> reports;
+    {
+        OrderedOutputs outputs(4);  // fewer at a time than handed over: Place waits for room
+        for (int i = 0; i < 40; ++i) {
+            const std::string path = temp.file("out" + std::to_string(i) + ".fasta");
+            outputs.Place(Written(path, std::string(1000 + i, 'A')), [&reports, i](bool placed) {
+                reports.push_back((placed ? "placed " : "failed ") + std::to_string(i));
+            });
+            if (i % 10 == 0) outputs.Then([&reports, i] { reports.push_back("note " + std::to_string(i)); });
+        }
+        outputs.Place(Written(temp.file("blocked.fasta"), "x"), [&](bool placed) {
+            reports.push_back(placed ? "placed blocked" : "failed blocked");
+        });
+        outputs.Place(Written(temp.file("same.fasta"), "first"), [&](bool) { reports.push_back("same 1"); });
+        outputs.Place(Written(temp.file("same.fasta"), "second"), [&](bool) { reports.push_back("same 2"); });
+        outputs.Finish();
+        std::vector<std::string> expected;
+        for (int i = 0; i < 40; ++i) {
+            expected.push_back("placed " + std::to_string(i));
+            if (i % 10 == 0) expected.push_back("note " + std::to_string(i));
+        }
+        expected.insert(expected.end(), {"failed blocked", "same 1", "same 2"});
+        EXPECT_EQ(reports, expected);
+        outputs.Then([&reports] { reports.push_back("after finish"); });  // nothing waits: runs at once
+        EXPECT_EQ(reports.back(), "after finish");
+    }
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(ReadBytes(temp.file("out" + std::to_string(i) + ".fasta")), std::string(1000 + i, 'A'));
+    EXPECT_EQ(ReadBytes(temp.file("same.fasta")), "second");
+    EXPECT_TRUE(std::filesystem::is_directory(temp.file("blocked.fasta")));
+    // No temporary file stays behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 42);
+}
+
+// Outputs left when the queue goes (a run that stops early) are still placed and reported.
+TEST(OrderedOutputs, OutputsHandedOverArePlacedWhenTheQueueGoes) {
+    TempFolder temp;
+    int placed = 0;
+    {
+        OrderedOutputs outputs;
+        for (int i = 0; i < 5; ++i)
+            outputs.Place(Written(temp.file(std::to_string(i)), "x"), [&](bool ok) { placed += ok ? 1 : 0; });
+    }
+    EXPECT_EQ(placed, 5);
+    EXPECT_EQ(ReadBytes(temp.file("4")), "x");
+}
