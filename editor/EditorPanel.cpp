@@ -76,7 +76,7 @@ void EditorWindow::showSelectionResult(const QString& label, const std::string& 
     }
     showPanel(TranslatePage);
     resultLabel_->setText(label);
-    resultBox_->setPlainText(FromProgramText(text));
+    resultBox_->setText(text);
 }
 
 void EditorWindow::TranslateEditorText() {
@@ -93,8 +93,7 @@ void EditorWindow::TranslateEditorText() {
 }
 
 void EditorWindow::RetranslateSelection() {
-    resultBox_->setPlainText(FromProgramText(
-        TranslationOfSelection(text_->selectedText(), SelectorOfCodeItem(geneticCode_->currentIndex()))));
+    resultBox_->setText(TranslationOfSelection(text_->selectedText(), SelectorOfCodeItem(geneticCode_->currentIndex())));
 }
 
 void EditorWindow::FindOrfsInEditorText() {

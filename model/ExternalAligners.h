@@ -49,6 +49,9 @@ struct AlignerRunOptions {
     std::string workFolder;
     std::function<void(std::string_view chunk)> onOutput;  // may be empty: output not read
     const CancelToken* cancel = nullptr;
+    // The output is a work file that the caller reads and removes at once (a pair compared in a
+    // loop): it is moved into place without being synced to the disk.
+    bool workFileOutput = false;
 };
 
 enum class AlignerStatus { Ok, Failed, Cancelled };
