@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/ProgramInfo.h"
+#include "ui/DialogKeys.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/WindowRegistry.h"
@@ -52,6 +53,7 @@ AboutWindow::AboutWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     layout->addWidget(banner);
     layout->addWidget(note);
     layout->addWidget(status);
+    UseDialogKeys(this);
 }
 
 void RegisterAboutWindow() {

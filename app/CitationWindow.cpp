@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
@@ -10,6 +11,7 @@
 
 #include "app/ProgramInfo.h"
 #include "app/HelpPages.h"
+#include "ui/DialogKeys.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/WindowRegistry.h"
@@ -72,6 +74,9 @@ CitationWindow::CitationWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     fileMenu->setObjectName(QStringLiteral("File"));
     QAction* copy = fileMenu->addAction(QStringLiteral("Copy"));
     connect(copy, &QAction::triggered, this, &CitationWindow::CopyCitationCell);
+    // The desktop's copy keys copy the current cell too, menu or not.
+    copy->setShortcut(QKeySequence::Copy);
+    addAction(copy);
     connect(table_, &QWidget::customContextMenuRequested, this,
             [this, fileMenu](const QPoint& at) { fileMenu->popup(table_->viewport()->mapToGlobal(at)); });
 
@@ -84,6 +89,7 @@ CitationWindow::CitationWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     layout->addWidget(status_);
 
     FillCitationTable();
+    UseDialogKeys(this);
 }
 
 void CitationWindow::FillCitationTable() {

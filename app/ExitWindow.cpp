@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "ui/DialogKeys.h"
 #include "ui/ProgramValues.h"
 #include "ui/WindowRegistry.h"
 
@@ -21,7 +22,11 @@ ExitWindow::ExitWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     yes->setObjectName(QStringLiteral("按钮1"));
     auto* no = new QPushButton(style()->standardIcon(QStyle::SP_DialogNoButton), QStringLiteral("No"), this);
     no->setObjectName(QStringLiteral("按钮2"));
-    no->setDefault(true);
+    // The first button is the question's default: it has the focus, Return and Space answer with it;
+    // Escape answers with the second.
+    yes->setDefault(true);
+    yes->setFocus();
+    UseDialogKeys(this, no);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(yes);

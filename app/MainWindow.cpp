@@ -134,18 +134,24 @@ void MainWindow::buildToolBars() {
     connect(toolsBar_, &QToolBar::actionTriggered, this,
             [this](QAction* action) { MainToolbar2Click(indexOf(toolsBar_, action)); });
 
-    // Compact buttons: all 21 places of tool bar 2 fit the window's 800 pixels.
+    // Compact buttons: all 21 places of tool bar 2 fit the window's 800 pixels, under every skin. The
+    // button with a drop-down arrow keeps room for the arrow beside its caption, so a skin's frame
+    // never draws the arrow over it.
     for (QToolBar* bar : {utilityBar_, toolsBar_}) {
         bar->setMovable(false);
         bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        bar->setStyleSheet(QStringLiteral("QToolButton { padding: 2px 1px; }"));
+        bar->setStyleSheet(
+            QStringLiteral("QToolButton { padding: 2px 0px; } "
+                           "QToolButton[popupMode=\"1\"] { padding-right: 12px; } "
+                           "QToolButton::menu-button { width: 12px; }"));
     }
 }
 
 void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    connect(file->addAction(QStringLiteral("Open a fasta file")), &QAction::triggered, this,
-            &MainWindow::OpenFastaFromMenu);
+    QAction* open = file->addAction(QStringLiteral("Open a fasta file"));
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, &MainWindow::OpenFastaFromMenu);
 
     QMenu* align = menuBar()->addMenu(QStringLiteral("&Align"));
     const char* alignItems[] = {"Align", "Alignment trimming", "Alignment identity", "Alignment format conversion"};

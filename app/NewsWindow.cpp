@@ -7,6 +7,7 @@
 
 #include "model/FileHelpers.h"
 #include "model/ProgramFolder.h"
+#include "ui/DialogKeys.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/WidgetText.h"
@@ -30,6 +31,8 @@ NewsWindow::NewsWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     layout->addWidget(status_);
 
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    closeButton->setDefault(true);
+    UseDialogKeys(this);
     OnNewsCreated();
 }
 

@@ -18,6 +18,7 @@
 #include "app/Skins.h"
 #include "model/NumberText.h"
 #include "model/ProgramSettings.h"
+#include "ui/DialogKeys.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramResources.h"
@@ -142,6 +143,7 @@ SettingWindow::SettingWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     connect(lightSpin, &SpinButtons::stepped, this, [this](int delta) { step(lightBox_, delta); });
     connect(openButton, &QPushButton::clicked, this, &SettingWindow::ChooseTempFolder);
     connect(folderBox_, &QLineEdit::editingFinished, this, &SettingWindow::TypeTempFolder);
+    UseDialogKeys(this);
 
     OnSettingCreated();
 }

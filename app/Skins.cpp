@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QHash>
+#include <QLabel>
 #include <QPalette>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
+
+#include "ui/ReadableColors.h"
 
 // Resources of a static library are registered by hand, once. Outside any namespace: the macro
 // declares the resource's initialiser at global scope.
@@ -88,6 +91,23 @@ QColor Mix(const QColor& a, const QColor& b, double share) {
                             static_cast<float>(a.blueF() * (1 - share) + b.blueF() * share));
 }
 
+// The texts of a palette and what they are drawn on (under the skins' sheets a group box's title is
+// drawn in the text colour on the window colour, and a link shows in labels and in text boxes).
+struct TextOnBackgrounds {
+    QPalette::ColorRole text;
+    std::array<QPalette::ColorRole, 2> backgrounds;
+};
+constexpr std::array<TextOnBackgrounds, 7> kTextPairs = {{
+    {QPalette::WindowText, {QPalette::Window, QPalette::Window}},
+    {QPalette::Text, {QPalette::Base, QPalette::Window}},
+    {QPalette::ButtonText, {QPalette::Button, QPalette::Button}},
+    {QPalette::HighlightedText, {QPalette::Highlight, QPalette::Highlight}},
+    {QPalette::ToolTipText, {QPalette::ToolTipBase, QPalette::ToolTipBase}},
+    {QPalette::Link, {QPalette::Base, QPalette::Window}},
+    {QPalette::BrightText, {QPalette::Button, QPalette::Button}},
+}};
+constexpr double kSkinTextContrast = ReadableContrast * 1.2;
+
 QPalette SkinPalette(const SkinFile& skin, int tone, int light) {
     auto shifted = [&](QPalette::ColorRole role) { return ShiftSkinColor(skin.colors.value(role), tone, light); };
     QPalette palette(shifted(QPalette::Button), shifted(QPalette::Window));
@@ -97,13 +117,24 @@ QPalette SkinPalette(const SkinFile& skin, int tone, int light) {
         palette.setColor(QPalette::Inactive, it.key(), color);
         palette.setColor(QPalette::Disabled, it.key(), color);
     }
+    // A shift moves the backgrounds and their texts alike, which can bring them close: each text is
+    // then made as dark or light as its background needs (a little more for the gradients that the
+    // sheet draws around the palette's colour).
+    for (const TextOnBackgrounds& pair : kTextPairs) {
+        if (!skin.colors.contains(pair.text)) continue;
+        QColor text = palette.color(QPalette::Active, pair.text);
+        for (QPalette::ColorRole background : pair.backgrounds)
+            text = ReadableOn(text, palette.color(QPalette::Active, background), kSkinTextContrast);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setColor(group, pair.text, text);
+    }
     // Disabled text fades halfway into its background.
-    const QColor window = shifted(QPalette::Window);
-    const QColor base = shifted(QPalette::Base);
-    const QColor button = shifted(QPalette::Button);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, Mix(shifted(QPalette::WindowText), window, 0.5));
-    palette.setColor(QPalette::Disabled, QPalette::Text, Mix(shifted(QPalette::Text), base, 0.5));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, Mix(shifted(QPalette::ButtonText), button, 0.5));
+    const QColor window = palette.color(QPalette::Window);
+    const QColor base = palette.color(QPalette::Base);
+    const QColor button = palette.color(QPalette::Button);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, Mix(palette.color(QPalette::WindowText), window, 0.5));
+    palette.setColor(QPalette::Disabled, QPalette::Text, Mix(palette.color(QPalette::Text), base, 0.5));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, Mix(palette.color(QPalette::ButtonText), button, 0.5));
     return palette;
 }
 
@@ -165,6 +196,15 @@ void ShowLook(const QPalette& palette, const QString& sheet) {
     QApplication* application = WidgetApplication();
     QApplication::setPalette(palette);
     if (application->styleSheet() != sheet) application->setStyleSheet(sheet);
+    // A label's links take their colour from the palette when its text is set: set it again.
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            if (label->textFormat() != Qt::PlainText &&
+                label->text().contains(QStringLiteral("<a "), Qt::CaseInsensitive))
+                if (const QString text = label->text(); !text.isEmpty()) {
+                    label->clear();  // the same text again would change nothing
+                    label->setText(text);
+                }
 }
 
 }  // namespace

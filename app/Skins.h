@@ -9,7 +9,10 @@
 // block becomes the application palette, which gives every text colour; the style sheet adds frames
 // and gradients and never sets a text colour. So a colour that a window gives one of its own widgets
 // (the blue caption of a ticked option through the widget's palette or its own style sheet, a
-// coloured grid cell) shows under every skin, and survives a change or removal of the skin.
+// coloured grid cell) shows under every skin, and survives a change or removal of the skin. Such
+// colours are given through SetCaptionColor (ui/ReadableColors.h), which maps them to readable ones
+// under a skin where they would not read. The tone and light shifts move every colour of the skin;
+// each text colour of the palette is then made as dark or light as its background needs.
 
 inline constexpr int SkinCount = 6;
 

@@ -131,7 +131,7 @@ void OnMainWindowCreated(MainWindow& window, const QStringList& arguments) {
     g_TempFolder = NormalizeWorkFolder(ReadSetting(Setting::TempFolder, DefaultWorkFolder()));
     EnsureFolderExists(g_TempFolder);
 
-    // 6. The skin. (The skins are not built yet: both calls leave the look as it is.)
+    // 6. The skin: the stored one with its tone and light, or none.
     g_SkinIndex = ReadSettingInteger(Setting::SkinIndex, "0");
     g_SkinTone = ReadSettingInteger(Setting::SkinTone, "0");
     g_SkinLight = ReadSettingInteger(Setting::SkinLight, "0");

@@ -18,6 +18,7 @@
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
+#include "ui/ReadableColors.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
@@ -105,7 +106,7 @@ void UpdateWindow::applyCheck(const UpdateCheckResult& result) {
         checkButton_->hide();
         downloadButton_->show();
         downloadButton_->raise();
-        newestLabel_->setStyleSheet(QStringLiteral("color: #0000ff;"));
+        SetCaptionColor(newestLabel_, Qt::blue);
     }
     newestLabel_->setText(QString::fromUtf8(UpdateText::NewestVersionPrefix) + FromBytes(result.file.newestVersion));
 }

@@ -72,19 +72,22 @@ void EditorWindow::buildToolBar() {
 
 void EditorWindow::buildMenus() {
     auto item = [this](QMenu* menu, const char* caption, auto action) {
-        connect(menu->addAction(QString::fromUtf8(caption)), &QAction::triggered, this, action);
+        QAction* added = menu->addAction(QString::fromUtf8(caption));
+        connect(added, &QAction::triggered, this, action);
+        return added;
     };
     auto dispatch = [this](int index) { return [this, index] { EditorToolbarDispatch(index); }; };
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    item(file, "Open", dispatch(OpenButton));
-    item(file, "Save", dispatch(SaveButton));
-    item(file, "Save as", dispatch(SaveAsButton));
+    // The desktop's standard keys for the items that have one.
+    item(file, "Open", dispatch(OpenButton))->setShortcut(QKeySequence::Open);
+    item(file, "Save", dispatch(SaveButton))->setShortcut(QKeySequence::Save);
+    item(file, "Save as", dispatch(SaveAsButton))->setShortcut(QKeySequence::SaveAs);
     file->addSeparator();
-    item(file, "Exit", [this] { close(); });
+    item(file, "Exit", [this] { close(); })->setShortcut(QKeySequence::Quit);
 
     QMenu* find = menuBar()->addMenu(QStringLiteral("Find"));
-    item(find, "Search", dispatch(FindButton));
+    item(find, "Search", dispatch(FindButton))->setShortcut(QKeySequence::Find);
 
     editorMenu_ = menuBar()->addMenu(QStringLiteral("Editor"));
     item(editorMenu_, "Translate", [this] { TranslateEditorText(); });

@@ -76,7 +76,7 @@ void EditorWindow::showSelectionResult(const QString& label, const std::string& 
     }
     showPanel(TranslatePage);
     resultLabel_->setText(label);
-    resultBox_->setPlainText(FromProgramText(text));
+    resultBox_->setText(text);
 }
 
 void EditorWindow::TranslateEditorText() {
@@ -93,8 +93,7 @@ void EditorWindow::TranslateEditorText() {
 }
 
 void EditorWindow::RetranslateSelection() {
-    resultBox_->setPlainText(FromProgramText(
-        TranslationOfSelection(text_->selectedText(), SelectorOfCodeItem(geneticCode_->currentIndex()))));
+    resultBox_->setText(TranslationOfSelection(text_->selectedText(), SelectorOfCodeItem(geneticCode_->currentIndex())));
 }
 
 void EditorWindow::FindOrfsInEditorText() {
@@ -198,15 +197,8 @@ void EditorWindow::ToggleSequentialView() {
         sequentialShown_ = false;
         text_->setWrapping(true);
     } else if (!sequentialShown_) {
-        std::string oneLine;
-        std::string error;
-        if (!FastaOneLineThroughWorkFile(workFolder(), text_->text(), "_2mega.fas", oneLine, error)) {
-            status_->setPart(0, FromBytes(error));
-            setChecked(OneLineButton, false);
-            return;
-        }
-        textBeforeSequential_ = text_->text();
-        text_->setText(std::move(oneLine));
+        // Built from the text as it stands, unsaved edits included; the text it replaces is kept.
+        textBeforeSequential_ = text_->setText(FastaOneLine(text_->text()));
         sequentialRevision_ = text_->buffer().Revision();
         sequentialShown_ = true;
         text_->setWrapping(false);

@@ -184,7 +184,7 @@ QWidget* EditorWindow::buildTranslatePage() {
     connect(geneticCode_, &QComboBox::activated, this, [this] { RetranslateSelection(); });
     auto* close = NamedButton("图形按钮1", QStringLiteral("Close"), translate);
     connect(close, &QPushButton::clicked, this, &EditorWindow::CloseSidePanel);
-    resultBox_ = ResultBox("编辑框ED_AA", translate);
+    resultBox_ = Named(new SequenceTextView(translate), "编辑框ED_AA");
     grid->addWidget(resultLabel_, 0, 0);
     grid->addWidget(geneticCode_, 0, 1);
     grid->addWidget(close, 0, 2);

@@ -161,7 +161,8 @@ private:
     QPushButton* filterRun_ = nullptr;
     QPushButton* filterStop_ = nullptr;
     QLabel* resultLabel_ = nullptr;
-    QPlainTextEdit* resultBox_ = nullptr;
+    // Results of the selection tools: a selection of megabases gives lines of that length.
+    SequenceTextView* resultBox_ = nullptr;
     QComboBox* geneticCode_ = nullptr;
     DropTarget* drops_ = nullptr;
 

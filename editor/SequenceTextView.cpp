@@ -51,13 +51,14 @@ SequenceTextView::~SequenceTextView() { buffer_.SetChangeListener({}); }
 
 // --- Text -------------------------------------------------------------------------------------
 
-void SequenceTextView::setText(std::string bytes) {
-    buffer_.SetText(std::move(bytes));
+std::string SequenceTextView::setText(std::string bytes) {
+    std::string old = buffer_.SetText(std::move(bytes));
     cursor_ = anchor_ = 0;
     haveDesiredCell_ = false;
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     emit selectionChanged();
+    return old;
 }
 
 void SequenceTextView::replaceAll(std::string_view bytes) {

@@ -26,8 +26,8 @@ public:
     ~SequenceTextView() override;
 
     // --- Text
-    // Replaces the text; the undo history goes with it.
-    void setText(std::string bytes);
+    // Replaces the text and hands the old one back; the undo history goes with it.
+    std::string setText(std::string bytes);
     // Replaces the whole text as one step that undo takes back (Clear, a drop, a fetched page).
     void replaceAll(std::string_view bytes);
     // Puts text in place of the selection, as typing or pasting does; line ends become CR LF.

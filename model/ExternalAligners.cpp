@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -143,7 +144,10 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
         if (const std::string incomplete = check(job.written); !incomplete.empty())
             return Failure(result,
                            name + "'s output is incomplete: " + incomplete + "; " + output + " was not written");
-        if (!PlaceWhole(job.written, output)) return Failure(result, "cannot write " + output);
+        // A work file needs no trip to the disk: a rename within the work folder's file system is enough.
+        const bool placed = (options.workFileOutput && std::rename(job.written.c_str(), output.c_str()) == 0) ||
+                            PlaceWhole(job.written, output);
+        if (!placed) return Failure(result, "cannot write " + output);
         result.status = AlignerStatus::Ok;
         return result;
     }

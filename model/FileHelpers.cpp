@@ -132,9 +132,11 @@ std::string ReadTextFile(const std::string& path) {
     return text;
 }
 
-std::string ReadFastaOneLine(const std::string& path) {
-    const std::string bytes = ReadWholeFile(path).value_or("");
+std::string ReadFastaOneLine(const std::string& path) { return FastaOneLine(ReadWholeFile(path).value_or("")); }
+
+std::string FastaOneLine(std::string_view bytes) {
     std::string text;
+    text.reserve(bytes.size());
     bool inRecords = false;
     ForEachLine(bytes, [&](std::string_view line) {
         line = TrimBlanks(line);

@@ -22,6 +22,8 @@ std::string ReadTextFile(const std::string& path);
 // that record is empty). Lines are trimmed of half- and full-width blanks; lines before the first
 // '>' line are skipped; "" when the file has no '>' line.
 std::string ReadFastaOneLine(const std::string& path);
+// The same for text already in memory (LF or CR LF line ends).
+std::string FastaOneLine(std::string_view bytes);
 
 // Calls line(text) for every line of the file, read-only: a line ends at LF, a CR before the LF is
 // dropped, a last line without LF counts when it is not empty. With endAtNulOr1A a NUL or 0x1A byte

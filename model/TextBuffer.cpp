@@ -112,8 +112,9 @@ std::string WithCrLfLineEnds(std::string_view text) {
 
 TextBuffer::TextBuffer() = default;
 
-void TextBuffer::SetText(std::string text) {
+std::string TextBuffer::SetText(std::string text) {
     const Change change{0, text_.size(), text.size(), 0, LineCount() - 1, CountLineEnds(text), true};
+    std::string old = std::move(text_);
     text_ = std::move(text);
     lineStarts_.assign(1, 0);
     for (std::size_t at = text_.find('\n'); at != std::string::npos; at = text_.find('\n', at + 1))
@@ -126,6 +127,7 @@ void TextBuffer::SetText(std::string text) {
     table_.assign(1, CharStyle{});
     ++revision_;
     if (listener_) listener_(change);
+    return old;
 }
 
 std::string_view TextBuffer::Slice(std::size_t position, std::size_t length) const {

@@ -74,8 +74,8 @@ public:
 
     TextBuffer();
 
-    // Replaces the whole text; styles and the undo history are dropped.
-    void SetText(std::string text);
+    // Replaces the whole text and hands the old one back; styles and the undo history are dropped.
+    std::string SetText(std::string text);
     const std::string& Text() const { return text_; }
     std::size_t Size() const { return text_.size(); }
     bool Empty() const { return text_.empty(); }

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "model/FileHelpers.h"
 #include "model/ScratchFolder.h"
 #include "model/SequenceSet.h"
 #include "model/TextFileWriter.h"
@@ -32,10 +31,4 @@ bool WithWorkFile(const std::string& workFolder, const std::string& text, const 
 bool LoadTextThroughWorkFile(const std::string& workFolder, const std::string& text, const char* fileName,
                              SequenceSet& set, std::string& error) {
     return WithWorkFile(workFolder, text, fileName, error, [&](const std::string& path) { set.LoadFasta(path); });
-}
-
-bool FastaOneLineThroughWorkFile(const std::string& workFolder, const std::string& text, const char* fileName,
-                                 std::string& oneLine, std::string& error) {
-    return WithWorkFile(workFolder, text, fileName, error,
-                        [&](const std::string& path) { oneLine = ReadFastaOneLine(path); });
 }

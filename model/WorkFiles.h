@@ -11,6 +11,3 @@ class SequenceSet;
 // The text as a loaded set.
 bool LoadTextThroughWorkFile(const std::string& workFolder, const std::string& text, const char* fileName,
                              SequenceSet& set, std::string& error);
-// The text's FASTA records with each sequence on one line (ReadFastaOneLine).
-bool FastaOneLineThroughWorkFile(const std::string& workFolder, const std::string& text, const char* fileName,
-                                 std::string& oneLine, std::string& error);

@@ -14,6 +14,12 @@ void WindowRegistry::add(const QString& title, Factory factory, bool singleInsta
 
 bool WindowRegistry::has(const QString& title) const { return entries_.contains(title); }
 
+QStringList WindowRegistry::titles() const {
+    QStringList titles = entries_.keys();
+    titles.sort();
+    return titles;
+}
+
 QWidget* WindowRegistry::find(const QString& title) const {
     for (const auto& window : openWindows_.value(title))
         if (window) return window;

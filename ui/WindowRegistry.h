@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -20,6 +21,8 @@ public:
     // singleInstance: opening again raises the open window instead of making another.
     void add(const QString& title, Factory factory, bool singleInstance = true);
     bool has(const QString& title) const;
+    // Every registered title, sorted (tests walk all windows).
+    QStringList titles() const;
     // Forgets the title (tests that stand in for a window not built yet); open windows stay open.
     void remove(const QString& title) { entries_.remove(title); }
 

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 
 #include "ui/Colors.h"
+#include "ui/ReadableColors.h"
 #include "ui/SiteGrid.h"
 #include "ui/WidgetText.h"
 
@@ -43,10 +44,22 @@ public:
             const std::uint32_t bbggrr = color(index.row(), index.column());
             return bbggrr == AutomaticColor ? QVariant() : QVariant(ColorFromColorRef(bbggrr));
         }
+        case Qt::ForegroundRole: {
+            // A coloured cell keeps its letter readable whatever the skin's text colour.
+            const std::uint32_t bbggrr = color(index.row(), index.column());
+            return bbggrr == AutomaticColor ? QVariant() : QVariant(CellTextColor(ColorFromColorRef(bbggrr)));
+        }
         case Qt::TextAlignmentRole:
             return index.column() == 0 ? QVariant() : QVariant(Qt::AlignCenter);
         default: return {};
         }
+    }
+
+    // Column j shows site j, so its header is j; the names' column has none.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return section == 0 ? QString() : QString::number(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
     }
 
 private:

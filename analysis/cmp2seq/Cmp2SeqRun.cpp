@@ -250,8 +250,7 @@ TypedPairResult CompareTypedPair(const std::string& text1, const std::string& te
 std::string MissingCmp2SeqAlignerStatus(Cmp2SeqMode mode) {
     const Aligner aligner = mode == Cmp2SeqMode::Dna ? Aligner::Muscle : Aligner::Prank;
     if (Exists(AlignerProgram(aligner))) return {};
-    return std::string("Info: aligner: ") + (mode == Cmp2SeqMode::Dna ? "tools/muscle" : "tools/prank/prank") +
-           " not found! Exit!";
+    return "Info: aligner: " + AlignerProgram(aligner) + " not found! Exit!";
 }
 
 Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& reporter) {
@@ -291,7 +290,6 @@ Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& repo
             differences = CountDifferingCodons(pair.first, pair.second);
             estimate = EstimateDnDs(pair.first, pair.second, options.code);
             if (!estimate.ok) {
-                reporter.log(std::string(kCodonLengthError) + "\r\n");
                 reporter.status(std::string(kCodonLengthError));
                 return Cmp2SeqOutcome::CodonLengthError;
             }

@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
+#include <QPersistentModelIndex>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -142,19 +143,25 @@ void Cmp2SeqWindow::run() {
     BackgroundJob* job = aligned ? alignedJob_ : alignFirstJob_;
     if (alignedJob_->isRunning() || alignFirstJob_->isRunning()) return;
     Cmp2SeqOptions options{tickedItems(), mode(), code(), !aligned, g_TempFolder};
+    // The viewer ends on the run's first file: item 0 when it is ticked, else the first ticked one, so
+    // the pair shown is always one whose numbers the log holds.
+    const QPersistentModelIndex firstOfRun =
+        options.items.empty() ? QPersistentModelIndex()
+                              : QPersistentModelIndex(fileList()->model()->index(options.items.front().index, 0));
     log_->clear();
     startRun(
         job, options.items, [options](RunReporter& reporter) { return ComparePairFiles(options, reporter); },
-        [this, job, alignedFirst = !aligned](Cmp2SeqOutcome outcome) {
-            if (!job->cancelRequested()) runCompleted(outcome, alignedFirst);
+        [this, job, firstOfRun, alignedFirst = !aligned](Cmp2SeqOutcome outcome) {
+            if (!job->cancelRequested())
+                runCompleted(outcome, firstOfRun.isValid() ? firstOfRun.row() : 0, alignedFirst);
         });
 }
 
-void Cmp2SeqWindow::runCompleted(Cmp2SeqOutcome outcome, bool alignedFirst) {
+void Cmp2SeqWindow::runCompleted(Cmp2SeqOutcome outcome, int viewRow, bool alignedFirst) {
     if (outcome != Cmp2SeqOutcome::Completed) return;
     ShowCompletion(QStringLiteral("Estimation of mutaions completed!\r\nYou can double click the file names to view!"));
     if (fileList()->count() == 0) return;
-    fileList()->setCurrentRow(0);
+    fileList()->setCurrentRow(viewRow < fileList()->count() ? viewRow : 0);
     requestPairView(alignedFirst);
 }
 

@@ -40,7 +40,7 @@ private:
     void run();
     void modeChanged(bool codon);
     void saveLog();
-    void runCompleted(Cmp2SeqOutcome outcome, bool alignedFirst);
+    void runCompleted(Cmp2SeqOutcome outcome, int viewRow, bool alignedFirst);
 
     QCheckBox* alignedInputs_ = nullptr;
     QRadioButton* dnaRadio_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "ui/DialogKeys.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -53,6 +54,7 @@ GeneDrawerHelpWindow::GeneDrawerHelpWindow(QWidget* owner) : QWidget(owner, Qt::
     layout->addWidget(text, 1);
     layout->addWidget(status_);
     status_->setPart(0, QStringLiteral("Info: Please follow the above format to correctly draw the genes."));
+    UseDialogKeys(this);
 }
 
 QString GeneDrawerHelpWindow::status() const { return status_->part(0); }

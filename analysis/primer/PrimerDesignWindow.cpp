@@ -17,6 +17,7 @@
 #include "model/ProgramFolder.h"
 #include "model/TextFileWriter.h"
 #include "ui/BackgroundJob.h"
+#include "ui/DialogKeys.h"
 #include "ui/DialogService.h"
 #include "ui/DropTarget.h"
 #include "ui/PartStatusBar.h"
@@ -296,6 +297,7 @@ Primer3LicenceWindow::Primer3LicenceWindow(QWidget* owner) : QWidget(owner, Qt::
     }
     box->setPlainText(FromProgramText(text));
     layout->addWidget(box);
+    UseDialogKeys(this);
 }
 
 void RegisterPrimerDesignWindow() {

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 
 #include "ui/Colors.h"
+#include "ui/ReadableColors.h"
 #include "ui/SiteGrid.h"
 #include "ui/WidgetText.h"
 
@@ -32,7 +33,8 @@ public:
         switch (role) {
             case Qt::DisplayRole: return QString(QChar::fromLatin1(letter));
             case Qt::BackgroundRole: return ColorFromColorRef(ResidueCellColor(letter));
-            case Qt::ForegroundRole: return QColor(Qt::black);
+            case Qt::ForegroundRole:
+                return CellTextColor(ColorFromColorRef(ResidueCellColor(letter)));
             case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
             default: return {};
         }

@@ -1,11 +1,15 @@
 #include "batch/filter/FilterHelpWindow.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "ui/DialogKeys.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
+#include "ui/ReadableColors.h"
 #include "ui/Units.h"
 #include "ui/WindowRegistry.h"
 
@@ -28,15 +32,26 @@ FilterHelpWindow::FilterHelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_, 1);
     layout->addWidget(status);
+    showHelpText();
+    UseDialogKeys(this);
+}
 
+void FilterHelpWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) showHelpText();
+}
+
+void FilterHelpWindow::showHelpText() {
+    const QPalette palette = QApplication::palette(text_);
+    text_->clear();
     // Body text in the window's own font at 10 points, black; the two headings 12 points, bold, blue.
     QTextCharFormat body;
     body.setFontPointSize(10);
-    body.setForeground(Qt::black);
+    body.setForeground(CaptionColor(Qt::black, palette, QPalette::Base));
     QTextCharFormat heading = body;
     heading.setFontPointSize(12);
     heading.setFontWeight(QFont::Bold);
-    heading.setForeground(QColor(0, 0, 255));
+    heading.setForeground(CaptionColor(QColor(0, 0, 255), palette, QPalette::Base));
     QFont font = text_->font();
     font.setPointSize(10);
     text_->document()->setDefaultFont(font);

@@ -13,7 +13,13 @@ public:
     static constexpr const char* kAlignmentHeading = "Identification for alignment (slower)";
     static constexpr const char* kLengthHeading = "Run for non-alignment (faster)";
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The help text, its colours as they read on the text box under the skin of the moment.
+    void showHelpText();
+
     QTextEdit* text_ = nullptr;
 };
 

@@ -17,6 +17,7 @@
 #include "model/ProgramFolder.h"
 #include "ui/Colors.h"
 #include "ui/DialogService.h"
+#include "ui/ReadableColors.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
 
@@ -40,9 +41,7 @@ IdListPageWidget::IdListPageWidget(FilterWindow& window) : FilterPageWidget(wind
     auto* runColumn = new QVBoxLayout;
     auto* options = new QHBoxLayout;
     reverseComplement_ = Named(new QCheckBox(QStringLiteral("Reverse complementary"), this), "选择框revcmp");
-    QPalette blue = reverseComplement_->palette();
-    blue.setColor(QPalette::WindowText, ColorFromColorRef(0x00FF0000));
-    reverseComplement_->setPalette(blue);
+    SetCaptionColor(reverseComplement_, ColorFromColorRef(0x00FF0000));
     extract_ = Named(new QRadioButton(QStringLiteral("Extraction"), this), "单选框extrac");
     remove_ = Named(new QRadioButton(QStringLiteral("Remove"), this), "单选框remove");
     extract_->setChecked(true);

@@ -17,6 +17,7 @@
 #include "model/NumberText.h"
 #include "ui/Colors.h"
 #include "ui/DialogService.h"
+#include "ui/ReadableColors.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
 
@@ -43,9 +44,7 @@ LengthPageWidget::LengthPageWidget(FilterWindow& window) : FilterPageWidget(wind
              useMaximum_, maximum_);
     nonGapOnly_ = Named(new QCheckBox(QStringLiteral("only count non-gap bases"), filter), "选择框3");
     nonGapOnly_->setChecked(true);
-    QPalette navy = nonGapOnly_->palette();
-    navy.setColor(QPalette::WindowText, ColorFromColorRef(0x00800000));
-    nonGapOnly_->setPalette(navy);
+    SetCaptionColor(nonGapOnly_, ColorFromColorRef(0x00800000));
     auto* runRow = new QHBoxLayout;
     runRow->addWidget(nonGapOnly_, 1);
     auto* filterRun = Named(new QPushButton(QStringLiteral("Run"), filter), "超级按钮1");

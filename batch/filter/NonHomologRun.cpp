@@ -58,6 +58,7 @@ PairIdentity AlignPair(const std::string& seq1, const std::string& seq2, bool wa
     AlignerRunOptions options;
     options.workFolder = folder;
     options.cancel = cancel;
+    options.workFileOutput = true;  // read and removed right below
     const AlignerResult run = RunMuscle(input, aligned, options, {"-gapopen", "-1000"});
     RemoveQuietly(input);
     if (run.status == AlignerStatus::Cancelled) {
@@ -184,6 +185,7 @@ AlignmentEnd AlignWithReference(SequenceSet records, const std::string& referenc
     AlignerRunOptions options;
     options.workFolder = folder;
     options.cancel = reporter.cancelToken();
+    options.workFileOutput = true;  // copied into the outputs below, whole
     ConsoleLines console([&](std::string line) { reporter.log("    " + line + "\r\n"); });
     options.onOutput = [&](std::string_view chunk) { console.Add(chunk); };
     const AlignerResult run = RunMuscle(work, aligned, options);

@@ -121,12 +121,16 @@ MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter)
         if (reporter.cancelled()) break;
         reporter.currentItem(item.index);
         reporter.progress(done, total);
-        reporter.status("Info: Parsing file " + item.path);
+        // The status names the file and the ID in hand: the first one until a record of the list
+        // turns up, then each one as it is found.
+        const std::string parsing = "Info: Parsing file " + item.path + " ID = ";
+        reporter.status(parsing + names.front());
         FilePieces pieces{std::vector<bool>(names.size(), false), std::vector<int>(names.size(), 0)};
         const bool read = ReadFastaRecords(item.path, [&](SequenceRecord&& record) {
             const auto match = indexOfName.find(record.name.Text());
             if (match != indexOfName.end()) {
                 const size_t k = match->second;
+                reporter.status(parsing + names[k]);
                 if (pieces.found[k]) ++pieces.repeats[k];
                 else records[k].Append(record.sequence.Residues());
                 pieces.found[k] = true;

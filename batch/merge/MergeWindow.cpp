@@ -16,10 +16,11 @@
 
 #include "batch/merge/MergeRun.h"
 #include "model/FileHelpers.h"
-#include "model/SequenceSet.h"
 #include "model/ProgramFolder.h"
+#include "model/SequenceSet.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
+#include "ui/ReadableColors.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
@@ -90,7 +91,7 @@ MergeWindow::MergeWindow(QWidget* owner)
         if (fileList()->hasFocus() && !runJob_->isRunning()) previewItem(row);
     });
     HighlightGroup({concatenateRadio_, mergeAllRadio_});
-    namesCaption_->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    SetCaptionColor(namesCaption_, Qt::blue);
 
     runJob_ = addTask({.runButton = runButton_,
                        .log = results_,
@@ -104,7 +105,7 @@ MergeMode MergeWindow::mode() const {
 void MergeWindow::modeChanged() {
     HighlightGroup({concatenateRadio_, mergeAllRadio_});
     const bool byIds = mode() == MergeMode::ConcatenateByIds;
-    namesCaption_->setStyleSheet(byIds ? QStringLiteral("color: #0000ff;") : QStringLiteral("color: rgb(128, 128, 128);"));
+    SetCaptionColor(namesCaption_, byIds ? QColor(Qt::blue) : QColor(128, 128, 128));
     names_->setEnabled(byIds);
     if (fileList()->count() > 0)
         output_->setText(FromBytes(MergeOutputForMode(ToBytes(fileList()->item(0)->text()), mode(), TimestampText())));

@@ -25,6 +25,8 @@ std::vector<std::string> TextLines(const std::string& text) {
     return lines;
 }
 
+// The fields of a name split at the delimiter; the empty piece after a trailing delimiter is dropped
+// ("a_b_" has the two fields a and b).
 std::vector<std::string> Fields(const std::string& line, const std::string& delimiter) {
     if (line.empty()) return {};
     if (delimiter.empty()) return {line};
@@ -32,7 +34,7 @@ std::vector<std::string> Fields(const std::string& line, const std::string& deli
     std::size_t start = 0;
     for (std::size_t at; (at = line.find(delimiter, start)) != std::string::npos; start = at + delimiter.size())
         fields.push_back(line.substr(start, at - start));
-    fields.push_back(line.substr(start));
+    if (start < line.size()) fields.push_back(line.substr(start));
     return fields;
 }
 

@@ -173,3 +173,55 @@ TEST_F(FilterSimilarityTools, ClosingMidRunKillsMuscleAndLeavesNoPartialFile) {
     EXPECT_EQ(names, std::vector<std::string>{"big.fas"});
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
+
+TEST_F(FilterSimilarityTools, EachFileOfABatchHasItsOwnCutoffAndAnUnreadableFileIsReported) {
+    const std::string reference = RandomDna(random_, 240);
+    // Close homologs with one distant copy: beside them the distant copy is an outlier.
+    std::vector<std::pair<std::string, std::string>> close;
+    for (int k = 1; k <= 8; ++k) close.emplace_back("close " + std::to_string(k), Mutated(random_, reference, 3));
+    close.emplace_back("distant", Mutated(random_, reference, 30));
+    // Distant copies only: among themselves none stands out, and all are well above 1/3.
+    std::vector<std::pair<std::string, std::string>> distant;
+    for (int k = 1; k <= 8; ++k) distant.emplace_back("distant " + std::to_string(k), Mutated(random_, reference, 30));
+    const std::string first = Write("close.fas", close);
+    const std::string missing = data_ + "/missing.fas";
+    const std::string second = Write("distant.fas", distant);
+    for (const std::string& path : {first, missing, second}) window->appendFile(Q(path), true);
+    unit<QPlainTextEdit>("编辑框1")->setPlainText(Q(reference));
+
+    unit<QPushButton>("按钮sim_RUN")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }, std::chrono::seconds(120)));
+    EXPECT_EQ(dialogs->messages.last().text, "Filtration completed!");
+    EXPECT_EQ(window->status(), "Info:  Alignment & Cut failed!");
+    const QString log = unit<QPlainTextEdit>("编辑框_runlog5")->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral(": Error: cannot read ") + Q(missing) + "\n")) << log.toStdString();
+
+    const auto verdicts = [](const std::string& report) {
+        std::vector<std::string> found;
+        for (std::size_t at = report.find("\r\n", report.find("]:")); at + 2 < report.size();) {
+            const std::size_t end = report.find("\r\n", at + 2);
+            const std::string line = report.substr(at + 2, end - at - 2);
+            found.push_back(line.substr(0, line.find('\t')) + line.substr(line.rfind('\t')));
+            at = end;
+        }
+        return found;
+    };
+    std::vector<std::string> expected;
+    for (int k = 1; k <= 8; ++k) expected.push_back("close " + std::to_string(k) + "\t[Good]");
+    expected.push_back("distant\t[Bad!]");
+    EXPECT_EQ(verdicts(ReadBytes(data_ + "/close.1.homo.log")), expected);
+    expected.clear();
+    for (int k = 1; k <= 8; ++k) expected.push_back("distant " + std::to_string(k) + "\t[Good]");
+    EXPECT_EQ(verdicts(ReadBytes(data_ + "/distant.1.homo.log")), expected);
+
+    // The files that could be read have their outputs, listed; the unreadable one has none.
+    auto* list = unit<QListWidget>("选择列表框1");
+    ASSERT_EQ(list->count(), 5);
+    EXPECT_EQ(list->item(3)->text(), Q(data_ + "/close.0.align_cut.fasta"));
+    EXPECT_EQ(list->item(4)->text(), Q(data_ + "/distant.0.align_cut.fasta"));
+    SequenceSet cut;
+    ASSERT_TRUE(cut.LoadFasta(data_ + "/distant.0.align_cut.fasta"));
+    EXPECT_EQ(cut.Count(), 9);
+    EXPECT_FALSE(fs::exists(data_ + "/missing.1.homo.log"));
+    EXPECT_TRUE(fs::is_empty(g_TempFolder));
+}

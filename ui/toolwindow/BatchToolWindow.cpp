@@ -23,6 +23,7 @@
 #include "ui/DropTarget.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
+#include "ui/ReadableColors.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
 
@@ -236,8 +237,8 @@ void BatchToolWindow::openPath(const std::string& path) {
 }
 
 void BatchToolWindow::HighlightCheckedOption(QAbstractButton* option) {
-    // A widget's own style sheet outranks the skin's, so the colour shows under every skin.
-    option->setStyleSheet(option->isChecked() ? QStringLiteral("color: #0000ff;") : QStringLiteral("color: #000000;"));
+    // Blue and black as they read on the skin's window colour.
+    SetCaptionColor(option, option->isChecked() ? QColor(Qt::blue) : QColor(Qt::black));
 }
 
 void BatchToolWindow::HighlightGroup(const QList<QAbstractButton*>& options) {

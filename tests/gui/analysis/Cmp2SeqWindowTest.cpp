@@ -19,6 +19,7 @@
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
+#include "ui/ReadableColors.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
@@ -96,6 +97,17 @@ TEST_F(Cmp2SeqWindowTest, DropShowsTheFirstPairAndARunLogsSavesAndShowsItAgain) 
     EXPECT_EQ(grid->cellColor(2, 12), 0xFF8080u);
     EXPECT_EQ(grid->cellColor(1, 12), 0xC0C0C0u);  // beyond the shorter record
     EXPECT_EQ(grid->columnWidth(0), 100);
+    // Site j under header j; coloured cells keep their letters readable whatever the skin's text.
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "");
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "1");
+    EXPECT_EQ(grid->model()->headerData(12, Qt::Horizontal).toString(), "12");
+    for (int row = 1; row <= 2; ++row)
+        for (int column = 1; column < 13; ++column) {
+            const QModelIndex cell = grid->model()->index(row, column);
+            EXPECT_GE(ContrastRatio(cell.data(Qt::ForegroundRole).value<QColor>(),
+                                    cell.data(Qt::BackgroundRole).value<QColor>()),
+                      ReadableContrast);
+        }
     grid->setCurrentIndex(grid->model()->index(2, 5));
     EXPECT_EQ(window.statusParts()->part(1), "Row: 2");
     EXPECT_EQ(window.statusParts()->part(2), "Col: 5");
@@ -138,8 +150,36 @@ TEST_F(Cmp2SeqWindowTest, BrokenCodonsStopTheRunWithoutAMessage) {
     EXPECT_EQ(window.status(), "ERROR! Codon length is not in multiples of 3!");
     EXPECT_TRUE(dialogs->messages.isEmpty());
     EXPECT_TRUE(Log(window).contains("good.fas")) << Log(window).toStdString();
+    EXPECT_TRUE(Log(window).contains("seven.fas"));
+    EXPECT_FALSE(Log(window).contains("ERROR!")) << "the length error goes to the status only";
     EXPECT_FALSE(Log(window).contains("later.fas"));
     EXPECT_EQ(window.grid()->model()->columnCount(), 1);  // no pair view after a stopped run
+}
+
+TEST_F(Cmp2SeqWindowTest, AfterARunTheViewerShowsAPairWhoseNumbersTheLogHolds) {
+    Cmp2SeqWindow window(nullptr);
+    window.appendFile(Q(data.write("first.fas", ">f1\nAAAA\n>f2\nAAAT\n")), true);
+    auto* run = Unit<QPushButton>(&window, "按钮_Comp_Run");
+    run->click();
+    ASSERT_TRUE(WaitUntil([&] { return dialogs->messages.size() == 1 && !window.pairViewPending(); }));
+    EXPECT_EQ(window.grid()->cellText(1, 0), "f1");
+
+    // A run on the second file alone ends on that file, not on the unticked first one.
+    window.appendFile(Q(data.write("second.fas", ">s1\nGGGG\n>s2\nGGCT\n")), true);
+    window.fileList()->item(0)->setCheckState(Qt::Unchecked);
+    run->click();
+    ASSERT_TRUE(WaitUntil([&] { return dialogs->messages.size() == 2 && !window.pairViewPending(); }));
+    EXPECT_FALSE(Log(window).contains("first.fas"));
+    EXPECT_TRUE(Log(window).contains("No. of mutations identified:             2"));
+    EXPECT_EQ(window.fileList()->currentRow(), 1);
+    EXPECT_EQ(window.grid()->cellText(1, 0), "s1");
+
+    // With every file ticked the viewer ends on item 0.
+    window.fileList()->item(0)->setCheckState(Qt::Checked);
+    run->click();
+    ASSERT_TRUE(WaitUntil([&] { return dialogs->messages.size() == 3 && !window.pairViewPending(); }));
+    EXPECT_EQ(window.fileList()->currentRow(), 0);
+    EXPECT_EQ(window.grid()->cellText(1, 0), "f1");
 }
 
 TEST_F(Cmp2SeqWindowTest, DoubleClickWithoutACompanionKeepsTheViewer) {

@@ -16,6 +16,7 @@
 #include "support/GuiTestSupport.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
+#include "ui/ReadableColors.h"
 #include "ui/Units.h"
 #include "ui/WindowRegistry.h"
 
@@ -87,7 +88,7 @@ TEST_F(MergeWindowTest, MergeModeJoinsTheFilesAndGreysTheIdList) {
     EXPECT_FALSE(names()->isEnabled());
     EXPECT_EQ(mergeAll->styleSheet(), "color: #0000ff;");
     EXPECT_EQ(Unit<QRadioButton>(&window, "单选框1")->styleSheet(), "color: #000000;");
-    EXPECT_TRUE(Unit<QLabel>(&window, "标签49")->styleSheet().contains("128"));
+    EXPECT_EQ(ShownCaptionColor(Unit<QLabel>(&window, "标签49")), QColor(128, 128, 128));
     EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(Q(data.file("in/"))) + kTimestamp +
                                    R"(\.allMerged\.fasta$)")
                     .match(output()->text())

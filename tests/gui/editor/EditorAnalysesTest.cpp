@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,8 +14,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QTest>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 #include <filesystem>
@@ -49,6 +50,8 @@ protected:
     bool checked(int button) const { return editor->toolBarAction(button)->isChecked(); }
     QString status() const { return editor->statusParts()->part(0); }
     QString box(const char* name) const { return Unit<QPlainTextEdit>(editor.get(), name)->toPlainText(); }
+    // The selection tools' result box, line ends as LF.
+    QString results() const { return TextOfBytes(Unit<SequenceTextView>(editor.get(), "编辑框ED_AA")->text()); }
     QTabWidget* panel() const { return editor->sidePanel(); }
     QAction* menuItem(const QString& caption) const {
         for (QAction* action : editor->editorMenu()->actions())
@@ -85,7 +88,7 @@ TEST_F(EditorAnalysesTest, SelectionToolsShowTheirResultsOnTheTranslatePage) {
     EXPECT_FALSE(panel()->isHidden());
     EXPECT_EQ(panel()->currentIndex(), EditorWindow::TranslatePage);
     EXPECT_EQ(Unit<QLabel>(editor.get(), "标签ED_AA")->text(), "==>Translation out:");
-    EXPECT_EQ(box("编辑框ED_AA"), ">DNA\nATGGCC\n\n>AA\nMA\n");
+    EXPECT_EQ(results(), ">DNA\nATGGCC\n\n>AA\nMA\n");
 
     // Another code translates the selection again: item 6 is selector 8, where AGA reads S.
     text()->setText(">s\r\nAGA\r\n");
@@ -93,10 +96,10 @@ TEST_F(EditorAnalysesTest, SelectionToolsShowTheirResultsOnTheTranslatePage) {
     auto* code = Unit<QComboBox>(editor.get(), "组合框1");
     code->setCurrentIndex(6);
     emit code->activated(6);
-    EXPECT_EQ(box("编辑框ED_AA"), ">DNA\nAGA\n\n>AA\nS\n");
+    EXPECT_EQ(results(), ">DNA\nAGA\n\n>AA\nS\n");
     text()->setCursorPosition(0);
     emit code->activated(6);
-    EXPECT_EQ(box("编辑框ED_AA"), ">DNA\n\n\n>AA\n\n");
+    EXPECT_EQ(results(), ">DNA\n\n\n>AA\n\n");
 
     // The reverse complement of a selection clears the CMP button it was started by.
     text()->setText(">s\r\nAACG\r\n");
@@ -104,14 +107,30 @@ TEST_F(EditorAnalysesTest, SelectionToolsShowTheirResultsOnTheTranslatePage) {
     click(EditorWindow::CmpButton);
     EXPECT_FALSE(checked(EditorWindow::CmpButton));
     EXPECT_EQ(Unit<QLabel>(editor.get(), "标签ED_AA")->text(), "==>Reverse complement out:");
-    EXPECT_EQ(box("编辑框ED_AA"), ">raw_DNA\nAACG\n\n>cmp_DNA\nTTGC\n\n>r_cmp_DNA\nCGTT\n\n");
+    EXPECT_EQ(results(), ">raw_DNA\nAACG\n\n>cmp_DNA\nTTGC\n\n>r_cmp_DNA\nCGTT\n\n");
 
     text()->setText(">s\r\nATGAAATAA\r\n");
     text()->setSelection(4, 13);
     click(EditorWindow::OrfButton);
     EXPECT_EQ(Unit<QLabel>(editor.get(), "标签ED_AA")->text(), "==>All identified ORF outs:");
-    EXPECT_TRUE(box("编辑框ED_AA").startsWith(">raw_DNA\nATGAAATAA\n\n>raw_DNA_ORF-1 length=6 +\nATGAAA\n"));
+    EXPECT_TRUE(results().startsWith(">raw_DNA\nATGAAATAA\n\n>raw_DNA_ORF-1 length=6 +\nATGAAA\n"));
     EXPECT_TRUE(OpenedWindows().isEmpty());  // no tool window opens
+}
+
+// A selection of megabases gives result lines of that length: they are shown, and drawn, whole.
+TEST_F(EditorAnalysesTest, SelectionOfMegabasesShowsItsResultWhole) {
+    std::string residues;
+    for (int i = 0; i < 1'000'000; ++i) residues += "ATGGCC";
+    text()->setText(">chr\r\n" + residues + "\r\n");
+    editor->show();
+    text()->setSelection(6, 6 + residues.size());
+    click(EditorWindow::AaButton);
+    std::string protein;
+    for (int i = 0; i < 1'000'000; ++i) protein += "MA";
+    const auto* box = Unit<SequenceTextView>(editor.get(), "编辑框ED_AA");
+    EXPECT_TRUE(box->text() == ">DNA\r\n" + residues + "\r\n\r\n>AA\r\n" + protein + "\r\n");  // no 6 MB print
+    const QImage shown = panel()->grab().toImage();
+    EXPECT_FALSE(shown.isNull());
 }
 
 TEST_F(EditorAnalysesTest, ReverseComplementOfTheWholeTextIsOneStepUndoTakesBack) {
@@ -291,7 +310,8 @@ TEST_F(EditorAnalysesTest, TooShortScreenFindsGapOrLengthOutliersOnAWorker) {
     text()->setText(aligned);
     run->click();
     finish();
-    EXPECT_TRUE(QRegularExpression("^RunTime BadID\n\\d{4}(-\\d\\d){5}: gappy\n$").match(box("编辑框ED_Filter")).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^RunTime BadID\n\\d{4}(-\\d\\d){5}: gappy\n$").match(box("编辑框ED_Filter")).hasMatch())
         << box("编辑框ED_Filter").toStdString();
     EXPECT_TRUE(run->isEnabled());
     EXPECT_FALSE(stop->isEnabled());

@@ -212,6 +212,34 @@ TEST_F(EditorWindowTest, TwentyMegabyteFileOpens) {
     EXPECT_EQ(statusPart(editor, 1), QStringLiteral("Position: %1:1").arg(lines + 3));
 }
 
+TEST_F(EditorWindowTest, SingleLineOfMillionsOfLettersIsEditedAndSavedByteForByte) {
+    std::string fasta = ">chr1 one line\r\n";
+    for (int i = 0; i < 10'000'000; ++i) fasta += "ACGT"[(i * 7 + i / 3) % 4];
+    fasta += "\r\n\xB5 not UTF-8\r\n";
+    const std::string path = data.write("chromosome.fas", fasta);
+    g_EditorPendingFile = path;
+    EditorWindow editor(nullptr);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    SequenceTextView* box = editor.textBox();
+    EXPECT_EQ(box->buffer().LineCount(), 4u);
+
+    // The caret goes to the far end of the long line, typing and deleting there leave the bytes as
+    // they were, and Save writes them back exactly.
+    const std::size_t lineEnd = box->buffer().LineEnd(1);
+    box->setCursorPosition(lineEnd);
+    editor.ShowCaretPosition();
+    EXPECT_EQ(statusPart(editor, 1), "Position: 2:10000001");
+    EXPECT_TRUE(box->viewport()->rect().contains(box->cursorRect().center()));
+    QTest::keyClicks(box, "NN");
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    click(editor, EditorWindow::SaveButton);
+    EXPECT_TRUE(ReadBytes(path) == fasta);  // not EXPECT_EQ: a failure would print 10 MB
+    box->undo();
+    EXPECT_TRUE(shown(editor) == fasta.substr(0, lineEnd) + "N" + fasta.substr(lineEnd));
+}
+
 namespace {
 // An item of the editor's "Editor" menu, the one the right button pops up.
 QAction* menuAction(EditorWindow& editor, const QString& caption) {

@@ -194,7 +194,8 @@ TEST(Cmp2SeqRun, CodonModeCountsEachFileOnItsOwnAndStopsAtBrokenCodons) {
                                  "No. of total sysnonymous sites \\(S\\):      1\r\n"
                                  "No. of total non-sysnonymous sites \\(N\\):  8\r\n"
                                  "Estimated \\(n/N\\)/\\(s/S\\):                   NA\r\n" +
-                                 Header(broken) + "ERROR! Codon length is not in multiples of 3!\r\n";
+                                 Header(broken);
+    // The length error goes to the status alone.
     EXPECT_TRUE(std::regex_match(reporter.logText, std::regex(expected))) << reporter.logText;
     EXPECT_EQ(reporter.statuses.back(), "ERROR! Codon length is not in multiples of 3!");
     EXPECT_EQ(reporter.items, (std::vector<int>{0, 1, 2}));
@@ -205,8 +206,10 @@ TEST(Cmp2SeqRun, AlignFirstWithoutTheAlignerStopsBeforeWritingAnything) {
     const std::string saved = ProgramFolder();
     SetProgramFolder(program.path());
     const std::string input = data.write("g.fas", ">a\nATG\n>b\nATG\n");
-    for (auto [mode, status] : {std::pair{Cmp2SeqMode::Dna, "Info: aligner: tools/muscle not found! Exit!"},
-                                std::pair{Cmp2SeqMode::Codon, "Info: aligner: tools/prank/prank not found! Exit!"}}) {
+    // The status names the tool's real path under the program folder.
+    for (auto [mode, status] :
+         {std::pair{Cmp2SeqMode::Dna, "Info: aligner: " + program.path() + "/tools/muscle not found! Exit!"},
+          std::pair{Cmp2SeqMode::Codon, "Info: aligner: " + program.path() + "/tools/prank/prank not found! Exit!"}}) {
         RecordingReporter reporter;
         EXPECT_EQ(ComparePairFiles({{{0, input}, {1, input}}, mode, 0, true, data.path()}, reporter),
                   Cmp2SeqOutcome::AlignerMissing);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -34,6 +35,15 @@ TEST(MergeRun, ConcatenatesEachNameAcrossTheFilesInListOrder) {
               ">a\r\n" + Letters(50, 'A') + Letters(10, 'T') + "\r\n" + Letters(10, 'T') + "\r\n>b\r\nCCCCGG\r\n");
     EXPECT_EQ(reporter.items, (std::vector<int>{0, 1, 3}));
     EXPECT_EQ(reporter.statuses.back(), "Info:    Concatenate successfully!");
+    // While parsing, the status names the file and the ID in hand.
+    const auto said = [&](const std::string& text) {
+        return std::find(reporter.statuses.begin(), reporter.statuses.end(), text) != reporter.statuses.end();
+    };
+    EXPECT_TRUE(said("Info: Parsing file " + f1 + " ID = a"));
+    EXPECT_TRUE(said("Info: Parsing file " + f1 + " ID = b"));
+    EXPECT_TRUE(said("Info: Parsing file " + f2 + " ID = b"));
+    EXPECT_TRUE(said("Info: Parsing file " + f3 + " ID = a"));
+    EXPECT_FALSE(said("Info: Parsing file " + f3));
     EXPECT_EQ(reporter.logText, f2 + ": lacks 1 of the 2 IDs; nothing is added for:\r\n\ta\r\n" +
                                     f3 + ": lacks 1 of the 2 IDs; nothing is added for:\r\n\tb\r\n" +
                                     "a\t70\r\nb\t6\r\n");

@@ -121,6 +121,11 @@ TEST(SortRun, SplitPreviewAdjustsTheFieldCountToTheNames) {
         {"a_b\r\n", "", 2, 1, "a_b"},
         // A delimiter of several characters.
         {"x::y::z", "::", 2, 2, "x::y"},
+        // A trailing delimiter leaves no empty last field.
+        {"a_b_\r\n", "_", 3, 2, "a_b"},
+        {"x::y::\r\n", "::", 3, 2, "x::y"},
+        // Only the piece after the trailing delimiter goes: an empty field inside stays.
+        {"a__\r\n", "_", 3, 2, "a_"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.names + " N=" + std::to_string(c.fieldCount));
@@ -134,4 +139,6 @@ TEST(SortRun, ClassifyIdsBuildsRenamingLinesForEveryName) {
     EXPECT_EQ(ClassifyIdsBySplit("Homo_sapiens_cytb\r\nshort\r\n\r\nMus_musculus\n", "_", 2),
               "Homo_sapiens_cytb=>Homo_sapiens\r\nshort=>short\r\n=>\r\nMus_musculus=>Mus_musculus\r\n");
     EXPECT_EQ(ClassifyIdsBySplit("a_b", "", 1), "a_b=>a_b\r\n");
+    // A name ending in the delimiter has no empty last field to keep.
+    EXPECT_EQ(ClassifyIdsBySplit("a_b_\r\nc_\r\n_\r\n", "_", 3), "a_b_=>a_b\r\nc_=>c\r\n_=>\r\n");
 }

@@ -1,0 +1,177 @@
+// The streamed name-list and keyword scans: a file and a pipe fed in arbitrary chunks give the same
+// output, and both give what a plain reading of the file by the scanner's rule gives (the indexed
+// name lookup answers as the walk over the list does).
+// Input: one byte that shapes the pipe's chunks, one byte of options, the name list (to a NUL byte,
+// one name a line), then the file's bytes.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+#include <vector>
+
+#include "fuzz/FuzzSupport.h"
+#include "model/FastaStreamScanner.h"
+#include "model/FileHelpers.h"
+#include "model/Sequence.h"
+#include "model/TextCleaning.h"
+
+namespace {
+
+enum class Scan { Extract, Remove, Keyword };
+
+struct Request {
+    Scan scan = Scan::Extract;
+    bool reverseComplement = false;
+    std::vector<std::string> names;  // the keyword is the first line
+};
+
+std::string Run(const Request& request, const std::string& input, const std::string& output) {
+    FastaStreamScanner scanner;
+    FUZZ_CHECK(scanner.Open(input), "the input opens");
+    FastaScanObserver observer;
+    const int options = request.reverseComplement ? FastaStreamScanner::kReverseComplement : 0;
+    ScanOutcome outcome = ScanOutcome::InputUnreadable;
+    if (request.scan == Scan::Extract) {
+        outcome = scanner.ExtractIds(request.names, options, output, observer);
+    } else if (request.scan == Scan::Remove) {
+        outcome = scanner.RemoveIds(request.names, options, output, observer);
+    } else {
+        std::string keyword = request.names.empty() ? std::string() : request.names.front();
+        outcome = scanner.ExtractByKeyword(keyword, output, observer, false);
+    }
+    FUZZ_CHECK(outcome == ScanOutcome::Written, "a readable input is scanned whole");
+    return ReadWholeFile(output).value_or("<unreadable>");
+}
+
+// The same scan through a pipe written in chunks of sizes drawn from the seed.
+std::string ThroughPipe(const Request& request, std::string_view bytes, unsigned seed) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) std::abort();
+    std::thread writer([&] {
+        unsigned state = seed * 2654435761u + 1;
+        for (size_t at = 0; at < bytes.size();) {
+            state = state * 1103515245u + 12345u;
+            const size_t chunk = std::min<size_t>(bytes.size() - at, 1 + (state >> 16) % ((state & 0x100) ? 7 : 300));
+            const ssize_t written = write(fds[1], bytes.data() + at, chunk);
+            if (written <= 0) break;  // the scan stopped early and closed its end
+            at += static_cast<size_t>(written);
+        }
+        close(fds[1]);
+    });
+    std::string text = Run(request, "/proc/self/fd/" + std::to_string(fds[0]), fuzz::File("piped.out"));
+    close(fds[0]);
+    writer.join();
+    return text;
+}
+
+// The file as the scanner's rule reads it: it ends at a NUL or 0x1A byte, lines end at LF and lose one
+// CR before it, a last line without LF counts, and a line holding '>' anywhere is a header.
+std::vector<std::string> Lines(std::string_view bytes) {
+    bytes = bytes.substr(0, bytes.find_first_of(std::string_view("\0\x1A", 2)));
+    std::vector<std::string> lines;
+    while (!bytes.empty()) {
+        const size_t lf = bytes.find('\n');
+        std::string line(bytes.substr(0, lf));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        bytes.remove_prefix(lf == std::string_view::npos ? bytes.size() : lf + 1);
+    }
+    return lines;
+}
+
+struct Record {
+    std::string header;
+    std::vector<std::string> lines;
+};
+
+std::vector<Record> Records(std::string_view bytes) {
+    std::vector<Record> records;
+    for (std::string& line : Lines(bytes)) {
+        if (line.find('>') != std::string::npos)
+            records.push_back({std::move(line), {}});
+        else if (!records.empty())
+            records.back().lines.push_back(std::move(line));
+    }
+    return records;
+}
+
+void Append(std::string& out, const Record& record, bool reverseComplement) {
+    out += record.header + "\r\n";
+    if (!reverseComplement) {
+        for (const std::string& line : record.lines) out += line + "\r\n";
+        return;
+    }
+    std::string residues;
+    for (const std::string& line : record.lines) residues += line;
+    CleanResidueText(residues);
+    out += ReverseComplementText(residues) + "\r\n";
+}
+
+bool ContainsFolded(std::string_view text, std::string_view needle) {
+    std::string foldedText(text), foldedNeedle(needle);
+    for (char& c : foldedText) c = AsciiLower(c);
+    for (char& c : foldedNeedle) c = AsciiLower(c);
+    return foldedText.find(foldedNeedle) != std::string::npos;
+}
+
+std::string Expected(const Request& request, std::string_view bytes) {
+    const std::vector<Record> records = Records(bytes);
+    std::string out;
+    if (request.scan == Scan::Keyword) {
+        std::string keyword(TrimBlanks(request.names.empty() ? std::string() : request.names.front()));
+        if (!keyword.empty() && keyword.front() == '>') keyword.erase(0, 1);
+        for (const Record& record : records)
+            if (ContainsFolded(record.header, keyword)) Append(out, record, false);
+        return out;
+    }
+    // The list walked in full for every header; an extraction takes each name out once it matched.
+    std::vector<std::string> remaining = ScannerIdentifierList(request.names);
+    if (request.scan == Scan::Extract && remaining.empty()) return out;
+    bool lastWritten = false;
+    for (const Record& record : records) {
+        const int found = FindHeaderInIdList(remaining, record.header);
+        const bool write = request.scan == Scan::Remove ? found < 0 : found >= 0;
+        if (write) Append(out, record, request.reverseComplement);
+        lastWritten = write;
+        if (request.scan == Scan::Extract && found >= 0) {
+            remaining.erase(remaining.begin() + (found - 1));
+            if (remaining.empty()) break;
+        }
+    }
+    if (request.scan == Scan::Remove && lastWritten && !request.reverseComplement) out += "\r\n";
+    return out;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t lf; (lf = text.find('\n', start)) != std::string::npos; start = lf + 1)
+        lines.push_back(text.substr(start, lf - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::signal(SIGPIPE, SIG_IGN);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Input input(data, size);
+    const unsigned seed = input.Byte();
+    const unsigned options = input.Byte();
+    Request request;
+    request.scan = static_cast<Scan>(options % 3);
+    request.reverseComplement = (options & 4) != 0;
+    request.names = SplitLines(input.Text());
+    const std::string_view bytes = input.Rest();
+
+    const std::string path = fuzz::Write("in.fas", bytes);
+    const std::string fromFile = Run(request, path, fuzz::File("file.out"));
+    FUZZ_CHECK(fromFile == Expected(request, bytes), "the scan writes the records the file's lines select");
+    FUZZ_CHECK(ThroughPipe(request, bytes, seed) == fromFile, "a pipe fed in chunks gives the file's output");
+    return 0;
+}

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStyleOptionToolButton>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+#include <memory>
+
+#include "analysis/AnalysisWindows.h"
+#include "app/MainWindow.h"
+#include "app/Skins.h"
+#include "app/Startup.h"
+#include "batch/BatchWindows.h"
+#include "batch/align/AlignWindow.h"
+#include "batch/filter/FilterHelpWindow.h"
+#include "support/FakeDesktopServices.h"
+#include "support/GuiTestSupport.h"
+#include "ui/ProgramValues.h"
+#include "ui/ReadableColors.h"
+#include "ui/Units.h"
+#include "ui/WindowRegistry.h"
+
+namespace {
+
+// Glyphs drawn without smoothing, so every pixel of a letter has the text colour itself.
+class SharpText {
+public:
+    SharpText() : previous_(QApplication::font()) {
+        QFont sharp = previous_;
+        sharp.setStyleStrategy(QFont::NoAntialias);
+        QApplication::setFont(sharp);
+    }
+    ~SharpText() { QApplication::setFont(previous_); }
+
+private:
+    QFont previous_;
+};
+
+// The texts of a window that a user reads as captions: labels, buttons, check boxes, radio buttons
+// and group-box titles. Each can be taken away for a moment (with its icon, which would move) and put
+// back.
+struct Caption {
+    QPointer<QWidget> widget;
+    QString text;
+    QIcon icon;
+};
+
+QString TextOf(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) return group->title();
+    return {};
+}
+
+void SetText(QWidget* widget, const QString& text) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(text);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(text);
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) group->setTitle(text);
+}
+
+// Every caption that shows and can be used now (a disabled one is meant to look faded).
+std::vector<Caption> ShownCaptions(QWidget* window) {
+    std::vector<Caption> captions;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !widget->isEnabled() || widget->visibleRegion().isEmpty()) continue;
+        const QString text = TextOf(widget);
+        if (text.trimmed().isEmpty()) continue;
+        Caption caption{widget, text, {}};
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) caption.icon = button->icon();
+        captions.push_back(caption);
+    }
+    return captions;
+}
+
+struct Reading {
+    QString where;
+    double contrast = 0;
+    int pixels = 0;
+};
+
+// Renders the window with and without its captions: a pixel that changes is a pixel of a letter, and
+// the same pixel without the text is what lies behind it. The contrast of a caption is the median over
+// its letter pixels.
+std::vector<Reading> MeasureCaptions(QWidget* window) {
+    std::vector<Caption> captions = ShownCaptions(window);
+    for (Caption& caption : captions)
+        if (auto* button = qobject_cast<QAbstractButton*>(caption.widget.data())) button->setIcon(QIcon());
+    const QImage withText = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (Caption& caption : captions) SetText(caption.widget, QString());
+    const QImage without = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (Caption& caption : captions) {
+        SetText(caption.widget, caption.text);
+        if (auto* button = qobject_cast<QAbstractButton*>(caption.widget.data())) button->setIcon(caption.icon);
+    }
+
+    std::vector<Reading> readings;
+    const qreal ratio = withText.devicePixelRatio();
+    for (const Caption& caption : captions) {
+        QWidget* widget = caption.widget;
+        // The caption's own pixels: a group box's children have captions of their own.
+        QRegion own(widget->rect());
+        for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible()) own -= child->geometry();
+        std::vector<double> contrasts;
+        for (const QRect& part : own) {
+            const QRect area(widget->mapTo(window, part.topLeft()) * ratio, part.size() * ratio);
+            for (int y = std::max(0, area.top()); y <= std::min(area.bottom(), withText.height() - 1); ++y)
+                for (int x = std::max(0, area.left()); x <= std::min(area.right(), withText.width() - 1); ++x) {
+                    const QRgb ink = withText.pixel(x, y);
+                    const QRgb behind = without.pixel(x, y);
+                    if (ink != behind) contrasts.push_back(ContrastRatio(QColor(ink), QColor(behind)));
+                }
+        }
+        Reading reading;
+        reading.where = window->windowTitle() + " / " + widget->objectName() + " \"" + caption.text.left(40) + "\" (" +
+                        widget->metaObject()->className() + ")";
+        reading.pixels = static_cast<int>(contrasts.size());
+        if (!contrasts.empty()) {
+            std::nth_element(contrasts.begin(), contrasts.begin() + contrasts.size() / 2, contrasts.end());
+            reading.contrast = contrasts[contrasts.size() / 2];
+        }
+        readings.push_back(reading);
+    }
+    return readings;
+}
+
+// Each page of every tab or stack in turn, so the captions of hidden pages are measured too.
+template <class Check>
+void ForEachPage(QWidget* window, const Check& check) {
+    check();
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        const int shown = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (page == shown) continue;
+            tabs->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            check();
+        }
+        tabs->setCurrentIndex(shown);
+    }
+}
+
+// The ink of a caption: the pixels that change when its text goes, in the widget's own coordinates.
+QRect InkBounds(QWidget* widget) {
+    const QString text = TextOf(widget);
+    const QImage withText = widget->grab().toImage();
+    SetText(widget, QString());
+    const QImage without = widget->grab().toImage();
+    SetText(widget, text);
+    QRect bounds;
+    for (int y = 0; y < withText.height(); ++y)
+        for (int x = 0; x < withText.width(); ++x)
+            if (withText.pixel(x, y) != without.pixel(x, y)) bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+struct Shift {
+    int tone, light;
+};
+// Each skin as it comes and with a turn of the hue towards darker and towards lighter.
+constexpr Shift kShifts[] = {{0, 0}, {120, -40}, {-180, 60}};
+
+QString Look(int skin, const Shift& shift) {
+    return QStringLiteral("%1 tone %2 light %3").arg(SkinName(skin)).arg(shift.tone).arg(shift.light);
+}
+
+class SkinContrastTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitGlobals();
+        g_TempFolder = program.path() + "/tmp/";
+        RegisterFrameWindows();
+        RegisterBatchWindows();
+        RegisterAnalysisWindows();
+        owner.resize(800, 450);
+    }
+    void TearDown() override { CloseAll(); }
+
+    // Opens the main window and every registered window over the owner (windows added later are
+    // covered as soon as they are registered).
+    void OpenAll() {
+        main = std::make_unique<MainWindow>();
+        main->show();
+        windows.push_back(main.get());
+        for (const QString& title : WindowRegistry::instance().titles())
+            if (QWidget* window = WindowRegistry::instance().open(title, &owner)) {
+                window->show();
+                windows.push_back(window);
+            }
+        QCoreApplication::processEvents();
+    }
+    void CloseAll() {
+        main.reset();
+        for (QPointer<QWidget>& window : windows)
+            if (window) window->close();
+        windows.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The captions below the readable contrast, in every open window.
+    QStringList Unreadable(const QString& look) {
+        QStringList faults;
+        for (QPointer<QWidget>& window : windows) {
+            if (!window) continue;
+            ForEachPage(window, [&] {
+                for (const Reading& reading : MeasureCaptions(window))
+                    if (reading.pixels > 0 && reading.contrast < ReadableContrast)
+                        faults << look + ": " + reading.where + " " + QString::number(reading.contrast, 'f', 2);
+            });
+        }
+        return faults;
+    }
+
+    TestProgramFolder program;
+    ScopedDialogStub dialogs;
+    FakeDesktopServices desktop;
+    ScopedDesktopServices desktopInstalled{desktop};
+    SharpText sharp;
+    QWidget owner;
+    std::unique_ptr<MainWindow> main;
+    std::vector<QPointer<QWidget>> windows;
+};
+
+}  // namespace
+
+// Windows opened under a skin, then the skin shifted while they stay open: every label, button,
+// check box, radio button and group-box title keeps 4.5:1 against what is drawn behind it.
+TEST_F(SkinContrastTest, EveryCaptionOfEveryWindowReadsUnderEverySkin) {
+    QStringList faults;
+    for (int skin = 1; skin <= SkinCount; ++skin) {
+        ASSERT_TRUE(ApplySkin(skin, 0, 0));
+        OpenAll();
+        ASSERT_GT(windows.size(), 20u);
+        for (const Shift& shift : kShifts) {
+            AdjustSkinHsv(shift.tone, shift.light);
+            QCoreApplication::processEvents();
+            faults << Unreadable(Look(skin, shift));
+        }
+        CloseAll();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " unreadable:\n" << faults.join(u'\n').toStdString();
+}
+
+// A ticked option's blue and the others' black follow the skin while a window is open, and are the
+// plain blue and black again once the skin is removed.
+TEST_F(SkinContrastTest, OptionColoursFollowTheSkinAndComeBack) {
+    AlignWindow window(nullptr);
+    window.show();
+    auto* selected = Unit<QRadioButton>(&window, "单选框align_muscle");
+    auto* other = Unit<QRadioButton>(&window, "单选框align_mafft");
+    ASSERT_TRUE(selected->isChecked());
+    EXPECT_EQ(ShownCaptionColor(selected), QColor(Qt::blue));
+    EXPECT_EQ(ShownCaptionColor(other), QColor(Qt::black));
+
+    ASSERT_TRUE(ApplySkin(3, 0, 0));  // Black
+    QCoreApplication::processEvents();
+    const QColor window3 = QApplication::palette().color(QPalette::Window);
+    EXPECT_NE(ShownCaptionColor(selected), QColor(Qt::blue));
+    EXPECT_GE(ContrastRatio(ShownCaptionColor(selected), window3), ReadableContrast);
+    EXPECT_GE(ContrastRatio(ShownCaptionColor(other), window3), ReadableContrast);
+    EXPECT_GT(ShownCaptionColor(selected).blueF(), ShownCaptionColor(selected).redF()) << "still the skin's blue";
+    EXPECT_EQ(GivenCaptionColor(selected), QColor(Qt::blue));
+
+    RemoveSkin();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShownCaptionColor(selected), QColor(Qt::blue));
+    EXPECT_EQ(ShownCaptionColor(other), QColor(Qt::black));
+}
+
+// The "DNA2AA" button of tool bar 2 drops down the "Translate" menu: its caption stays whole and
+// clear of the arrow under every skin (and without one), and tool bar 2 still fits the main window.
+TEST_F(SkinContrastTest, DropDownCaptionClearsItsArrowUnderEverySkin) {
+    for (int skin = 0; skin <= SkinCount; ++skin) {
+        SCOPED_TRACE(SkinName(skin).toStdString());
+        skin == 0 ? RemoveSkin() : void(ApplySkin(skin, 0, 0));
+        MainWindow window;
+        window.show();
+        QCoreApplication::processEvents();
+        auto* button =
+            qobject_cast<QToolButton*>(window.toolsBar()->widgetForAction(window.toolsBar()->actions().value(11)));
+        ASSERT_NE(button, nullptr);
+        ASSERT_EQ(button->text(), "DNA2AA");
+        ASSERT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+
+        QStyleOptionToolButton option;
+        option.initFrom(button);
+        option.rect = button->rect();
+        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+        option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+        option.toolButtonStyle = button->toolButtonStyle();
+        option.text = button->text();
+        const QRect arrow =
+            button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
+        const QRect ink = InkBounds(button);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_LT(ink.right(), arrow.left())
+            << "caption ends at " << ink.right() << ", arrow starts at " << arrow.left();
+        EXPECT_GE(ink.width(), button->fontMetrics().tightBoundingRect(button->text()).width() - 1) << "caption cut";
+        EXPECT_LE(window.toolsBar()->sizeHint().width(), 800) << "every button of tool bar 2 shows";
+    }
+}
+
+// The Filter help's black body and blue headings read on the text box under a dark skin too, and are
+// black and blue again without a skin.
+TEST_F(SkinContrastTest, HelpTextReadsOnItsBox) {
+    FilterHelpWindow window;
+    window.show();
+    auto* box = Unit<QTextEdit>(&window, "超级编辑框1");
+    auto colours = [&] {
+        std::vector<QColor> seen;
+        for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+                if (!fragment.fragment().text().trimmed().isEmpty())
+                    seen.push_back(fragment.fragment().charFormat().foreground().color());
+        return seen;
+    };
+    const std::vector<QColor> plain = colours();
+    ASSERT_EQ(plain.size(), 4u);  // heading, text, heading, text
+    EXPECT_EQ(plain[0], QColor(Qt::blue));
+    EXPECT_EQ(plain[1], QColor(Qt::black));
+    EXPECT_EQ(box->toPlainText().count(QString::fromUtf8(FilterHelpWindow::kAlignmentHeading)), 1);
+
+    ASSERT_TRUE(ApplySkin(3, 0, 0));
+    QCoreApplication::processEvents();
+    const QColor base = QApplication::palette().color(QPalette::Base);
+    for (const QColor& colour : colours())
+        EXPECT_GE(ContrastRatio(colour, base), ReadableContrast) << colour.name().toStdString();
+    EXPECT_EQ(box->toPlainText().count(QString::fromUtf8(FilterHelpWindow::kAlignmentHeading)), 1)
+        << "text not doubled";
+
+    RemoveSkin();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(colours(), plain);
+}
