@@ -4,6 +4,7 @@
 #include <functional>
 #include <unordered_set>
 
+#include "model/FastaProbe.h"
 #include "model/FileHelpers.h"
 #include "model/OrderedOutputs.h"
 
@@ -54,6 +55,7 @@ void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
             report([&reporter, name] { reporter.log(TimestampText() + ": " + name + "    Aligned before!\r\n"); });
             continue;
         }
+        ReportIfNoFastaRecord(input, reporter);  // the aligner is run all the same and says why it fails
 
         const auto finished = [&reporter, name, prank, listed = output](const AlignerResult& result) {
             if (!result.ok()) {
