@@ -55,7 +55,9 @@ void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
             report([&reporter, name] { reporter.log(TimestampText() + ": " + name + "    Aligned before!\r\n"); });
             continue;
         }
-        ReportIfNoFastaRecord(input, reporter);  // the aligner is run all the same and says why it fails
+        // The aligner is run all the same and says why it fails; the line waits for the files before.
+        if (ProbeFasta(input) == FastaContent::NoRecord)
+            report([&reporter, input] { reporter.fileFailed(input, NoFastaRecordReason); });
 
         const auto finished = [&reporter, name, prank, listed = output](const AlignerResult& result) {
             if (!result.ok()) {

@@ -300,7 +300,9 @@ TEST_F(ExternalAlignersTools, AlignRunReportsEveryFileInOrderWhileOutputsArePlac
         const std::string line = reporter.logText.substr(at, end - at);
         if (std::regex_match(line, match, stamped)) verdicts.push_back(match[2]);
     }
-    EXPECT_EQ(verdicts, (std::vector<std::string>{"a.fas    Aligned!", "b.fas    Failed!", "c.fas    Aligned!",
+    EXPECT_EQ(verdicts, (std::vector<std::string>{"a.fas    Aligned!", "Error: " + std::string(NoFastaRecordReason) +
+                                                                          " " + inputs[1],
+                                                   "b.fas    Failed!", "c.fas    Aligned!",
                                                    "x.fas    Aligned!", "x.fasta    Aligned before!",
                                                    "All Finished!"}))
         << reporter.logText;
