@@ -1,6 +1,7 @@
 #include "analysis/dna2aa/Dna2AaRun.h"
 
 #include "model/BatchOutputPath.h"
+#include "model/FastaProbe.h"
 #include "model/FileHelpers.h"
 #include "model/OrderedOutputs.h"
 #include "model/SequenceSet.h"
@@ -49,6 +50,7 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
         }
         reporter.currentItem(item.index);
         reporter.status("File: " + item.path);
+        ReportIfNoFastaRecord(item.path, reporter);
         const std::string output = BatchOutputPath(item.path, ".aa.fasta");
         auto out = std::make_unique<TextFileWriter>(output, TextFileWriter::Target::WholeOrNothing);
         const FileResult result = translateFile(item.path, *out, options.code, reporter);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "model/FastaProbe.h"
 #include "model/FileHelpers.h"
 
 namespace {
@@ -42,6 +43,7 @@ void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
             reporter.log(TimestampText() + ": " + name + "    Aligned before!\r\n");
             continue;
         }
+        ReportIfNoFastaRecord(input, reporter);  // the aligner is run all the same and says why it fails
 
         AlignerRunOptions runOptions;
         runOptions.workFolder = options.workFolder;

@@ -319,7 +319,7 @@ NonHomologResult IdentifyNonHomologs(const NonHomologOptions& options, RunReport
             reporter.fileFailed(item.path, "cannot read");
             failed = true;
         } else if (set.Count() == 0) {
-            reporter.fileFailed(item.path, "found no FASTA record in");
+            reporter.fileFailed(item.path, NoFastaRecordReason);
             failed = true;
         }
 
