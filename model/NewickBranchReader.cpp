@@ -25,6 +25,7 @@ public:
             if (at_ == text_.size()) break;
             const char c = text_[at_];
             if (c == '(') {
+                if (!expectNode) cleaned_ += ',';  // a node right after another is its sibling
                 cleaned_ += '(';
                 ++at_;
                 openings_.Push(static_cast<std::int32_t>(cleaned_.size() - 1));
@@ -62,6 +63,7 @@ public:
                 ++at_;
                 expectNode = true;
             } else {
+                if (!expectNode) cleaned_ += ',';
                 std::string name;
                 if (!ReadLabel(name)) return std::nullopt;
                 const std::optional<float> length = ReadLength();

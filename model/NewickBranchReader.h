@@ -7,7 +7,8 @@
 
 // One branch of a Newick tree. A leaf branch is labelled by its leaf's name; an inner branch by the
 // text of its clade from its '(' to its ')' inclusive, as the tree is written without blanks and
-// comments ("(a:0.1,b:0.2)").
+// comments ("(a:0.1,b:0.2)"); a node that follows another without a ',' is read as its sibling, and
+// the label shows the ',' ("(1: 0.1 2: 0.2)" gives "(1:0.1,2:0.2)", never "(1:0.12:0.2)").
 struct NewickBranch {
     std::string label;
     float length = 0.0f;  // the number after ':'; 0 for an inner branch that has none

@@ -7,6 +7,10 @@ class CancelToken;
 // The one line a run logs for an input or output file it could not use:
 // "<time stamp>: Error: <reason> <path>" and CR LF, e.g. reason "cannot read".
 std::string FileFailedLine(const std::string& path, const std::string& reason);
+// The reason every run gives for a ticked file in which no FASTA record was found (plain text, binary
+// data, an empty file); the run goes on with the file as it always does (ReportIfNoFastaRecord,
+// model/FastaProbe.h).
+inline constexpr const char* NoFastaRecordReason = "found no FASTA record in";
 
 // What a feature's Run tells its window: the one channel from a worker to a window. Qt-free: the
 // window's job posts every call to the GUI thread in the order made; tests record the calls.

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "model/BatchOutputPath.h"
+#include "model/FastaProbe.h"
 #include "model/FileHelpers.h"
 #include "model/Md5.h"
 #include "model/SequenceSet.h"
@@ -102,6 +103,8 @@ void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter) {
         const std::string output = BatchOutputPath(pair.coding, ".guided_align.fasta");
         reporter.log(TimestampText() + ": " + FileNameOfPath(pair.coding) + " => " + output + "\r\n");
         reporter.status("Info: Parsing " + pair.protein);
+        ReportIfNoFastaRecord(pair.protein, reporter);
+        ReportIfNoFastaRecord(pair.coding, reporter);
         switch (AlignPair(pair, output, reporter)) {
         case PairResult::CannotReadProtein:
             reporter.fileFailed(pair.protein, "cannot read");

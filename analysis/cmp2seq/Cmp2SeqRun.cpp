@@ -265,6 +265,8 @@ Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& repo
             reporter.fileFailed(item.path, "cannot read");
             continue;
         }
+        // A file without records compares two empty texts.
+        if (set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
         Pair pair{std::string(set.Residues(1)), std::string(set.Residues(2))};
         if (options.alignFirst) {
             const std::string missing = MissingCmp2SeqAlignerStatus(options.mode);

@@ -101,8 +101,12 @@ private:
     }
 
     bool preparePaml(const InputFiles& files) {
-        if (!set_.LoadFasta(files.input) || set_.Count() == 0) {
+        if (!set_.LoadFasta(files.input)) {
             reporter_.fileFailed(files.input, "cannot read sequences from");
+            return false;
+        }
+        if (set_.Count() == 0) {
+            reporter_.fileFailed(files.input, NoFastaRecordReason);
             return false;
         }
         if (!set_.SavePaml(files.paml)) {

@@ -1,6 +1,7 @@
 #include "analysis/dna2aa/Dna2AaRun.h"
 
 #include "model/BatchOutputPath.h"
+#include "model/FastaProbe.h"
 #include "model/FileHelpers.h"
 #include "model/OrderedOutputs.h"
 #include "model/SequenceSet.h"
@@ -49,6 +50,8 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
         }
         reporter.currentItem(item.index);
         reporter.status("File: " + item.path);
+        if (ProbeFasta(item.path) == FastaContent::NoRecord)  // after the lines of the files before
+            outputs.Then([&reporter, input = item.path] { reporter.fileFailed(input, NoFastaRecordReason); });
         const std::string output = BatchOutputPath(item.path, ".aa.fasta");
         auto out = std::make_unique<TextFileWriter>(output, TextFileWriter::Target::WholeOrNothing);
         const FileResult result = translateFile(item.path, *out, options.code, reporter);

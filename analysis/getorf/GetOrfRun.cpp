@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/BatchOutputPath.h"
+#include "model/FastaProbe.h"
 #include "model/FileHelpers.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"
@@ -13,6 +14,7 @@ void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& reporter) {
         reporter.currentItem(item.index);
         const std::string output = BatchOutputPath(item.path, ".orf.fasta");
         reporter.status("Info: file = " + item.path);
+        ReportIfNoFastaRecord(item.path, reporter);
         SequenceSet set;
         if (!set.LoadFasta(item.path)) {
             reporter.fileFailed(item.path, "cannot read");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/FastaProbe.h"
 #include "model/FileHelpers.h"
 #include "model/TextFileWriter.h"
 
@@ -24,6 +25,7 @@ void ConvertAlignmentFormats(const FormatRunOptions& options, RunReporter& repor
             if (reporter.cancelled()) return;
             const std::string name = FileNameOfPath(path);
             reporter.log(TimestampText() + "::[" + word + "]::" + name + "\r\n");
+            if (format == options.formats.front()) ReportIfNoFastaRecord(path, reporter);  // once per file
             AlignerRunOptions run;
             run.workFolder = options.workFolder;
             run.cancel = reporter.cancelToken();

@@ -9,7 +9,7 @@ void EstimateAlignmentIdentity(const BatchItems& items, RunReporter& reporter) {
     for (const BatchItem& item : items) {
         if (reporter.cancelled()) return;
         SequenceSet set;
-        set.LoadFasta(item.path);
+        if (set.LoadFasta(item.path) && set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
         const auto range = PairScoreRange(set, reporter.cancelToken());
         if (reporter.cancelled()) return;
         auto score = [&](float value) { return range ? FormatSingle(value) : std::string("NA"); };

@@ -140,8 +140,8 @@ bool MaskDissimilarWindows(MaskedAlignment& m, const TrimmingParameters& paramet
     return true;
 }
 
-std::vector<ColumnRange> MaskedRuns(const MaskedAlignment& m) {
-    std::vector<ColumnRange> runs;
+std::vector<ColumnRun> MaskedRuns(const MaskedAlignment& m) {
+    std::vector<ColumnRun> runs;
     for (int c = 1; c <= m.length(); ++c) {
         if (!m.masked(c)) continue;
         if (!runs.empty() && runs.back().end == c)
@@ -164,7 +164,7 @@ std::string OutputText(const AlignmentRecords& records, const MaskedAlignment& m
         }
     } else {
         // Only the columns this run masked go; a letter N that a record held before stays.
-        const std::vector<ColumnRange> runs = MaskedRuns(m);
+        const std::vector<ColumnRun> runs = MaskedRuns(m);
         for (std::string_view text : records.residues) rows.push_back(DeleteRanges(text, runs));
     }
     const bool fasta = parameters.format == "Fasta";

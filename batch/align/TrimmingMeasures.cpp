@@ -33,12 +33,12 @@ int RunEndPosition(std::string_view text, char letter, int p) {
     return position;
 }
 
-std::string DeleteRanges(std::string_view text, const std::vector<ColumnRange>& ranges) {
+std::string DeleteRanges(std::string_view text, const std::vector<ColumnRun>& ranges) {
     std::string kept;
     kept.reserve(text.size());
     int from = 1;  // first position not yet copied
     const int length = static_cast<int>(text.size());
-    for (const ColumnRange& range : ranges) {
+    for (const ColumnRun& range : ranges) {
         const int start = std::clamp(range.start, from, length + 1);
         const int end = std::clamp(range.end, start, length + 1);
         kept.append(text, from - 1, start - from);

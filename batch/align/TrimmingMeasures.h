@@ -19,12 +19,12 @@ std::optional<float> MinPairwiseIdentity(const std::vector<std::string>& texts);
 int RunEndPosition(std::string_view text, char letter, int p);
 
 // A run of columns: start included, end excluded.
-struct ColumnRange {
+struct ColumnRun {
     int start = 0;
     int end = 0;
-    bool operator==(const ColumnRange&) const = default;
+    bool operator==(const ColumnRun&) const = default;
 };
 
 // The text with every position of the ranges removed; ranges are sorted and disjoint, positions
 // count in the text as given. Positions beyond the text are ignored.
-std::string DeleteRanges(std::string_view text, const std::vector<ColumnRange>& ranges);
+std::string DeleteRanges(std::string_view text, const std::vector<ColumnRun>& ranges);

@@ -54,6 +54,7 @@ void TrimAlignments(const TrimmingRunOptions& options, RunReporter& reporter) {
         if (reporter.cancelled()) return;
         const std::string output = TrimmingOutputPath(item.path, options.mode);
         const bool loaded = set.LoadFasta(item.path);
+        if (loaded && set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
         reporter.log((options.timestamp ? options.timestamp() : TimestampText()) + ": " + FileNameOfPath(item.path) +
                      "    ");
         const TrimmingResult result =

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/BatchOutputPath.h"
+#include "model/FastaProbe.h"
 #include "model/FileHelpers.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"
@@ -38,6 +39,7 @@ CodonRunResult ExtractCodonPositions(const CodonOptions& options, RunReporter& r
         reporter.currentItem(item.index);
         reporter.status("Info: Parsing file: " + item.path);
         reporter.log(TimestampText() + ": " + PathWithoutExtension(item.path, false) + "\r\n");
+        ReportIfNoFastaRecord(item.path, reporter);
 
         std::vector<Output> outputs;
         for (int position = 1; position <= 3; ++position) {

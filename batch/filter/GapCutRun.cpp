@@ -118,7 +118,7 @@ void ReportFailure(const GapCutOutcome& outcome, const std::string& input, const
     switch (outcome.status) {
     case GapCutStatus::Unreadable: reporter.fileFailed(input, "cannot read"); break;
     case GapCutStatus::NoColumns:
-        reporter.fileFailed(input, outcome.records == 0 ? "found no FASTA record in"
+        reporter.fileFailed(input, outcome.records == 0 ? NoFastaRecordReason
                                                         : "found no alignment column (the first record is empty) in");
         break;
     case GapCutStatus::Unwritable: reporter.fileFailed(output, "cannot write"); break;

@@ -3,6 +3,7 @@
 #include "model/BatchOutputPath.h"
 #include "batch/filter/FilterLists.h"
 #include "batch/filter/ScanReports.h"
+#include "model/FastaProbe.h"
 #include "model/FastaStreamScanner.h"
 #include "model/FileHelpers.h"
 
@@ -21,6 +22,7 @@ IdListRunResult ExtractOrRemoveByIds(const IdListOptions& options, RunReporter& 
         reporter.currentItem(item.index);
         reporter.log(TimestampText() + ": " + FileNameOfPath(item.path) + "\r\n");
         reporter.status("Info: " + item.path);
+        ReportIfNoFastaRecord(item.path, reporter, FastaRule::Scanner);
         if (!scanner.Open(item.path)) {
             reporter.fileFailed(item.path, "cannot read");
             ++result.failedFiles;

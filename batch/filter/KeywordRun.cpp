@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "model/BatchOutputPath.h"
+#include "model/FastaProbe.h"
 #include "batch/filter/FilterLists.h"
 #include "batch/filter/ScanReports.h"
 #include "model/FastaStreamScanner.h"
@@ -53,6 +54,7 @@ KeywordRunResult ClassifyByKeywords(const KeywordOptions& options, RunReporter& 
         done += perFile;
         reporter.currentItem(item.index);
         reporter.log(TimestampText() + ": " + FileNameOfPath(item.path) + "\r\n");
+        ReportIfNoFastaRecord(item.path, reporter, FastaRule::Scanner);
         if (!scanner.Open(item.path)) {
             reporter.fileFailed(item.path, "cannot read");
             reporter.progress(done, total);

@@ -112,7 +112,10 @@ LengthFilterEnd FilterByLength(const LengthFilterOptions& options, RunReporter& 
         const std::string output = LengthFilterOutputPath(item.path);
         reporter.log("\r\n" + TimestampText() + ": " + NameWithoutFolderAndExtension(item.path) + ": ");
         FileFilter filter(options, judge, reporter);
-        switch (filter.Run(item.path, output)) {
+        const FileFilterEnd end = filter.Run(item.path, output);
+        // By this page's own line rule: no line holding '>' (its output is then empty).
+        if (end != FileFilterEnd::Unreadable && !filter.pending) reporter.fileFailed(item.path, NoFastaRecordReason);
+        switch (end) {
         case FileFilterEnd::Written: reporter.outputAdded(output); break;
         case FileFilterEnd::Unreadable: reporter.fileFailed(item.path, "cannot read"); break;
         case FileFilterEnd::Unwritable: reporter.fileFailed(output, "cannot write"); break;
@@ -131,6 +134,7 @@ bool ReportBadAlignedSequences(const BatchItems& items, RunReporter& reporter) {
             reporter.fileFailed(item.path, "cannot read");
             continue;
         }
+        if (set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
         const std::optional<float> score = MeanPairScore(set, std::nullopt, reporter.cancelToken());
         const std::string suspects = FindGapOutliers(set, reporter.cancelToken());
         if (reporter.cancelled()) return false;
@@ -155,6 +159,7 @@ bool ReportTooShortSequences(const BatchItems& items, RunReporter& reporter) {
             reporter.fileFailed(item.path, "cannot read");
             continue;
         }
+        if (set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
         reporter.log("    No. of sequences:                " + std::to_string(set.Count()) + "\r\n" +
                      SuspectLine(FindShortOutliers(set)));
     }

@@ -58,6 +58,7 @@ PairIdentity AlignPair(const std::string& seq1, const std::string& seq2, bool wa
     AlignerRunOptions options;
     options.workFolder = folder;
     options.cancel = cancel;
+    options.workFileOutput = true;  // read and removed right below
     const AlignerResult run = RunMuscle(input, aligned, options, {"-gapopen", "-1000"});
     RemoveQuietly(input);
     if (run.status == AlignerStatus::Cancelled) {
@@ -184,6 +185,7 @@ AlignmentEnd AlignWithReference(SequenceSet records, const std::string& referenc
     AlignerRunOptions options;
     options.workFolder = folder;
     options.cancel = reporter.cancelToken();
+    options.workFileOutput = true;  // copied into the outputs below, whole
     ConsoleLines console([&](std::string line) { reporter.log("    " + line + "\r\n"); });
     options.onOutput = [&](std::string_view chunk) { console.Add(chunk); };
     const AlignerResult run = RunMuscle(work, aligned, options);
@@ -241,6 +243,23 @@ std::optional<std::string> FirstRecordResidues(const std::string& path) {
     return residues;
 }
 
+std::string ReferenceResidues(std::string_view boxText) {
+    std::string residues;
+    bool started = false;  // a line with something other than blanks was seen
+    for (std::size_t at = 0; at <= boxText.size();) {
+        std::size_t end = boxText.find('\n', at);
+        if (end == std::string_view::npos) end = boxText.size();
+        const std::string_view line = TrimBlanksStart(boxText.substr(at, end - at));
+        at = end + 1;
+        const bool header = line.starts_with('>');
+        if (header && started) break;
+        if (!line.empty() && line != "\r") started = true;
+        if (!header) residues += line;
+    }
+    CleanResidueText(residues);
+    return residues;
+}
+
 std::optional<float> HomologIdentityCutoff(std::span<const float> identities) {
     std::optional<float> cutoff = LowOutlierCutoff(identities, 0.01f);
     if (cutoff && static_cast<double>(*cutoff) - static_cast<double>(kLowestCutoff) < -1e-7) cutoff = kLowestCutoff;
@@ -274,8 +293,7 @@ NonHomologResult IdentifyNonHomologs(const NonHomologOptions& options, RunReport
         result.end = NonHomologEnd::MuscleMissing;
         return result;
     }
-    std::string reference = options.reference;
-    CleanResidueText(reference);
+    const std::string reference = ReferenceResidues(options.reference);
     if (!HasLetter(reference)) {
         reporter.status("Error: The reference sequence holds no residue!");
         result.end = NonHomologEnd::NoReference;
@@ -301,7 +319,7 @@ NonHomologResult IdentifyNonHomologs(const NonHomologOptions& options, RunReport
             reporter.fileFailed(item.path, "cannot read");
             failed = true;
         } else if (set.Count() == 0) {
-            reporter.fileFailed(item.path, "found no FASTA record in");
+            reporter.fileFailed(item.path, NoFastaRecordReason);
             failed = true;
         }
 

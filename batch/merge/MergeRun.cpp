@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "model/FastaProbe.h"
 #include "model/SequenceName.h"
 #include "model/SequenceSet.h"
 #include "model/TextFileWriter.h"
@@ -126,7 +127,9 @@ MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter)
         const std::string parsing = "Info: Parsing file " + item.path + " ID = ";
         reporter.status(parsing + names.front());
         FilePieces pieces{std::vector<bool>(names.size(), false), std::vector<int>(names.size(), 0)};
+        bool anyRecord = false;
         const bool read = ReadFastaRecords(item.path, [&](SequenceRecord&& record) {
+            anyRecord = true;
             const auto match = indexOfName.find(record.name.Text());
             if (match != indexOfName.end()) {
                 const size_t k = match->second;
@@ -142,6 +145,7 @@ MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter)
             reporter.fileFailed(item.path, "cannot read");
             continue;
         }
+        if (!anyRecord) reporter.fileFailed(item.path, NoFastaRecordReason);
         LogFileProblems(item.path, names, pieces, reporter);
     }
     if (unreadable == 0 && !reporter.cancelled()) {
@@ -194,6 +198,7 @@ MergeResult MergeAllFiles(const MergeOptions& options, RunReporter& reporter) {
         }
         out.Write("\r\n");
         reporter.log(item.path + "\r\n");
+        ReportIfNoFastaRecord(item.path, reporter);  // its bytes are merged all the same
     }
     result = Finish(out, options, unreadable, reporter);
     if (result.written) reporter.status("Info:    Combine successfully!");

@@ -47,10 +47,15 @@ std::string JoinFirst(const std::vector<std::string>& fields, std::size_t count,
     return joined;
 }
 
+// Loads a ticked file; false (and logged) when it cannot be read. A file without records is logged
+// as such and sorted or renamed all the same, into an empty output.
 bool LoadOrLog(SequenceSet& set, const std::string& path, RunReporter& reporter) {
-    if (set.LoadFasta(path)) return true;
-    reporter.fileFailed(path, "cannot read");
-    return false;
+    if (!set.LoadFasta(path)) {
+        reporter.fileFailed(path, "cannot read");
+        return false;
+    }
+    if (set.Count() == 0) reporter.fileFailed(path, NoFastaRecordReason);
+    return true;
 }
 }  // namespace
 

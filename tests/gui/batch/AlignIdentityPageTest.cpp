@@ -23,6 +23,8 @@ TEST(AlignIdentityPage, EachRunAppendsRowsUnderOneHeader) {
         window.setStatus("");
         run->click();
         ASSERT_TRUE(WaitUntil([&] { return window.status() == "Info: Alignment identity estimate completed!"; }));
+        // The completion text is shown before the job has ended; the next click needs the button back.
+        ASSERT_TRUE(WaitUntil([&] { return run->isEnabled(); }));
     }
     const QStringList lines = table->toPlainText().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5) << table->toPlainText().toStdString();

@@ -91,6 +91,10 @@ TEST(NewickBranchReader, ReadsRealTreeTexts) {
           {"(('Homo sapiens':0.1,'O''Brien''s rat':2e-1):0.3,c:1E-05)", 0.0f}}},
         // Line breaks and tabs between the parts; two trees in one text.
         {"two trees over lines", "(a:1,\n\tb:2);\r\n(c:3,d:4);", {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"(a:1,b:2)", 0}, {"(c:3,d:4)", 0}}},
+        // A node right after another, without ',', is its sibling: the clade's label says so, and
+        // joined without its blank the text would read as other numbers.
+        {"missing comma", "((1: 0.1 2: 0.2)(3,4), 5);",
+         {{"1", 0.1f}, {"2", 0.2f}, {"(1:0.1,2:0.2)", 0.0f}, {"(3,4)", 0.0f}, {"((1:0.1,2:0.2),(3,4),5)", 0.0f}}},
         {"one leaf", "a:0.5;", {{"a", 0.5f}}},
         {"empty", "", {}},
     };

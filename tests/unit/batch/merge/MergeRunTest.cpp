@@ -85,7 +85,12 @@ TEST(MergeRun, MergeAllJoinsTheBytesEachFollowedByALineEnd) {
     ASSERT_TRUE(result.written) << result.problem;
     EXPECT_EQ(ReadBytes(folder.file("all.fasta")), ">a\r\nAC\r\n\r\n>b\nGT\r\n" + binary + "\r\n");
     EXPECT_EQ(reporter.statuses.back(), "Info:    Combine successfully!");
-    EXPECT_EQ(reporter.logText, f1 + "\r\n" + f2 + "\r\n" + f3 + "\r\n");
+    // The binary file is merged as it is, and the log says it held no record.
+    const std::string noRecord = FileFailedLine(f3, NoFastaRecordReason);
+    ASSERT_GT(reporter.logText.size(), noRecord.size());
+    EXPECT_EQ(reporter.logText.substr(0, reporter.logText.size() - noRecord.size()),
+              f1 + "\r\n" + f2 + "\r\n" + f3 + "\r\n");
+    EXPECT_TRUE(reporter.logText.ends_with(noRecord.substr(noRecord.find(": Error")))) << reporter.logText;
 }
 
 // Every way a run can fail leaves the output as it was (here: an earlier output) and says why.

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "analysis/codeml/CodemlRun.h"
+#include "batch/align/AlignerRun.h"
+#include "batch/align/FormatRun.h"
+#include "batch/filter/NonHomologRun.h"
+#include "support/GuiTestSupport.h"
+#include "support/RecordingReporter.h"
+
+using namespace std::string_literals;
+
+namespace {
+int NoRecordLines(const std::string& log, const std::string& path) {
+    const std::string line = ": Error: " + std::string(NoFastaRecordReason) + " " + path + "\r\n";
+    int count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+}
+
+const char* kAlignment = ">human\nATGAAACCCGGGTTTAAACCCGGGTTTTCTATGAAACCCGGG\n"
+                         ">chimp\nATGAAACCAGGGTTTAAACCCGGGTTCTCTATGAAGCCCGGG\n"
+                         ">macaca\nATGAAGCCCGGGTTTAAACCCGGATTTTCTATGAAACCCGGG\n"
+                         ">mouse\nATGAAGCCAGGATTTAAACCTGGATTCTCAATGAAACCGGGG\n";
+}  // namespace
+
+// The runs that hand files to an external program say which ticked files hold no FASTA record, once
+// each, and go on to the next file (the program is run on them, or not, as before).
+TEST(NoFastaRecordTools, RunsOfTheExternalProgramsLogEveryFileWithoutRecordOnce) {
+    TestProgramFolder program;
+    const std::string work = program.path() + "/work/";
+    std::filesystem::create_directories(work);
+    const std::string empty = program.write("data/empty.fas", "");
+    const std::string text = program.write("data/notes.txt", "primers ordered on Monday\n");
+    const std::string good = program.write("data/good.fas", kAlignment);
+    const std::string binary = program.write("data/image.fas", "\x89PNG\r\n\x1A\n\0\0\x01"s);
+    const BatchItems items{{0, empty}, {1, text}, {2, good}, {3, binary}};
+
+    struct Case {
+        const char* run;
+        std::function<void(RunReporter&)> go;
+    };
+    const Case cases[] = {
+        {"Align",
+         [&](RunReporter& r) {
+             AlignFilesOptions options;
+             options.items = items;
+             options.workFolder = work;
+             AlignFiles(options, r);
+         }},
+        {"Formats",
+         [&](RunReporter& r) { ConvertAlignmentFormats({{empty, text, good, binary}, {PrankFormat::Nexus}, work}, r); }},
+        {"NonHomolog",
+         [&](RunReporter& r) {
+             NonHomologOptions options;
+             options.items = items;
+             options.reference = "ATGAAACCCGGGTTTAAACCCGGGTTTTCTATGAAACCCGGG\r\n";
+             options.workFolder = work;
+             IdentifyNonHomologs(options, r);
+         }},
+        {"Codeml",
+         [&](RunReporter& r) {
+             CodemlBatchOptions options;
+             options.items = items;
+             options.treeText = "((human #1,chimp),macaca,mouse);\r\n";
+             options.tempFolder = work;
+             options.outputPath = work + "table.out";
+             options.program = std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/tools/paml/bin/codeml";
+             RunCodemlBatch(options, r);
+         }},
+    };
+    for (const Case& c : cases) {
+        RecordingReporter reporter;
+        c.go(reporter);
+        for (const std::string& path : {empty, text, good, binary})
+            EXPECT_EQ(NoRecordLines(reporter.logText, path), path == good ? 0 : 1)
+                << c.run << ": " << path << "\n" << reporter.logText;
+    }
+}
