@@ -11,6 +11,7 @@
 #include "model/NumberText.h"
 #include "model/ProgramFolder.h"
 #include "ui/DialogService.h"
+#include "ui/ReadableColors.h"
 #include "ui/WidgetText.h"
 
 GcBarChartWidget::GcBarChartWidget(QWidget* parent) : QWidget(parent) {
@@ -28,14 +29,14 @@ QString GcBarChartWidget::valueLabel(float percent) { return QString::fromStdStr
 
 void GcBarChartWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paint(painter, rect());
+    paint(painter, rect(), CaptionColor(Qt::black, palette(), QPalette::Base));
 }
 
 QImage GcBarChartWidget::picture(const QSize& size) const {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    paint(painter, QRect(QPoint(0, 0), size));
+    paint(painter, QRect(QPoint(0, 0), size), Qt::black);
     return image;
 }
 
@@ -53,13 +54,13 @@ void GcBarChartWidget::contextMenuEvent(QContextMenuEvent* event) {
                     MessageIcon::Error);
 }
 
-void GcBarChartWidget::paint(QPainter& painter, const QRect& area) const {
+void GcBarChartWidget::paint(QPainter& painter, const QRect& area, const QColor& ink) const {
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QFontMetrics metrics(painter.font());
     const int line = metrics.height();
     QFont titleFont = painter.font();
     titleFont.setBold(true);
-    painter.setPen(Qt::black);
+    painter.setPen(ink);
     painter.setFont(titleFont);
     painter.drawText(QRect(area.left(), area.top() + 4, area.width(), line + 4), Qt::AlignHCenter,
                      QStringLiteral("GC content comparison"));
@@ -83,13 +84,13 @@ void GcBarChartWidget::paint(QPainter& painter, const QRect& area) const {
     for (int tick = 0; tick <= 100; tick += 20) {
         const int y = plot.bottom() - plot.height() * tick / 100;
         painter.drawLine(plot.left(), y, plot.right(), y);
-        painter.setPen(Qt::black);
+        painter.setPen(ink);
         painter.drawText(QRect(plot.left() - metrics.horizontalAdvance(QStringLiteral("100")) - 6, y - line / 2,
                                metrics.horizontalAdvance(QStringLiteral("100")), line),
                          Qt::AlignRight | Qt::AlignVCenter, QString::number(tick));
         painter.setPen(QColor(0xC8, 0xC8, 0xC8));
     }
-    painter.setPen(Qt::black);
+    painter.setPen(ink);
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
     painter.drawLine(plot.bottomLeft(), plot.topLeft());
     if (bars_.empty()) return;

@@ -27,7 +27,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void paint(QPainter& painter, const QRect& area) const;
+    // Draws the chart with its writing and axes in the given colour (black on the picture's white;
+    // on screen, black or, under a skin, the skin's text colour on its box).
+    void paint(QPainter& painter, const QRect& area, const QColor& ink) const;
 
     std::vector<GcBar> bars_;
 };

@@ -152,6 +152,9 @@ bool PaintRange(const SequenceTextView& box, QPainter& painter, const QRectF& ar
                 const std::function<bool()>& newPage) {
     const TextBuffer& buffer = box.buffer();
     TextPaintSettings settings = box.paintSettings();
+    // Paper is white whatever the skin: black text, the marks' and bases' own colours.
+    settings.text = Qt::black;
+    settings.base = Qt::white;
     settings.rangeStart = std::min(first, buffer.Size());
     settings.rangeEnd = last == RichEditHelper::TextEnd ? buffer.Size() : std::min(last + 1, buffer.Size());
     if (settings.rangeStart >= settings.rangeEnd) return true;

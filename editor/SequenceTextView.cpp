@@ -229,6 +229,7 @@ TextPaintSettings SequenceTextView::paintSettings() const {
     settings.font = font();
     settings.baseColouring = baseColouring_;
     settings.text = palette().color(QPalette::Text);
+    settings.base = palette().color(QPalette::Base);
     return settings;
 }
 

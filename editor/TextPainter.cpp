@@ -9,6 +9,7 @@
 
 #include "model/EditorAnalyses.h"
 #include "ui/Colors.h"
+#include "ui/ReadableColors.h"
 
 CellMetrics::CellMetrics(const QFont& font, QPaintDevice* device) {
     const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
@@ -27,6 +28,20 @@ void TextPainter::paintRows(QPainter& painter, std::size_t firstRow, std::size_t
     for (std::size_t i = 0; i < count && firstRow + i < total; ++i)
         paintRow(painter, firstRow + i, topLeft.y() + static_cast<qreal>(i) * metrics_.rowHeight, topLeft.x(), scrollX,
                  width);
+}
+
+// A letter colour shows as given where it reads on what lies behind it; where it would not (the bases'
+// blue and red on a dark skin, a skin's light text on a marked cell, the bases' pure red even on white,
+// at 4:1) it is shaded until it does.
+QColor TextPainter::readable(const QColor& wanted, const QColor& behind) const {
+    for (const Shade& shade : shades_)
+        if (shade.wanted == wanted.rgb() && shade.behind == behind.rgb()) return QColor::fromRgb(shade.shown);
+    constexpr double kMargin = 0.2;  // as captions: a little past the minimum
+    const QColor shown = ContrastRatio(wanted, behind) >= ReadableContrast
+                             ? wanted
+                             : ReadableOn(wanted, behind, ReadableContrast + kMargin);
+    shades_.push_back({wanted.rgb(), behind.rgb(), shown.rgb()});
+    return shown;
 }
 
 namespace {
@@ -98,6 +113,9 @@ void TextPainter::paintRow(QPainter& painter, std::size_t row, qreal top, qreal 
             if (position >= settings_.selectionStart && position < settings_.selectionEnd) {
                 glyph.background = settings_.highlight;
                 glyph.foreground = settings_.highlightedText;
+            } else {
+                glyph.foreground =
+                    readable(glyph.foreground, glyph.background.isValid() ? glyph.background : settings_.base);
             }
             glyphs.push_back(glyph);
         }

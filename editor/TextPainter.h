@@ -3,6 +3,7 @@
 #include <QFont>
 #include <cstddef>
 #include <limits>
+#include <vector>
 
 #include "model/TextBuffer.h"
 #include "model/TextRows.h"
@@ -21,6 +22,7 @@ struct TextPaintSettings {
     std::size_t rangeStart = 0;
     std::size_t rangeEnd = std::numeric_limits<std::size_t>::max();
     QColor text = Qt::black;
+    QColor base = Qt::white;  // what lies behind the text: the box's colour (paper when printing)
     QColor highlight = QColor(0x30, 0x8c, 0xc6);
     QColor highlightedText = Qt::white;
 };
@@ -49,10 +51,15 @@ public:
 
 private:
     void paintRow(QPainter& painter, std::size_t row, qreal top, qreal left, qreal scrollX, qreal width) const;
+    QColor readable(const QColor& wanted, const QColor& behind) const;
 
     const TextBuffer& buffer_;
     const TextRows& rows_;
     const TextPaintSettings& settings_;
     QPaintDevice* device_;
     CellMetrics metrics_;
+    struct Shade {
+        QRgb wanted, behind, shown;
+    };
+    mutable std::vector<Shade> shades_;  // the few colour pairs of a paint, resolved once each
 };

@@ -23,6 +23,9 @@
 #include "batch/BatchWindows.h"
 #include "batch/align/AlignWindow.h"
 #include "batch/filter/FilterHelpWindow.h"
+#include "editor/GcBarChartWidget.h"
+#include "editor/RichEditHelper.h"
+#include "editor/SequenceTextView.h"
 #include "support/FakeDesktopServices.h"
 #include "support/GuiTestSupport.h"
 #include "ui/ProgramValues.h"
@@ -341,4 +344,73 @@ TEST_F(SkinContrastTest, HelpTextReadsOnItsBox) {
     RemoveSkin();
     QCoreApplication::processEvents();
     EXPECT_EQ(colours(), plain);
+}
+
+namespace {
+// The median contrast of the pixels of an image that differ from its background and from the colours
+// given as not being writing (grid lines, bars); 0 when there are none.
+double InkContrast(const QImage& image, const QColor& background, const std::vector<QColor>& notInk = {}) {
+    std::vector<double> contrasts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel == background || std::find(notInk.begin(), notInk.end(), pixel) != notInk.end()) continue;
+            contrasts.push_back(ContrastRatio(pixel, background));
+        }
+    if (contrasts.empty()) return 0;
+    std::nth_element(contrasts.begin(), contrasts.begin() + contrasts.size() / 2, contrasts.end());
+    return contrasts[contrasts.size() / 2];
+}
+}  // namespace
+
+// The sequence editor's coloured bases and the GC chart's writing read on their boxes under every
+// skin and without one, where the bases keep their own colours as far as they read.
+TEST_F(SkinContrastTest, EditorBasesAndChartWritingReadUnderEverySkin) {
+    const std::vector<QColor> bases{QColor(0x00, 0x80, 0x00), QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0x00, 0x00),
+                                    QColor(0x90, 0x00, 0xFF)};  // A, C, G, T
+    for (int skin = 0; skin <= SkinCount; ++skin) {
+        SCOPED_TRACE(SkinName(skin).toStdString());
+        skin == 0 ? RemoveSkin() : void(ApplySkin(skin, 0, 0));
+        QCoreApplication::processEvents();
+        const QColor base = QApplication::palette().color(QPalette::Base);
+        for (int letter = 0; letter < 4; ++letter) {
+            SequenceTextView view;
+            view.resize(300, 80);
+            view.setText(std::string("AAAAAAAA\r\nCCCCCCCC\r\nGGGGGGGG\r\nTTTTTTTT").substr(letter * 10, 8));
+            view.setBaseColouring(true);
+            view.show();
+            QCoreApplication::processEvents();
+            const QImage image = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            if (skin == 0) {
+                // A, C and T in their own colours; G's pure red (4:1 on white) a shade darker.
+                int inBaseColour = 0, darkerRed = 0;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x) {
+                        const QColor pixel = image.pixelColor(x, y);
+                        inBaseColour += pixel == bases[letter];
+                        darkerRed += pixel.red() >= 0xC0 && pixel.red() < 0xFF && pixel.green() == 0 && pixel.blue() == 0;
+                    }
+                EXPECT_GT(letter == 2 ? darkerRed : inBaseColour, 0) << "letter " << letter;
+            }
+            EXPECT_GE(InkContrast(image, base), ReadableContrast) << "letter " << letter;
+        }
+        GcBarChartWidget chart;
+        chart.resize(400, 300);
+        chart.setBars({{"seq1", 100.0f}, {"seq2", 50.0f}});
+        chart.show();
+        QCoreApplication::processEvents();
+        const QImage image = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_GE(InkContrast(image, base, {QColor(0xC8, 0xC8, 0xC8), QColor(0x41, 0x69, 0xE1)}), ReadableContrast);
+
+        // On paper the text is black whatever the skin.
+        SequenceTextView box;
+        box.setText(">plain text\r\nNNNNNNNN");
+        RichEditHelper helper;
+        ASSERT_TRUE(helper.Attach(&box));
+        QImage board(400, 100, QImage::Format_RGB32);
+        board.fill(Qt::white);
+        ASSERT_TRUE(helper.RenderToBoard(board, QRect(10, 10, 300, 80)));
+        EXPECT_GE(InkContrast(board, Qt::white), ReadableContrast);
+    }
+    RemoveSkin();
 }
