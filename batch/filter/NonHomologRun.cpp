@@ -243,6 +243,23 @@ std::optional<std::string> FirstRecordResidues(const std::string& path) {
     return residues;
 }
 
+std::string ReferenceResidues(std::string_view boxText) {
+    std::string residues;
+    bool started = false;  // a line with something other than blanks was seen
+    for (std::size_t at = 0; at <= boxText.size();) {
+        std::size_t end = boxText.find('\n', at);
+        if (end == std::string_view::npos) end = boxText.size();
+        const std::string_view line = TrimBlanksStart(boxText.substr(at, end - at));
+        at = end + 1;
+        const bool header = line.starts_with('>');
+        if (header && started) break;
+        if (!line.empty() && line != "\r") started = true;
+        if (!header) residues += line;
+    }
+    CleanResidueText(residues);
+    return residues;
+}
+
 std::optional<float> HomologIdentityCutoff(std::span<const float> identities) {
     std::optional<float> cutoff = LowOutlierCutoff(identities, 0.01f);
     if (cutoff && static_cast<double>(*cutoff) - static_cast<double>(kLowestCutoff) < -1e-7) cutoff = kLowestCutoff;
@@ -276,8 +293,7 @@ NonHomologResult IdentifyNonHomologs(const NonHomologOptions& options, RunReport
         result.end = NonHomologEnd::MuscleMissing;
         return result;
     }
-    std::string reference = options.reference;
-    CleanResidueText(reference);
+    const std::string reference = ReferenceResidues(options.reference);
     if (!HasLetter(reference)) {
         reporter.status("Error: The reference sequence holds no residue!");
         result.end = NonHomologEnd::NoReference;

@@ -2,6 +2,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "model/BatchItems.h"
 #include "model/RunReporter.h"
@@ -31,6 +32,11 @@ std::string ReferenceCutPath(const std::string& input);     // ".0.align_cut.fas
 // The residues of a FASTA file's first record, for the reference box; nothing when the file cannot
 // be read or holds no record.
 std::optional<std::string> FirstRecordResidues(const std::string& path);
+
+// The reference's residues from the box's text: blanks and line breaks removed. A pasted FASTA
+// record counts by its residues: a first line starting with '>' is its header and is skipped, and a
+// further header line ends the reference.
+std::string ReferenceResidues(std::string_view boxText);
 
 // The identity below which a record is no homolog: LowOutlierCutoff at alpha 0.01, never below 1/3
 // (in single precision). Nothing for no identities.

@@ -187,7 +187,9 @@ TEST_F(FilterSimilarityTools, EachFileOfABatchHasItsOwnCutoffAndAnUnreadableFile
     const std::string missing = data_ + "/missing.fas";
     const std::string second = Write("distant.fas", distant);
     for (const std::string& path : {first, missing, second}) window->appendFile(Q(path), true);
-    unit<QPlainTextEdit>("编辑框1")->setPlainText(Q(reference));
+    // A pasted FASTA record: its header is no part of the reference.
+    unit<QPlainTextEdit>("编辑框1")->setPlainText(Q(">NM_0001 my reference\n" + reference.substr(0, 100) + "\n" +
+                                                    reference.substr(100) + "\n"));
 
     unit<QPushButton>("按钮sim_RUN")->click();
     ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }, std::chrono::seconds(120)));
@@ -222,6 +224,7 @@ TEST_F(FilterSimilarityTools, EachFileOfABatchHasItsOwnCutoffAndAnUnreadableFile
     SequenceSet cut;
     ASSERT_TRUE(cut.LoadFasta(data_ + "/distant.0.align_cut.fasta"));
     EXPECT_EQ(cut.Count(), 9);
+    EXPECT_EQ(Ungapped(cut.FindSequenceByName("ref_seq")), reference);
     EXPECT_FALSE(fs::exists(data_ + "/missing.1.homo.log"));
     EXPECT_TRUE(fs::is_empty(g_TempFolder));
 }
