@@ -12,6 +12,7 @@
 
 #include "model/AlignedOutputCheck.h"
 #include "model/FileHelpers.h"
+#include "model/OrderedOutputs.h"
 #include "model/ProcessRunner.h"
 #include "model/ProgramFolder.h"
 #include "model/ScratchFolder.h"
@@ -64,12 +65,10 @@ AlignerResult Failure(AlignerResult result, std::string reason) {
     return result;
 }
 
-// Copies a finished file to where the caller wants it, whole or not at all; an older file of that
-// name stays when the copy fails.
-bool PlaceWhole(const std::string& from, const std::string& to) {
+// Copies a finished file to a writer whose text is then complete; false when the file cannot be read.
+bool CopyInto(const std::string& from, TextFileWriter& out) {
     const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    TextFileWriter out(to);
     char buffer[1 << 16];
     bool read = true;
     for (;;) {
@@ -80,7 +79,14 @@ bool PlaceWhole(const std::string& from, const std::string& to) {
         out.Write(std::string_view(buffer, static_cast<size_t>(got)));
     }
     ::close(fd);
-    if (!read) {
+    return read && out.Ok();
+}
+
+// Copies a finished file to where the caller wants it, whole or not at all; an older file of that
+// name stays when the copy fails.
+bool PlaceWhole(const std::string& from, const std::string& to) {
+    TextFileWriter out(to);
+    if (!CopyInto(from, out)) {
         out.Discard();
         return false;
     }
@@ -108,18 +114,21 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
     const std::string program = AlignerProgram(aligner);
     if (access(program.c_str(), X_OK) != 0) return Failure(result, "There is no " + name + " at " + program);
 
-    ScratchFolder folder(options.workFolder, "aligner-run");
-    if (folder.path().empty()) return Failure(result, folder.error());
-    AlignerJob job = makeJob(folder.path());
+    // Shared with the work handed to options.outputs, which removes it once the output is in place.
+    auto folder = std::make_shared<ScratchFolder>(options.workFolder, "aligner-run");
+    if (folder->path().empty()) return Failure(result, folder->error());
+    AlignerJob job = makeJob(folder->path());
     job.request.program = program;
-    job.request.workingFolder = folder.path();
+    job.request.workingFolder = folder->path();
 
     OutputHandler onOutput;
     if (options.onOutput) onOutput = [&](std::string_view chunk) {
         options.onOutput(chunk);
         return false;
     };
-    const ProcessResult run = RunProcess(job.request, onOutput, options.cancel);
+    std::function<void()> whileWaiting;
+    if (options.outputs) whileWaiting = [outputs = options.outputs] { outputs->Collect(); };
+    const ProcessResult run = RunProcess(job.request, onOutput, options.cancel, whileWaiting);
 
     if (run.end == ProcessEnd::Cancelled) {
         result.status = AlignerStatus::Cancelled;
@@ -130,13 +139,54 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
     const std::string how = " (" + DescribeProcessEnd(run) + ")";
     if (!IsNonEmptyFile(job.written)) return Failure(result, name + " wrote no output for " + output + how);
     if (!run.succeeded()) return Failure(result, name + " failed" + how + "; " + output + " was not written");
-    if (const std::string incomplete = check(job.written); !incomplete.empty())
-        return Failure(result, name + "'s output is incomplete: " + incomplete + "; " + output + " was not written");
-    // A work file needs no trip to the disk: a rename within the work folder's file system is enough.
-    const bool placed = (options.workFileOutput && std::rename(job.written.c_str(), output.c_str()) == 0) ||
-                        PlaceWhole(job.written, output);
-    if (!placed) return Failure(result, "cannot write " + output);
-    result.status = AlignerStatus::Ok;
+
+    if (!options.outputs) {
+        if (const std::string incomplete = check(job.written); !incomplete.empty())
+            return Failure(result,
+                           name + "'s output is incomplete: " + incomplete + "; " + output + " was not written");
+        // A work file needs no trip to the disk: a rename within the work folder's file system is enough.
+        const bool placed = (options.workFileOutput && std::rename(job.written.c_str(), output.c_str()) == 0) ||
+                            PlaceWhole(job.written, output);
+        if (!placed) return Failure(result, "cannot write " + output);
+        result.status = AlignerStatus::Ok;
+        return result;
+    }
+
+    // The check, the copy and its sync go to the outputs' threads while the caller runs the next
+    // program; the copy takes its name, and the caller hears of it, in the order of the runs.
+    struct Handed {
+        AlignerResult result;
+        std::shared_ptr<ScratchFolder> folder;
+        std::unique_ptr<TextFileWriter> out;
+    };
+    auto handed = std::make_shared<Handed>(Handed{result, std::move(folder), nullptr});
+    options.outputs->Run(
+        [handed, check, written = job.written, name] {
+            AlignerResult& placed = handed->result;
+            if (const std::string incomplete = check(written); !incomplete.empty()) {
+                placed = Failure(placed, name + "'s output is incomplete: " + incomplete + "; " + placed.output +
+                                             " was not written");
+            } else {
+                handed->out = std::make_unique<TextFileWriter>(placed.output);
+                if (!CopyInto(written, *handed->out) || !handed->out->Sync()) {
+                    handed->out.reset();  // removes the temporary copy; the older file stays
+                    placed = Failure(placed, "cannot write " + placed.output);
+                }
+            }
+            handed->folder.reset();
+        },
+        [handed, finished = options.finished] {
+            AlignerResult& placed = handed->result;
+            if (handed->out) {
+                if (handed->out->Close())
+                    placed.status = AlignerStatus::Ok;
+                else
+                    placed = Failure(placed, "cannot write " + placed.output);
+                handed->out.reset();
+            }
+            if (finished) finished(placed);
+        });
+    result.status = AlignerStatus::Handed;
     return result;
 }
 
@@ -224,8 +274,9 @@ AlignerResult RunMuscle(const std::string& input, const std::string& output, con
         const std::string written = folder + "/aligned.fasta";
         return AlignerJob{Request(MuscleArguments(in, written, extra)), written};
     };
-    return RunAligner(Aligner::Muscle, Absolute(output), job,
-                      [&](const std::string& written) { return CheckAlignedOutput(in, written); }, options);
+    return RunAligner(
+        Aligner::Muscle, Absolute(output), job,
+        [in](const std::string& written) { return CheckAlignedOutput(in, written); }, options);
 }
 
 AlignerResult RunMafft(const std::string& input, const std::string& output, const AlignerRunOptions& options) {
@@ -235,8 +286,9 @@ AlignerResult RunMafft(const std::string& input, const std::string& output, cons
         made.request.outputFile = made.written;
         return made;
     };
-    return RunAligner(Aligner::Mafft, Absolute(output), job,
-                      [&](const std::string& written) { return CheckAlignedOutput(in, written); }, options);
+    return RunAligner(
+        Aligner::Mafft, Absolute(output), job,
+        [in](const std::string& written) { return CheckAlignedOutput(in, written); }, options);
 }
 
 AlignerResult RunPrank(const std::string& input, const std::string& outputBase, PrankMode mode,
@@ -247,9 +299,10 @@ AlignerResult RunPrank(const std::string& input, const std::string& outputBase, 
         return AlignerJob{Request(PrankArguments(in, base, mode)), PrankAlignmentOutput(base)};
     };
     // In codon mode PRANK may drop a final stop codon.
-    return RunAligner(Aligner::Prank, PrankAlignmentOutput(Absolute(outputBase)), job,
-                      [&](const std::string& written) { return CheckAlignedOutput(in, written, mode == PrankMode::Codon); },
-                      options);
+    return RunAligner(
+        Aligner::Prank, PrankAlignmentOutput(Absolute(outputBase)), job,
+        [in, mode](const std::string& written) { return CheckAlignedOutput(in, written, mode == PrankMode::Codon); },
+        options);
 }
 
 AlignerResult RunPrankConvert(const std::string& input, const std::string& outputBase, PrankFormat format,
@@ -259,9 +312,10 @@ AlignerResult RunPrankConvert(const std::string& input, const std::string& outpu
         const std::string base = folder + "/converted";
         return AlignerJob{Request(PrankConvertArguments(in, base, format)), base + PrankFormatExtension(format)};
     };
-    return RunAligner(Aligner::Prank, Absolute(outputBase) + PrankFormatExtension(format), job,
-                      [&](const std::string& written) {
-                          return CheckConvertedAlignment(in, written, ConvertedFormatOf(format));
-                      },
-                      options);
+    return RunAligner(
+        Aligner::Prank, Absolute(outputBase) + PrankFormatExtension(format), job,
+        [in, format](const std::string& written) {
+            return CheckConvertedAlignment(in, written, ConvertedFormatOf(format));
+        },
+        options);
 }

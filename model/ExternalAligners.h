@@ -5,6 +5,8 @@
 #include <vector>
 
 class CancelToken;
+class OrderedOutputs;
+struct AlignerResult;
 
 // MUSCLE (3.8), MAFFT and PRANK, started as separate programs from the program folder's tools/.
 // Each Run function starts one program with an argument vector, in a private folder of its own, and
@@ -52,9 +54,16 @@ struct AlignerRunOptions {
     // The output is a work file that the caller reads and removes at once (a pair compared in a
     // loop): it is moved into place without being synced to the disk.
     bool workFileOutput = false;
+    // A batch loop's outputs: when given, a run that ended well does not wait for its output to be
+    // checked, copied and synced; that happens on the outputs' threads while the caller starts the
+    // next run, and `finished` receives the final result, in run order, on the caller's thread (from
+    // the outputs' Collect, which also runs while the next program runs, and Finish). The run then
+    // returns AlignerStatus::Handed; any other result comes back at once, as without outputs.
+    OrderedOutputs* outputs = nullptr;
+    std::function<void(const AlignerResult&)> finished;
 };
 
-enum class AlignerStatus { Ok, Failed, Cancelled };
+enum class AlignerStatus { Ok, Failed, Cancelled, Handed };
 
 struct AlignerResult {
     AlignerStatus status = AlignerStatus::Failed;

@@ -11,11 +11,9 @@ constexpr std::size_t kSyncThreads = 8;
 }  // namespace
 
 struct OrderedOutputs::Entry {
-    std::unique_ptr<TextFileWriter> writer;  // null for a report
-    std::function<void(bool)> placed;
-    std::function<void()> report;
-    bool synced = false;
-    bool syncOk = false;
+    std::function<void()> background;  // empty for a report
+    std::function<void()> then;
+    bool done = false;  // background has run
 };
 
 OrderedOutputs::OrderedOutputs(std::size_t inFlight) : inFlight_(std::max<std::size_t>(inFlight, 1)) {}
@@ -31,9 +29,25 @@ OrderedOutputs::~OrderedOutputs() {
 }
 
 void OrderedOutputs::Place(std::unique_ptr<TextFileWriter> writer, std::function<void(bool placed)> then) {
+    struct Shared {
+        std::unique_ptr<TextFileWriter> writer;
+        bool synced = false;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->writer = std::move(writer);
+    Run([shared] { shared->synced = shared->writer->Sync(); },
+        [shared, then = std::move(then)] {
+            // A failed sync leaves the writer to remove its temporary file; the path stays as it was.
+            const bool placed = shared->writer->Close() && shared->synced;
+            shared->writer.reset();
+            if (then) then(placed);
+        });
+}
+
+void OrderedOutputs::Run(std::function<void()> background, std::function<void()> then) {
     auto entry = std::make_shared<Entry>();
-    entry->writer = std::move(writer);
-    entry->placed = std::move(then);
+    entry->background = std::move(background);
+    entry->then = std::move(then);
     {
         std::unique_lock lock(mutex_);
         order_.push_back(entry);
@@ -49,7 +63,8 @@ void OrderedOutputs::Place(std::unique_ptr<TextFileWriter> writer, std::function
 
 void OrderedOutputs::Then(std::function<void()> report) {
     auto entry = std::make_shared<Entry>();
-    entry->report = std::move(report);
+    entry->then = std::move(report);
+    entry->done = true;
     {
         std::lock_guard lock(mutex_);
         order_.push_back(std::move(entry));
@@ -67,20 +82,15 @@ void OrderedOutputs::collect(bool wait) {
         {
             std::unique_lock lock(mutex_);
             if (order_.empty()) return;
-            const auto ready = [this] { return !order_.front()->writer || order_.front()->synced; };
-            if (wait) synced_.wait(lock, ready);
-            else if (!ready()) return;
+            const auto ready = [this] { return order_.front()->done; };
+            if (wait)
+                synced_.wait(lock, ready);
+            else if (!ready())
+                return;
             front = std::move(order_.front());
             order_.pop_front();
         }
-        if (front->writer) {
-            // A failed sync leaves the writer to remove its temporary file; the path stays as it was.
-            const bool placed = front->writer->Close() && front->syncOk;
-            front->writer.reset();
-            if (front->placed) front->placed(placed);
-        } else if (front->report) {
-            front->report();
-        }
+        if (front->then) front->then();
     }
 }
 
@@ -94,11 +104,10 @@ void OrderedOutputs::syncLoop() {
             entry = std::move(toSync_.front());
             toSync_.pop_front();
         }
-        const bool ok = entry->writer->Sync();
+        entry->background();
         {
             std::lock_guard lock(mutex_);
-            entry->synced = true;
-            entry->syncOk = ok;
+            entry->done = true;
             --unsynced_;
         }
         synced_.notify_all();

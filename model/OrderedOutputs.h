@@ -32,6 +32,10 @@ public:
     // Hands over a WholeOrNothing writer whose text is complete. Once it is synced and renamed,
     // then(placed) runs: placed is false when any step failed (the path is then as it was).
     void Place(std::unique_ptr<TextFileWriter> writer, std::function<void(bool placed)> then);
+    // The general form: background runs on a sync thread (what waits for the disk: checking a
+    // finished file, syncing it, removing a scratch folder), then on the caller's thread in order
+    // (naming the file, reporting). Whatever both share, they capture.
+    void Run(std::function<void()> background, std::function<void()> then);
     // A report that runs after everything handed over before it.
     void Then(std::function<void()> report);
     // Runs the callbacks of the outputs placed by now, in order, without waiting.

@@ -29,6 +29,10 @@ using Clock = std::chrono::steady_clock;
 
 // How soon a set cancel token is noticed; the only periodic wake-up while a program runs.
 constexpr int kPollMilliseconds = 50;
+// Output that trickles in (a progress line at a time) is read at most this often: a program that
+// writes a hundred short lines then wakes its caller a few times instead of a hundred. Output that
+// fills whole chunks is read at once, so a large output flows at full speed.
+constexpr auto kTricklePause = std::chrono::milliseconds(10);
 // How long a cancelled program gets to end on SIGTERM (and clean up) before its group is killed.
 constexpr auto kTerminateGrace = std::chrono::milliseconds(300);
 
@@ -168,16 +172,18 @@ void Reap(pid_t pid, ProcessResult& result) {
     }
 }
 
-enum class ReadOutcome { Data, Nothing, End, Stop };
+enum class ReadOutcome { Data, Drained, Nothing, End, Stop };
 
+// Data: a whole chunk was read, more may wait; Drained: what the pipe held was read.
 ReadOutcome ReadChunk(int fd, const OutputHandler& onOutput) {
     char buffer[kOutputChunkSize];
     ssize_t count;
     do count = read(fd, buffer, sizeof buffer);
     while (count < 0 && errno == EINTR);
-    if (count > 0)
-        return onOutput(std::string_view(buffer, static_cast<std::size_t>(count))) ? ReadOutcome::Stop
-                                                                                    : ReadOutcome::Data;
+    if (count > 0) {
+        if (onOutput(std::string_view(buffer, static_cast<std::size_t>(count)))) return ReadOutcome::Stop;
+        return static_cast<std::size_t>(count) == sizeof buffer ? ReadOutcome::Data : ReadOutcome::Drained;
+    }
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return ReadOutcome::Nothing;
     return ReadOutcome::End;
 }
@@ -186,29 +192,40 @@ enum class WaitOutcome { Ended, Cancelled, Stopped };
 
 // Reads the output until the leader ends, the token is set or the handler says stop. poll() sleeps
 // until output arrives, the leader ends (pidfd) or the cancel interval passes: no busy waiting.
-WaitOutcome WaitForEnd(RunningChild& child, const OutputHandler& onOutput, const CancelToken* cancel) {
+// whileWaiting, when given, runs after every wake-up (at least every kPollMilliseconds).
+WaitOutcome WaitForEnd(RunningChild& child, const OutputHandler& onOutput, const CancelToken* cancel,
+                       const std::function<void()>& whileWaiting = {}) {
+    Clock::time_point readAgain = Clock::now();  // trickling output waits until then
     for (;;) {
         if (cancel && cancel->cancelled()) return WaitOutcome::Cancelled;
         pollfd watched[2];
         nfds_t count = 0;
         int outputIndex = -1, endIndex = -1;
+        int timeout = kPollMilliseconds;
         if (child.output) {
-            outputIndex = static_cast<int>(count);
-            watched[count++] = {child.output.get(), POLLIN, 0};
+            const auto pause = std::chrono::ceil<std::chrono::milliseconds>(readAgain - Clock::now()).count();
+            if (pause <= 0) {
+                outputIndex = static_cast<int>(count);
+                watched[count++] = {child.output.get(), POLLIN, 0};
+            } else {
+                timeout = static_cast<int>(std::min<long long>(timeout, pause));
+            }
         }
         if (child.pidFd) {
             endIndex = static_cast<int>(count);
             watched[count++] = {child.pidFd.get(), POLLIN, 0};
         }
-        const int ready = poll(watched, count, kPollMilliseconds);
+        const int ready = poll(watched, count, timeout);
         if (ready < 0) continue;  // EINTR
         if (outputIndex >= 0 && watched[outputIndex].revents != 0) {
             const ReadOutcome read = ReadChunk(child.output.get(), onOutput);
             if (read == ReadOutcome::Stop) return WaitOutcome::Stopped;
             if (read == ReadOutcome::End) child.output.reset();
+            if (read == ReadOutcome::Drained) readAgain = Clock::now() + kTricklePause;
         }
         const bool ended = endIndex >= 0 ? (watched[endIndex].revents & POLLIN) != 0 : LeaderHasEnded(child.pid);
         if (ended) return WaitOutcome::Ended;
+        if (whileWaiting) whileWaiting();
     }
 }
 
@@ -217,7 +234,8 @@ WaitOutcome WaitForEnd(RunningChild& child, const OutputHandler& onOutput, const
 void FinishEndedChild(RunningChild& child, const OutputHandler& onOutput, ProcessResult& result) {
     SignalGroup(child.pid, SIGKILL);
     if (child.output) {
-        while (ReadChunk(child.output.get(), onOutput) == ReadOutcome::Data) {
+        for (ReadOutcome read;
+             (read = ReadChunk(child.output.get(), onOutput)) == ReadOutcome::Data || read == ReadOutcome::Drained;) {
         }
         child.output.reset();
     }
@@ -339,7 +357,8 @@ std::string DescribeProcessEnd(const ProcessResult& result) {
     return {};
 }
 
-ProcessResult RunProcess(const ProcessRequest& request, const OutputHandler& onOutput, const CancelToken* cancel) {
+ProcessResult RunProcess(const ProcessRequest& request, const OutputHandler& onOutput, const CancelToken* cancel,
+                         const std::function<void()>& whileWaiting) {
     ProcessResult result;
     if (request.program.empty()) {
         result.error = "no program given";
@@ -354,20 +373,20 @@ ProcessResult RunProcess(const ProcessRequest& request, const OutputHandler& onO
     result.processId = child.pid;
 
     const OutputHandler& handler = onOutput;
-    switch (WaitForEnd(child, handler, cancel)) {
-    case WaitOutcome::Ended:
-        FinishEndedChild(child, handler, result);
-        break;
-    case WaitOutcome::Cancelled:
-        KillGroup(child);
-        Reap(child.pid, result);
-        child.outputFile.finish(false);
-        result.end = ProcessEnd::Cancelled;
-        break;
-    case WaitOutcome::Stopped:
-        result.end = ProcessEnd::Detached;
-        FinishInBackground(std::move(child));
-        break;
+    switch (WaitForEnd(child, handler, cancel, whileWaiting)) {
+        case WaitOutcome::Ended:
+            FinishEndedChild(child, handler, result);
+            break;
+        case WaitOutcome::Cancelled:
+            KillGroup(child);
+            Reap(child.pid, result);
+            child.outputFile.finish(false);
+            result.end = ProcessEnd::Cancelled;
+            break;
+        case WaitOutcome::Stopped:
+            result.end = ProcessEnd::Detached;
+            FinishInBackground(std::move(child));
+            break;
     }
     return result;
 }

@@ -45,8 +45,9 @@ struct ProcessResult {
 std::string DescribeProcessEnd(const ProcessResult& result);
 
 // The program's standard output and standard error, in the order written, in chunks of at most
-// kOutputChunkSize bytes (arbitrary pieces, not lines; NUL bytes are kept). Answering true stops the
-// reading.
+// kOutputChunkSize bytes (arbitrary pieces, not lines; NUL bytes are kept). Output that trickles in
+// is gathered for up to 10 ms before it is read, so short lines arrive a few at a time. Answering
+// true stops the reading.
 inline constexpr std::size_t kOutputChunkSize = 1023;
 using OutputHandler = std::function<bool(std::string_view chunk)>;
 
@@ -56,5 +57,7 @@ using OutputHandler = std::function<bool(std::string_view chunk)>;
 // (SIGTERM, then SIGKILL after a short grace) and reaps it. When the program itself has ended, what
 // is still in the pipe is read and any process it left behind in its group is killed, so no child
 // outlives the call (except a Detached one, which is reaped when it ends).
+// whileWaiting, when given, runs on the calling thread at least every 50 ms while the program runs
+// (a batch run names the outputs of earlier files meanwhile).
 ProcessResult RunProcess(const ProcessRequest& request, const OutputHandler& onOutput = {},
-                         const CancelToken* cancel = nullptr);
+                         const CancelToken* cancel = nullptr, const std::function<void()>& whileWaiting = {});

@@ -259,16 +259,28 @@ std::optional<char> UniformLetter(const Records& records, const std::vector<std:
     return letter;
 }
 
-// Record indexes of the group's names; nothing when the group is empty or a name matches no record.
-std::optional<std::vector<std::size_t>> GroupRecords(const SequenceSet& set, std::span<const std::string> names) {
-    if (names.empty()) return std::nullopt;
-    std::vector<std::size_t> group;
-    for (const std::string& name : names) {
-        const std::size_t index = IndexOfExactName(set, name);
-        if (index == kNone) return std::nullopt;
-        group.push_back(index);
+// 0-based index of the first record of each whole name, so that groups of thousands of names are
+// looked up at once rather than each against every record.
+std::unordered_map<std::string_view, std::size_t> FirstRecordOfNames(const SequenceSet& set) {
+    std::unordered_map<std::string_view, std::size_t> first;
+    first.reserve(static_cast<std::size_t>(set.Count()));
+    for (int i = 1; i <= set.Count(); ++i) first.emplace(set.Name(i).Text(), static_cast<std::size_t>(i - 1));
+    return first;
+}
+
+// Record indexes of the group's names (exact names, one leading '>' dropped); nothing when the group
+// is empty or a name matches no record.
+std::optional<std::vector<std::size_t>> GroupRecords(const std::unordered_map<std::string_view, std::size_t>& names,
+                                                     std::span<const std::string> group) {
+    if (group.empty()) return std::nullopt;
+    std::vector<std::size_t> records;
+    for (std::string_view name : group) {
+        if (name.starts_with('>')) name.remove_prefix(1);
+        const auto found = names.find(name);
+        if (found == names.end()) return std::nullopt;
+        records.push_back(found->second);
     }
-    return group;
+    return records;
 }
 
 std::string CodonWithAminoAcid(const Sequence& sequence, long long column) {
@@ -371,8 +383,9 @@ std::string FindShortOutliers(const SequenceSet& set) {
 std::string GroupDifferences(const SequenceSet& set, std::span<const std::string> group1,
                              std::span<const std::string> group2) {
     const Records records = RecordsOf(set);
-    const auto first = GroupRecords(set, group1);
-    const auto second = GroupRecords(set, group2);
+    const auto names = FirstRecordOfNames(set);
+    const auto first = GroupRecords(names, group1);
+    const auto second = GroupRecords(names, group2);
     if (!first || !second) return "";
     std::string rows;
     const std::size_t columns = records.columns();

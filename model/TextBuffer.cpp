@@ -77,20 +77,24 @@ std::size_t FindText(std::string_view text, std::string_view needle, std::size_t
     const char first = matchCase ? needle[0] : folded[0];
     const char firstUpper = (first >= 'a' && first <= 'z' && !matchCase) ? static_cast<char>(first - 'a' + 'A') : first;
     const std::size_t last = text.size() - n;
-    for (std::size_t p = from; p <= last;) {
-        // Jump to the next byte that can start a hit.
-        const char* start = text.data() + p;
-        const std::size_t span = last - p + 1;
-        const void* lower = std::memchr(start, first, span);
-        const void* upper = firstUpper == first ? nullptr : std::memchr(start, firstUpper, span);
-        const char* next = static_cast<const char*>(lower);
-        if (upper && (!next || static_cast<const char*>(upper) < next)) next = static_cast<const char*>(upper);
-        if (!next) break;
-        p = static_cast<std::size_t>(next - text.data());
+    // The next byte at or after p that can start a hit, in each case; each is looked for again only
+    // once passed, so a letter that is rare in one case costs no scan of the rest per hit of the other.
+    const auto nextOf = [&](char c, std::size_t p) {
+        if (p > last) return std::string::npos;
+        const void* hit = std::memchr(text.data() + p, c, last - p + 1);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string::npos;
+    };
+    std::size_t lowerAt = nextOf(first, from);
+    std::size_t upperAt = firstUpper == first ? std::string::npos : nextOf(firstUpper, from);
+    for (;;) {
+        const std::size_t p = std::min(lowerAt, upperAt);
+        if (p == std::string::npos) return p;
         if (matchesAt(p) && (!wholeWord || wordBoundaries(p))) return p;
-        ++p;
+        if (p == lowerAt)
+            lowerAt = nextOf(first, p + 1);
+        else
+            upperAt = nextOf(firstUpper, p + 1);
     }
-    return std::string::npos;
 }
 
 std::string WithCrLfLineEnds(std::string_view text) {

@@ -50,7 +50,8 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
         }
         reporter.currentItem(item.index);
         reporter.status("File: " + item.path);
-        ReportIfNoFastaRecord(item.path, reporter);
+        if (ProbeFasta(item.path) == FastaContent::NoRecord)  // after the lines of the files before
+            outputs.Then([&reporter, input = item.path] { reporter.fileFailed(input, NoFastaRecordReason); });
         const std::string output = BatchOutputPath(item.path, ".aa.fasta");
         auto out = std::make_unique<TextFileWriter>(output, TextFileWriter::Target::WholeOrNothing);
         const FileResult result = translateFile(item.path, *out, options.code, reporter);

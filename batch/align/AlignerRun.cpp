@@ -1,9 +1,12 @@
 #include "batch/align/AlignerRun.h"
 
 #include <filesystem>
+#include <functional>
+#include <unordered_set>
 
 #include "model/FastaProbe.h"
 #include "model/FileHelpers.h"
+#include "model/OrderedOutputs.h"
 
 namespace {
 bool Exists(const std::string& path) {
@@ -31,44 +34,64 @@ std::optional<std::string> MissingAlignerStatus(Aligner aligner) {
 
 void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
     const bool prank = options.aligner == Aligner::Prank;
+    // While a program runs, the previous file's output is checked, synced and named on other threads;
+    // every report goes through the same queue, so the log reads as if one file followed the other.
+    OrderedOutputs outputs;
+    std::unordered_set<std::string> handed;  // outputs of this run that may not be in place yet
+    const auto report = [&outputs](std::function<void()> what) { outputs.Then(std::move(what)); };
     for (const BatchItem& item : options.items) {
         if (reporter.cancelled()) return;
-        reporter.currentItem(item.index);
         const std::string& input = item.path;
         const std::string name = FileNameOfPath(input);
         const std::string base = AlignRunBase(input, options.aligner);
-        reporter.status("Info: Alignning " + input);
+        report([&reporter, index = item.index, input] {
+            reporter.currentItem(index);
+            reporter.status("Info: Alignning " + input);
+        });
 
+        const std::string output = prank ? base + ".best.fasta" : base + ".fasta";
+        if (handed.contains(output)) outputs.Finish();  // two inputs of one name: the first must be done
         if (Exists(base + ".fasta") || Exists(base + ".best.fas") || (prank && Exists(base + ".best.fasta"))) {
-            reporter.log(TimestampText() + ": " + name + "    Aligned before!\r\n");
+            report([&reporter, name] { reporter.log(TimestampText() + ": " + name + "    Aligned before!\r\n"); });
             continue;
         }
-        ReportIfNoFastaRecord(input, reporter);  // the aligner is run all the same and says why it fails
+        // The aligner is run all the same and says why it fails; the line waits for the files before.
+        if (ProbeFasta(input) == FastaContent::NoRecord)
+            report([&reporter, input] { reporter.fileFailed(input, NoFastaRecordReason); });
 
+        const auto finished = [&reporter, name, prank, listed = output](const AlignerResult& result) {
+            if (!result.ok()) {
+                reporter.log(TimestampText() + ": " + name + "    Failed!\r\n");
+                if (!result.reason.empty()) reporter.log("    " + result.reason + "\r\n");
+                return;
+            }
+            if (prank) {
+                std::error_code error;
+                std::filesystem::rename(result.output, listed, error);
+                if (error) {
+                    reporter.log(TimestampText() + ": " + name + "    Failed!\r\n");
+                    return;
+                }
+            }
+            reporter.log(TimestampText() + ": " + name + "    Aligned!\r\n");
+            reporter.outputAdded(listed);
+        };
         AlignerRunOptions runOptions;
         runOptions.workFolder = options.workFolder;
         runOptions.cancel = reporter.cancelToken();  // closing the window kills the aligner
-        runOptions.onOutput = [&](std::string_view chunk) { reporter.log(std::string(chunk) + "\r\n"); };
+        runOptions.onOutput = [&](std::string_view chunk) {
+            report([&reporter, text = std::string(chunk) + "\r\n"] { reporter.log(text); });
+        };
+        runOptions.outputs = &outputs;
+        runOptions.finished = finished;
         const AlignerResult result = RunOne(options, input, base, runOptions);
         if (result.status == AlignerStatus::Cancelled) return;
-        if (!result.ok()) {
-            reporter.log(TimestampText() + ": " + name + "    Failed!\r\n");
-            if (!result.reason.empty()) reporter.log("    " + result.reason + "\r\n");
-            continue;
-        }
-        std::string listed = result.output;
-        if (prank) {
-            listed = base + ".best.fasta";
-            std::error_code error;
-            std::filesystem::rename(result.output, listed, error);
-            if (error) {
-                reporter.log(TimestampText() + ": " + name + "    Failed!\r\n");
-                continue;
-            }
-        }
-        reporter.log(TimestampText() + ": " + name + "    Aligned!\r\n");
-        reporter.outputAdded(listed);
+        if (result.status == AlignerStatus::Handed)
+            handed.insert(output);
+        else
+            report([finished, result] { finished(result); });
     }
+    outputs.Finish();
     reporter.log(TimestampText() + ": All Finished!\r\n");
     reporter.status("Info: Alignment completed!");
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -276,4 +277,39 @@ TEST_F(ExternalAlignersTools, OutputsCutShortByAFullDiskNeverCount) {
     AlignFiles(align, again);
     EXPECT_NE(again.logText.find("    Aligned!\r\n"), std::string::npos) << again.logText << cut.logText;
     EXPECT_EQ(again.outputs, std::vector<std::string>{AlignRunOutput(input, Aligner::Muscle)});
+}
+
+TEST_F(ExternalAlignersTools, AlignRunReportsEveryFileInOrderWhileOutputsArePlacedBehindIt) {
+    // Outputs are checked and named on other threads while the next file aligns: the log, the
+    // current items and the listed outputs still follow the files, a failure included, and a second
+    // input of the same base name finds the first one's output.
+    const std::string genes = FastaText(kGenes);
+    const std::vector<std::string> inputs = {
+        temp_.write("a.fas", genes), temp_.write("b.fas", "no records here\n"), temp_.write("c.fas", genes),
+        temp_.write("x.fas", genes), temp_.write("x.fasta", genes)};
+    AlignFilesOptions align;
+    for (int i = 0; i < static_cast<int>(inputs.size()); ++i) align.items.push_back({i, inputs[i]});
+    align.workFolder = work_;
+    RecordingReporter reporter;
+    AlignFiles(align, reporter);
+
+    std::vector<std::string> verdicts;  // the program's own lines, after their time stamps
+    const std::regex stamped(R"(\d{4}(-\d\d){5}: (.*))");
+    std::smatch match;
+    for (std::size_t at = 0, end; (end = reporter.logText.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        const std::string line = reporter.logText.substr(at, end - at);
+        if (std::regex_match(line, match, stamped)) verdicts.push_back(match[2]);
+    }
+    EXPECT_EQ(verdicts, (std::vector<std::string>{"a.fas    Aligned!", "Error: " + std::string(NoFastaRecordReason) +
+                                                                          " " + inputs[1],
+                                                   "b.fas    Failed!", "c.fas    Aligned!",
+                                                   "x.fas    Aligned!", "x.fasta    Aligned before!",
+                                                   "All Finished!"}))
+        << reporter.logText;
+    EXPECT_EQ(reporter.items, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(reporter.outputs,
+              (std::vector<std::string>{AlignRunOutput(inputs[0], Aligner::Muscle), AlignRunOutput(inputs[2], Aligner::Muscle),
+                                        AlignRunOutput(inputs[3], Aligner::Muscle)}));
+    for (const std::string& output : reporter.outputs) EXPECT_EQ(LoadAlignment(output).size(), kGenes.size()) << output;
+    EXPECT_TRUE(WorkFolderIsEmpty());
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/OrderedOutputs.h"
@@ -68,4 +71,34 @@ TEST(OrderedOutputs, OutputsHandedOverArePlacedWhenTheQueueGoes) {
     }
     EXPECT_EQ(placed, 5);
     EXPECT_EQ(ReadBytes(temp.file("4")), "x");
+}
+
+// Work of any kind (a check and a copy of an external program's output) runs off the caller's
+// thread; what follows it runs on the caller's thread in the order handed over, reports between.
+TEST(OrderedOutputs, BackgroundWorkRunsElsewhereAndItsFollowUpInOrder) {
+    const auto caller = std::this_thread::get_id();
+    std::vector<std::string> reports;
+    std::atomic<int> onCaller = 0;
+    {
+        OrderedOutputs outputs(3);
+        for (int i = 0; i < 12; ++i) {
+            outputs.Run(
+                [&onCaller, caller, i] {
+                    if (std::this_thread::get_id() == caller) ++onCaller;
+                    std::this_thread::sleep_for(std::chrono::milliseconds((12 - i) % 4));  // finish out of order
+                },
+                [&reports, &onCaller, caller, i] {
+                    if (std::this_thread::get_id() != caller) --onCaller;
+                    reports.push_back("run " + std::to_string(i));
+                });
+            if (i % 4 == 0) outputs.Then([&reports, i] { reports.push_back("note " + std::to_string(i)); });
+        }
+    }
+    std::vector<std::string> expected;
+    for (int i = 0; i < 12; ++i) {
+        expected.push_back("run " + std::to_string(i));
+        if (i % 4 == 0) expected.push_back("note " + std::to_string(i));
+    }
+    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(onCaller, 0);
 }

@@ -272,3 +272,30 @@ TEST(ProcessRunner, WaitingForAProgramUsesAlmostNoProcessorTime) {
     EXPECT_GE(wall, 1.9);
     EXPECT_LT(cpu, 0.05 * wall) << cpu << " s of processor time in " << wall << " s";
 }
+
+// A batch run does its own work between the program's outputs: whileWaiting runs on the calling
+// thread while the program runs, and output that trickles in, gathered a little before it is read,
+// still arrives whole and in order.
+TEST(ProcessRunner, WhileWaitingRunsOnTheCallersThreadAndTricklingOutputArrivesWhole) {
+    std::string text;
+    int calls = 0;
+    bool elsewhere = false;
+    const auto caller = std::this_thread::get_id();
+    const ProcessResult result = RunProcess(
+        Script("i=0; while [ $i -lt 30 ]; do echo line$i; i=$((i+1)); sleep 0.01; done"),
+        [&](std::string_view chunk) {
+            text.append(chunk);
+            return false;
+        },
+        nullptr,
+        [&] {
+            ++calls;
+            elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        });
+    EXPECT_TRUE(result.succeeded());
+    std::string expected;
+    for (int i = 0; i < 30; ++i) expected += "line" + std::to_string(i) + "\n";
+    EXPECT_EQ(text, expected);
+    EXPECT_GE(calls, 3);
+    EXPECT_FALSE(elsewhere);
+}

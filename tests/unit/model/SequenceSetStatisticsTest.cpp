@@ -336,4 +336,8 @@ TEST(AlignmentStatistics, GroupDifferencesListsColumnsWhereUniformGroupsDiffer) 
     EXPECT_EQ(GroupDifferences(set, unknown, group2), "");
     EXPECT_EQ(GroupDifferences(set, none, group2), "");
     EXPECT_EQ(GroupDifferences(SequenceSet(), group1, group2), "");
+    // A name given twice in the set stands for its first record.
+    const SequenceSet twice = MakeSet({{"a", "ATG"}, {"a", "ACG"}, {"c", "AAG"}});
+    EXPECT_EQ(GroupDifferences(twice, std::vector<std::string>{"a"}, std::vector<std::string>{"c"}),
+              "2\tT\tA\tATG(M)\tAAG(K)");
 }

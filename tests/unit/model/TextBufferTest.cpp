@@ -185,6 +185,10 @@ TEST(TextSearch, FindsFromAPositionWithCaseAndWholeWords) {
         {"abc", "", 0, false, false, none},
         {"abc", "abcd", 0, false, false, none},
         {"abc", "c", 9, false, false, none},
+        // Candidates of either case in turn, the hit among the later ones.
+        {"ab Ab aB AC", "ac", 0, false, false, 9},
+        {"Ab ab aB ac", "AC", 1, false, false, 9},
+        {"ab Ab aB AC", "AC", 0, true, false, 9},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FindText(c.text, c.needle, c.from, c.matchCase, c.wholeWord), c.hit)
