@@ -3,10 +3,8 @@
 #include "analysis/AnalysisWindows.h"
 #include "app/Startup.h"
 #include "batch/BatchWindows.h"
-#include "model/HugePages.h"
 
 int main(int argc, char** argv) {
-    RestartWithHugePageMalloc(argv);
     QApplication application(argc, argv);
     // The executable puts the layers together: the frame knows the tool windows only by their titles.
     return ProgramStart([] {

@@ -109,8 +109,6 @@ BENCHMARK(BM_SequentialView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Ite
 }  // namespace
 
 int main(int argc, char** argv) {
-    // As the program itself does: large buffers on huge pages where page faults are costly.
-    RestartWithHugePageMalloc(argv);
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     g_TempFolder = Folder() + "/";

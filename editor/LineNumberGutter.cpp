@@ -8,6 +8,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "ui/ReadableColors.h"
+
 namespace {
 constexpr const char* kGutterName = "LineNumberGutter";
 // Numbers keep this distance from the gutter's right edge.
@@ -84,7 +86,9 @@ void LineNumberGutter::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), background_);
     painter.setFont(editor_->font());
-    painter.setPen(numberColor_);
+    // The colours as given where the numbers read on the background; the given white on grey (2.6:1)
+    // shows as a grey dark enough to read.
+    painter.setPen(ReadableOn(numberColor_, background_));
     const int lineHeight = editor_->fontMetrics().height();
     for (const ShownNumber& shown : shownNumbers())
         painter.drawText(QRect(0, shown.top, width_ - kRightPadding, lineHeight), Qt::AlignRight | Qt::AlignVCenter,

@@ -17,6 +17,14 @@ QString TextOfBytes(std::string_view bytes) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (std::size_t i = 0; i < bytes.size();) {
+        // Runs of ASCII (the whole of most sequence files) are taken at once.
+        std::size_t run = i;
+        while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80 && bytes[run] != '\r') ++run;
+        if (run > i) {
+            text += QLatin1StringView(bytes.data() + i, static_cast<qsizetype>(run - i));
+            i = run;
+            continue;
+        }
         if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
             text += QLatin1Char('\n');
             i += 2;

@@ -21,12 +21,3 @@ void AdviseHugePages(void* data, std::size_t size) {
     (void)size;
 #endif
 }
-
-void RestartWithHugePageMalloc(char** argv) {
-    const char* tunables = std::getenv("GLIBC_TUNABLES");
-    if (tunables && std::strstr(tunables, "glibc.malloc.hugetlb")) return;
-    const std::string setting = "glibc.malloc.hugetlb=1";
-    const std::string value = tunables && *tunables ? std::string(tunables) + ":" + setting : setting;
-    if (::setenv("GLIBC_TUNABLES", value.c_str(), 1) != 0) return;
-    ::execv("/proc/self/exe", argv);
-}

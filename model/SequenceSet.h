@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,6 +118,35 @@ private:
 // The buffers of a record that onRecord leaves in place are reused for the next one, so a record
 // that onRecord moves away to keep may hold spare capacity.
 bool ReadFastaRecords(const std::string& path, const std::function<bool(SequenceRecord&&)>& onRecord);
+
+// Where a record's text lies in its file: from the start of its header line to the start of the
+// next header line, or to the end of the readable text.
+struct FastaRecordSpan {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+};
+
+// As ReadFastaRecords; onRecord also learns where each record's text lies in the file.
+bool ReadFastaRecordSpans(const std::string& path,
+                          const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord);
+
+// Reads single records of a FASTA file again, by their spans, in any order and by the same rule:
+// a record read this way equals the one ReadFastaRecordSpans handed on with the span.
+class FastaRecordReader {
+public:
+    explicit FastaRecordReader(const std::string& path);
+    ~FastaRecordReader();
+    FastaRecordReader(const FastaRecordReader&) = delete;
+    FastaRecordReader& operator=(const FastaRecordReader&) = delete;
+
+    bool Ok() const;  // the file could be opened
+    // False when the bytes cannot be read or hold no record (the file changed).
+    bool Read(FastaRecordSpan span, SequenceRecord& record);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Every whole record name of a FASTA file followed by CR LF, read record by record without holding
 // the file; "" when it cannot be read. A cancel stops the reading and gives what was read so far.

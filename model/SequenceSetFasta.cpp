@@ -51,6 +51,7 @@ const char* nextHeaderGuess(const char* p, const char* end) {
 }
 
 using RecordSink = std::function<bool(SequenceRecord&&)>;
+using SpanSink = std::function<bool(SequenceRecord&&, FastaRecordSpan)>;
 
 // Parses the bytes of a FASTA file line by line into records, as they arrive, and hands each record
 // on as soon as its last line is read. The buffers of a record that the receiver leaves in place
@@ -61,6 +62,10 @@ public:
 
     // Bytes of the file that follow the bytes of the next Parse call (a bound for sizing residues).
     void SetUnreadBytes(size_t unread) { unread_ = unread; }
+    // Where in the file the bytes of the next Parse call begin, for the spans of the records.
+    void SetBaseOffset(size_t offset) { base_ = offset; }
+    // Records go here, with their spans, instead of to the record sink.
+    void SetSpanSink(const SpanSink* sink) { spanSink_ = sink; }
 
     // Whether the receiver of the records asked to stop; Parse then does nothing more.
     bool Stopped() const { return stopped_; }
@@ -74,6 +79,7 @@ public:
             const char* lineEnd = newline ? newline : end;
             if (line_ == Line::Start) {
                 if (!newline && !final && static_cast<size_t>(end - p) < kCarryLimit) break;
+                lineStart_ = base_ + static_cast<size_t>(p - begin);
                 const char* first = skipLeadingBlanks(p, lineEnd);
                 if (first < lineEnd && *first == '>') {
                     line_ = Line::Header;
@@ -99,6 +105,7 @@ public:
         }
         if (final && !stopped_) {
             if (line_ != Line::Start) endLine();
+            spanEnd_ = base_ + static_cast<size_t>(end - begin);
             if (!stopped_) finishRecord();
         }
         return static_cast<size_t>(p - begin);
@@ -111,6 +118,7 @@ private:
         if (line_ == Line::Header) {
             // A CR that ends the line belongs to the line end, not to the name.
             if (!header_.empty() && header_.back() == '\r') header_.pop_back();
+            spanEnd_ = lineStart_;  // the record before ends where this header line begins
             finishRecord();
             if (!stopped_) startRecord();
         }
@@ -120,6 +128,7 @@ private:
     void startRecord() {
         record_.name.Set(header_);
         inRecord_ = true;
+        recordBegin_ = lineStart_;
         if (progress_) progress_("reading " + record_.name.Part(1));
     }
 
@@ -171,7 +180,8 @@ private:
         // bytes of a broken multi-byte blank that cleaning removed can stand before such a letter.
         if (!residues_.empty() && residues_.front() == '>') residues_.erase(0, residues_.find_first_not_of('>'));
         record_.sequence.SetCleanResidues(std::move(residues_));
-        stopped_ = !onRecord_(std::move(record_));
+        stopped_ = spanSink_ ? !(*spanSink_)(std::move(record_), FastaRecordSpan{recordBegin_, spanEnd_})
+                             : !onRecord_(std::move(record_));
         residues_ = record_.sequence.TakeResidues();  // empty when the receiver took the record
         residues_.clear();
     }
@@ -185,6 +195,11 @@ private:
     std::string header_;
     std::string residues_;
     size_t unread_ = std::numeric_limits<size_t>::max() / 4;
+    const SpanSink* spanSink_ = nullptr;
+    size_t base_ = 0;         // file offset of the bytes of the Parse call in hand
+    size_t lineStart_ = 0;    // file offset of the line in hand
+    size_t recordBegin_ = 0;  // file offset of the header line of the record in hand
+    size_t spanEnd_ = 0;      // where the record being handed on ends
 };
 
 // Position of the first NUL or 0x1A byte, which ends the readable part of a file; end when none.
@@ -289,6 +304,8 @@ bool parseFastaFile(const std::string& path, FastaParser& parser, bool& opened) 
             parser.SetUnreadBytes(static_cast<size_t>(info.st_size) > fileOffset
                                       ? static_cast<size_t>(info.st_size) - fileOffset
                                       : 0);
+        // The bytes held end where the kept part of this read ends.
+        parser.SetBaseOffset(fileOffset - got + static_cast<size_t>(end - fresh) - held);
         const size_t used = parser.Parse(begin, begin + held, final);
         held -= used;
         std::memmove(buffer.get(), begin + used, held);
@@ -304,6 +321,62 @@ bool ReadFastaRecords(const std::string& path, const std::function<bool(Sequence
     FastaParser parser(onRecord, noProgress);
     bool opened = false;
     return parseFastaFile(path, parser, opened);
+}
+
+bool ReadFastaRecordSpans(const std::string& path,
+                          const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord) {
+    const RecordSink unused;
+    const ProgressText noProgress;
+    FastaParser parser(unused, noProgress);
+    parser.SetSpanSink(&onRecord);
+    bool opened = false;
+    return parseFastaFile(path, parser, opened);
+}
+
+struct FastaRecordReader::State {
+    int fd = -1;
+    std::string text;
+    SequenceRecord* into = nullptr;
+    bool found = false;
+    RecordSink sink = [this](SequenceRecord&& record) {
+        if (found) return false;
+        found = true;
+        std::swap(*into, record);  // the caller's old buffers go back to the parser
+        return true;
+    };
+    ProgressText noProgress;
+    FastaParser parser{sink, noProgress};
+};
+
+FastaRecordReader::FastaRecordReader(const std::string& path) : state_(std::make_unique<State>()) {
+    state_->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+FastaRecordReader::~FastaRecordReader() {
+    if (state_->fd >= 0) ::close(state_->fd);
+}
+
+bool FastaRecordReader::Ok() const { return state_->fd >= 0; }
+
+bool FastaRecordReader::Read(FastaRecordSpan span, SequenceRecord& record) {
+    State& state = *state_;
+    if (state.fd < 0 || span.end < span.begin) return false;
+    const size_t size = static_cast<size_t>(span.end - span.begin);
+    if (state.text.capacity() < size || state.text.capacity() > 4 * std::max<size_t>(size, 1 << 20))
+        std::string().swap(state.text);  // one long contig leaves no gigabyte behind it
+    state.text.resize(size);
+    for (size_t done = 0; done < size;) {
+        const ssize_t got =
+            ::pread(state.fd, state.text.data() + done, size - done, static_cast<off_t>(span.begin + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;  // an error, or the file became shorter
+        done += static_cast<size_t>(got);
+    }
+    state.into = &record;
+    state.found = false;
+    state.parser.SetUnreadBytes(0);
+    state.parser.Parse(state.text.data(), state.text.data() + size, true);
+    return state.found;
 }
 
 bool SequenceSet::LoadFasta(const std::string& path, const ProgressText& progress) {

@@ -256,6 +256,46 @@ std::string SortToFile(const SequenceSet& set, int method, const std::optional<s
     return out.Close() ? "" : "Error! Can not write file " + path;
 }
 
+std::optional<std::string> SortFastaFile(const std::string& path, int method, std::size_t* records) {
+    struct Entry {
+        std::string name;
+        FastaRecordSpan span;
+        long long length;
+    };
+    std::vector<Entry> entries;
+    const bool read = ReadFastaRecordSpans(path, [&](SequenceRecord&& record, FastaRecordSpan span) {
+        entries.push_back({record.name.Text(), span, method == kSortByName ? 0 : record.sequence.Length(false)});
+        return true;
+    });
+    if (!read) return std::nullopt;
+    if (records) *records = entries.size();
+    if (method < kSortByName || method > kSortShortestFirst) return "Error! Not right sort method!";
+    std::vector<std::size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (method != kSortByName && entries[a].length != entries[b].length)
+            return method == kSortLongestFirst ? entries[a].length > entries[b].length
+                                               : entries[a].length < entries[b].length;
+        return CompareText(entries[a].name, entries[b].name) < 0;
+    });
+
+    FastaRecordReader reader(path);
+    if (!reader.Ok()) return std::nullopt;
+    const std::string output = PathWithoutExtension(path, true) + (method == kSortByName         ? ".sort.1.fasta"
+                                                                   : method == kSortLongestFirst ? ".sort.2.1.fasta"
+                                                                                                 : ".sort.2.2.fasta");
+    TextFileWriter out(output, TextFileWriter::Target::WholeOrNothing);
+    SequenceRecord record;
+    for (const std::size_t i : order) {
+        if (!reader.Read(entries[i].span, record) || record.name.Text() != entries[i].name) {
+            out.Discard();
+            return std::nullopt;
+        }
+        WriteRecord(out, record.name.Text(), record.sequence.Residues());
+    }
+    return out.Close() ? "" : "Error! Can not write file " + output;
+}
+
 NameMap::NameMap(const SequenceSet& set) {
     for (const SequenceRecord& record : set.Records()) Add(record.name.Text(), record.sequence.Residues());
 }

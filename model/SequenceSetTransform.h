@@ -84,6 +84,13 @@ enum SortMethod { kSortByName = 1, kSortLongestFirst = 2, kSortShortestFirst = 3
 // "Error! Can not write file " + path; nothing is written for the first three, and a file that
 // cannot be fully written leaves the path as it was.
 std::string SortToFile(const SequenceSet& set, int method, const std::optional<std::string>& idList = std::nullopt);
+// SortToFile's methods 1 to 3 on a file that is never held whole: the names (and lengths) are read
+// first, then each record is read again from the file in the sorted order and written, so memory
+// grows with the names, not with the residues. The output is the one SortToFile writes for the set
+// loaded from path. Returns "" on success, the texts of SortToFile for a wrong method or an output
+// that cannot be written, and nothing when the file cannot be read (or changes while it is sorted).
+// records, when given, receives the number of records read.
+std::optional<std::string> SortFastaFile(const std::string& path, int method, std::size_t* records = nullptr);
 
 // Whole names of a set with their residues, for lookups by ID. A repeated name keeps the residues of
 // its first record. The residues are views into the set, which must outlive the map.

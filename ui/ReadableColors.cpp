@@ -20,7 +20,9 @@ bool Reaches(const QColor& color, const QColor& background, double minimum) {
 QColor AtLightness(const QColor& wanted, float lightness) {
     float hue = 0, saturation = 0, unused = 0, alpha = 0;
     wanted.getHslF(&hue, &saturation, &unused, &alpha);
-    return QColor::fromHslF(hue, saturation, lightness).toRgb();
+    // Rounded to the 8 bits a screen shows, so the contrast judged is the contrast drawn.
+    const QColor exact = QColor::fromHslF(hue, saturation, lightness).toRgb();
+    return QColor(exact.red(), exact.green(), exact.blue());
 }
 
 // The colour a caption was given, and a filter that resolves it again when the palette changes.

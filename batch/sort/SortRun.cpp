@@ -82,13 +82,27 @@ SortRunResult SortFiles(const SortOptions& options, RunReporter& reporter) {
         if (reporter.cancelled()) return result;
         reporter.currentItem(item.index);
         reporter.progress(done, total);
-        // A set that failed to load would still carry the previous file's path, and sorting it would
-        // overwrite that file's output with nothing: an unreadable file is skipped instead.
-        if (!LoadOrLog(set, item.path, reporter)) {
-            ++result.failedFiles;
-            continue;
+        std::string problem;
+        if (options.method != kSortByIdList) {
+            // Sorted from the file without holding it: a gigabyte of genomes needs memory for its names only.
+            std::size_t records = 0;
+            const std::optional<std::string> sorted = SortFastaFile(item.path, options.method, &records);
+            if (!sorted) {
+                reporter.fileFailed(item.path, "cannot read");
+                ++result.failedFiles;
+                continue;
+            }
+            if (records == 0) reporter.fileFailed(item.path, NoFastaRecordReason);  // sorted all the same
+            problem = *sorted;
+        } else {
+            // A set that failed to load would still carry the previous file's path, and sorting it
+            // would overwrite that file's output with nothing: an unreadable file is skipped instead.
+            if (!LoadOrLog(set, item.path, reporter)) {
+                ++result.failedFiles;
+                continue;
+            }
+            problem = SortToFile(set, options.method, options.idList);
         }
-        const std::string problem = SortToFile(set, options.method, options.idList);
         if (!problem.empty()) {
             reporter.log(TimestampText() + ": " + problem + "\r\n");
             ++result.failedFiles;

@@ -7,6 +7,7 @@
 
 #include "editor/LineNumberGutter.h"
 #include "support/GuiTestSupport.h"
+#include "ui/ReadableColors.h"
 
 namespace {
 QList<int> Numbers(const LineNumberGutter* gutter) {
@@ -65,6 +66,28 @@ TEST_F(LineNumberGutterTest, WidthDefaultsAndSmallestWidthAndSecondAttach) {
     EXPECT_EQ(gutter->numberColor(), QColor(Qt::black));
     EXPECT_EQ(gutter->background(), QColor(Qt::yellow));
     EXPECT_LT(edit.viewport()->geometry().left(), 40);
+}
+
+// The numbers read on the gutter: the default white on grey (2.6:1) shows as a grey dark enough, a
+// pair that reads (black on yellow) shows as given.
+TEST_F(LineNumberGutterTest, NumbersReadOnTheGutter) {
+    QFont sharp = edit.font();
+    sharp.setStyleStrategy(QFont::NoAntialias);  // every pixel of a digit has the number colour
+    edit.setFont(sharp);
+    const auto inks = [&](const QColor& background) {
+        const QImage image = LineNumberGutter::Of(&edit)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != background) colours.insert(image.pixel(x, y));
+        return colours;
+    };
+    ASSERT_TRUE(AttachLineNumbers(&edit));
+    const QSet<QRgb> grey = inks(QColor(160, 160, 160));
+    ASSERT_EQ(grey.size(), 1);
+    EXPECT_GE(ContrastRatio(QColor(*grey.begin()), QColor(160, 160, 160)), ReadableContrast);
+    ASSERT_TRUE(AttachLineNumbers(&edit, QColor(Qt::black), QColor(Qt::yellow)));
+    EXPECT_EQ(inks(QColor(Qt::yellow)), QSet<QRgb>{QColor(Qt::black).rgb()});
 }
 
 TEST(LineNumberGutter, RefusesWhatIsNoMultiLineEditBox) {

@@ -102,6 +102,19 @@ TEST_F(SequenceTextViewTest, SelectionCopyPasteAndSelectAll) {
     EXPECT_EQ(view.selectedText(), "ACGT");
 }
 
+// What copy hands to other programs: CR LF as LF, UTF-8 as such, any other byte as its Latin-1
+// character, between and inside runs of plain letters.
+TEST(SequenceTextViewText, BytesBecomeTheTextShown) {
+    const std::pair<std::string, QString> cases[] = {
+        {">a\r\nACGT\r\n", QStringLiteral(">a\nACGT\n")},
+        {"AC\rGT\r", QStringLiteral("AC\rGT\r")},  // a lone CR stays
+        {"A\xC3\xA9" "B\xB5" "C", QStringLiteral("A\u00E9B\u00B5C")},
+        {"\xE4\xB8\xAD\r\n\xE4\xB8", QStringLiteral("\u4E2D\n\u00E4\u00B8")},
+        {"", QString()},
+    };
+    for (const auto& [bytes, shown] : cases) EXPECT_EQ(TextOfBytes(bytes), shown) << bytes;
+}
+
 TEST_F(SequenceTextViewTest, WrappedLinesMoveByRowsAndUnwrappedOnesScrollSideways) {
     view.setText(">long\r\n" + std::string(1000, 'A'));
     const std::size_t columns = view.rows().WrapColumns();

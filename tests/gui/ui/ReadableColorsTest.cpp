@@ -29,7 +29,8 @@ TEST(ReadableColors, ReadableOnKeepsWhatReadsAndShadesTheRest) {
         const QColor shown = ReadableOn(c.wanted, c.background);
         EXPECT_GE(ContrastRatio(shown, c.background), ReadableContrast) << c.wanted.name().toStdString();
         if (c.wanted.toHsl().hslSaturation() > 0 && shown != Qt::black && shown != Qt::white) {
-            EXPECT_NEAR(shown.toHsl().hslHue(), c.wanted.toHsl().hslHue(), 2) << "the hue stays";
+            // The hue stays, as near as the 8 bits of a dark shade allow.
+            EXPECT_NEAR(shown.toHsl().hslHue(), c.wanted.toHsl().hslHue(), 6) << "the hue stays";
         }
     }
     EXPECT_EQ(ReadableOn(Qt::blue, Qt::white), QColor(Qt::blue));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "model/CancelToken.h"
 #include "model/SequenceSetTransform.h"
@@ -280,4 +283,76 @@ TEST(SetHeaders, LineBreaksInNamesBecomeBlanks) {
     ASSERT_TRUE(RenameSerially(set, prefix, temp.file("r.fasta"), temp.file("r.map")));
     EXPECT_EQ(ReadBytes(temp.file("r.fasta")), ">sp x_1\r\nAC\r\n");
     EXPECT_EQ(ReadBytes(temp.file("r.map")), "sp x_1\told\r\n");
+}
+
+// Sorting from the file, without holding it, writes what sorting the loaded set writes, for files
+// that test the reading rule where a record's text is read again on its own: a byte-order mark, CR
+// LF and LF CR line ends, blanks before '>', '>' starting a residue line, text before the first
+// header, empty and repeated records, a NUL ending the text, no final line end, and records across
+// the reader's 8 MB reads.
+TEST(SetSorting, FromTheFileWritesWhatTheLoadedSetWrites) {
+    using namespace std::string_literals;
+    std::string large;
+    for (int r = 0; r < 3000; ++r) {
+        large += ">gene" + std::to_string((r * 7919) % 3001) + " sample " + std::to_string(r % 5) + "\n";
+        for (int line = 0; line < 1 + (r * 13) % 60; ++line)
+            large += std::string(60 + r % 7, "ACGT-"[(r + line) % 5]) + "\n";
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"plain", ">b long\nAAAAA\n>a\nCC\n>C\nGGGG\n"},
+        {"byte-order mark, CR LF", "\xEF\xBB\xBF>zeta\r\nAC GT\r\n>Alpha\r\nT-T\r\n>beta\r\n>alpha\r\nGG\r\n"},
+        {"LF CR, blanks before headers", ">x\n\rACG\n\r  >w two\n\rTT\n\r"},
+        {"'>' starting residues, text before", "junk line\nmore\n>n2\n>>>AC\nG>T\n>n1\nA\n"},
+        {"repeated names keep their order", ">same\nA\n>same\nCCC\n>Same\nGG\n>same\n"},
+        {"NUL ends the text", ">b\nAAA\n>a\nCC\0>hidden\nTTT\n"s},
+        {"no final line end", ">b\nAAA\n>a\nCC"},
+        {"empty file", ""},
+        {"large", large},
+    };
+    for (const Case& c : cases) {
+        for (const int method : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(c.what) + ", method " + std::to_string(method));
+            TempFolder temp;
+            const std::string input = temp.write("in.fas", c.text);
+            SequenceSet set;
+            ASSERT_TRUE(set.LoadFasta(input));
+            ASSERT_EQ(SortToFile(set, method), "");
+            const std::string output = temp.file(method == 1   ? "in.sort.1.fasta"
+                                                 : method == 2 ? "in.sort.2.1.fasta"
+                                                               : "in.sort.2.2.fasta");
+            const std::string expected = ReadBytes(output);
+            std::filesystem::remove(output);
+            EXPECT_EQ(SortFastaFile(input, method), std::optional<std::string>(""));
+            EXPECT_EQ(ReadBytes(output), expected);
+        }
+    }
+    if (large.size() < (8u << 20)) {
+        // Bigger than one read: repeat the large case until it is.
+        std::string big;
+        while (big.size() < (9u << 20)) big += large;
+        TempFolder temp;
+        const std::string input = temp.write("big.fas", big);
+        SequenceSet set;
+        ASSERT_TRUE(set.LoadFasta(input));
+        ASSERT_EQ(SortToFile(set, 2), "");
+        const std::string expected = ReadBytes(temp.file("big.sort.2.1.fasta"));
+        std::filesystem::remove(temp.file("big.sort.2.1.fasta"));
+        EXPECT_EQ(SortFastaFile(input, 2), std::optional<std::string>(""));
+        EXPECT_TRUE(ReadBytes(temp.file("big.sort.2.1.fasta")) == expected);
+    }
+}
+
+TEST(SetSorting, FromTheFileFailsWithoutWritingWhenItCannotRead) {
+    TempFolder temp;
+    std::filesystem::create_directory(temp.file("folder.fas"));
+    EXPECT_EQ(SortFastaFile(temp.file("missing.fas"), 1), std::nullopt);
+    EXPECT_EQ(SortFastaFile(temp.file("folder.fas"), 1), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(temp.file("missing.sort.1.fasta")));
+    EXPECT_EQ(SortFastaFile(temp.write("in.fas", ">a\nA\n"), 4), "Error! Not right sort method!");
+    std::filesystem::create_directory(temp.file("in.sort.1.fasta"));  // a folder under the output's name
+    EXPECT_EQ(SortFastaFile(temp.file("in.fas"), 1), "Error! Can not write file " + temp.file("in.sort.1.fasta"));
 }
