@@ -36,7 +36,9 @@ bool IniFile::load(const std::string& path) {
     std::optional<std::string> read = ReadWholeFile(path);
     if (!read) return false;
     std::string all = std::move(*read);
-    if (all.compare(0, 3, "\xEF\xBB\xBF") == 0) all.erase(0, 3);
+    // Every byte-order mark goes (an editor may put one before another), so the first section is
+    // read, and a file written from what was read reads the same.
+    while (all.compare(0, 3, "\xEF\xBB\xBF") == 0) all.erase(0, 3);
 
     size_t start = 0;
     while (start < all.size()) {

@@ -136,13 +136,20 @@ private:
                 return true;
             }
         }
+        const std::size_t from = label.size();
         while (true) {
             if (!SkipBlanksAndComments()) return false;
-            if (at_ == text_.size() || EndsUnquotedLabel(text_[at_])) return true;
+            if (at_ == text_.size() || EndsUnquotedLabel(text_[at_])) break;
             label += text_[at_];
-            cleaned_ += text_[at_];
             ++at_;
         }
+        // Dropping blanks can join the bytes around them into a full-width blank: none may stay.
+        std::string read = label.substr(from);
+        RemoveBlanks(read);
+        label.resize(from);
+        label += read;
+        cleaned_ += read;
+        return true;
     }
 
     // The number after ':' when there is one; nothing when there is no ':' or no number after it.

@@ -3,6 +3,7 @@
 #include <boost/regex.hpp>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "model/FileHelpers.h"
 #include "model/NumberText.h"
@@ -104,11 +105,16 @@ LikelihoodRatio CompareLikelihoods(const std::string& nullLnL, const std::string
     const auto first = ParseNumber(nullLnL);
     const auto second = ParseNumber(alternativeLnL);
     if (!first || !second) return ratio;
-    // The table holds single-precision values: the test is made on what it prints.
+    // The table holds single-precision values: the test is made on what it prints. A value that no
+    // single-precision number holds (no real run gives one) leaves the ratio unknown.
+    const auto fitsSingle = [](double value) { return std::fabs(value) <= std::numeric_limits<float>::max(); };
+    if (!fitsSingle(*first) || !fitsSingle(*second)) return ratio;
     const double a = static_cast<float>(*first);
     const double b = static_cast<float>(*second);
+    const double deta = 2.0 * std::fabs(a - b);
+    if (!fitsSingle(deta)) return ratio;
     ratio.known = true;
-    ratio.deta = static_cast<float>(2.0 * std::fabs(a - b));
+    ratio.deta = static_cast<float>(deta);
     ratio.significant = static_cast<double>(ratio.deta) - kChiSquare1Df5Percent > 1e-7;
     return ratio;
 }

@@ -113,15 +113,17 @@ Identification IdentifyFile(const SequenceSet& set, const std::string& reference
         reporter.progress(j, count);
         const std::string& name = set.Name(j).Text();
         PairIdentity& pair = pairs[static_cast<std::size_t>(j - 1)];
-        pair = CompareTwoSequences(reference, std::string(set.Residues(j)), options.considerReverseComplement,
-                                   combined, folder, reporter.cancelToken());
+        pair = CompareTwoSequences(reference, std::string(set.Residues(j)), options.considerReverseComplement, combined,
+                                   folder, reporter.cancelToken());
         if (pair.cancelled) {
             result.cancelled = true;
             return result;
         }
         std::string line = "    Seq-" + std::to_string(j) + ": " + IdentityText(pair.identity) + "\t" + name;
-        if (pair.identity) measured.push_back(*pair.identity);
-        else line += "\t(not measured: " + pair.problem + ")";
+        if (pair.identity)
+            measured.push_back(*pair.identity);
+        else
+            line += "\t(not measured: " + pair.problem + ")";
         reporter.log(line + "\r\n");
     }
 
@@ -266,9 +268,8 @@ std::optional<float> HomologIdentityCutoff(std::span<const float> identities) {
     return cutoff;
 }
 
-PairIdentity CompareTwoSequences(const std::string& reference, const std::string& query,
-                                 bool considerReverseComplement, bool wantCutQuery, const std::string& folder,
-                                 const CancelToken* cancel) {
+PairIdentity CompareTwoSequences(const std::string& reference, const std::string& query, bool considerReverseComplement,
+                                 bool wantCutQuery, const std::string& folder, const CancelToken* cancel) {
     if (!HasLetter(query)) return {std::nullopt, {}, "the record holds no residue", false};
     PairIdentity forward = AlignPair(reference, query, wantCutQuery, folder, "_2cmpSeq1", cancel);
     if (forward.cancelled || !considerReverseComplement) return forward;

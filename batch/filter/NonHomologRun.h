@@ -15,19 +15,19 @@ class CancelToken;
 // by MUSCLE and cut to the reference's span.
 
 struct NonHomologOptions {
-    BatchItems items;           // the ticked files, read when Run was pressed
-    std::string reference;      // the reference box's text as the user gave it
-    bool identify = true;       // "delete potential non-homologous sequence(s) with ref sequence"
-    bool align = true;          // "Align with ref sequences and cut to same length"
+    BatchItems items;       // the ticked files, read when Run was pressed
+    std::string reference;  // the reference box's text as the user gave it
+    bool identify = true;   // "delete potential non-homologous sequence(s) with ref sequence"
+    bool align = true;      // "Align with ref sequences and cut to same length"
     bool considerReverseComplement = false;
-    std::string workFolder;     // a copy of the work folder, taken when the run starts
+    std::string workFolder;  // a copy of the work folder, taken when the run starts
 };
 
 // The outputs beside an input: the input path without its extension plus the suffix.
-std::string HomologFastaPath(const std::string& input);     // ".1.homo.fasta"
-std::string HomologReportPath(const std::string& input);    // ".1.homo.log"
+std::string HomologFastaPath(const std::string& input);        // ".1.homo.fasta"
+std::string HomologReportPath(const std::string& input);       // ".1.homo.log"
 std::string ReferenceAlignmentPath(const std::string& input);  // ".0.align.fasta"
-std::string ReferenceCutPath(const std::string& input);     // ".0.align_cut.fasta"
+std::string ReferenceCutPath(const std::string& input);        // ".0.align_cut.fasta"
 
 // The residues of a FASTA file's first record, for the reference box; nothing when the file cannot
 // be read or holds no record.
@@ -55,9 +55,8 @@ struct PairIdentity {
 // also reverse-complemented and the better pair counts; the cut query then always reads in the
 // reference's direction. The reference must be clean residues. A query without a letter, or a pair
 // MUSCLE does not align, gives a problem instead of an identity.
-PairIdentity CompareTwoSequences(const std::string& reference, const std::string& query,
-                                 bool considerReverseComplement, bool wantCutQuery, const std::string& folder,
-                                 const CancelToken* cancel = nullptr);
+PairIdentity CompareTwoSequences(const std::string& reference, const std::string& query, bool considerReverseComplement,
+                                 bool wantCutQuery, const std::string& folder, const CancelToken* cancel = nullptr);
 
 enum class NonHomologEnd {
     Completed,      // every ticked file was handled (some may have failed: see failedFiles)

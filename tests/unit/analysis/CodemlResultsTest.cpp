@@ -88,6 +88,11 @@ TEST(CodemlLikelihoodRatio, MarksTwiceTheDifferenceAboveTheFivePercentValue) {
         EXPECT_NE(row.find(std::string("\t") + c.deta + (c.significant ? "\tP < 0.05\r\n" : "\r\n")), std::string::npos)
             << row;
     }
+    // Values beyond single precision leave Deta empty instead of a difference of infinities.
+    for (const auto& [first, second] : {std::pair{"-1e45", "-1e45"}, std::pair{"-3e38", "+3e38"}}) {
+        const LikelihoodRatio ratio = CompareLikelihoods(first, second);
+        EXPECT_FALSE(ratio.known || ratio.significant) << first << " " << second;
+    }
 }
 
 TEST(CodemlResultTable, RowsWithMissingResults) {

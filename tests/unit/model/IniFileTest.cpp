@@ -38,6 +38,9 @@ TEST(IniFile, ReadsAsTheProfileFunctionsDo) {
     for (const Case& c : cases)
         EXPECT_EQ(ReadProfileString(path, c.section, c.key, "default"), c.expected) << c.section << "/" << c.key;
     EXPECT_EQ(ReadProfileString(folder.file("none.ini"), "Version", "Current version", ""), "");
+    // Byte-order marks, even two, hide no section.
+    const std::string marked = folder.write("bom.ini", "\xEF\xBB\xBF\xEF\xBB\xBF[Version]\r\nCurrent version=X\r\n");
+    EXPECT_EQ(ReadProfileString(marked, "Version", "Current version", "default"), "X");
 }
 
 TEST(IniFile, ChangesOnlyTheLineItWrites) {

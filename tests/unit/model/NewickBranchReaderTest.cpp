@@ -95,6 +95,9 @@ TEST(NewickBranchReader, ReadsRealTreeTexts) {
         // joined without its blank the text would read as other numbers.
         {"missing comma", "((1: 0.1 2: 0.2)(3,4), 5);",
          {{"1", 0.1f}, {"2", 0.2f}, {"(1:0.1,2:0.2)", 0.0f}, {"(3,4)", 0.0f}, {"((1:0.1,2:0.2),(3,4),5)", 0.0f}}},
+        // Blanks between the bytes of a full-width blank never join them into one.
+        {"split full-width blank", "(x\xE3\x80 \x80y:1,z:2);",
+         {{"xy", 1}, {"z", 2}, {"(xy:1,z:2)", 0}}},
         {"one leaf", "a:0.5;", {{"a", 0.5f}}},
         {"empty", "", {}},
     };
