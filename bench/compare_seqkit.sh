@@ -37,7 +37,8 @@ bench_add "seqkit seq -w 0" "rm -f $out" "$(bench_peak_wrapper seqkit_seq) seqki
 bench_add "seqkit seq -w 0, then sync" "rm -f $out" "seqkit seq -w 0 $work/input.fasta -o $out && sync $out"
 bench_add "Sort window, by name" "rm -f $work/input.sort.1.fasta" \
     "$(bench_peak_wrapper ours_sort) $bench --sort-by-name $work/input.fasta"
-bench_add "seqkit sort -n -2" "rm -f $out" "$(bench_peak_wrapper seqkit_sort2) seqkit sort -n -2 $work/input.fasta -o $out"
+# -2 keeps an index beside the input (.seqkit.fai) and reuses it: every round starts without one, as ours does.
+bench_add "seqkit sort -n -2" "rm -f $out $work/input.fasta.seqkit.fai" "$(bench_peak_wrapper seqkit_sort2) seqkit sort -n -2 $work/input.fasta -o $out"
 bench_add "seqkit sort -n" "rm -f $out" "$(bench_peak_wrapper seqkit_sort) seqkit sort -n $work/input.fasta -o $out"
 bench_add "LoadFasta + translate + save" "rm -f $out" "$bench --translate $work/translate.fasta $out"
 bench_add "seqkit translate" "rm -f $out" "seqkit translate $work/translate.fasta -o $out"
