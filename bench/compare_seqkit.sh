@@ -1,7 +1,8 @@
 #!/bin/bash
 # Whole-file sets against seqkit on the same generated file, timed with hyperfine in interleaved rounds
 # (medians), with the peak memory of the last round:
-#   LoadFasta + SaveFasta            against `seqkit seq -w 0` (residues on one line, as we write them);
+#   LoadFasta + SaveFasta            against `seqkit seq -w 0` (residues on one line, as we write them),
+#                                    also with its output synced as ours is;
 #   the Sort window's sort by name   against `seqkit sort -n -2` (two passes, low memory) and `seqkit sort -n`;
 #   loading, translating and saving against `seqkit translate`, on about 100 Mbp.
 #
@@ -32,9 +33,12 @@ out="$work/out.fasta"
 
 bench_add "LoadFasta + SaveFasta" "rm -f $out" "$(bench_peak_wrapper ours_seq) $bench --load-save $work/input.fasta $out"
 bench_add "seqkit seq -w 0" "rm -f $out" "$(bench_peak_wrapper seqkit_seq) seqkit seq -w 0 $work/input.fasta -o $out"
+# Ours syncs its output before naming it (whole or nothing); seqkit leaves it to the page cache.
+bench_add "seqkit seq -w 0, then sync" "rm -f $out" "seqkit seq -w 0 $work/input.fasta -o $out && sync $out"
 bench_add "Sort window, by name" "rm -f $work/input.sort.1.fasta" \
     "$(bench_peak_wrapper ours_sort) $bench --sort-by-name $work/input.fasta"
-bench_add "seqkit sort -n -2" "rm -f $out" "$(bench_peak_wrapper seqkit_sort2) seqkit sort -n -2 $work/input.fasta -o $out"
+# -2 keeps an index beside the input (.seqkit.fai) and reuses it: every round starts without one, as ours does.
+bench_add "seqkit sort -n -2" "rm -f $out $work/input.fasta.seqkit.fai" "$(bench_peak_wrapper seqkit_sort2) seqkit sort -n -2 $work/input.fasta -o $out"
 bench_add "seqkit sort -n" "rm -f $out" "$(bench_peak_wrapper seqkit_sort) seqkit sort -n $work/input.fasta -o $out"
 bench_add "LoadFasta + translate + save" "rm -f $out" "$bench --translate $work/translate.fasta $out"
 bench_add "seqkit translate" "rm -f $out" "seqkit translate $work/translate.fasta -o $out"
@@ -46,6 +50,7 @@ peak() {  # "N MB (x.xx x file)"
     awk -v kb="$(cat "$work/peak.$1")" -v size="$size" 'BEGIN { printf "%.0f MB (%.2f x file)", kb / 1024, kb * 1024 / size }'
 }
 echo "Load + save:  speed ratio $(bench_ratio "seqkit seq -w 0" "LoadFasta + SaveFasta")  (goal >= 1); peak: ours $(peak ours_seq), seqkit $(peak seqkit_seq)"
+echo "              against seqkit with its output synced as ours is: $(bench_ratio "seqkit seq -w 0, then sync" "LoadFasta + SaveFasta")"
 echo "Sort by name: speed ratio $(bench_ratio "seqkit sort -n -2" "Sort window, by name") against -2 (goal >= 1), $(bench_ratio "seqkit sort -n" "Sort window, by name") against one pass"
 echo "              peak: ours $(peak ours_sort) (goal <= 0.3 x file), seqkit -2 $(peak seqkit_sort2), seqkit $(peak seqkit_sort)"
 echo "Translate:    speed ratio $(bench_ratio "seqkit translate" "LoadFasta + translate + save")"
