@@ -2,6 +2,8 @@
 # Batch runs through the real windows (offscreen) against their run functions alone and against plain
 # tools over the same files, timed with hyperfine in interleaved rounds (medians):
 #   DNA2AA over GENE_FILES gene files of 50 records: the window, the run function, `cat` of the files;
+#   GetORF (longest ORF), Sort (by name) and Merge (concatenation by the IDs of the first file) over the
+#   same files: the window and the run function;
 #   Align with MUSCLE over ALIGN_FILES small files: the window, the run function, a shell loop of muscle3.
 #
 #   bench/compare_windows.sh [BUILD_DIR] [GENE_FILES] [ALIGN_FILES]   defaults: build, 5000, 500
@@ -27,8 +29,16 @@ mkdir "$work/loop"
 cat "$work"/genes/*.fas "$work"/small/*.fas >/dev/null
 
 bench_add "cat" "" "cat $work/genes/*.fas >/dev/null"
-bench_add "DNA2AA run function" "rm -f $work/genes/*.aa.fasta" "$bench dna2aa-run $work/genes"
-bench_add "DNA2AA window" "rm -f $work/genes/*.aa.fasta" "$bench dna2aa-window $work/genes 2>/dev/null"
+# Every run starts from the inputs alone: a drop would tick another window's outputs as inputs.
+clean="rm -f $work/genes/*.*.fasta $work/genes_*.fasta $work/merged.fasta"
+bench_add "DNA2AA run function" "$clean" "$bench dna2aa-run $work/genes"
+bench_add "DNA2AA window" "$clean" "$bench dna2aa-window $work/genes 2>/dev/null"
+bench_add "GetORF run function" "$clean" "$bench getorf-run $work/genes"
+bench_add "GetORF window" "$clean" "$bench getorf-window $work/genes 2>/dev/null"
+bench_add "Sort run function" "$clean" "$bench sort-run $work/genes"
+bench_add "Sort window" "$clean" "$bench sort-window $work/genes 2>/dev/null"
+bench_add "Merge run function" "$clean" "$bench merge-run $work/genes $work/merged.fasta"
+bench_add "Merge window" "$clean" "$bench merge-window $work/genes 2>/dev/null"
 bench_add "muscle3 shell loop" "rm -f $work/loop/*" \
     "for f in $work/small/*.fas; do muscle3 -in \"\$f\" -out \"$work/loop/\${f##*/}\" 2>/dev/null; done"
 bench_add "Align run function (MUSCLE)" "rm -f $work/small/*.muscle.fasta" "$bench align-run $work/small"
@@ -41,6 +51,9 @@ own_ms=$(awk -v w="${MEDIAN[Align window (MUSCLE)]}" -v l="${MEDIAN[muscle3 shel
     'BEGIN { printf "%.2f", (w - l) * 1000 / n }')
 echo "DNA2AA: window / run function = $(bench_ratio "DNA2AA window" "DNA2AA run function")  (goal <= 1.3)"
 echo "DNA2AA: run function / cat    = $(bench_ratio "DNA2AA run function" "cat")  (goal <= 3)"
+for tool in GetORF Sort Merge; do
+    printf "%-7s window / run function = %s  (goal <= 1.3)\n" "$tool:" "$(bench_ratio "$tool window" "$tool run function")"
+done
 echo "Align:  window / muscle3 loop = $(bench_ratio "Align window (MUSCLE)" "muscle3 shell loop")  (goal <= 1.05)"
 echo "Align:  run function / loop   = $(bench_ratio "Align run function (MUSCLE)" "muscle3 shell loop")"
 echo "Align:  our own time per run  = $own_ms ms  (goal < 2)"

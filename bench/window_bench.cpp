@@ -6,10 +6,18 @@
 //   window_bench dna2aa-run DIR             the DNA2AA run function alone over DIR's .fas files
 //   window_bench align-window DIR           Align window, MUSCLE: drop DIR, Run, wait for the message
 //   window_bench align-run DIR              the aligner run function alone, MUSCLE
+//   window_bench getorf-window DIR          GetORF window (longest ORF, defaults): drop DIR, Run, wait
+//   window_bench getorf-run DIR             the ORF run function alone over DIR's .fas files
+//   window_bench sort-window DIR            Sort window (by name): drop DIR, Run, wait for the message
+//   window_bench sort-run DIR               the sort run function alone, by name
+//   window_bench merge-window DIR           Merge window, concatenation by the IDs it proposes from
+//                                           the first file: drop DIR, wait for the proposal, Run, wait
+//   window_bench merge-run DIR OUT          the concatenation run function alone, the same IDs, into OUT
 //
 // The window modes print how long filling the list and the run took (seconds) on standard error;
 // bench/compare_windows.sh times whole processes with hyperfine and prints the ratios. Outputs of an
-// earlier run must be removed first: a drop ticks them as inputs, and aligned files are skipped.
+// earlier run must be removed first: a drop ticks them as inputs, and aligned files are skipped. The
+// Merge window writes beside DIR (DIR_<timestamp>.concatenated.fasta).
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,14 +29,22 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "analysis/dna2aa/Dna2AaRun.h"
 #include "analysis/dna2aa/Dna2AaWindow.h"
+#include "analysis/getorf/GetOrfRun.h"
+#include "analysis/getorf/GetOrfWindow.h"
 #include "batch/align/AlignWindow.h"
 #include "batch/align/AlignerRun.h"
+#include "batch/merge/MergeDefaults.h"
+#include "batch/merge/MergeRun.h"
+#include "batch/merge/MergeWindow.h"
+#include "batch/sort/SortRun.h"
+#include "batch/sort/SortWindow.h"
 #include "bench/BenchFiles.h"
 #include "model/ProgramFolder.h"
 #include "ui/DialogService.h"
@@ -87,15 +103,18 @@ void ProcessEventsUntil(const std::function<bool()>& done) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// Drops the folder on the window's list, presses Run and waits for the end message; prints the times.
-int RunWindow(BatchToolWindow& window, const std::string& folder, const char* runButton) {
+// Drops the folder on the window's list, waits until it is listed and ready (what a window still
+// reads after a drop), presses Run and waits for the end message; prints the times. The run completed
+// when the first message has the window's completion title.
+int RunWindow(BatchToolWindow& window, const std::string& folder, const char* runButton,
+              const QString& completedTitle = QStringLiteral("Info:"), const std::function<bool()>& ready = {}) {
     const auto dialogs = std::make_shared<AnsweringDialogs>();
     DialogService::install(dialogs);
     window.show();
     QElapsedTimer timer;
     timer.start();
     window.addDroppedFiles({QString::fromStdString(folder)});
-    ProcessEventsUntil([&] { return !window.dropsPending(); });
+    ProcessEventsUntil([&] { return !window.dropsPending() && (!ready || ready()); });
     const double filled = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const int files = window.fileList()->count();
 
@@ -109,7 +128,7 @@ int RunWindow(BatchToolWindow& window, const std::string& folder, const char* ru
                  "%d files listed in %.3f s; run to its end message in %.3f s, of which the window's own thread "
                  "worked %.3f s; %d rows after it\n",
                  files, filled, ran, gui, window.fileList()->count());
-    const bool completed = dialogs->titles.first() == "Info:";
+    const bool completed = dialogs->titles.first() == completedTitle;
     DialogService::install(nullptr);
     return completed ? 0 : 1;
 }
@@ -126,6 +145,49 @@ int AlignWindowRun(const std::string& folder) {
     AlignWindow window(nullptr);
     Unit<QRadioButton>(&window, "单选框align_muscle")->click();
     return RunWindow(window, folder, "按钮_align_run1");
+}
+
+int GetOrfWindowRun(const std::string& folder) {
+    GetOrfWindow window(nullptr);
+    return RunWindow(window, folder, "按钮getorf_run");
+}
+
+int SortWindowRun(const std::string& folder) {
+    SortWindow window(nullptr);
+    return RunWindow(window, folder, "按钮_Sort_Run", QStringLiteral("Inf:"));
+}
+
+int MergeWindowRun(const std::string& folder) {
+    MergeWindow window(nullptr);
+    return RunWindow(window, folder, "按钮merge_run", QStringLiteral("Inf:"), [&] { return !window.namesPending(); });
+}
+
+int GetOrfRunAlone(const std::string& folder) {
+    GetOrfOptions options;
+    options.items = ItemsOf(folder);
+    SilentReporter reporter;
+    FindOrfsInFiles(options, reporter);
+    return 0;
+}
+
+int SortRunAlone(const std::string& folder) {
+    SortOptions options;
+    options.items = ItemsOf(folder);
+    options.method = 1;
+    SilentReporter reporter;
+    return SortFiles(options, reporter).failedFiles == 0 ? 0 : 1;
+}
+
+// The IDs come from the first file, as the window proposes them.
+int MergeRunAlone(const std::string& folder, const std::string& output) {
+    MergeOptions options;
+    options.items = ItemsOf(folder);
+    if (options.items.empty()) return 1;
+    options.outputPath = output;
+    options.namesText =
+        MergeDefaultOutput(options.items.front().path, MergeMode::ConcatenateByIds, "").namesText.value_or("");
+    SilentReporter reporter;
+    return ConcatenateByIds(options, reporter).written ? 0 : 1;
 }
 
 int Dna2AaRunAlone(const std::string& folder) {
@@ -148,7 +210,8 @@ int AlignRunAlone(const std::string& folder) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: window_bench genes DIR FILES RECORDS | small DIR FILES | "
-                 "dna2aa-window DIR | dna2aa-run DIR | align-window DIR | align-run DIR\n");
+                 "dna2aa-window DIR | dna2aa-run DIR | align-window DIR | align-run DIR | getorf-window DIR | "
+                 "getorf-run DIR | sort-window DIR | sort-run DIR | merge-window DIR | merge-run DIR OUT\n");
     return 2;
 }
 
@@ -174,9 +237,18 @@ int main(int argc, char** argv) {
     SetProgramFolder(CORVIDANE_BUILD_PROGRAM_DIR);
     if (mode == "dna2aa-run") return Dna2AaRunAlone(folder);
     if (mode == "align-run") return AlignRunAlone(folder);
-    if (mode != "dna2aa-window" && mode != "align-window") return Usage();
+    if (mode == "getorf-run") return GetOrfRunAlone(folder);
+    if (mode == "sort-run") return SortRunAlone(folder);
+    if (mode == "merge-run") return argc == 4 ? MergeRunAlone(folder, argv[3]) : Usage();
+    const std::map<std::string, std::function<int(const std::string&)>> windows = {{"dna2aa-window", Dna2AaWindowRun},
+                                                                                   {"align-window", AlignWindowRun},
+                                                                                   {"getorf-window", GetOrfWindowRun},
+                                                                                   {"sort-window", SortWindowRun},
+                                                                                   {"merge-window", MergeWindowRun}};
+    const auto window = windows.find(mode);
+    if (window == windows.end()) return Usage();
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    return mode == "dna2aa-window" ? Dna2AaWindowRun(folder) : AlignWindowRun(folder);
+    return window->second(folder);
 }

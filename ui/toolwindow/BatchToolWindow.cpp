@@ -12,10 +12,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "model/BatchOutputPath.h"
-#include "ui/toolwindow/DroppedPaths.h"
-#include "ui/toolwindow/ItemPreview.h"
 #include "model/DesktopServices.h"
 #include "model/FileHelpers.h"
 #include "model/ProgramFolder.h"
@@ -26,6 +25,8 @@
 #include "ui/ReadableColors.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
+#include "ui/toolwindow/DroppedPaths.h"
+#include "ui/toolwindow/ItemPreview.h"
 
 namespace {
 QPushButton* MakeButton(QWidget* parent, const char* unitName, const QString& caption) {
@@ -154,16 +155,16 @@ void BatchToolWindow::insertHandedFile(const QString& path) {
 BatchItems BatchToolWindow::tickedItems() const {
     BatchItems items;
     for (int row = 0; row < list_->count(); ++row)
-        if (list_->item(row)->checkState() == Qt::Checked)
-            items.push_back({row, ToBytes(list_->item(row)->text())});
+        if (list_->item(row)->checkState() == Qt::Checked) items.push_back({row, ToBytes(list_->item(row)->text())});
     return items;
 }
 
 void BatchToolWindow::addFilesByDialog(QListWidget* list) {
     list = listOrFirst(list);
     const FileListUnits units = listUnits_.value(list);
-    const QStringList files = DialogService::current().openFiles(
-        {this, QString::fromUtf8(units.dialogTitle), FromBytes(ProgramFolder()), QString::fromUtf8(units.dialogFilter)});
+    const QStringList files =
+        DialogService::current().openFiles({this, QString::fromUtf8(units.dialogTitle), FromBytes(ProgramFolder()),
+                                            QString::fromUtf8(units.dialogFilter)});
     for (const std::string& file : PathsInAddingOrder(files, units.sortAdded)) appendFile(FromBytes(file), true, list);
 }
 
@@ -253,34 +254,58 @@ BackgroundJob* BatchToolWindow::addTask(const Task& task) {
     auto onCompleted = task.onCompleted;
     TaskState* state = &tasks_.emplace_back();  // a list: its elements stay where they are
     state->runButton = button;
+    state->outputList = outputList;
     auto* job = new BackgroundJob({
         // A run names rows as they were when it started; the list may have changed since.
-        .currentItem = [this, state](int row) {
-            const QPersistentModelIndex index = state->rows.value(row);
-            if (!index.isValid()) return;
-            runMovesCurrent_ = true;
-            list_->setCurrentRow(index.row());
-            runMovesCurrent_ = false;
-        },
+        .currentItem =
+            [this, state](int row) {
+                const QPersistentModelIndex index = state->rows.value(row);
+                if (!index.isValid()) return;
+                runMovesCurrent_ = true;
+                list_->setCurrentRow(index.row());
+                runMovesCurrent_ = false;
+            },
         .status = [this](const std::string& text) { setStatus(FromBytes(text)); },
-        .log = [log, logItems](const std::string& text) {
-            if (log) AppendLog(log, text);
-            if (logItems)
-                for (const QString& line : FromProgramText(text).split('\n', Qt::SkipEmptyParts)) logItems->addItem(line);
-        },
-        .outputAdded = [this, outputList](const std::string& path) { appendFile(FromBytes(path), false, outputList); },
+        .log =
+            [log, logItems](const std::string& text) {
+                if (log) AppendLog(log, text);
+                if (logItems)
+                    for (const QString& line : FromProgramText(text).split('\n', Qt::SkipEmptyParts))
+                        logItems->addItem(line);
+            },
+        .outputAdded =
+            [this, state](const std::string& path) {
+                state->pendingOutputs.append(FromBytes(path));
+                const qint64 due =
+                    std::max<qint64>(BackgroundJob::kDeliveryMilliseconds, state->outputList->count() / 20);
+                if (!state->sinceListed.isValid() || state->sinceListed.elapsed() >= due) listOutputs(*state);
+            },
         .progress = task.onProgress,
-        .warning = [this](const std::string& text) {
-            ShowMessage(this, FromBytes(text), QStringLiteral("Error:"), MessageIcon::Warning);
-        },
-        .finished = [button, onCompleted](bool cancelled) {
-            if (button) button->setEnabled(true);
-            if (!cancelled && onCompleted) onCompleted();
-        },
+        .warning =
+            [this, state](const std::string& text) {
+                listOutputs(*state);
+                ShowMessage(this, FromBytes(text), QStringLiteral("Error:"), MessageIcon::Warning);
+            },
+        .finished =
+            [this, state, button, onCompleted](bool cancelled) {
+                listOutputs(*state);
+                if (button) button->setEnabled(true);
+                if (!cancelled && onCompleted) onCompleted();
+            },
         .detail = task.onDetail,
     });
     state->job = job;
     return job;
+}
+
+void BatchToolWindow::listOutputs(TaskState& state) {
+    state.sinceListed.start();
+    for (const QString& path : std::exchange(state.pendingOutputs, {})) appendFile(path, false, state.outputList);
+}
+
+void BatchToolWindow::listOutputs(BackgroundJob* job) {
+    for (TaskState& state : tasks_)
+        if (state.job == job) listOutputs(state);
 }
 
 QAbstractButton* BatchToolWindow::prepareRun(BackgroundJob* job, const BatchItems& items) {
@@ -320,15 +345,15 @@ void BatchToolWindow::previewItem(int row) {
     const int request = ++previewRequest_;
     previewBox_->clear();
     const std::string path = ToBytes(list_->item(row)->text());
-    previewJob_ = previewJobs_.start(
-        [path](RunReporter& reporter) { return PreviewItemNames(path, reporter.cancelToken()); },
-        [this, request](const ItemPreview& preview) {
-            if (request != previewRequest_) return;
-            if (preview.kind == ItemPreview::Kind::NotFasta) return;
-            previewBox_->setPlainText(FromProgramText(preview.text));
-            if (showButton_) showButton_->setEnabled(preview.kind == ItemPreview::Kind::TooLarge);
-            previewShown();
-        });
+    previewJob_ =
+        previewJobs_.start([path](RunReporter& reporter) { return PreviewItemNames(path, reporter.cancelToken()); },
+                           [this, request](const ItemPreview& preview) {
+                               if (request != previewRequest_) return;
+                               if (preview.kind == ItemPreview::Kind::NotFasta) return;
+                               previewBox_->setPlainText(FromProgramText(preview.text));
+                               if (showButton_) showButton_->setEnabled(preview.kind == ItemPreview::Kind::TooLarge);
+                               previewShown();
+                           });
 }
 
 void BatchToolWindow::showItemIds() {

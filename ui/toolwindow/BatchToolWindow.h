@@ -1,16 +1,18 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPersistentModelIndex>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <list>
 
 #include "model/BatchItems.h"
-#include "ui/toolwindow/DroppedPaths.h"
 #include "ui/BackgroundJob.h"
 #include "ui/JobGroup.h"
+#include "ui/toolwindow/DroppedPaths.h"
 
 class QAbstractButton;
 class QBoxLayout;
@@ -38,7 +40,7 @@ struct FileListUnits {
     // Paths chosen in one dialog or dropped at once are added in ascending order, case ignored.
     bool sortAdded = false;
     bool opensOnDoubleClick = true;  // a double-clicked file is opened (openItem)
-    QList<int> statusWidths = {0};  // the status bar's parts; part 0 gets every status text
+    QList<int> statusWidths = {0};   // the status bar's parts; part 0 gets every status text
 };
 
 // The shape every tool window shares: a ticked list of input files filled by dialog and drop, a few
@@ -109,8 +111,8 @@ protected:
     // onCompleted runs on the GUI thread after a run that was not cancelled.
     struct Task {
         QAbstractButton* runButton = nullptr;
-        QPlainTextEdit* log = nullptr;      // a log box: text appended as it comes
-        QListWidget* logItems = nullptr;    // or a log list: one item per logged line
+        QPlainTextEdit* log = nullptr;    // a log box: text appended as it comes
+        QListWidget* logItems = nullptr;  // or a log list: one item per logged line
         std::function<void()> onCompleted;
         QListWidget* outputList = nullptr;  // where outputs are listed; null: the first list
         std::function<void(std::int64_t done, std::int64_t total)> onProgress;  // a progress bar or label
@@ -127,10 +129,12 @@ protected:
         QAbstractButton* button = prepareRun(job, items);
         if (!button && job->isRunning()) return false;
         // The button is usable again before a completion message is shown.
-        return job->startWithResult(std::move(work), [button, onResult = std::move(onResult)](auto&&... result) {
-            EnableButton(button);
-            onResult(std::forward<decltype(result)>(result)...);
-        });
+        return job->startWithResult(std::move(work),
+                                    [this, job, button, onResult = std::move(onResult)](auto&&... result) {
+                                        listOutputs(job);
+                                        EnableButton(button);
+                                        onResult(std::forward<decltype(result)>(result)...);
+                                    });
     }
 
     // The end-of-run message box: the text, titled "Info:" (some windows use "Inf:"), owned by this window.
@@ -152,6 +156,8 @@ private:
     // Notes the run's rows and disables its button; returns the button (null when it has none).
     QAbstractButton* prepareRun(BackgroundJob* job, const BatchItems& items);
     static void EnableButton(QAbstractButton* button);
+    // Lists the outputs the job's run has reported and not yet listed.
+    void listOutputs(BackgroundJob* job);
     QListWidget* buildListBlock(QBoxLayout* into, const FileListUnits& units);
     QListWidget* listOrFirst(QListWidget* list) const { return list ? list : list_; }
     void applyDropSteps(const std::vector<DropStep>& steps, QListWidget* list);
@@ -165,13 +171,20 @@ private:
         BackgroundJob* job = nullptr;
         QAbstractButton* runButton = nullptr;
         QHash<int, QPersistentModelIndex> rows;  // the run's rows as they were when it started
+        // Outputs reported but not listed yet, and since when the last ones were listed: adding rows
+        // makes the list lay out every row again, so a run lists its outputs less often the longer the
+        // list is (never more list work per second than a short list costs).
+        QListWidget* outputList = nullptr;
+        QStringList pendingOutputs;
+        QElapsedTimer sinceListed;
     };
+    void listOutputs(TaskState& state);
     std::list<TaskState> tasks_;
     bool runMovesCurrent_ = false;
     QPlainTextEdit* previewBox_ = nullptr;
     QAbstractButton* showButton_ = nullptr;
     int previewRequest_ = 0;  // the newest preview or Show; older ones may not touch the box
     int previewJob_ = 0;
-    JobGroup dropJobs_;       // folder listings of drops
-    JobGroup previewJobs_;    // declared last: destroyed (cancelled and waited for) first
+    JobGroup dropJobs_;     // folder listings of drops
+    JobGroup previewJobs_;  // declared last: destroyed (cancelled and waited for) first
 };

@@ -3,7 +3,10 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <thread>
 
 #include "batch/align/AlignWindow.h"
 #include "model/DesktopServices.h"
@@ -12,6 +15,7 @@
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
 #include "ui/WindowRegistry.h"
+#include "ui/toolwindow/BatchToolWindow.h"
 
 namespace {
 // Records what the window asks of the desktop; no file type is registered unless told.
@@ -146,8 +150,12 @@ TEST_F(BatchToolWindowTest, AlignerChoiceCaptionIsBlueOnlyWhileSelected) {
 
 TEST(AlignWindowStart, ModeChoosesThePageAndTakesTheHandedFile) {
     TestProgramFolder program;
-    struct Case { int mode; int page; bool handed; };
-    const Case cases[] = {{1, 0, true}, {2, 2, true}, {3, 1, true}, {4, 3, true},
+    struct Case {
+        int mode;
+        int page;
+        bool handed;
+    };
+    const Case cases[] = {{1, 0, true},   {2, 2, true},   {3, 1, true},   {4, 3, true},
                           {10, 0, false}, {11, 1, false}, {12, 2, false}, {13, 3, false}};
     for (const Case& c : cases) {
         g_AlignMode = c.mode;
@@ -183,4 +191,62 @@ TEST(AlignWindowStart, NewHandoffRemovesOutputsOfAnEarlierOne) {
     { AlignWindow window(nullptr); }
     EXPECT_TRUE(std::filesystem::exists(userOutput));
     g_AlignMode = 9;
+}
+
+namespace {
+// A bare window with one task, for what every window's runs share.
+class OneTaskWindow : public BatchToolWindow {
+public:
+    OneTaskWindow() : BatchToolWindow(nullptr, QStringLiteral("One task"), QSize(400, 300)) {
+        job = addTask({.onCompleted = [this] { rowsWhenCompleted = fileList()->count(); }});
+    }
+    using BatchToolWindow::startRun;
+    BackgroundJob* job = nullptr;
+    int rowsWhenCompleted = -1;
+};
+}  // namespace
+
+// A run reporting thousands of outputs gets them listed in fewer, larger steps; still every output is
+// listed, in order, before the run's result or completion reaches the window, and a cancelled run
+// lists what it reported.
+TEST(BatchToolWindowOutputs, EveryOutputIsListedBeforeTheRunsEnd) {
+    constexpr int kOutputs = 3000;
+    enum class End { Result, Completed, Cancelled };
+    for (const End end : {End::Result, End::Completed, End::Cancelled}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        OneTaskWindow window;
+        const auto report = [](RunReporter& reporter) {
+            for (int i = 0; i < kOutputs; ++i) reporter.outputAdded("out" + std::to_string(i));
+        };
+        int rowsAtResult = -1;
+        if (end == End::Result) {
+            window.startRun(
+                window.job, {},
+                [&](RunReporter& reporter) {
+                    report(reporter);
+                    return 0;
+                },
+                [&](int) { rowsAtResult = window.fileList()->count(); });
+        } else if (end == End::Completed) {
+            window.startRun(window.job, {}, report);
+        } else {
+            window.startRun(window.job, {}, [&](RunReporter& reporter) {
+                report(reporter);
+                while (!reporter.cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+            ASSERT_TRUE(WaitUntil([&] { return window.fileList()->count() > 0; }));
+            window.job->cancel();
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !window.job->isRunning(); }));
+        QListWidget* list = window.fileList();
+        ASSERT_EQ(list->count(), kOutputs);
+        for (const int row : {0, kOutputs / 2, kOutputs - 1}) {
+            EXPECT_EQ(list->item(row)->text(), QStringLiteral("out%1").arg(row));
+            EXPECT_EQ(list->item(row)->checkState(), Qt::Unchecked);
+        }
+        if (end == End::Result) {
+            EXPECT_EQ(rowsAtResult, kOutputs);
+        }
+        EXPECT_EQ(window.rowsWhenCompleted, end == End::Cancelled ? -1 : kOutputs);
+    }
 }
