@@ -1,14 +1,17 @@
 #pragma once
 // Shared pieces of the fuzz targets: a scratch folder per process, files written from the input,
 // and a check that stops the run with a message when a property fails.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace fuzz {
 
@@ -31,6 +34,40 @@ inline std::string Write(const std::string& name, std::string_view bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
+
+// A pipe that a thread fills with the bytes in chunks of sizes drawn from the seed (often tiny, at
+// most largestChunk), for readers whose result must not depend on how their input arrives. The
+// reader may stop early: closing the pipe (when this goes) ends the writer. SIGPIPE must be ignored.
+class ChunkedPipe {
+public:
+    ChunkedPipe(std::string_view bytes, unsigned seed, size_t largestChunk) {
+        if (pipe2(fds_, O_CLOEXEC) != 0) std::abort();
+        writer_ = std::thread([this, bytes, seed, largestChunk] {
+            unsigned state = seed * 2654435761u + 1;
+            for (size_t at = 0; at < bytes.size();) {
+                state = state * 1103515245u + 12345u;
+                const size_t most = (state & 0x100) ? 7 : largestChunk;
+                const size_t chunk = std::min<size_t>(bytes.size() - at, 1 + (state >> 16) % most);
+                const ssize_t written = write(fds_[1], bytes.data() + at, chunk);
+                if (written <= 0) break;  // the reader stopped early and closed its end
+                at += static_cast<size_t>(written);
+            }
+            close(fds_[1]);
+        });
+    }
+    ~ChunkedPipe() {
+        close(fds_[0]);
+        writer_.join();
+    }
+    ChunkedPipe(const ChunkedPipe&) = delete;
+    ChunkedPipe& operator=(const ChunkedPipe&) = delete;
+
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(fds_[0]); }
+
+private:
+    int fds_[2];
+    std::thread writer_;
+};
 
 // Ends the run with the property that failed: libFuzzer keeps the input that did it.
 #define FUZZ_CHECK(condition, what)                                                                     \

@@ -1,11 +1,8 @@
 // FASTA reading: a file and a pipe fed in arbitrary chunks give the same records; LoadFasta agrees
 // with the streamed reader; what SaveFasta writes reads back as the same records; cleaning leaves no
 // blank. Input: one byte that shapes the pipe's chunks, then the file's bytes.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <csignal>
-#include <thread>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
@@ -26,23 +23,9 @@ std::vector<SequenceRecord> Records(const std::string& path, bool& read) {
 
 // The bytes through a pipe, written in chunks of sizes drawn from the seed, read by the same reader.
 std::vector<SequenceRecord> ThroughPipe(std::string_view bytes, unsigned seed) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) std::abort();
-    std::thread writer([&] {
-        unsigned state = seed * 2654435761u + 1;
-        for (size_t at = 0; at < bytes.size();) {
-            state = state * 1103515245u + 12345u;
-            const size_t chunk = std::min<size_t>(bytes.size() - at, 1 + (state >> 16) % ((state & 0x100) ? 7 : 5000));
-            const ssize_t written = write(fds[1], bytes.data() + at, chunk);
-            if (written <= 0) break;  // the reader stopped early (at a NUL byte) and closed its end
-            at += static_cast<size_t>(written);
-        }
-        close(fds[1]);
-    });
+    const fuzz::ChunkedPipe pipe(bytes, seed, 5000);
     bool read = false;
-    std::vector<SequenceRecord> records = Records("/proc/self/fd/" + std::to_string(fds[0]), read);
-    close(fds[0]);
-    writer.join();
+    std::vector<SequenceRecord> records = Records(pipe.Path(), read);
     FUZZ_CHECK(read, "a pipe reads");
     return records;
 }

@@ -3,11 +3,8 @@
 // name lookup answers as the walk over the list does).
 // Input: one byte that shapes the pipe's chunks, one byte of options, the name list (to a NUL byte,
 // one name a line), then the file's bytes.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <csignal>
-#include <thread>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
@@ -46,23 +43,8 @@ std::string Run(const Request& request, const std::string& input, const std::str
 
 // The same scan through a pipe written in chunks of sizes drawn from the seed.
 std::string ThroughPipe(const Request& request, std::string_view bytes, unsigned seed) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) std::abort();
-    std::thread writer([&] {
-        unsigned state = seed * 2654435761u + 1;
-        for (size_t at = 0; at < bytes.size();) {
-            state = state * 1103515245u + 12345u;
-            const size_t chunk = std::min<size_t>(bytes.size() - at, 1 + (state >> 16) % ((state & 0x100) ? 7 : 300));
-            const ssize_t written = write(fds[1], bytes.data() + at, chunk);
-            if (written <= 0) break;  // the scan stopped early and closed its end
-            at += static_cast<size_t>(written);
-        }
-        close(fds[1]);
-    });
-    std::string text = Run(request, "/proc/self/fd/" + std::to_string(fds[0]), fuzz::File("piped.out"));
-    close(fds[0]);
-    writer.join();
-    return text;
+    const fuzz::ChunkedPipe pipe(bytes, seed, 300);
+    return Run(request, pipe.Path(), fuzz::File("piped.out"));
 }
 
 // The file as the scanner's rule reads it: it ends at a NUL or 0x1A byte, lines end at LF and lose one

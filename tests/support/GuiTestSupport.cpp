@@ -5,6 +5,9 @@
 #include <QThread>
 #include <filesystem>
 
+#include "analysis/AnalysisWindows.h"
+#include "app/Startup.h"
+#include "batch/BatchWindows.h"
 #include "model/ProgramFolder.h"
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
@@ -38,4 +41,10 @@ const QList<WindowRegistry::OpenRecord>& OpenedWindows() { return Opened(); }
 void ClearOpenedWindows() { Opened().clear(); }
 void RecordOpenedWindows() {
     WindowRegistry::instance().setOpenObserver([](const WindowRegistry::OpenRecord& record) { Opened().append(record); });
+}
+
+void RegisterEveryWindow() {
+    RegisterFrameWindows();
+    RegisterBatchWindows();
+    RegisterAnalysisWindows();
 }

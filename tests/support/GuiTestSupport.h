@@ -22,6 +22,9 @@ private:
     std::string previous_;
 };
 
+// Registers every window the program has (frame, batch and analysis), as the program does at start.
+void RegisterEveryWindow();
+
 inline QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // Every window open request made through the registry since the last ClearOpenedWindows(), in order

@@ -28,3 +28,11 @@ public:
     int cancelAfterChecks = 0;
     mutable int checksSeen = 0;
 };
+
+// How often a run's log says that the file at path holds no FASTA record.
+inline int NoRecordLines(const std::string& log, const std::string& path) {
+    const std::string line = ": Error: " + std::string(NoFastaRecordReason) + " " + path + "\r\n";
+    int count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+}

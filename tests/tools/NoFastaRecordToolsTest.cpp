@@ -12,13 +12,6 @@
 using namespace std::string_literals;
 
 namespace {
-int NoRecordLines(const std::string& log, const std::string& path) {
-    const std::string line = ": Error: " + std::string(NoFastaRecordReason) + " " + path + "\r\n";
-    int count = 0;
-    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
-    return count;
-}
-
 const char* kAlignment = ">human\nATGAAACCCGGGTTTAAACCCGGGTTTTCTATGAAACCCGGG\n"
                          ">chimp\nATGAAACCAGGGTTTAAACCCGGGTTCTCTATGAAGCCCGGG\n"
                          ">macaca\nATGAAGCCCGGGTTTAAACCCGGATTTTCTATGAAACCCGGG\n"

@@ -11,11 +11,9 @@
 #include <QTest>
 #include <QWindow>
 
-#include "analysis/AnalysisWindows.h"
 #include "analysis/primer/PrimerDesignWindow.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
-#include "batch/BatchWindows.h"
 #include "editor/EditorWindow.h"
 #include "support/FakeDesktopServices.h"
 #include "support/GuiTestSupport.h"
@@ -29,9 +27,7 @@ protected:
     void SetUp() override {
         InitGlobals();
         g_TempFolder = program.path() + "/tmp/";
-        RegisterFrameWindows();
-        RegisterBatchWindows();
-        RegisterAnalysisWindows();
+        RegisterEveryWindow();
         // A modal window stays open for the test to press its keys.
         WindowRegistry::instance().setModalHook([](QWidget*) {});
     }

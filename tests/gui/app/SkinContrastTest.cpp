@@ -16,11 +16,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "analysis/AnalysisWindows.h"
 #include "app/MainWindow.h"
 #include "app/Skins.h"
 #include "app/Startup.h"
-#include "batch/BatchWindows.h"
 #include "batch/align/AlignWindow.h"
 #include "batch/filter/FilterHelpWindow.h"
 #include "editor/GcBarChartWidget.h"
@@ -182,9 +180,7 @@ protected:
     void SetUp() override {
         InitGlobals();
         g_TempFolder = program.path() + "/tmp/";
-        RegisterFrameWindows();
-        RegisterBatchWindows();
-        RegisterAnalysisWindows();
+        RegisterEveryWindow();
         owner.resize(800, 450);
     }
     void TearDown() override { CloseAll(); }

@@ -12,9 +12,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "analysis/AnalysisWindows.h"
 #include "app/Startup.h"
-#include "batch/BatchWindows.h"
 #include "batch/align/AlignWindow.h"
 #include "editor/EditorWindow.h"
 #include "editor/SequenceTextView.h"
@@ -35,9 +33,7 @@ protected:
         g_AlignMode = 9;
         g_TempFolder = program.path() + "/tmp/";
         std::filesystem::create_directories(g_TempFolder);
-        RegisterFrameWindows();
-        RegisterBatchWindows();
-        RegisterAnalysisWindows();
+        RegisterEveryWindow();
         ClearOpenedWindows();
         // Modal windows (the Statistic window) are closed as soon as they show.
         registry().setModalHook([](QWidget* window) { window->close(); });

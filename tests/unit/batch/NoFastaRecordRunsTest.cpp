@@ -20,16 +20,6 @@
 
 using namespace std::string_literals;
 
-namespace {
-// How often the log says that a file holds no FASTA record.
-int NoRecordLines(const std::string& log, const std::string& path) {
-    const std::string line = ": Error: " + std::string(NoFastaRecordReason) + " " + path + "\r\n";
-    int count = 0;
-    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
-    return count;
-}
-}  // namespace
-
 // Files ticked by mistake (empty, plain text, binary) get one log line each in every batch run; the
 // run goes on to the files after them, and a good file gets no such line. (Each run judges by its own
 // reading rule; these files hold no '>' at all, so every rule agrees.)
