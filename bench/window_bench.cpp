@@ -4,6 +4,9 @@
 //   window_bench small DIR FILES            writes FILES small alignment inputs (6 records) into DIR
 //   window_bench dna2aa-window DIR          DNA2AA window: drop DIR, Run, wait for the end message
 //   window_bench dna2aa-run DIR             the DNA2AA run function alone over DIR's .fas files
+//   window_bench pairs DIR FILES            writes FILES two-record inputs (one gene's pair) into DIR
+//   window_bench cmp2seq-window DIR         Cmp2Seq window, DNA, aligning each pair first (MUSCLE):
+//                                           drop DIR, Run, wait for the message
 //   window_bench align-window DIR           Align window, MUSCLE: drop DIR, Run, wait for the message
 //   window_bench align-run DIR              the aligner run function alone, MUSCLE
 //   window_bench getorf-window DIR          GetORF window (longest ORF, defaults): drop DIR, Run, wait
@@ -34,6 +37,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/cmp2seq/Cmp2SeqWindow.h"
 #include "analysis/dna2aa/Dna2AaRun.h"
 #include "analysis/dna2aa/Dna2AaWindow.h"
 #include "analysis/getorf/GetOrfRun.h"
@@ -147,6 +151,14 @@ int AlignWindowRun(const std::string& folder) {
     return RunWindow(window, folder, "按钮_align_run1");
 }
 
+int Cmp2SeqWindowRun(const std::string& folder) {
+    const WorkFolder work;
+    g_TempFolder = work.path() + "/";
+    Cmp2SeqWindow window(nullptr);
+    Unit<QAbstractButton>(&window, "选择框1")->setChecked(false);  // not aligned: align each pair first
+    return RunWindow(window, folder, "按钮_Comp_Run");
+}
+
 int GetOrfWindowRun(const std::string& folder) {
     GetOrfWindow window(nullptr);
     return RunWindow(window, folder, "按钮getorf_run");
@@ -211,7 +223,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: window_bench genes DIR FILES RECORDS | small DIR FILES | "
                  "dna2aa-window DIR | dna2aa-run DIR | align-window DIR | align-run DIR | getorf-window DIR | "
-                 "getorf-run DIR | sort-window DIR | sort-run DIR | merge-window DIR | merge-run DIR OUT\n");
+                 "getorf-run DIR | sort-window DIR | sort-run DIR | merge-window DIR | merge-run DIR OUT | "
+                 "pairs DIR FILES | cmp2seq-window DIR\n");
     return 2;
 }
 
@@ -228,6 +241,11 @@ int main(int argc, char** argv) {
                    ? 0
                    : 1;
     }
+    if (mode == "pairs" && argc == 4)
+        return WriteBenchFolder(folder, std::atoi(argv[3]), "pair",
+                                [](BenchRandom& random) { return BenchAlignmentInput(random, 2); })
+                   ? 0
+                   : 1;
     if (mode == "small" && argc == 4)
         return WriteBenchFolder(folder, std::atoi(argv[3]), "small",
                                 [](BenchRandom& random) { return BenchAlignmentInput(random, 6); })
@@ -240,11 +258,9 @@ int main(int argc, char** argv) {
     if (mode == "getorf-run") return GetOrfRunAlone(folder);
     if (mode == "sort-run") return SortRunAlone(folder);
     if (mode == "merge-run") return argc == 4 ? MergeRunAlone(folder, argv[3]) : Usage();
-    const std::map<std::string, std::function<int(const std::string&)>> windows = {{"dna2aa-window", Dna2AaWindowRun},
-                                                                                   {"align-window", AlignWindowRun},
-                                                                                   {"getorf-window", GetOrfWindowRun},
-                                                                                   {"sort-window", SortWindowRun},
-                                                                                   {"merge-window", MergeWindowRun}};
+    const std::map<std::string, std::function<int(const std::string&)>> windows = {
+        {"dna2aa-window", Dna2AaWindowRun}, {"align-window", AlignWindowRun},     {"getorf-window", GetOrfWindowRun},
+        {"sort-window", SortWindowRun},     {"cmp2seq-window", Cmp2SeqWindowRun}, {"merge-window", MergeWindowRun}};
     const auto window = windows.find(mode);
     if (window == windows.end()) return Usage();
 
