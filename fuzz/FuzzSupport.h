@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,10 +38,13 @@ inline std::string Write(const std::string& name, std::string_view bytes) {
 
 // A pipe that a thread fills with the bytes in chunks of sizes drawn from the seed (often tiny, at
 // most largestChunk), for readers whose result must not depend on how their input arrives. The
-// reader may stop early: closing the pipe (when this goes) ends the writer. SIGPIPE must be ignored.
+// reader may stop early: closing the pipe (when this goes) ends the writer, whose write then fails
+// with EPIPE instead of raising SIGPIPE.
 class ChunkedPipe {
 public:
     ChunkedPipe(std::string_view bytes, unsigned seed, size_t largestChunk) {
+        static const bool sigpipeIgnored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+        (void)sigpipeIgnored;
         if (pipe2(fds_, O_CLOEXEC) != 0) std::abort();
         writer_ = std::thread([this, bytes, seed, largestChunk] {
             unsigned state = seed * 2654435761u + 1;

@@ -2,7 +2,6 @@
 // with the streamed reader; what SaveFasta writes reads back as the same records; cleaning leaves no
 // blank. Input: one byte that shapes the pipe's chunks, then the file's bytes.
 
-#include <csignal>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
@@ -35,11 +34,6 @@ bool HoldsBlankOrLineBreak(std::string_view text) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::signal(SIGPIPE, SIG_IGN);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input input(data, size);

@@ -4,7 +4,6 @@
 // Input: one byte that shapes the pipe's chunks, one byte of options, the name list (to a NUL byte,
 // one name a line), then the file's bytes.
 
-#include <csignal>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
@@ -135,11 +134,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::signal(SIGPIPE, SIG_IGN);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input input(data, size);
