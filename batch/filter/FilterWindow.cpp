@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -137,4 +138,11 @@ void RegisterFilterWindow() {
     WindowRegistry::instance().add(QString::fromUtf8(WindowTitle::Filter),
                                    [](QWidget* owner) { return new FilterWindow(owner); });
     RegisterFilterHelpWindow();
+}
+
+void FilterWindow::showProgress(std::int64_t done, std::int64_t total, QProgressBar* bar) {
+    progressLabel_->setText(QStringLiteral("%1/%2").arg(done).arg(total));
+    if (!bar) return;
+    bar->setRange(0, static_cast<int>(total));
+    bar->setValue(static_cast<int>(done));
 }

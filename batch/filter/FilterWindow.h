@@ -1,9 +1,12 @@
 #pragma once
+#include <cstdint>
+
 #include "ui/toolwindow/BatchToolWindow.h"
 
 class CodonPageWidget;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
@@ -26,6 +29,8 @@ public:
     using BatchToolWindow::Task;
     // The progress text shared by the ID, gap, length and similarity runs.
     QLabel* progressLabel() const { return progressLabel_; }
+    // Shows "done/total" in the progress text and, when the page has one, in its progress bar.
+    void showProgress(std::int64_t done, std::int64_t total, QProgressBar* bar = nullptr);
     QTabWidget* pages() const { return pages_; }
     // The filter of the window's one load dialog (ID list, keyword list, reference): none until the
     // reference loader sets one, which then stays for the others.

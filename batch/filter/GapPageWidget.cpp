@@ -109,11 +109,7 @@ GapPageWidget::GapPageWidget(FilterWindow& window) : FilterPageWidget(window) {
     FilterWindow::Task task;
     task.runButton = runButton_;
     task.log = log_;
-    task.onProgress = [this](std::int64_t done, std::int64_t total) {
-        this->window().progressLabel()->setText(QStringLiteral("%1/%2").arg(done).arg(total));
-        progress_->setRange(0, static_cast<int>(total));
-        progress_->setValue(static_cast<int>(done));
-    };
+    task.onProgress = [this](std::int64_t done, std::int64_t total) { this->window().showProgress(done, total, progress_); };
     task.onCompleted = [this] {
         this->window().ShowCompletion(QStringLiteral("Cut alignment completed!"), QStringLiteral("Info: "));
     };

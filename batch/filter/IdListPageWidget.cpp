@@ -68,9 +68,7 @@ IdListPageWidget::IdListPageWidget(FilterWindow& window) : FilterPageWidget(wind
     task.runButton = runButton_;
     task.log = log_;
     task.onCompleted = [this] { completed(); };
-    task.onProgress = [this](std::int64_t done, std::int64_t total) {
-        this->window().progressLabel()->setText(QStringLiteral("%1/%2").arg(done).arg(total));
-    };
+    task.onProgress = [this](std::int64_t done, std::int64_t total) { this->window().showProgress(done, total); };
     task.onDetail = [this](const std::string& header) { header_->setText(FromBytes(header)); };
     job_ = window.addTask(task);
 }

@@ -77,9 +77,7 @@ LengthPageWidget::LengthPageWidget(FilterWindow& window) : FilterPageWidget(wind
     FilterWindow::Task task;
     task.log = log_;
     task.runButton = filterRun;
-    task.onProgress = [this](std::int64_t kept, std::int64_t judged) {
-        this->window().progressLabel()->setText(QStringLiteral("%1/%2").arg(kept).arg(judged));
-    };
+    task.onProgress = [this](std::int64_t kept, std::int64_t judged) { this->window().showProgress(kept, judged); };
     task.onCompleted = [this] {
         this->window().setStatus(QStringLiteral("Info:        Filtrations based on seqLength completed!"));
         this->window().ShowCompletion(QStringLiteral("Filtrations based on seqLength completed!"));

@@ -78,11 +78,7 @@ SimilarityPageWidget::SimilarityPageWidget(FilterWindow& window) : FilterPageWid
     FilterWindow::Task task;
     task.runButton = runButton_;
     task.log = log_;
-    task.onProgress = [this](std::int64_t done, std::int64_t total) {
-        this->window().progressLabel()->setText(QStringLiteral("%1/%2").arg(done).arg(total));
-        progress_->setRange(0, static_cast<int>(total));
-        progress_->setValue(static_cast<int>(done));
-    };
+    task.onProgress = [this](std::int64_t done, std::int64_t total) { this->window().showProgress(done, total, progress_); };
     task.onCompleted = [this] { completed(); };
     job_ = window.addTask(task);
 }

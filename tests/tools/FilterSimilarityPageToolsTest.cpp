@@ -14,6 +14,7 @@
 #include "batch/filter/FilterWindow.h"
 #include "model/SequenceSet.h"
 #include "support/GuiTestSupport.h"
+#include "support/RandomSequences.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -21,25 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string RandomDna(std::mt19937& random, std::size_t length) {
-    std::string dna;
-    for (std::size_t i = 0; i < length; ++i) dna += "ACGT"[random() % 4];
-    return dna;
-}
-
-std::string Mutated(std::mt19937& random, std::string dna, unsigned percent) {
-    for (char& letter : dna)
-        if (random() % 100 < percent) letter = "ACGT"[(std::string("ACGT").find(letter) + 1 + random() % 3) % 4];
-    return dna;
-}
-
-std::string Ungapped(const std::string& residues) {
-    std::string plain;
-    for (char c : residues)
-        if (c != '-') plain += c;
-    return plain;
-}
 
 // Processes whose command line names the text (a private folder of this test).
 int ProcessesNaming(const std::string& text) {

@@ -13,32 +13,13 @@
 #include "model/ProgramFolder.h"
 #include "model/Sequence.h"
 #include "model/SequenceSet.h"
+#include "support/RandomSequences.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string RandomDna(std::mt19937& random, std::size_t length) {
-    std::string dna;
-    for (std::size_t i = 0; i < length; ++i) dna += "ACGT"[random() % 4];
-    return dna;
-}
-
-// Substitutions at about `percent` of the positions, each to another letter.
-std::string Mutated(std::mt19937& random, std::string dna, unsigned percent) {
-    for (char& letter : dna)
-        if (random() % 100 < percent) letter = "ACGT"[(std::string("ACGT").find(letter) + 1 + random() % 3) % 4];
-    return dna;
-}
-
-std::string Ungapped(const std::string& residues) {
-    std::string plain;
-    for (char c : residues)
-        if (c != '-') plain += c;
-    return plain;
-}
 
 std::vector<std::string> FileLines(const std::string& path) {
     std::vector<std::string> lines;
