@@ -13,7 +13,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "batch/filter/FilterWindow.h"
+#include "gui/batch/FilterWindowFixture.h"
 #include "model/ProgramFolder.h"
 #include "support/GuiTestSupport.h"
 #include "ui/DialogService.h"
@@ -24,55 +24,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString WithoutTimes(QString log) {
-    return log.replace(QRegularExpression(QStringLiteral("[0-9]{4}(-[0-9]{2}){5}")), QStringLiteral("T"));
-}
-
 // The gap, length and similarity pages of one Filter window over files in a folder of their own.
-class FilterPagesTest : public ::testing::Test {
+class FilterPagesTest : public FilterWindowFixture {
 protected:
     void SetUp() override {
         savedTempFolder_ = g_TempFolder;
         g_TempFolder = program.path() + "/tmp/";
         fs::create_directories(g_TempFolder);
-        window = std::make_unique<FilterWindow>(nullptr);
+        FilterWindowFixture::SetUp();
     }
     void TearDown() override {
         window.reset();
         g_TempFolder = savedTempFolder_;
     }
 
-    template <class T>
-    T* unit(const char* name) const {
-        T* found = Unit<T>(window.get(), name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QListWidget* list() const { return unit<QListWidget>("选择列表框1"); }
-    QStringList listed() const {
-        QStringList paths;
-        for (int row = 0; row < list()->count(); ++row) paths << list()->item(row)->text();
-        return paths;
-    }
-    void add(const std::string& path) { window->appendFile(Q(path), true); }
-    void runAndWait(const char* runButton) {
-        const qsizetype before = dialogs->messages.size();
-        unit<QPushButton>(runButton)->click();
-        ASSERT_TRUE(WaitUntil([&] { return dialogs->messages.size() > before; }));
-    }
     void runUntilEnabledAgain(const char* runButton) {
         auto* button = unit<QPushButton>(runButton);
         button->click();
         ASSERT_FALSE(button->isEnabled());
         ASSERT_TRUE(WaitUntil([&] { return button->isEnabled(); }));
     }
-    QString log(const char* name) const { return WithoutTimes(unit<QPlainTextEdit>(name)->toPlainText()); }
     bool blue(const char* name) const { return unit<QWidget>(name)->styleSheet().contains("#0000ff"); }
-
-    TestProgramFolder program;
-    ScopedDialogStub dialogs;
-    TempFolder data;
-    std::unique_ptr<FilterWindow> window;
 
 private:
     std::string savedTempFolder_;

@@ -24,6 +24,7 @@
 #include "batch/BatchWindows.h"
 #include "batch/filter/FilterHelpWindow.h"
 #include "batch/filter/FilterWindow.h"
+#include "gui/batch/FilterWindowFixture.h"
 #include "editor/LineNumberGutter.h"
 #include "model/DesktopServices.h"
 #include "support/FakeDesktopServices.h"
@@ -41,10 +42,6 @@ namespace {
 const std::string kGenes = "text\n>a x\nAC\nGT\n>b\nTT\n>A.1\nGG\n";
 const std::string kOther = ">b two\nacgt\n>c\nCC\n";
 
-QString WithoutTimes(QString log) {
-    return log.replace(QRegularExpression(QStringLiteral("[0-9]{4}(-[0-9]{2}){5}")), QStringLiteral("T"));
-}
-
 std::vector<std::string> FolderNames(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
@@ -52,36 +49,7 @@ std::vector<std::string> FolderNames(const std::string& folder) {
     return names;
 }
 
-class FilterWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override { window = std::make_unique<FilterWindow>(nullptr); }
-
-    template <class T>
-    T* unit(const char* name) const {
-        T* found = Unit<T>(window.get(), name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QListWidget* list() const { return unit<QListWidget>("选择列表框1"); }
-    QStringList listed() const {
-        QStringList paths;
-        for (int row = 0; row < list()->count(); ++row) paths << list()->item(row)->text();
-        return paths;
-    }
-    void add(const std::string& path, bool ticked = true) { window->appendFile(Q(path), ticked); }
-    // Clicks a Run button and waits for the run's message box.
-    void runAndWait(const char* runButton) {
-        const qsizetype before = dialogs->messages.size();
-        unit<QPushButton>(runButton)->click();
-        ASSERT_TRUE(WaitUntil([&] { return dialogs->messages.size() > before; }));
-    }
-    QString log(const char* name) const { return WithoutTimes(unit<QPlainTextEdit>(name)->toPlainText()); }
-
-    TestProgramFolder program;
-    ScopedDialogStub dialogs;
-    TempFolder data;
-    std::unique_ptr<FilterWindow> window;
-};
+class FilterWindowTest : public FilterWindowFixture {};
 }  // namespace
 
 TEST_F(FilterWindowTest, OpensWithItsSixPagesAndThePreviewColumnOutOfSight) {
