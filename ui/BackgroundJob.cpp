@@ -72,22 +72,30 @@ void BackgroundJob::scheduleDrain() {
 }
 
 void BackgroundJob::drain() {
-    // A handler that opens a modal box runs a nested event loop, which may call drain again: the
-    // outer call goes on delivering afterwards, so nothing overtakes what is still being delivered.
-    if (draining_) return;
+    // A handler that opens a modal box runs a nested event loop, which may call drain again: that call
+    // only notes it, and the outer one schedules the next batch once its own is delivered, so nothing
+    // overtakes what is still being delivered.
+    if (draining_) {
+        drainSkipped_ = true;
+        return;
+    }
     draining_ = true;
     sinceDrain_.start();
-    for (;;) {
-        std::vector<Update> batch;
-        {
-            std::lock_guard lock(mutex_);
-            batch.swap(queue_);
-            drainPending_ = false;
-        }
-        if (batch.empty()) break;
-        deliver(batch);
+    std::vector<Update> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(queue_);
+        drainPending_ = false;
     }
+    deliver(batch);
     draining_ = false;
+    // What arrived while this batch was delivered waits for the next paced drain (already scheduled
+    // by post, unless a nested call swallowed it): a run faster than its window reaches it in a few
+    // large batches, not in as many small ones as its window can take.
+    if (drainSkipped_) {
+        drainSkipped_ = false;
+        scheduleDrain();
+    }
 }
 
 void BackgroundJob::deliver(std::vector<Update>& batch) {

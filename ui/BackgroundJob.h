@@ -88,7 +88,8 @@ private:
     std::mutex mutex_;
     std::vector<Update> queue_;
     bool drainPending_ = false;
-    bool draining_ = false;  // GUI thread only
+    bool draining_ = false;      // GUI thread only
+    bool drainSkipped_ = false;  // GUI thread only: a nested drain returned without delivering
     QElapsedTimer sinceDrain_;  // GUI thread only
 
 public:
