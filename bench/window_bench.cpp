@@ -7,6 +7,7 @@
 //   window_bench pairs DIR FILES            writes FILES two-record inputs (one gene's pair) into DIR
 //   window_bench cmp2seq-window DIR         Cmp2Seq window, DNA, aligning each pair first (MUSCLE):
 //                                           drop DIR, Run, wait for the message
+//   window_bench cmp2seq-run DIR            the pair comparison run function alone, the same options
 //   window_bench align-window DIR           Align window, MUSCLE: drop DIR, Run, wait for the message
 //   window_bench align-run DIR              the aligner run function alone, MUSCLE
 //   window_bench getorf-window DIR          GetORF window (longest ORF, defaults): drop DIR, Run, wait
@@ -37,6 +38,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/cmp2seq/Cmp2SeqRun.h"
 #include "analysis/cmp2seq/Cmp2SeqWindow.h"
 #include "analysis/dna2aa/Dna2AaRun.h"
 #include "analysis/dna2aa/Dna2AaWindow.h"
@@ -219,12 +221,22 @@ int AlignRunAlone(const std::string& folder) {
     return 0;
 }
 
+int Cmp2SeqRunAlone(const std::string& folder) {
+    const WorkFolder work;
+    Cmp2SeqOptions options;
+    options.items = ItemsOf(folder);
+    options.alignFirst = true;
+    options.workFolder = work.path() + "/";
+    SilentReporter reporter;
+    return ComparePairFiles(options, reporter) == Cmp2SeqOutcome::Completed ? 0 : 1;
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: window_bench genes DIR FILES RECORDS | small DIR FILES | "
                  "dna2aa-window DIR | dna2aa-run DIR | align-window DIR | align-run DIR | getorf-window DIR | "
                  "getorf-run DIR | sort-window DIR | sort-run DIR | merge-window DIR | merge-run DIR OUT | "
-                 "pairs DIR FILES | cmp2seq-window DIR\n");
+                 "pairs DIR FILES | cmp2seq-window DIR | cmp2seq-run DIR\n");
     return 2;
 }
 
@@ -257,6 +269,7 @@ int main(int argc, char** argv) {
     if (mode == "align-run") return AlignRunAlone(folder);
     if (mode == "getorf-run") return GetOrfRunAlone(folder);
     if (mode == "sort-run") return SortRunAlone(folder);
+    if (mode == "cmp2seq-run") return Cmp2SeqRunAlone(folder);
     if (mode == "merge-run") return argc == 4 ? MergeRunAlone(folder, argv[3]) : Usage();
     const std::map<std::string, std::function<int(const std::string&)>> windows = {
         {"dna2aa-window", Dna2AaWindowRun}, {"align-window", AlignWindowRun},     {"getorf-window", GetOrfWindowRun},

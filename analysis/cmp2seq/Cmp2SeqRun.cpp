@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_set>
 
-#include "model/ScratchFolder.h"
 #include "model/ExternalAligners.h"
 #include "model/FileHelpers.h"
 #include "model/NumberText.h"
+#include "model/OrderedOutputs.h"
+#include "model/ScratchFolder.h"
 #include "model/SequenceSet.h"
 #include "model/TextCleaning.h"
 #include "model/TextFileWriter.h"
@@ -44,42 +49,46 @@ struct Pair {
 };
 
 // The aligners may give the records back in another order; the first sequence supplies the sites,
-// so the companion is written in input order (seq1, seq2), whole or not at all.
-bool WriteCompanion(const std::string& aligned, const std::string& companion, Pair& pair) {
+// so the companion is written in input order (seq1, seq2). The text is complete when this returns
+// true; it takes its name once it is on the disk (the caller places it).
+bool WriteCompanion(const std::string& aligned, TextFileWriter& out, Pair& pair) {
     SequenceSet set;
     if (!set.LoadFasta(aligned) || set.Count() != 2) return false;
     const bool swapped = set.IndexOfName(std::string("seq1")) == 2 && set.IndexOfName(std::string("seq2")) == 1;
     const int first = swapped ? 2 : 1;
     const int second = swapped ? 1 : 2;
-    TextFileWriter out(companion);
     WriteFastaRecord(out, set.Name(first).Text(), set.Residues(first));
     WriteFastaRecord(out, set.Name(second).Text(), set.Residues(second));
-    if (!out.Close()) return false;
+    if (!out.Ok()) return false;
     pair = {std::string(set.Residues(first)), std::string(set.Residues(second))};
     return true;
 }
 
 enum class AlignOutcome { Aligned, Failed, Cancelled };
 
-AlignOutcome AlignPair(const std::string& listed, const Cmp2SeqOptions& options, Pair& pair, RunReporter& reporter,
-                       std::string& reason) {
-    ScratchFolder folder(options.workFolder, "cmp2seq");
-    if (!folder.ok()) {
-        reason = "cannot make a folder in the work folder " + options.workFolder;
-        return AlignOutcome::Failed;
-    }
+// Aligns the pair in the run's scratch folder and writes the companion's text; on Aligned the
+// pair holds the aligned residues and companion the complete text, not yet in place.
+AlignOutcome AlignPair(const std::string& listed, const Cmp2SeqOptions& options, const ScratchFolder& folder,
+                       OrderedOutputs& outputs, Pair& pair, std::unique_ptr<TextFileWriter>& companion,
+                       RunReporter& reporter, std::string& reason) {
     const std::string pairFile = folder.file("_2Cmp2Seq.fas");
-    TextFileWriter out(pairFile, TextFileWriter::Target::InPlace);  // the aligner's input, in the pair's own folder
-    WriteFastaRecord(out, "seq1", pair.first);
-    WriteFastaRecord(out, "seq2", pair.second);
-    if (!out.Close()) {
-        reason = "cannot write " + pairFile;
-        return AlignOutcome::Failed;
+    {
+        TextFileWriter out(pairFile, TextFileWriter::Target::InPlace);  // the aligner's input, in the run's own folder
+        WriteFastaRecord(out, "seq1", pair.first);
+        WriteFastaRecord(out, "seq2", pair.second);
+        if (!out.Close()) {
+            reason = "cannot write " + pairFile;
+            return AlignOutcome::Failed;
+        }
     }
     AlignerRunOptions runOptions;
     runOptions.workFolder = options.workFolder;
     runOptions.cancel = reporter.cancelToken();  // closing the window kills the aligner
-    // The aligned pair stays in the pair's folder until it is known whole; only then does the
+    // The aligned pair is read back at once: it is moved into the scratch folder, not copied and
+    // synced, and the aligner's own folder goes on the outputs' threads.
+    runOptions.workFileOutput = true;
+    runOptions.outputs = &outputs;
+    // The aligned pair stays in the scratch folder until it is known whole; only then does the
     // companion beside the listed file change.
     const AlignerResult result = options.mode == Cmp2SeqMode::Dna
                                      ? RunMuscle(pairFile, folder.file("aligned.fas"), runOptions)
@@ -89,9 +98,11 @@ AlignOutcome AlignPair(const std::string& listed, const Cmp2SeqOptions& options,
         reason = result.reason;
         return AlignOutcome::Failed;
     }
-    const std::string companion = Cmp2SeqCompanionPath(listed, options.mode);
-    if (!WriteCompanion(result.output, companion, pair)) {
-        reason = "cannot write " + companion;
+    const std::string companionPath = Cmp2SeqCompanionPath(listed, options.mode);
+    companion = std::make_unique<TextFileWriter>(companionPath);
+    if (!WriteCompanion(result.output, *companion, pair)) {
+        companion.reset();  // removes the temporary file; an older companion stays
+        reason = "cannot write " + companionPath;
         return AlignOutcome::Failed;
     }
     return AlignOutcome::Aligned;
@@ -254,33 +265,52 @@ std::string MissingCmp2SeqAlignerStatus(Cmp2SeqMode mode) {
 }
 
 Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& reporter) {
+    // While the aligner works on a pair, the companion before it is synced and named on other
+    // threads; every report goes through the same queue, so the log reads as if one file followed
+    // the other.
+    OrderedOutputs outputs;
+    const auto report = [&outputs](std::function<void()> what) { outputs.Then(std::move(what)); };
+    std::optional<ScratchFolder> folder;         // the pair files of the whole run
+    std::unordered_set<std::string> companions;  // written by this run, maybe not in place yet
     for (const BatchItem& item : options.items) {
         if (reporter.cancelled()) return Cmp2SeqOutcome::Cancelled;
-        reporter.currentItem(item.index);
-        reporter.status("File: " + item.path);
-        reporter.log("\r\n" + std::string(50, '*') + "\r\n" + TimestampText() + ": " + item.path + "\r\n");
+        report([&reporter, index = item.index, path = item.path,
+                header = "\r\n" + std::string(50, '*') + "\r\n" + TimestampText() + ": " + item.path + "\r\n"] {
+            reporter.currentItem(index);
+            reporter.status("File: " + path);
+            reporter.log(header);
+        });
 
+        if (companions.contains(item.path)) outputs.Finish();  // a companion listed after its file
         SequenceSet set;
         if (!set.LoadFasta(item.path)) {
-            reporter.fileFailed(item.path, "cannot read");
+            report([&reporter, path = item.path] { reporter.fileFailed(path, "cannot read"); });
             continue;
         }
         // A file without records compares two empty texts.
-        if (set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
+        if (set.Count() == 0) report([&reporter, path = item.path] { reporter.fileFailed(path, NoFastaRecordReason); });
         Pair pair{std::string(set.Residues(1)), std::string(set.Residues(2))};
+        std::unique_ptr<TextFileWriter> companion;
         if (options.alignFirst) {
             const std::string missing = MissingCmp2SeqAlignerStatus(options.mode);
             if (!missing.empty()) {
+                outputs.Finish();
                 reporter.status(missing);
                 return Cmp2SeqOutcome::AlignerMissing;
             }
             std::string reason;
-            switch (AlignPair(item.path, options, pair, reporter, reason)) {
-            case AlignOutcome::Cancelled: return Cmp2SeqOutcome::Cancelled;
-            case AlignOutcome::Failed:
-                reporter.log("Error: the alignment failed" + (reason.empty() ? "" : ": " + reason) + "\r\n");
+            if (!folder || !folder->ok()) folder.emplace(options.workFolder, "cmp2seq");
+            AlignOutcome aligned = AlignOutcome::Failed;
+            if (folder->ok())
+                aligned = AlignPair(item.path, options, *folder, outputs, pair, companion, reporter, reason);
+            else
+                reason = "cannot make a folder in the work folder " + options.workFolder;
+            if (aligned == AlignOutcome::Cancelled) return Cmp2SeqOutcome::Cancelled;
+            if (aligned == AlignOutcome::Failed) {
+                report([&reporter, reason] {
+                    reporter.log("Error: the alignment failed" + (reason.empty() ? "" : ": " + reason) + "\r\n");
+                });
                 continue;
-            case AlignOutcome::Aligned: break;
             }
         }
 
@@ -291,13 +321,38 @@ Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& repo
         } else {
             differences = CountDifferingCodons(pair.first, pair.second);
             estimate = EstimateDnDs(pair.first, pair.second, options.code);
-            if (!estimate.ok) {
+        }
+        const bool counted = options.mode == Cmp2SeqMode::Dna || estimate.ok;
+        std::string lines = counted ? PairResultLines(options.mode, differences, estimate) : std::string();
+        if (!companion) {
+            if (!counted) {
+                outputs.Finish();
                 reporter.status(std::string(kCodonLengthError));
                 return Cmp2SeqOutcome::CodonLengthError;
             }
+            report([&reporter, lines = std::move(lines)] { reporter.log(lines); });
+            continue;
         }
-        reporter.log(PairResultLines(options.mode, differences, estimate));
+        // The numbers count only once the companion is in place; a companion that cannot be written
+        // makes the pair a failed alignment.
+        const std::string companionPath = Cmp2SeqCompanionPath(item.path, options.mode);
+        companions.insert(companionPath);
+        auto placed = std::make_shared<bool>(false);
+        outputs.Place(std::move(companion), [&reporter, placed, companionPath, lines = std::move(lines)](bool ok) {
+            *placed = ok;
+            if (!ok)
+                reporter.log("Error: the alignment failed: cannot write " + companionPath + "\r\n");
+            else if (!lines.empty())
+                reporter.log(lines);
+        });
+        if (!counted) {
+            outputs.Finish();
+            if (!*placed) continue;
+            reporter.status(std::string(kCodonLengthError));
+            return Cmp2SeqOutcome::CodonLengthError;
+        }
     }
+    outputs.Finish();
     reporter.status("Info: Estimation of mutaions completed!");
     return Cmp2SeqOutcome::Completed;
 }

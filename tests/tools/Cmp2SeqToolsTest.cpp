@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 
 #include "analysis/cmp2seq/Cmp2SeqGridWidget.h"
 #include "analysis/cmp2seq/Cmp2SeqRun.h"
@@ -77,6 +78,32 @@ TEST_F(Cmp2SeqTools, DnaPairsAreAlignedWithMuscleBeforeCounting) {
     EXPECT_EQ(window.grid()->cellText(1, 0), "seq1");
     EXPECT_EQ(Unit<QListWidget>(&window, "选择列表框1")->count(), 1);
     EXPECT_TRUE(std::filesystem::is_empty(g_TempFolder));  // pair files and aligner folders are gone
+}
+
+// Companions are synced and named while the next pair is aligned; the log still reads file by file,
+// and a companion listed after its own file is read as that run wrote it, not as it was before.
+TEST_F(Cmp2SeqTools, PairsAreLoggedInFileOrderAndAListedCompanionIsReadAsWritten) {
+    const std::string a = writeInput("a.fas", ">x\n" + kFirst + "\n>y\n" + kSecond + "\n");
+    const std::string companion = writeInput("a.2align.fas", ">seq1\r\nAC\r\n>seq2\r\nAC\r\n");  // an older one
+    const std::string gone = data + "/gone.fas";
+    const std::string same = writeInput("same.fas", ">x\n" + kFirst + "\n>y\n" + kFirst + "\n");
+    Cmp2SeqOptions options;
+    options.items = {{0, a}, {1, companion}, {2, gone}, {3, same}};
+    options.alignFirst = true;
+    options.workFolder = g_TempFolder;
+    RecordingReporter reporter;
+    ASSERT_EQ(ComparePairFiles(options, reporter), Cmp2SeqOutcome::Completed);
+
+    const auto header = [](const std::string& path) { return "\r\n" + std::string(50, '*') + "\r\nT: " + path + "\r\n"; };
+    const auto count = [](int k) { return "No. of mutations identified:             " + std::to_string(k) + "\r\n"; };
+    const std::string log = std::regex_replace(reporter.logText, std::regex(R"(\d{4}(-\d\d){5})"), "T");
+    EXPECT_EQ(log, header(a) + count(3) + header(companion) + count(3) + header(gone) + "T: Error: cannot read " + gone +
+                       "\r\n" + header(same) + count(0))
+        << log;
+    EXPECT_EQ(reporter.items, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(Names(companion), (std::vector<std::string>{"seq1", "seq2"}));
+    EXPECT_TRUE(std::filesystem::exists(data + "/same.2align.fas"));
+    EXPECT_TRUE(std::filesystem::is_empty(g_TempFolder));  // the pair files and aligner folders are gone
 }
 
 TEST_F(Cmp2SeqTools, CodonPairsAreAlignedWithPrankInCodonMode) {
