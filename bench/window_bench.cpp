@@ -8,6 +8,15 @@
 //   window_bench cmp2seq-window DIR         Cmp2Seq window, DNA, aligning each pair first (MUSCLE):
 //                                           drop DIR, Run, wait for the message
 //   window_bench cmp2seq-run DIR            the pair comparison run function alone, the same options
+//   window_bench codeml-inputs DIR FILES    writes FILES codon alignments (5 species) into DIR, the
+//                                           tree into DIR.tre and, per alignment, what codeml gets
+//                                           from the run (control, PAML copy, tree) into DIR.loop/<i>/
+//   window_bench codeml-run DIR WORK        the codeml batch run function (one-ratio model, one run
+//                                           per alignment) over DIR's .fas files, work folder WORK
+//   window_bench primer-inputs DIR FILES    writes FILES templates into DIR/templates.fas and each
+//                                           one's primer3_core input record into DIR/records/
+//   window_bench primer-run DIR WORK        the primer design run function over DIR/templates.fas,
+//                                           the window's default settings, work folder WORK
 //   window_bench align-window DIR           Align window, MUSCLE: drop DIR, Run, wait for the message
 //   window_bench align-run DIR              the aligner run function alone, MUSCLE
 //   window_bench getorf-window DIR          GetORF window (longest ORF, defaults): drop DIR, Run, wait
@@ -32,6 +41,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,10 +50,12 @@
 
 #include "analysis/cmp2seq/Cmp2SeqRun.h"
 #include "analysis/cmp2seq/Cmp2SeqWindow.h"
+#include "analysis/codeml/CodemlRun.h"
 #include "analysis/dna2aa/Dna2AaRun.h"
 #include "analysis/dna2aa/Dna2AaWindow.h"
 #include "analysis/getorf/GetOrfRun.h"
 #include "analysis/getorf/GetOrfWindow.h"
+#include "analysis/primer/PrimerRun.h"
 #include "batch/align/AlignWindow.h"
 #include "batch/align/AlignerRun.h"
 #include "batch/merge/MergeDefaults.h"
@@ -52,7 +64,9 @@
 #include "batch/sort/SortRun.h"
 #include "batch/sort/SortWindow.h"
 #include "bench/BenchFiles.h"
+#include "model/FileHelpers.h"
 #include "model/ProgramFolder.h"
+#include "model/SequenceSet.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -221,6 +235,92 @@ int AlignRunAlone(const std::string& folder) {
     return 0;
 }
 
+// codeml's settings for the batch: the one-ratio model, one run per alignment.
+CodemlSettings CodemlBenchSettings() {
+    CodemlSettings settings;
+    settings.model = 0;
+    settings.nsSites = "0";
+    return settings;
+}
+
+// Alignments of five species of one gene (30 codons, a few changes each) and their tree; beside
+// them, per alignment, the folder a plain loop runs codeml in, holding what the run gives codeml.
+int WriteCodemlInputs(const std::string& folder, int files) {
+    const std::string tree = "((s0,s1),s2,(s3,s4));\r\n";
+    if (!WriteBenchFolder(folder, files, "gene", [](BenchRandom& random) {
+            static const char* const kCodons[] = {"ATG", "AAA", "CCC", "GGG", "TTT", "CTG", "GCT", "GAA"};
+            std::string gene;
+            for (int c = 0; c < 30; ++c) gene += kCodons[random.next() % 8];
+            std::string text;
+            for (int s = 0; s < 5; ++s) {
+                std::string copy = gene;
+                for (int change = 0; change < 2 * s; ++change)  // another sense codon: no stop codon
+                    copy.replace(3 * (random.next() % 30), 3, kCodons[random.next() % 8]);
+                text += ">s" + std::to_string(s) + "\n" + copy + "\n";
+            }
+            return text;
+        }))
+        return 1;
+    std::ofstream(folder + ".tre", std::ios::binary) << tree;
+    const CodemlSettings settings = CodemlBenchSettings();
+    const std::string control =
+        CodemlControlText(ControlValuesFor(settings, CodemlRunKind::Single, "input.paml", "tree.tre", "result.mlc"));
+    for (const std::string& input : BenchFolderInputs(folder)) {
+        const std::string loop = folder + ".loop/" + PathWithoutExtension(FileNameOfPath(input), false);
+        std::filesystem::create_directories(loop);
+        SequenceSet set;
+        if (!set.LoadFasta(input) || !set.SavePaml(loop + "/input.paml")) return 1;
+        std::ofstream(loop + "/tree.tre", std::ios::binary) << CodemlRunTreeText(tree);
+        std::ofstream(loop + "/codeml.ctl", std::ios::binary) << control;
+    }
+    return 0;
+}
+
+int CodemlRunAlone(const std::string& folder, const std::string& work) {
+    CodemlBatchOptions options;
+    options.items = ItemsOf(folder);
+    options.treeText = ReadTextFile(folder + ".tre");
+    options.tempFolder = work + "/";
+    options.outputPath = work + "/table.out";
+    options.program = CodemlProgram();
+    options.settings = CodemlBenchSettings();
+    SilentReporter reporter;
+    const CodemlBatchResult result = RunCodemlBatch(options, reporter);
+    return result.tableWritten && result.failedRuns == 0 ? 0 : 1;
+}
+
+// Templates of 700 bases, and each one's input record as the run hands it to primer3_core.
+int WritePrimerInputs(const std::string& folder, int files) {
+    std::filesystem::create_directories(folder + "/records");
+    BenchRandom random;
+    std::string templates;
+    const std::string settings = Primer3SettingsText(PrimerSettingsBoxes{});
+    for (int f = 0; f < files; ++f) {
+        PrimerTemplate primerTemplate{"template" + std::to_string(f), std::string(700, 'A')};
+        for (char& base : primerTemplate.residues) base = "ACGT"[random.next() & 3];
+        templates += ">" + primerTemplate.name + "\n" + primerTemplate.residues + "\n";
+        char name[32];
+        std::snprintf(name, sizeof name, "/records/%05d.txt", f);
+        std::ofstream(folder + name, std::ios::binary) << Primer3InputRecord(primerTemplate, settings);
+    }
+    std::ofstream(folder + "/templates.fas", std::ios::binary) << templates;
+    return 0;
+}
+
+int PrimerRunAlone(const std::string& folder, const std::string& work) {
+    std::filesystem::create_directories(work);
+    PrimerRunOptions options;
+    options.inputText = ReadTextFile(folder + "/templates.fas");
+    options.bareName = "template";
+    options.settingsFile = Primer3SettingsPath(work + "/");
+    options.workFolder = work;
+    SilentReporter reporter;
+    int failed = 0;
+    const bool ran =
+        DesignPrimers(options, reporter, [&](PrimerTemplateResult result) { failed += !result.error.empty(); });
+    return ran && failed == 0 ? 0 : 1;
+}
+
 int Cmp2SeqRunAlone(const std::string& folder) {
     const WorkFolder work;
     Cmp2SeqOptions options;
@@ -236,7 +336,8 @@ int Usage() {
                  "usage: window_bench genes DIR FILES RECORDS | small DIR FILES | "
                  "dna2aa-window DIR | dna2aa-run DIR | align-window DIR | align-run DIR | getorf-window DIR | "
                  "getorf-run DIR | sort-window DIR | sort-run DIR | merge-window DIR | merge-run DIR OUT | "
-                 "pairs DIR FILES | cmp2seq-window DIR | cmp2seq-run DIR\n");
+                 "pairs DIR FILES | cmp2seq-window DIR | cmp2seq-run DIR | codeml-inputs DIR FILES | "
+                 "codeml-run DIR WORK | primer-inputs DIR FILES | primer-run DIR WORK\n");
     return 2;
 }
 
@@ -265,6 +366,10 @@ int main(int argc, char** argv) {
                    : 1;
     // The aligners are found through the build's program folder, as the tests find them.
     SetProgramFolder(CORVIDANE_BUILD_PROGRAM_DIR);
+    if (mode == "codeml-inputs" && argc == 4) return WriteCodemlInputs(folder, std::atoi(argv[3]));
+    if (mode == "primer-inputs" && argc == 4) return WritePrimerInputs(folder, std::atoi(argv[3]));
+    if (mode == "codeml-run") return argc == 4 ? CodemlRunAlone(folder, argv[3]) : Usage();
+    if (mode == "primer-run") return argc == 4 ? PrimerRunAlone(folder, argv[3]) : Usage();
     if (mode == "dna2aa-run") return Dna2AaRunAlone(folder);
     if (mode == "align-run") return AlignRunAlone(folder);
     if (mode == "getorf-run") return GetOrfRunAlone(folder);

@@ -1,6 +1,7 @@
 #include "analysis/cmp2seq/Cmp2SeqRun.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -66,14 +67,17 @@ bool WriteCompanion(const std::string& aligned, TextFileWriter& out, Pair& pair)
 
 enum class AlignOutcome { Aligned, Failed, Cancelled };
 
-// Aligns the pair in the run's scratch folder and writes the companion's text; on Aligned the
-// pair holds the aligned residues and companion the complete text, not yet in place.
+// Aligns the pair in the run's scratch folder (files named by the pair's number) and writes the
+// companion's text; on Aligned the pair holds the aligned residues and companion the complete text,
+// not yet in place.
 AlignOutcome AlignPair(const std::string& listed, const Cmp2SeqOptions& options, const ScratchFolder& folder,
-                       OrderedOutputs& outputs, Pair& pair, std::unique_ptr<TextFileWriter>& companion,
+                       int number, OrderedOutputs& outputs, Pair& pair, std::unique_ptr<TextFileWriter>& companion,
                        RunReporter& reporter, std::string& reason) {
-    const std::string pairFile = folder.file("_2Cmp2Seq.fas");
+    // New names for every pair: a file replaced or truncated in place would make the file system
+    // write it out at once, behind the companions' syncs.
+    const std::string pairFile = folder.file("_2Cmp2Seq-" + std::to_string(number) + ".fas");
     {
-        TextFileWriter out(pairFile, TextFileWriter::Target::InPlace);  // the aligner's input, in the run's own folder
+        TextFileWriter out(pairFile, TextFileWriter::Target::InPlace);  // the aligner's input
         WriteFastaRecord(out, "seq1", pair.first);
         WriteFastaRecord(out, "seq2", pair.second);
         if (!out.Close()) {
@@ -90,17 +94,30 @@ AlignOutcome AlignPair(const std::string& listed, const Cmp2SeqOptions& options,
     runOptions.outputs = &outputs;
     // The aligned pair stays in the scratch folder until it is known whole; only then does the
     // companion beside the listed file change.
+    const std::string aligned = folder.file("aligned-" + std::to_string(number));
     const AlignerResult result = options.mode == Cmp2SeqMode::Dna
-                                     ? RunMuscle(pairFile, folder.file("aligned.fas"), runOptions)
-                                     : RunPrank(pairFile, folder.file("aligned"), PrankMode::Codon, runOptions);
+                                     ? RunMuscle(pairFile, aligned + ".fas", runOptions)
+                                     : RunPrank(pairFile, aligned, PrankMode::Codon, runOptions);
     if (result.status == AlignerStatus::Cancelled) return AlignOutcome::Cancelled;
+    // The pair's files are removed behind the run (the scratch folder goes at its end in any case).
+    const auto removeWorkFiles = [&outputs, pairFile, output = result.output] {
+        outputs.Run(
+            [pairFile, output] {
+                std::remove(pairFile.c_str());
+                std::remove(output.c_str());
+            },
+            {});
+    };
     if (!result.ok()) {
+        removeWorkFiles();
         reason = result.reason;
         return AlignOutcome::Failed;
     }
     const std::string companionPath = Cmp2SeqCompanionPath(listed, options.mode);
     companion = std::make_unique<TextFileWriter>(companionPath);
-    if (!WriteCompanion(result.output, *companion, pair)) {
+    const bool written = WriteCompanion(result.output, *companion, pair);
+    removeWorkFiles();
+    if (!written) {
         companion.reset();  // removes the temporary file; an older companion stays
         reason = "cannot write " + companionPath;
         return AlignOutcome::Failed;
@@ -268,9 +285,10 @@ Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& repo
     // While the aligner works on a pair, the companion before it is synced and named on other
     // threads; every report goes through the same queue, so the log reads as if one file followed
     // the other.
+    std::optional<ScratchFolder> folder;  // the pair files of the whole run, removed after the outputs
     OrderedOutputs outputs;
     const auto report = [&outputs](std::function<void()> what) { outputs.Then(std::move(what)); };
-    std::optional<ScratchFolder> folder;         // the pair files of the whole run
+    int pairs = 0;
     std::unordered_set<std::string> companions;  // written by this run, maybe not in place yet
     for (const BatchItem& item : options.items) {
         if (reporter.cancelled()) return Cmp2SeqOutcome::Cancelled;
@@ -302,7 +320,7 @@ Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& repo
             if (!folder || !folder->ok()) folder.emplace(options.workFolder, "cmp2seq");
             AlignOutcome aligned = AlignOutcome::Failed;
             if (folder->ok())
-                aligned = AlignPair(item.path, options, *folder, outputs, pair, companion, reporter, reason);
+                aligned = AlignPair(item.path, options, *folder, ++pairs, outputs, pair, companion, reporter, reason);
             else
                 reason = "cannot make a folder in the work folder " + options.workFolder;
             if (aligned == AlignOutcome::Cancelled) return Cmp2SeqOutcome::Cancelled;
