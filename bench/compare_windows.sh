@@ -9,7 +9,8 @@
 #   Cmp2Seq aligning each pair first (DNA, MUSCLE) over two-record files: the window and a shell loop
 #   of muscle3 over the same files.
 # Each size of a list is a folder of its own; all sizes run in the same interleaved rounds, and a tool
-# measured at two sizes or more also prints how its time per file grows from the smallest size.
+# measured at two sizes or more also prints how its time per file grows from the first size. Each window
+# line also gives how long the window's own (GUI) thread worked during the run (median).
 #
 #   bench/compare_windows.sh [BUILD_DIR] [GENE_FILES] [ALIGN_FILES]   defaults: build, 5000, 500
 #       GENE_FILES, ALIGN_FILES: one size or a comma-separated list (500,5000)
@@ -35,6 +36,18 @@ trap 'rm -rf "$work"' EXIT
 BENCH_WORK=$work
 source "$(dirname "$0")/rounds.sh"
 
+# A window mode prints how long its own (GUI) thread worked during the run: kept per command, so the
+# report shows that figure too, which the load of a shared machine moves far less than the wall time.
+gui_file() { echo "$work/gui.${1//[^A-Za-z0-9@]/_}"; }
+window_add() {  # NAME PREPARE COMMAND: a window command whose standard error holds that line
+    bench_add "$1" "$2" "$3 2>>$(gui_file "$1")"
+}
+# The median of the GUI thread's seconds over the rounds.
+gui_seconds() {
+    grep -ho 'worked [0-9.]* s' "$(gui_file "$1")" 2>/dev/null | awk '{ print $2 }' | sort -g |
+        awk '{ t[NR] = $1 } END { if (NR) printf "%.3f", (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2) }'
+}
+
 filter_pages=(ids keyword codon gap length)
 for n in "${gene_sizes[@]}"; do
     genes=$work/genes$n
@@ -46,24 +59,24 @@ for n in "${gene_sizes[@]}"; do
     if wants dna2aa; then
         bench_add "cat$at" "" "cat $genes/*.fas >/dev/null"
         bench_add "DNA2AA run function$at" "$clean" "$bench dna2aa-run $genes"
-        bench_add "DNA2AA window$at" "$clean" "$bench dna2aa-window $genes 2>/dev/null"
+        window_add "DNA2AA window$at" "$clean" "$bench dna2aa-window $genes"
     fi
     if wants getorf; then
         bench_add "GetORF run function$at" "$clean" "$bench getorf-run $genes"
-        bench_add "GetORF window$at" "$clean" "$bench getorf-window $genes 2>/dev/null"
+        window_add "GetORF window$at" "$clean" "$bench getorf-window $genes"
     fi
     if wants sort; then
         bench_add "Sort run function$at" "$clean" "$bench sort-run $genes"
-        bench_add "Sort window$at" "$clean" "$bench sort-window $genes 2>/dev/null"
+        window_add "Sort window$at" "$clean" "$bench sort-window $genes"
     fi
     if wants merge; then
         bench_add "Merge run function$at" "$clean" "$bench merge-run $genes $work/merged.fasta"
-        bench_add "Merge window$at" "$clean" "$bench merge-window $genes 2>/dev/null"
+        window_add "Merge window$at" "$clean" "$bench merge-window $genes"
     fi
     if wants filter; then
         for page in "${filter_pages[@]}"; do
             bench_add "Filter $page run function$at" "$clean" "$bench filter-run $page $genes"
-            bench_add "Filter $page window$at" "$clean" "$bench filter-window $page $genes 2>/dev/null"
+            window_add "Filter $page window$at" "$clean" "$bench filter-window $page $genes"
         done
     fi
 done
@@ -77,15 +90,15 @@ for n in "${align_sizes[@]}"; do
         bench_add "muscle3 shell loop$at" "rm -f $loop/*" \
             "for f in $small/*.fas; do muscle3 -in \"\$f\" -out \"$loop/\${f##*/}\" 2>/dev/null; done"
         bench_add "Align run function (MUSCLE)$at" "rm -f $small/*.muscle.fasta" "$bench align-run $small"
-        bench_add "Align window (MUSCLE)$at" "rm -f $small/*.muscle.fasta" "$bench align-window $small 2>/dev/null"
+        window_add "Align window (MUSCLE)$at" "rm -f $small/*.muscle.fasta" "$bench align-window $small"
     fi
     if wants cmp2seq; then
         "$bench" pairs "$pairs" "$n"
         bench_add "muscle3 loop over pairs$at" "rm -f $pairloop/* $pairs/*.2align.fas" \
             "for f in $pairs/*.fas; do muscle3 -in \"\$f\" -out \"$pairloop/\${f##*/}\" 2>/dev/null; done"
         # The window writes each aligned pair beside its file as .2align.fas, which a later drop would tick.
-        bench_add "Cmp2Seq window (align first)$at" "rm -f $pairs/*.2align.fas" \
-            "$bench cmp2seq-window $pairs 2>/dev/null"
+        window_add "Cmp2Seq window (align first)$at" "rm -f $pairs/*.2align.fas" \
+            "$bench cmp2seq-window $pairs"
     fi
 done
 
@@ -94,17 +107,19 @@ bench_run "$rounds"
 
 # Own time per external run in ms: (window - loop) / files.
 own_ms() { awk -v w="${MEDIAN[$1]}" -v l="${MEDIAN[$2]}" -v n="$3" 'BEGIN { printf "%.2f", (w - l) * 1000 / n }'; }
-# How the time per file at size n grows from the first size (1.00: in step with the file count).
-growth() {
-    awk -v a="${MEDIAN[$1 @$2]}" -v b="${MEDIAN[$1 @$3]}" -v m="$2" -v n="$3" \
-        'BEGIN { printf "%.2f", (a > 0 ? (b / n) / (a / m) : 0) }'
+# How the time per file at the second size grows from the first (1.00: in step with the file count).
+per_file_growth() {  # SECONDS_AT_M M SECONDS_AT_N N
+    awk -v a="$1" -v m="$2" -v b="$3" -v n="$4" 'BEGIN { printf "%.2f", (a > 0 ? (b / n) / (a / m) : 0) }'
 }
 window_line() {  # NAME SIZE
-    printf "%-24s window / run function = %s  (goal <= 1.3)" "$1 @$2:" \
-        "$(bench_ratio "$1 window @$2" "$1 run function @$2")"
-    if [ "$2" != "${gene_sizes[0]}" ]; then
-        printf ";  time per file vs @%s: window %s, run function %s" "${gene_sizes[0]}" \
-            "$(growth "$1 window" "${gene_sizes[0]}" "$2")" "$(growth "$1 run function" "${gene_sizes[0]}" "$2")"
+    local first=${gene_sizes[0]}
+    printf "%-24s window / run function = %s  (goal <= 1.3); window's own thread %s s" "$1 @$2:" \
+        "$(bench_ratio "$1 window @$2" "$1 run function @$2")" "$(gui_seconds "$1 window @$2")"
+    if [ "$2" != "$first" ]; then
+        printf ";  time per file vs @%s: window %s, run function %s, window's own thread %s" "$first" \
+            "$(per_file_growth "${MEDIAN[$1 window @$first]}" "$first" "${MEDIAN[$1 window @$2]}" "$2")" \
+            "$(per_file_growth "${MEDIAN[$1 run function @$first]}" "$first" "${MEDIAN[$1 run function @$2]}" "$2")" \
+            "$(per_file_growth "$(gui_seconds "$1 window @$first")" "$first" "$(gui_seconds "$1 window @$2")" "$2")"
     fi
     echo
 }
@@ -125,6 +140,7 @@ for n in "${align_sizes[@]}"; do
         echo "Align @$n:   window / muscle3 loop = $(bench_ratio "Align window (MUSCLE) @$n" "muscle3 shell loop @$n")  (goal <= 1.05)"
         echo "Align @$n:   run function / loop   = $(bench_ratio "Align run function (MUSCLE) @$n" "muscle3 shell loop @$n")"
         echo "Align @$n:   our own time per run  = $(own_ms "Align window (MUSCLE) @$n" "muscle3 shell loop @$n" "$n") ms  (goal < 2)"
+        echo "Align @$n:   window's own thread   = $(gui_seconds "Align window (MUSCLE) @$n") s"
     fi
     if wants cmp2seq; then
         echo "Cmp2Seq @$n: window / muscle3 loop = $(bench_ratio "Cmp2Seq window (align first) @$n" "muscle3 loop over pairs @$n")"
