@@ -1,70 +1,149 @@
 #!/bin/bash
 # Batch runs through the real windows (offscreen) against their run functions alone and against plain
 # tools over the same files, timed with hyperfine in interleaved rounds (medians):
-#   DNA2AA over GENE_FILES gene files of 50 records: the window, the run function, `cat` of the files;
-#   GetORF (longest ORF), Sort (by name) and Merge (concatenation by the IDs of the first file) over the
-#   same files: the window and the run function;
-#   Align with MUSCLE over ALIGN_FILES small files: the window, the run function, a shell loop of muscle3;
-#   Cmp2Seq aligning each pair first (DNA, MUSCLE) over ALIGN_FILES two-record files: the window and a
-#   shell loop of muscle3 over the same files.
+#   DNA2AA over gene files of 50 records: the window, the run function, `cat` of the files;
+#   GetORF (longest ORF), Sort (by name), Merge (concatenation by the IDs of the first file) and the
+#   Filter pages that need no external program (name list, keywords, codon positions, gap columns,
+#   length) over the same files: the window and the run function;
+#   Align with MUSCLE over small files: the window, the run function, a shell loop of muscle3;
+#   Cmp2Seq aligning each pair first (DNA, MUSCLE) over two-record files: the window and a shell loop
+#   of muscle3 over the same files.
+# Each size of a list is a folder of its own; all sizes run in the same interleaved rounds, and a tool
+# measured at two sizes or more also prints how its time per file grows from the first size. Each window
+# line also gives how long the window's own (GUI) thread worked during the run (median).
 #
 #   bench/compare_windows.sh [BUILD_DIR] [GENE_FILES] [ALIGN_FILES]   defaults: build, 5000, 500
+#       GENE_FILES, ALIGN_FILES: one size or a comma-separated list (500,5000)
 #   ROUNDS=5 bench/compare_windows.sh ...                              rounds (default 3)
+#   TOOLS="dna2aa align" bench/compare_windows.sh ...                  only these tools (default all:
+#       dna2aa getorf sort merge filter align cmp2seq)
 set -euo pipefail
 
 build=${1:-build}
-genes=${2:-5000}
-aligned=${3:-500}
+IFS=, read -r -a gene_sizes <<<"${2:-5000}"
+IFS=, read -r -a align_sizes <<<"${3:-500}"
 rounds=${ROUNDS:-3}
+tools=" ${TOOLS:-dna2aa getorf sort merge filter align cmp2seq} "
 bench="$build/bench/window_bench"
 [ -x "$bench" ] || cmake --build "$build" --target window_bench
-command -v muscle3 >/dev/null || { echo "muscle3 is not installed (scripts/setup.sh)" >&2; exit 1; }
+wants() { [[ "$tools" == *" $1 "* ]]; }
+if wants align || wants cmp2seq; then
+    command -v muscle3 >/dev/null || { echo "muscle3 is not installed (scripts/setup.sh)" >&2; exit 1; }
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvidane-windows-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 BENCH_WORK=$work
 source "$(dirname "$0")/rounds.sh"
 
-"$bench" genes "$work/genes" "$genes" 50
-"$bench" small "$work/small" "$aligned"
-"$bench" pairs "$work/pairs" "$aligned"
-mkdir "$work/loop" "$work/pairloop"
-cat "$work"/genes/*.fas "$work"/small/*.fas >/dev/null
+# A window mode prints how long its own (GUI) thread worked during the run: kept per command, so the
+# report shows that figure too, which the load of a shared machine moves far less than the wall time.
+gui_file() { echo "$work/gui.${1//[^A-Za-z0-9@]/_}"; }
+window_add() {  # NAME PREPARE COMMAND: a window command whose standard error holds that line
+    bench_add "$1" "$2" "$3 2>>$(gui_file "$1")"
+}
+# The median of the GUI thread's seconds over the rounds.
+gui_seconds() {
+    grep -ho 'worked [0-9.]* s' "$(gui_file "$1")" 2>/dev/null | awk '{ print $2 }' | sort -g |
+        awk '{ t[NR] = $1 } END { if (NR) printf "%.3f", (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2) }'
+}
 
-bench_add "cat" "" "cat $work/genes/*.fas >/dev/null"
-# Every run starts from the inputs alone: a drop would tick another window's outputs as inputs.
-clean="rm -f $work/genes/*.*.fasta $work/genes_*.fasta $work/merged.fasta"
-bench_add "DNA2AA run function" "$clean" "$bench dna2aa-run $work/genes"
-bench_add "DNA2AA window" "$clean" "$bench dna2aa-window $work/genes 2>/dev/null"
-bench_add "GetORF run function" "$clean" "$bench getorf-run $work/genes"
-bench_add "GetORF window" "$clean" "$bench getorf-window $work/genes 2>/dev/null"
-bench_add "Sort run function" "$clean" "$bench sort-run $work/genes"
-bench_add "Sort window" "$clean" "$bench sort-window $work/genes 2>/dev/null"
-bench_add "Merge run function" "$clean" "$bench merge-run $work/genes $work/merged.fasta"
-bench_add "Merge window" "$clean" "$bench merge-window $work/genes 2>/dev/null"
-bench_add "muscle3 shell loop" "rm -f $work/loop/*" \
-    "for f in $work/small/*.fas; do muscle3 -in \"\$f\" -out \"$work/loop/\${f##*/}\" 2>/dev/null; done"
-bench_add "Align run function (MUSCLE)" "rm -f $work/small/*.muscle.fasta" "$bench align-run $work/small"
-bench_add "Align window (MUSCLE)" "rm -f $work/small/*.muscle.fasta" "$bench align-window $work/small 2>/dev/null"
-bench_add "muscle3 loop over pairs" "rm -f $work/pairloop/* $work/pairs/*.2align.fas" \
-    "for f in $work/pairs/*.fas; do muscle3 -in \"\$f\" -out \"$work/pairloop/\${f##*/}\" 2>/dev/null; done"
-# The window writes each aligned pair beside its file as .2align.fas, which a later drop would tick.
-bench_add "Cmp2Seq window (align first)" "rm -f $work/pairs/*.2align.fas" "$bench cmp2seq-window $work/pairs 2>/dev/null"
+filter_pages=(ids keyword codon gap length)
+for n in "${gene_sizes[@]}"; do
+    genes=$work/genes$n
+    "$bench" genes "$genes" "$n" 50
+    cat "$genes"/*.fas >/dev/null
+    at=" @$n"
+    # Every run starts from the inputs alone: a drop would tick another window's outputs as inputs.
+    clean="rm -f $genes/*.*.fasta ${genes}_*.fasta $work/merged.fasta"
+    if wants dna2aa; then
+        bench_add "cat$at" "" "cat $genes/*.fas >/dev/null"
+        bench_add "DNA2AA run function$at" "$clean" "$bench dna2aa-run $genes"
+        window_add "DNA2AA window$at" "$clean" "$bench dna2aa-window $genes"
+    fi
+    if wants getorf; then
+        bench_add "GetORF run function$at" "$clean" "$bench getorf-run $genes"
+        window_add "GetORF window$at" "$clean" "$bench getorf-window $genes"
+    fi
+    if wants sort; then
+        bench_add "Sort run function$at" "$clean" "$bench sort-run $genes"
+        window_add "Sort window$at" "$clean" "$bench sort-window $genes"
+    fi
+    if wants merge; then
+        bench_add "Merge run function$at" "$clean" "$bench merge-run $genes $work/merged.fasta"
+        window_add "Merge window$at" "$clean" "$bench merge-window $genes"
+    fi
+    if wants filter; then
+        for page in "${filter_pages[@]}"; do
+            bench_add "Filter $page run function$at" "$clean" "$bench filter-run $page $genes"
+            window_add "Filter $page window$at" "$clean" "$bench filter-window $page $genes"
+        done
+    fi
+done
+for n in "${align_sizes[@]}"; do
+    small=$work/small$n pairs=$work/pairs$n loop=$work/loop$n pairloop=$work/pairloop$n
+    at=" @$n"
+    mkdir "$loop" "$pairloop"
+    if wants align; then
+        "$bench" small "$small" "$n"
+        cat "$small"/*.fas >/dev/null
+        bench_add "muscle3 shell loop$at" "rm -f $loop/*" \
+            "for f in $small/*.fas; do muscle3 -in \"\$f\" -out \"$loop/\${f##*/}\" 2>/dev/null; done"
+        bench_add "Align run function (MUSCLE)$at" "rm -f $small/*.muscle.fasta" "$bench align-run $small"
+        window_add "Align window (MUSCLE)$at" "rm -f $small/*.muscle.fasta" "$bench align-window $small"
+    fi
+    if wants cmp2seq; then
+        "$bench" pairs "$pairs" "$n"
+        bench_add "muscle3 loop over pairs$at" "rm -f $pairloop/* $pairs/*.2align.fas" \
+            "for f in $pairs/*.fas; do muscle3 -in \"\$f\" -out \"$pairloop/\${f##*/}\" 2>/dev/null; done"
+        # The window writes each aligned pair beside its file as .2align.fas, which a later drop would tick.
+        window_add "Cmp2Seq window (align first)$at" "rm -f $pairs/*.2align.fas" \
+            "$bench cmp2seq-window $pairs"
+    fi
+done
 
-echo "DNA2AA over $genes gene files ($(du -sb "$work/genes" | cut -f1) bytes), Align over $aligned files; $rounds rounds"
+echo "Gene files: ${gene_sizes[*]}; aligner inputs: ${align_sizes[*]}; tools:$tools; $rounds rounds"
 bench_run "$rounds"
 
-own_ms=$(awk -v w="${MEDIAN[Align window (MUSCLE)]}" -v l="${MEDIAN[muscle3 shell loop]}" -v n="$aligned" \
-    'BEGIN { printf "%.2f", (w - l) * 1000 / n }')
-echo "DNA2AA: window / run function = $(bench_ratio "DNA2AA window" "DNA2AA run function")  (goal <= 1.3)"
-echo "DNA2AA: run function / cat    = $(bench_ratio "DNA2AA run function" "cat")  (goal <= 3)"
-for tool in GetORF Sort Merge; do
-    printf "%-7s window / run function = %s  (goal <= 1.3)\n" "$tool:" "$(bench_ratio "$tool window" "$tool run function")"
+# Own time per external run in ms: (window - loop) / files.
+own_ms() { awk -v w="${MEDIAN[$1]}" -v l="${MEDIAN[$2]}" -v n="$3" 'BEGIN { printf "%.2f", (w - l) * 1000 / n }'; }
+# How the time per file at the second size grows from the first (1.00: in step with the file count).
+per_file_growth() {  # SECONDS_AT_M M SECONDS_AT_N N
+    awk -v a="$1" -v m="$2" -v b="$3" -v n="$4" 'BEGIN { printf "%.2f", (a > 0 ? (b / n) / (a / m) : 0) }'
+}
+window_line() {  # NAME SIZE
+    local first=${gene_sizes[0]}
+    printf "%-24s window / run function = %s  (goal <= 1.3); window's own thread %s s" "$1 @$2:" \
+        "$(bench_ratio "$1 window @$2" "$1 run function @$2")" "$(gui_seconds "$1 window @$2")"
+    if [ "$2" != "$first" ]; then
+        printf ";  time per file vs @%s: window %s, run function %s, window's own thread %s" "$first" \
+            "$(per_file_growth "${MEDIAN[$1 window @$first]}" "$first" "${MEDIAN[$1 window @$2]}" "$2")" \
+            "$(per_file_growth "${MEDIAN[$1 run function @$first]}" "$first" "${MEDIAN[$1 run function @$2]}" "$2")" \
+            "$(per_file_growth "$(gui_seconds "$1 window @$first")" "$first" "$(gui_seconds "$1 window @$2")" "$2")"
+    fi
+    echo
+}
+for n in "${gene_sizes[@]}"; do
+    if wants dna2aa; then
+        window_line DNA2AA "$n"
+        printf "%-24s run function / cat    = %s  (goal <= 3)\n" "DNA2AA @$n:" "$(bench_ratio "DNA2AA run function @$n" "cat @$n")"
+    fi
+    for tool in GetORF Sort Merge; do
+        if wants "${tool,,}"; then window_line "$tool" "$n"; fi
+    done
+    if wants filter; then
+        for page in "${filter_pages[@]}"; do window_line "Filter $page" "$n"; done
+    fi
 done
-echo "Align:  window / muscle3 loop = $(bench_ratio "Align window (MUSCLE)" "muscle3 shell loop")  (goal <= 1.05)"
-echo "Align:  run function / loop   = $(bench_ratio "Align run function (MUSCLE)" "muscle3 shell loop")"
-echo "Align:  our own time per run  = $own_ms ms  (goal < 2)"
-pair_ms=$(awk -v w="${MEDIAN[Cmp2Seq window (align first)]}" -v l="${MEDIAN[muscle3 loop over pairs]}" -v n="$aligned" \
-    'BEGIN { printf "%.2f", (w - l) * 1000 / n }')
-echo "Cmp2Seq: window / muscle3 loop = $(bench_ratio "Cmp2Seq window (align first)" "muscle3 loop over pairs")"
-echo "Cmp2Seq: our own time per run  = $pair_ms ms  (goal < 2)"
+for n in "${align_sizes[@]}"; do
+    if wants align; then
+        echo "Align @$n:   window / muscle3 loop = $(bench_ratio "Align window (MUSCLE) @$n" "muscle3 shell loop @$n")  (goal <= 1.05)"
+        echo "Align @$n:   run function / loop   = $(bench_ratio "Align run function (MUSCLE) @$n" "muscle3 shell loop @$n")"
+        echo "Align @$n:   our own time per run  = $(own_ms "Align window (MUSCLE) @$n" "muscle3 shell loop @$n" "$n") ms  (goal < 2)"
+        echo "Align @$n:   window's own thread   = $(gui_seconds "Align window (MUSCLE) @$n") s"
+    fi
+    if wants cmp2seq; then
+        echo "Cmp2Seq @$n: window / muscle3 loop = $(bench_ratio "Cmp2Seq window (align first) @$n" "muscle3 loop over pairs @$n")"
+        echo "Cmp2Seq @$n: our own time per run  = $(own_ms "Cmp2Seq window (align first) @$n" "muscle3 loop over pairs @$n" "$n") ms  (goal < 2)"
+    fi
+done

@@ -26,6 +26,11 @@
 //   window_bench merge-window DIR           Merge window, concatenation by the IDs it proposes from
 //                                           the first file: drop DIR, wait for the proposal, Run, wait
 //   window_bench merge-run DIR OUT          the concatenation run function alone, the same IDs, into OUT
+//   window_bench filter-window PAGE DIR     a Filter page through the window: drop DIR, Run, wait
+//   window_bench filter-run PAGE DIR        that page's run function alone over DIR's .fas files
+//                                           PAGE: ids (extract by a name list), keyword (two keywords,
+//                                           a file each), codon (all three positions), gap (defaults),
+//                                           length (at least 1,000 bases)
 //
 // The window modes print how long filling the list and the run took (seconds) on standard error;
 // bench/compare_windows.sh times whole processes with hyperfine and prints the ratios. Outputs of an
@@ -34,9 +39,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -58,6 +67,12 @@
 #include "analysis/primer/PrimerRun.h"
 #include "batch/align/AlignWindow.h"
 #include "batch/align/AlignerRun.h"
+#include "batch/filter/CodonRun.h"
+#include "batch/filter/FilterWindow.h"
+#include "batch/filter/GapCutRun.h"
+#include "batch/filter/IdListRun.h"
+#include "batch/filter/KeywordRun.h"
+#include "batch/filter/LengthFilterRun.h"
 #include "batch/merge/MergeDefaults.h"
 #include "batch/merge/MergeRun.h"
 #include "batch/merge/MergeWindow.h"
@@ -235,6 +250,62 @@ int AlignRunAlone(const std::string& folder) {
     return 0;
 }
 
+// The Filter pages that work on many files without an external program, each with the same options
+// through the window and through its run function alone. The gene files name their records
+// "species<r> gene", r from 0 to 49.
+constexpr const char* kFilterIds = "species3\r\nspecies17\r\nspecies42\r\n";
+constexpr const char* kFilterKeywords = "species1\r\nspecies2\r\n";
+constexpr long long kFilterMinimumLength = 1000;
+
+int FilterWindowRun(const std::string& page, const std::string& folder) {
+    FilterWindow window(nullptr);
+    const auto show = [&](int index) { window.pages()->setCurrentIndex(index); };
+    if (page == "ids") {
+        show(0);
+        Unit<QPlainTextEdit>(&window, "编辑框_IDlist")->setPlainText(QString::fromLatin1(kFilterIds));
+        return RunWindow(window, folder, "按钮_Filter_Run1");
+    }
+    if (page == "keyword") {
+        show(1);
+        Unit<QPlainTextEdit>(&window, "编辑框_Class_User_IDs")->setPlainText(QString::fromLatin1(kFilterKeywords));
+        return RunWindow(window, folder, "按钮_class_Run");
+    }
+    if (page == "codon") {
+        show(2);
+        return RunWindow(window, folder, "按钮_Filter_Run2");
+    }
+    if (page == "gap") {
+        show(3);
+        return RunWindow(window, folder, "按钮_cut_run", QStringLiteral("Info: "));
+    }
+    if (page == "length") {
+        show(4);
+        Unit<QLineEdit>(&window, "编辑框filter_len_1")->setText(QString::number(kFilterMinimumLength));
+        return RunWindow(window, folder, "超级按钮1");
+    }
+    return 2;
+}
+
+int FilterRunAlone(const std::string& page, const std::string& folder) {
+    SilentReporter reporter;
+    if (page == "ids") {
+        IdListOptions options{ItemsOf(folder), kFilterIds};
+        return ExtractOrRemoveByIds(options, reporter).failedFiles == 0 ? 0 : 1;
+    }
+    if (page == "keyword") {
+        KeywordOptions options{ItemsOf(folder), kFilterKeywords};
+        return ClassifyByKeywords(options, reporter).failedFiles == 0 ? 0 : 1;
+    }
+    if (page == "codon") return ExtractCodonPositions({ItemsOf(folder)}, reporter).failedFiles == 0 ? 0 : 1;
+    if (page == "gap") return CutGapColumns({ItemsOf(folder)}, reporter) ? 0 : 1;
+    if (page == "length") {
+        LengthFilterOptions options{ItemsOf(folder)};
+        options.minimum = kFilterMinimumLength;
+        return FilterByLength(options, reporter) == LengthFilterEnd::Completed ? 0 : 1;
+    }
+    return 2;
+}
+
 // codeml's settings for the batch: the one-ratio model, one run per alignment.
 CodemlSettings CodemlBenchSettings() {
     CodemlSettings settings;
@@ -337,7 +408,8 @@ int Usage() {
                  "dna2aa-window DIR | dna2aa-run DIR | align-window DIR | align-run DIR | getorf-window DIR | "
                  "getorf-run DIR | sort-window DIR | sort-run DIR | merge-window DIR | merge-run DIR OUT | "
                  "pairs DIR FILES | cmp2seq-window DIR | cmp2seq-run DIR | codeml-inputs DIR FILES | "
-                 "codeml-run DIR WORK | primer-inputs DIR FILES | primer-run DIR WORK\n");
+                 "codeml-run DIR WORK | primer-inputs DIR FILES | primer-run DIR WORK | filter-window PAGE DIR | "
+                 "filter-run PAGE DIR\n");
     return 2;
 }
 
@@ -370,19 +442,21 @@ int main(int argc, char** argv) {
     if (mode == "primer-inputs" && argc == 4) return WritePrimerInputs(folder, std::atoi(argv[3]));
     if (mode == "codeml-run") return argc == 4 ? CodemlRunAlone(folder, argv[3]) : Usage();
     if (mode == "primer-run") return argc == 4 ? PrimerRunAlone(folder, argv[3]) : Usage();
+    if (mode == "cmp2seq-run") return Cmp2SeqRunAlone(folder);
     if (mode == "dna2aa-run") return Dna2AaRunAlone(folder);
     if (mode == "align-run") return AlignRunAlone(folder);
     if (mode == "getorf-run") return GetOrfRunAlone(folder);
     if (mode == "sort-run") return SortRunAlone(folder);
-    if (mode == "cmp2seq-run") return Cmp2SeqRunAlone(folder);
     if (mode == "merge-run") return argc == 4 ? MergeRunAlone(folder, argv[3]) : Usage();
+    if (mode == "filter-run") return argc == 4 ? FilterRunAlone(argv[2], argv[3]) : Usage();
     const std::map<std::string, std::function<int(const std::string&)>> windows = {
         {"dna2aa-window", Dna2AaWindowRun}, {"align-window", AlignWindowRun},     {"getorf-window", GetOrfWindowRun},
         {"sort-window", SortWindowRun},     {"cmp2seq-window", Cmp2SeqWindowRun}, {"merge-window", MergeWindowRun}};
     const auto window = windows.find(mode);
-    if (window == windows.end()) return Usage();
+    if (window == windows.end() && !(mode == "filter-window" && argc == 4)) return Usage();
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    if (mode == "filter-window") return FilterWindowRun(argv[2], argv[3]);
     return window->second(folder);
 }

@@ -76,11 +76,12 @@ private:
 };
 
 ResidueStore::ResidueStore(std::size_t sizeHint)
-    : nextSize_(std::clamp(sizeHint, kSmallestBlock, kLargestBlock)) {}
+    : nextSize_(std::clamp(sizeHint, kSmallestBlock, kLargestBlock)), sizeHint_(sizeHint) {}
 
 ResidueStore::~ResidueStore() { finishBlock(); }
 
 void ResidueStore::finishBlock() {
+    prefaulter_.reset();  // its threads stop before any page is given back
     if (mapped_) mapped_->trim(static_cast<std::size_t>(next_ - mapped_->data()));
     mapped_ = nullptr;
 }
@@ -97,6 +98,9 @@ SharedResidues ResidueStore::Store(std::string_view bytes) {
             mapped_ = mapped.get();
             next_ = mapped->data();
             free_ = mapped->size();
+            // The hint bounds what is still to come: pages past it would be zeroed for nothing.
+            const std::size_t toCome = sizeHint_ > stored_ ? sizeHint_ - stored_ : 0;
+            prefaulter_ = std::make_unique<PagePrefaulter>(next_, std::min(free_, std::max(toCome, bytes.size())));
             block_ = std::move(mapped);
         } else {
             auto heap = std::make_shared<HeapBlock>(size);
@@ -109,11 +113,13 @@ SharedResidues ResidueStore::Store(std::string_view bytes) {
     const std::string_view stored(next_, bytes.size());
     next_ += bytes.size();
     free_ -= bytes.size();
+    stored_ += bytes.size();
     return {block_, stored};
 }
 
 SharedResidues ResidueStore::Store(std::string& buffer) {
     if (buffer.size() < kMappedBlock) return Store(std::string_view(buffer));
+    stored_ += buffer.size();
     auto own = std::make_shared<StringBlock>(std::move(buffer));
     buffer = std::string();
     const std::string_view bytes = own->bytes();

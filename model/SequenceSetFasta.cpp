@@ -134,6 +134,9 @@ private:
 
     void appendResidues(const char* from, const char* to, const char* bufferEnd) {
         // Text before the first header belongs to no record.
+        // A CR is cleaned away wherever it stands; one ending the piece (a CR LF line end) is left out
+        // here already, so the residues of such a file need no cleaning pass that moves bytes.
+        if (to > from && to[-1] == '\r') --to;
         if (!inRecord_ || from == to) return;
         const size_t needed = residues_.size() + static_cast<size_t>(to - from);
         if (needed > residues_.capacity()) grow(needed, static_cast<size_t>(bufferEnd - to) + unread_);

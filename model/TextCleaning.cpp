@@ -8,13 +8,32 @@ namespace {
 // Removes blanks (and with lineEnds CR and LF) in one pass. A full-width blank is recognised in the
 // text as it is left, so one that the removal of other bytes joins together (E3 80 [E3 80 80] 80, or
 // E3 CR LF 80 80) goes as well: no blank is left, whatever the bytes around it.
+bool removable(unsigned char c, bool lineEnds) {
+    return (c == ' ') | (c == 0xE3) | (lineEnds & ((c == '\r') | (c == '\n')));
+}
+
+// Where the first byte that cleaning may remove stands (a blank, the first byte of a full-width blank,
+// a line end), or size. Most residue text holds none: it is scanned in chunks the compiler turns into
+// vector compares, which makes cleaning a gigabyte cost a few hundredths of a second.
+size_t firstRemovable(const char* text, size_t size, bool lineEnds) {
+    constexpr size_t kChunk = 64;
+    const unsigned char ends = lineEnds ? 1 : 0;
+    size_t at = 0;
+    for (; at + kChunk <= size; at += kChunk) {
+        unsigned char any = 0;  // a byte, not a bool, or the loop is not vectorised
+        for (size_t i = 0; i < kChunk; ++i) {
+            const auto c = static_cast<unsigned char>(text[at + i]);
+            any |= (c == ' ') | (c == 0xE3) | (ends & ((c == '\r') | (c == '\n')));
+        }
+        if (any) break;
+    }
+    while (at < size && !removable(static_cast<unsigned char>(text[at]), lineEnds)) ++at;
+    return at;
+}
+
 void removeBlankBytes(std::string& text, bool lineEnds) {
-    const auto removable = [lineEnds](unsigned char c) {
-        return c == ' ' || c == 0xE3 || (lineEnds && (c == '\r' || c == '\n'));
-    };
-    const auto first = std::find_if(text.begin(), text.end(), [&](char c) { return removable(static_cast<unsigned char>(c)); });
-    if (first == text.end()) return;
-    size_t out = static_cast<size_t>(first - text.begin());
+    size_t out = firstRemovable(text.data(), text.size(), lineEnds);
+    if (out == text.size()) return;
     for (size_t in = out; in < text.size(); ++in) {
         const char c = text[in];
         if (c == ' ' || (lineEnds && (c == '\r' || c == '\n'))) continue;

@@ -19,6 +19,9 @@ constexpr size_t kBufferSize = 1 << 20;
 // disk. The final sync then has little left to do, and a gigabyte written needs a few steps of
 // cache instead of a gigabyte of fresh memory.
 constexpr unsigned long long kDiskStep = 8 << 20;
+// Steps on their way to the disk before the writer waits for the oldest: one alone leaves the disk
+// idle between steps.
+constexpr unsigned long long kInFlight = 8 * kDiskStep;
 
 // A name beside path that nothing holds yet, hidden, unique to this process.
 std::string NameBeside(const std::string& path, const char* ending) {
@@ -224,13 +227,15 @@ void TextFileWriter::writeAll(const char* data, size_t size) {
 void TextFileWriter::streamToDisk() {
     // Errors here need no handling: the sync at Close reports any write that failed.
     ::sync_file_range(fd_, static_cast<off_t>(sent_), static_cast<off_t>(written_ - sent_), SYNC_FILE_RANGE_WRITE);
-    if (sent_ > dropped_) {
+    // The oldest bytes beyond kInFlight are waited for, then leave the page cache.
+    const unsigned long long settled = written_ > kInFlight ? written_ - kInFlight : 0;
+    if (settled > dropped_) {
         const auto offset = static_cast<off_t>(dropped_);
-        const auto length = static_cast<off_t>(sent_ - dropped_);
+        const auto length = static_cast<off_t>(settled - dropped_);
         ::sync_file_range(fd_, offset, length,
                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
         ::posix_fadvise(fd_, offset, length, POSIX_FADV_DONTNEED);
-        dropped_ = sent_;
+        dropped_ = settled;
     }
     sent_ = written_;
 }

@@ -18,6 +18,8 @@ TEST(ResidueStore, StoredBytesStayWholeAcrossBlocks) {
         {"many small records fill several blocks", 0, std::vector<std::size_t>(3000, 977)},
         {"a record larger than the block in hand", 1 << 16, {1000, 300000, 17, 0, 65536}},
         {"records of a mapped block's size and more", 64 << 20, {5 << 20, 12, 9 << 20, 4 << 20}},
+        // Other threads make the pages of a large block present while the records are stored in it.
+        {"a large block filled while its pages are made present", 160 << 20, std::vector<std::size_t>(150, 1 << 20)},
     };
     for (const Case& c : cases) {
         ResidueStore store(c.sizeHint);

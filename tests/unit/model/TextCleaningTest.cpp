@@ -36,3 +36,28 @@ TEST(TextCleaning, NoBlankSurvivesCleaning) {
         EXPECT_FALSE(HoldsBlank(residues)) << c.what;
     }
 }
+
+// Long residue text is scanned in chunks: a blank or line end is found wherever it stands, also
+// right before, at and after a chunk's edge, and text holding none stays as it is.
+TEST(TextCleaning, FindsABlankOrLineEndAtEveryPosition) {
+    for (const size_t length : {1u, 63u, 64u, 65u, 129u, 200u}) {
+        const std::string clean(length, 'A');
+        std::string untouched = clean;
+        CleanResidueText(untouched);
+        EXPECT_EQ(untouched, clean) << length;
+        for (size_t at = 0; at <= length; ++at) {
+            for (const std::string_view removable : {std::string_view(" "), std::string_view("\r"),
+                                                     std::string_view("\n"), kFullWidthBlank}) {
+                std::string residues = clean;
+                residues.insert(at, removable);
+                CleanResidueText(residues);
+                EXPECT_EQ(residues, clean) << length << " letters, removable byte at " << at;
+                std::string blanks = clean;
+                blanks.insert(at, removable);
+                RemoveBlanks(blanks);
+                const bool lineEnd = removable == "\r" || removable == "\n";
+                EXPECT_EQ(blanks.size(), lineEnd ? length + 1 : length) << length << " letters, at " << at;
+            }
+        }
+    }
+}
