@@ -65,7 +65,10 @@ TemplateEnd DesignOne(const PrimerTemplate& primerTemplate, const std::string& s
     const std::string output = folder + "/_2Primer3.out";
     std::error_code ignored;
     std::filesystem::remove(output, ignored);  // never read an earlier template's answer
-    TextFileWriter record(input, TextFileWriter::Target::WholeOrNothing);
+    // A new file each time: one rewritten in place would be sent to the disk at once. Only the
+    // primer3_core started below reads it, so it is written in place, without a sync.
+    std::filesystem::remove(input, ignored);
+    TextFileWriter record(input, TextFileWriter::Target::InPlace);
     record.Write(Primer3InputRecord(primerTemplate, settings));
     if (!record.Close()) {
         result.error = "cannot write " + input;

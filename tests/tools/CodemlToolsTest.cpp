@@ -138,6 +138,18 @@ TEST_F(CodemlTools, SameFileNameInTwoFoldersGetsOwnRows) {
     EXPECT_NE(row1, row2);
     EXPECT_EQ(row2, LikelihoodRatioRow("gene one.fas", CodemlResultReader(work + "gene one.1.mlc"),
                                        CodemlResultReader(work + "gene one.2.mlc")));
+    // Work files are put in place behind the runs; the log still shows each run's start line followed
+    // by its own codeml output, run after run.
+    size_t at = 0;
+    for (int run = 0; run < 4; ++run) {
+        const std::string start = "gene one.paml" + std::string(run % 2 ? " Alternative model" : " Null model") + "\r\n";
+        at = reporter.logText.find(start, at);
+        ASSERT_NE(at, std::string::npos) << run << reporter.logText;
+        const size_t output = reporter.logText.find("Time used", at);
+        ASSERT_NE(output, std::string::npos) << run;
+        EXPECT_LT(output, reporter.logText.find("gene one.paml", at + start.size())) << run;
+        at = output;
+    }
 }
 
 TEST_F(CodemlTools, CancelKillsCodemlAndWritesNoTable) {
