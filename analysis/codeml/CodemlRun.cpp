@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "analysis/codeml/CodemlResults.h"
-#include "model/ScratchFolder.h"
 #include "model/CancelToken.h"
 #include "model/FileHelpers.h"
 #include "model/OrderedOutputs.h"
 #include "model/ProcessRunner.h"
 #include "model/ProgramFolder.h"
+#include "model/ScratchFolder.h"
 #include "model/SequenceSet.h"
 #include "model/TextFileWriter.h"
 
@@ -170,8 +170,8 @@ private:
         return RunEnd::Done;
     }
 
-    RunEnd runOne(const InputFiles& files, const std::string& paml, const std::string& workFolder,
-                  CodemlRunKind kind, const std::string& alignmentFingerprint) {
+    RunEnd runOne(const InputFiles& files, const std::string& paml, const std::string& workFolder, CodemlRunKind kind,
+                  const std::string& alignmentFingerprint) {
         const std::string control = CodemlRunFile(files.base, kind, ".ctl");
         const std::string result = CodemlRunFile(files.base, kind, ".mlc");
         const std::string marker = CodemlRunFile(files.base, kind, ".ok");

@@ -142,7 +142,8 @@ TEST_F(CodemlTools, SameFileNameInTwoFoldersGetsOwnRows) {
     // by its own codeml output, run after run.
     size_t at = 0;
     for (int run = 0; run < 4; ++run) {
-        const std::string start = "gene one.paml" + std::string(run % 2 ? " Alternative model" : " Null model") + "\r\n";
+        const std::string start =
+            "gene one.paml" + std::string(run % 2 ? " Alternative model" : " Null model") + "\r\n";
         at = reporter.logText.find(start, at);
         ASSERT_NE(at, std::string::npos) << run << reporter.logText;
         const size_t output = reporter.logText.find("Time used", at);
