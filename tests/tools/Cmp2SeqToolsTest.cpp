@@ -94,11 +94,13 @@ TEST_F(Cmp2SeqTools, PairsAreLoggedInFileOrderAndAListedCompanionIsReadAsWritten
     RecordingReporter reporter;
     ASSERT_EQ(ComparePairFiles(options, reporter), Cmp2SeqOutcome::Completed);
 
-    const auto header = [](const std::string& path) { return "\r\n" + std::string(50, '*') + "\r\nT: " + path + "\r\n"; };
+    const auto header = [](const std::string& path) {
+        return "\r\n" + std::string(50, '*') + "\r\nT: " + path + "\r\n";
+    };
     const auto count = [](int k) { return "No. of mutations identified:             " + std::to_string(k) + "\r\n"; };
     const std::string log = std::regex_replace(reporter.logText, std::regex(R"(\d{4}(-\d\d){5})"), "T");
-    EXPECT_EQ(log, header(a) + count(3) + header(companion) + count(3) + header(gone) + "T: Error: cannot read " + gone +
-                       "\r\n" + header(same) + count(0))
+    EXPECT_EQ(log, header(a) + count(3) + header(companion) + count(3) + header(gone) + "T: Error: cannot read " +
+                       gone + "\r\n" + header(same) + count(0))
         << log;
     EXPECT_EQ(reporter.items, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(Names(companion), (std::vector<std::string>{"seq1", "seq2"}));
