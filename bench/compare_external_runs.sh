@@ -2,18 +2,18 @@
 # The program's own time per external run: each run function against a plain shell loop of the same
 # program over the same inputs, timed with hyperfine in interleaved rounds (medians):
 #   Cmp2Seq aligning each pair first (DNA, MUSCLE) over PAIRS two-record files, against muscle3;
-#   the codeml batch (one-ratio model, one run per alignment) over CODEML alignments, against codeml
+#   the codeml batch (one-ratio model, one short run per alignment) over CODEML alignments, against codeml
 #   started in a folder holding what the run gives it (control file, PAML copy, tree);
 #   primer design over PRIMER templates, against primer3_core reading each template's input record.
 # Own time per run = (run function - loop) / runs; the goal is under 2 ms.
 #
-#   bench/compare_external_runs.sh [BUILD_DIR] [PAIRS] [CODEML] [PRIMER]   defaults: build, 300, 30, 300
+#   bench/compare_external_runs.sh [BUILD_DIR] [PAIRS] [CODEML] [PRIMER]   defaults: build, 300, 100, 300
 #   ROUNDS=5 bench/compare_external_runs.sh ...                             rounds (default 3)
 set -euo pipefail
 
 build=${1:-build}
 pairs=${2:-300}
-alignments=${3:-30}
+alignments=${3:-100}
 templates=${4:-300}
 rounds=${ROUNDS:-3}
 bench="$build/bench/window_bench"

@@ -8,7 +8,7 @@
 //   window_bench cmp2seq-window DIR         Cmp2Seq window, DNA, aligning each pair first (MUSCLE):
 //                                           drop DIR, Run, wait for the message
 //   window_bench cmp2seq-run DIR            the pair comparison run function alone, the same options
-//   window_bench codeml-inputs DIR FILES    writes FILES codon alignments (5 species) into DIR, the
+//   window_bench codeml-inputs DIR FILES    writes FILES codon alignments (3 species) into DIR, the
 //                                           tree into DIR.tre and, per alignment, what codeml gets
 //                                           from the run (control, PAML copy, tree) into DIR.loop/<i>/
 //   window_bench codeml-run DIR WORK        the codeml batch run function (one-ratio model, one run
@@ -306,24 +306,27 @@ int FilterRunAlone(const std::string& page, const std::string& folder) {
     return 2;
 }
 
-// codeml's settings for the batch: the one-ratio model, one run per alignment.
+// codeml's settings for the batch: the one-ratio model, one run per alignment, equal codon
+// frequencies and a fixed kappa, so that a run is short and the program's own time shows.
 CodemlSettings CodemlBenchSettings() {
     CodemlSettings settings;
     settings.model = 0;
     settings.nsSites = "0";
+    settings.codonFreq = 0;
+    settings.fixKappa = 1;
     return settings;
 }
 
-// Alignments of five species of one gene (30 codons, a few changes each) and their tree; beside
+// Alignments of three species of one gene (30 codons, a few changes each) and their tree; beside
 // them, per alignment, the folder a plain loop runs codeml in, holding what the run gives codeml.
 int WriteCodemlInputs(const std::string& folder, int files) {
-    const std::string tree = "((s0,s1),s2,(s3,s4));\r\n";
+    const std::string tree = "(s0,s1,s2);\r\n";
     if (!WriteBenchFolder(folder, files, "gene", [](BenchRandom& random) {
             static const char* const kCodons[] = {"ATG", "AAA", "CCC", "GGG", "TTT", "CTG", "GCT", "GAA"};
             std::string gene;
             for (int c = 0; c < 30; ++c) gene += kCodons[random.next() % 8];
             std::string text;
-            for (int s = 0; s < 5; ++s) {
+            for (int s = 0; s < 3; ++s) {
                 std::string copy = gene;
                 for (int change = 0; change < 2 * s; ++change)  // another sense codon: no stop codon
                     copy.replace(3 * (random.next() % 30), 3, kCodons[random.next() % 8]);
