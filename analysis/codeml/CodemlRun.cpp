@@ -72,9 +72,9 @@ struct InputFiles {
     std::string base;   // work folder + name, without extension
 };
 
-// The work files a run keeps (its control file, its marker) are synced and named on the outputs'
-// threads while the next codeml runs, and its folder is removed there too; every report goes through
-// the same queue, so the log reads as if one step followed the other.
+// The work files a batch keeps (PAML copies, control files, markers) are synced and named on the
+// outputs' threads while the next codeml runs; every report goes through the same queue, so the log
+// reads as if one step followed the other.
 class Batch {
 public:
     Batch(const CodemlBatchOptions& options, RunReporter& reporter) : options_(options), reporter_(reporter) {}
@@ -211,25 +211,20 @@ private:
         });
         if (access(options_.program.c_str(), X_OK) != 0) return fail("there is no codeml at " + options_.program);
 
-        auto folder = std::make_shared<ScratchFolder>(workFolder, "codeml-run");
-        if (folder->path().empty()) return fail("cannot make a run folder in " + workFolder);
-        // codeml's leftovers (rst, rub, 2NG.*) go with the folder on the outputs' threads.
-        const auto removeFolder = [this, &folder] {
-            outputs_.Run([folder = std::move(folder)]() mutable { folder.reset(); }, {});
-        };
+        // The folder, with codeml's leftovers (rst, rub, 2NG.*), goes when the run returns: removed
+        // behind the next codeml instead, it slowed that codeml down more than it costs here.
+        ScratchFolder folder(workFolder, "codeml-run");
+        if (folder.path().empty()) return fail("cannot make a run folder in " + workFolder);
         const std::string runControl = CodemlControlText(
             ControlValuesFor(options_.settings, kind, kRunAlignment, kRunTree, kRunResult));
-        if (!WriteScratch(folder->file(kRunAlignment), paml) || !WriteScratch(folder->file(kRunTree), treeText_) ||
-            !WriteScratch(folder->file(kRunControl), runControl)) {
-            const std::string path = folder->path();
-            removeFolder();
-            return fail("cannot write in " + path);
-        }
+        if (!WriteScratch(folder.file(kRunAlignment), paml) || !WriteScratch(folder.file(kRunTree), treeText_) ||
+            !WriteScratch(folder.file(kRunControl), runControl))
+            return fail("cannot write in " + folder.path());
 
         ProcessRequest request;
         request.program = options_.program;
         request.arguments = {kRunControl};
-        request.workingFolder = folder->path();
+        request.workingFolder = folder.path();
         const ProcessResult run = RunProcess(
             request,
             [this](std::string_view chunk) {
@@ -239,11 +234,9 @@ private:
             reporter_.cancelToken(), [this] { outputs_.Collect(); });
         if (run.end == ProcessEnd::Cancelled || reporter_.cancelled()) return RunEnd::Cancelled;
 
-        const bool likelihood = !CodemlResultReader(folder->file(kRunResult)).LogLikelihood().empty();
-        if (likelihood) fs::rename(folder->file(kRunResult), result, error);
-        removeFolder();
-        if (!likelihood)
+        if (CodemlResultReader(folder.file(kRunResult)).LogLikelihood().empty())
             return fail("codeml gave no log-likelihood (" + DescribeProcessEnd(run) + "); see its output above");
+        fs::rename(folder.file(kRunResult), result, error);
         if (error) return fail("cannot move the result to " + result + ": " + error.message());
         // The marker lets a later batch skip the run; it takes its name once it is on the disk.
         auto out = WrittenWhole(marker, markerText);
