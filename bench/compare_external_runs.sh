@@ -34,7 +34,7 @@ source "$(dirname "$0")/rounds.sh"
 "$bench" primer-inputs "$work/primer" "$templates"
 mkdir "$work/pairloop" "$work/primerloop"
 
-bench_add "muscle3 loop over pairs" "rm -f $work/pairloop/*" \
+bench_add "muscle3 loop over pairs" "rm -f $work/pairloop/* $work/pairs/*.2align.fas" \
     "for f in $work/pairs/*.fas; do $tools/muscle -in \"\$f\" -out \"$work/pairloop/\${f##*/}\" 2>/dev/null; done"
 # The run writes each aligned pair beside its file as .2align.fas, which a later listing would take.
 bench_add "Cmp2Seq run (align first)" "rm -f $work/pairs/*.2align.fas" "$bench cmp2seq-run $work/pairs"
