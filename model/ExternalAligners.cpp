@@ -140,7 +140,7 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
     if (!IsNonEmptyFile(job.written)) return Failure(result, name + " wrote no output for " + output + how);
     if (!run.succeeded()) return Failure(result, name + " failed" + how + "; " + output + " was not written");
 
-    if (!options.outputs || options.workFileOutput) {
+    if (!options.outputs) {
         if (const std::string incomplete = check(job.written); !incomplete.empty())
             return Failure(result,
                            name + "'s output is incomplete: " + incomplete + "; " + output + " was not written");
@@ -148,8 +148,6 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
         const bool placed = (options.workFileOutput && std::rename(job.written.c_str(), output.c_str()) == 0) ||
                             PlaceWhole(job.written, output);
         if (!placed) return Failure(result, "cannot write " + output);
-        // The emptied folder goes on the outputs' threads while the caller reads the work file.
-        if (options.outputs) options.outputs->Run([folder = std::move(folder)]() mutable { folder.reset(); }, {});
         result.status = AlignerStatus::Ok;
         return result;
     }

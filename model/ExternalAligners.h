@@ -52,8 +52,7 @@ struct AlignerRunOptions {
     std::function<void(std::string_view chunk)> onOutput;  // may be empty: output not read
     const CancelToken* cancel = nullptr;
     // The output is a work file that the caller reads and removes at once (a pair compared in a
-    // loop): it is moved into place without being synced to the disk, and the run returns Ok or
-    // Failed at once also when outputs are given (they then only remove the program's folder).
+    // loop): it is moved into place without being synced to the disk.
     bool workFileOutput = false;
     // A batch loop's outputs: when given, a run that ended well does not wait for its output to be
     // checked, copied and synced; that happens on the outputs' threads while the caller starts the

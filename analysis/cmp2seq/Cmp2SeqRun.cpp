@@ -4,15 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <optional>
-#include <unordered_set>
 
 #include "model/ExternalAligners.h"
 #include "model/FileHelpers.h"
 #include "model/NumberText.h"
-#include "model/OrderedOutputs.h"
 #include "model/ScratchFolder.h"
 #include "model/SequenceSet.h"
 #include "model/TextCleaning.h"
@@ -50,31 +46,27 @@ struct Pair {
 };
 
 // The aligners may give the records back in another order; the first sequence supplies the sites,
-// so the companion is written in input order (seq1, seq2). The text is complete when this returns
-// true; it takes its name once it is on the disk (the caller places it).
-bool WriteCompanion(const std::string& aligned, TextFileWriter& out, Pair& pair) {
+// so the companion is written in input order (seq1, seq2), whole or not at all.
+bool WriteCompanion(const std::string& aligned, const std::string& companion, Pair& pair) {
     SequenceSet set;
     if (!set.LoadFasta(aligned) || set.Count() != 2) return false;
     const bool swapped = set.IndexOfName(std::string("seq1")) == 2 && set.IndexOfName(std::string("seq2")) == 1;
     const int first = swapped ? 2 : 1;
     const int second = swapped ? 1 : 2;
+    TextFileWriter out(companion);
     WriteFastaRecord(out, set.Name(first).Text(), set.Residues(first));
     WriteFastaRecord(out, set.Name(second).Text(), set.Residues(second));
-    if (!out.Ok()) return false;
+    if (!out.Close()) return false;
     pair = {std::string(set.Residues(first)), std::string(set.Residues(second))};
     return true;
 }
 
 enum class AlignOutcome { Aligned, Failed, Cancelled };
 
-// Aligns the pair in the run's scratch folder (files named by the pair's number) and writes the
-// companion's text; on Aligned the pair holds the aligned residues and companion the complete text,
-// not yet in place.
+// Aligns the pair in the run's scratch folder (files named by the pair's number, removed after it)
+// and writes the companion beside the listed file.
 AlignOutcome AlignPair(const std::string& listed, const Cmp2SeqOptions& options, const ScratchFolder& folder,
-                       int number, OrderedOutputs& outputs, Pair& pair, std::unique_ptr<TextFileWriter>& companion,
-                       RunReporter& reporter, std::string& reason) {
-    // New names for every pair: a file replaced or truncated in place would make the file system
-    // write it out at once, behind the companions' syncs.
+                       int number, Pair& pair, RunReporter& reporter, std::string& reason) {
     const std::string pairFile = folder.file("_2Cmp2Seq-" + std::to_string(number) + ".fas");
     {
         TextFileWriter out(pairFile, TextFileWriter::Target::InPlace);  // the aligner's input
@@ -88,10 +80,8 @@ AlignOutcome AlignPair(const std::string& listed, const Cmp2SeqOptions& options,
     AlignerRunOptions runOptions;
     runOptions.workFolder = options.workFolder;
     runOptions.cancel = reporter.cancelToken();  // closing the window kills the aligner
-    // The aligned pair is read back at once: it is moved into the scratch folder, not copied and
-    // synced, and the aligner's own folder goes on the outputs' threads.
+    // The aligned pair is read back at once: it is moved into the scratch folder, not copied and synced.
     runOptions.workFileOutput = true;
-    runOptions.outputs = &outputs;
     // The aligned pair stays in the scratch folder until it is known whole; only then does the
     // companion beside the listed file change.
     const std::string aligned = folder.file("aligned-" + std::to_string(number));
@@ -99,27 +89,16 @@ AlignOutcome AlignPair(const std::string& listed, const Cmp2SeqOptions& options,
                                      ? RunMuscle(pairFile, aligned + ".fas", runOptions)
                                      : RunPrank(pairFile, aligned, PrankMode::Codon, runOptions);
     if (result.status == AlignerStatus::Cancelled) return AlignOutcome::Cancelled;
-    // The pair's files are removed behind the run (the scratch folder goes at its end in any case).
-    const auto removeWorkFiles = [&outputs, pairFile, output = result.output] {
-        outputs.Run(
-            [pairFile, output] {
-                std::remove(pairFile.c_str());
-                std::remove(output.c_str());
-            },
-            {});
-    };
+    const std::string companion = Cmp2SeqCompanionPath(listed, options.mode);
+    const bool written = result.ok() && WriteCompanion(result.output, companion, pair);
+    std::remove(pairFile.c_str());
+    std::remove(result.output.c_str());
     if (!result.ok()) {
-        removeWorkFiles();
         reason = result.reason;
         return AlignOutcome::Failed;
     }
-    const std::string companionPath = Cmp2SeqCompanionPath(listed, options.mode);
-    companion = std::make_unique<TextFileWriter>(companionPath);
-    const bool written = WriteCompanion(result.output, *companion, pair);
-    removeWorkFiles();
     if (!written) {
-        companion.reset();  // removes the temporary file; an older companion stays
-        reason = "cannot write " + companionPath;
+        reason = "cannot write " + companion;
         return AlignOutcome::Failed;
     }
     return AlignOutcome::Aligned;
@@ -282,37 +261,28 @@ std::string MissingCmp2SeqAlignerStatus(Cmp2SeqMode mode) {
 }
 
 Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& reporter) {
-    // While the aligner works on a pair, the companion before it is synced and named on other
-    // threads; every report goes through the same queue, so the log reads as if one file followed
-    // the other.
-    std::optional<ScratchFolder> folder;  // the pair files of the whole run, removed after the outputs
-    OrderedOutputs outputs;
-    const auto report = [&outputs](std::function<void()> what) { outputs.Then(std::move(what)); };
+    // One scratch folder for the pair files of the whole run. The run keeps to one thread: handing
+    // the companions' syncs to other threads made the scheduler move the run and the aligner between
+    // processors, which cost more than the syncs.
+    std::optional<ScratchFolder> folder;
     int pairs = 0;
-    std::unordered_set<std::string> companions;  // written by this run, maybe not in place yet
     for (const BatchItem& item : options.items) {
         if (reporter.cancelled()) return Cmp2SeqOutcome::Cancelled;
-        report([&reporter, index = item.index, path = item.path,
-                header = "\r\n" + std::string(50, '*') + "\r\n" + TimestampText() + ": " + item.path + "\r\n"] {
-            reporter.currentItem(index);
-            reporter.status("File: " + path);
-            reporter.log(header);
-        });
+        reporter.currentItem(item.index);
+        reporter.status("File: " + item.path);
+        reporter.log("\r\n" + std::string(50, '*') + "\r\n" + TimestampText() + ": " + item.path + "\r\n");
 
-        if (companions.contains(item.path)) outputs.Finish();  // a companion listed after its file
         SequenceSet set;
         if (!set.LoadFasta(item.path)) {
-            report([&reporter, path = item.path] { reporter.fileFailed(path, "cannot read"); });
+            reporter.fileFailed(item.path, "cannot read");
             continue;
         }
         // A file without records compares two empty texts.
-        if (set.Count() == 0) report([&reporter, path = item.path] { reporter.fileFailed(path, NoFastaRecordReason); });
+        if (set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
         Pair pair{std::string(set.Residues(1)), std::string(set.Residues(2))};
-        std::unique_ptr<TextFileWriter> companion;
         if (options.alignFirst) {
             const std::string missing = MissingCmp2SeqAlignerStatus(options.mode);
             if (!missing.empty()) {
-                outputs.Finish();
                 reporter.status(missing);
                 return Cmp2SeqOutcome::AlignerMissing;
             }
@@ -320,14 +290,12 @@ Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& repo
             if (!folder || !folder->ok()) folder.emplace(options.workFolder, "cmp2seq");
             AlignOutcome aligned = AlignOutcome::Failed;
             if (folder->ok())
-                aligned = AlignPair(item.path, options, *folder, ++pairs, outputs, pair, companion, reporter, reason);
+                aligned = AlignPair(item.path, options, *folder, ++pairs, pair, reporter, reason);
             else
                 reason = "cannot make a folder in the work folder " + options.workFolder;
             if (aligned == AlignOutcome::Cancelled) return Cmp2SeqOutcome::Cancelled;
             if (aligned == AlignOutcome::Failed) {
-                report([&reporter, reason] {
-                    reporter.log("Error: the alignment failed" + (reason.empty() ? "" : ": " + reason) + "\r\n");
-                });
+                reporter.log("Error: the alignment failed" + (reason.empty() ? "" : ": " + reason) + "\r\n");
                 continue;
             }
         }
@@ -339,38 +307,13 @@ Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& repo
         } else {
             differences = CountDifferingCodons(pair.first, pair.second);
             estimate = EstimateDnDs(pair.first, pair.second, options.code);
-        }
-        const bool counted = options.mode == Cmp2SeqMode::Dna || estimate.ok;
-        std::string lines = counted ? PairResultLines(options.mode, differences, estimate) : std::string();
-        if (!companion) {
-            if (!counted) {
-                outputs.Finish();
+            if (!estimate.ok) {
                 reporter.status(std::string(kCodonLengthError));
                 return Cmp2SeqOutcome::CodonLengthError;
             }
-            report([&reporter, lines = std::move(lines)] { reporter.log(lines); });
-            continue;
         }
-        // The numbers count only once the companion is in place; a companion that cannot be written
-        // makes the pair a failed alignment.
-        const std::string companionPath = Cmp2SeqCompanionPath(item.path, options.mode);
-        companions.insert(companionPath);
-        auto placed = std::make_shared<bool>(false);
-        outputs.Place(std::move(companion), [&reporter, placed, companionPath, lines = std::move(lines)](bool ok) {
-            *placed = ok;
-            if (!ok)
-                reporter.log("Error: the alignment failed: cannot write " + companionPath + "\r\n");
-            else if (!lines.empty())
-                reporter.log(lines);
-        });
-        if (!counted) {
-            outputs.Finish();
-            if (!*placed) continue;
-            reporter.status(std::string(kCodonLengthError));
-            return Cmp2SeqOutcome::CodonLengthError;
-        }
+        reporter.log(PairResultLines(options.mode, differences, estimate));
     }
-    outputs.Finish();
     reporter.status("Info: Estimation of mutaions completed!");
     return Cmp2SeqOutcome::Completed;
 }

@@ -80,8 +80,8 @@ TEST_F(Cmp2SeqTools, DnaPairsAreAlignedWithMuscleBeforeCounting) {
     EXPECT_TRUE(std::filesystem::is_empty(g_TempFolder));  // pair files and aligner folders are gone
 }
 
-// Companions are synced and named while the next pair is aligned; the log still reads file by file,
-// and a companion listed after its own file is read as that run wrote it, not as it was before.
+// The pairs share one scratch folder; the log reads file by file, and a companion listed after its
+// own file is read as that run wrote it, not as it was before.
 TEST_F(Cmp2SeqTools, PairsAreLoggedInFileOrderAndAListedCompanionIsReadAsWritten) {
     const std::string a = writeInput("a.fas", ">x\n" + kFirst + "\n>y\n" + kSecond + "\n");
     const std::string companion = writeInput("a.2align.fas", ">seq1\r\nAC\r\n>seq2\r\nAC\r\n");  // an older one
