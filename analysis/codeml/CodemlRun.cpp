@@ -5,18 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "analysis/codeml/CodemlResults.h"
+#include "model/ScratchFolder.h"
 #include "model/CancelToken.h"
 #include "model/FileHelpers.h"
-#include "model/OrderedOutputs.h"
 #include "model/ProcessRunner.h"
 #include "model/ProgramFolder.h"
-#include "model/ScratchFolder.h"
 #include "model/SequenceSet.h"
 #include "model/TextFileWriter.h"
 
@@ -41,19 +37,11 @@ bool WriteWhole(const std::string& path, const std::string& text) {
     return out.Close();
 }
 
-// A file of the run's own folder, read only by the codeml it starts.
+// A file of the run's own folder, read only by the codeml it starts: no trip to the disk.
 bool WriteScratch(const std::string& path, const std::string& text) {
     TextFileWriter out(path, TextFileWriter::Target::InPlace);
     out.Write(text);
     return out.Close();
-}
-
-// A whole-or-nothing file whose text is complete, or nothing when it could not be written so far.
-std::unique_ptr<TextFileWriter> WrittenWhole(const std::string& path, const std::string& text) {
-    auto out = std::make_unique<TextFileWriter>(path, TextFileWriter::Target::WholeOrNothing);
-    out->Write(text);
-    if (!out->Ok()) return nullptr;  // the writer's temporary file goes with it
-    return out;
 }
 
 std::string Fingerprint(const std::string& text) {
@@ -72,9 +60,6 @@ struct InputFiles {
     std::string base;   // work folder + name, without extension
 };
 
-// The work files a batch keeps (PAML copies, control files, markers) are synced and named on the
-// outputs' threads while the next codeml runs; every report goes through the same queue, so the log
-// reads as if one step followed the other.
 class Batch {
 public:
     Batch(const CodemlBatchOptions& options, RunReporter& reporter) : options_(options), reporter_(reporter) {}
@@ -94,21 +79,17 @@ public:
         std::string table = likelihoodRatio ? LikelihoodRatioHeader() : SingleRunHeader();
         for (const BatchItem& item : options_.items) {
             if (reporter_.cancelled()) return cancelled();
-            report([this, index = item.index, path = item.path] {
-                reporter_.currentItem(index);
-                reporter_.status("Info: " + path);
-            });
+            reporter_.currentItem(item.index);
+            reporter_.status("Info: " + item.path);
             const InputFiles files{item.path, CodemlWorkBase(workFolder, item.path) + ".paml",
                                    CodemlWorkBase(workFolder, item.path)};
-            std::string paml;
-            const bool prepared = preparePaml(files, paml);
+            const bool prepared = preparePaml(files);
             if (prepared) {
-                if (runInput(files, paml, workFolder, likelihoodRatio) == RunEnd::Cancelled) return cancelled();
+                if (runInput(files, workFolder, likelihoodRatio) == RunEnd::Cancelled) return cancelled();
             }
             table += row(files, prepared, likelihoodRatio);
         }
         if (reporter_.cancelled()) return cancelled();
-        outputs_.Finish();
 
         TextFileWriter out(options_.outputPath, TextFileWriter::Target::WholeOrNothing);
         out.Write(table);
@@ -121,56 +102,42 @@ public:
     }
 
 private:
-    // Whether one run failed: a run counts once however many of its steps fail.
-    struct RunState {
-        bool failed = false;
-    };
-
-    void report(std::function<void()> what) { outputs_.Then(std::move(what)); }
-
     CodemlBatchResult cancelled() {
-        outputs_.Finish();
         result_.cancelled = true;
         return result_;
     }
 
-    // The input as PAML sequential text, kept in the work folder as <name>.paml.
-    bool preparePaml(const InputFiles& files, std::string& paml) {
+    bool preparePaml(const InputFiles& files) {
         if (!set_.LoadFasta(files.input)) {
-            report([this, input = files.input] { reporter_.fileFailed(input, "cannot read sequences from"); });
+            reporter_.fileFailed(files.input, "cannot read sequences from");
             return false;
         }
         if (set_.Count() == 0) {
-            report([this, input = files.input] { reporter_.fileFailed(input, NoFastaRecordReason); });
+            reporter_.fileFailed(files.input, NoFastaRecordReason);
             return false;
         }
-        paml = set_.PamlText();
-        auto out = WrittenWhole(files.paml, paml);
-        if (!out) {
-            report([this, path = files.paml] { reporter_.fileFailed(path, "cannot write"); });
+        if (!set_.SavePaml(files.paml)) {
+            reporter_.fileFailed(files.paml, "cannot write");
             return false;
         }
-        outputs_.Place(std::move(out), [this, path = files.paml](bool placed) {
-            if (!placed) reporter_.fileFailed(path, "cannot write");
-        });
         return true;
     }
 
-    RunEnd runInput(const InputFiles& files, const std::string& paml, const std::string& workFolder,
-                    bool likelihoodRatio) {
-        const std::string alignmentFingerprint = Fingerprint(paml);
+    RunEnd runInput(const InputFiles& files, const std::string& workFolder, bool likelihoodRatio) {
+        const std::string alignmentFingerprint = Fingerprint(ReadWholeFile(files.paml).value_or(""));
         const std::vector<CodemlRunKind> kinds = likelihoodRatio
                                                      ? std::vector{CodemlRunKind::Null, CodemlRunKind::Alternative}
                                                      : std::vector{CodemlRunKind::Single};
         for (CodemlRunKind kind : kinds) {
             if (reporter_.cancelled()) return RunEnd::Cancelled;
-            if (runOne(files, paml, workFolder, kind, alignmentFingerprint) == RunEnd::Cancelled)
-                return RunEnd::Cancelled;
+            const RunEnd end = runOne(files, workFolder, kind, alignmentFingerprint);
+            if (end == RunEnd::Cancelled) return end;
+            if (end == RunEnd::Failed) ++result_.failedRuns;
         }
         return RunEnd::Done;
     }
 
-    RunEnd runOne(const InputFiles& files, const std::string& paml, const std::string& workFolder, CodemlRunKind kind,
+    RunEnd runOne(const InputFiles& files, const std::string& workFolder, CodemlRunKind kind,
                   const std::string& alignmentFingerprint) {
         const std::string control = CodemlRunFile(files.base, kind, ".ctl");
         const std::string result = CodemlRunFile(files.base, kind, ".mlc");
@@ -183,42 +150,28 @@ private:
         const std::string markerText =
             controlText + "input " + alignmentFingerprint + "\r\ntree " + treeFingerprint_ + "\r\n";
 
-        if (markers_.contains(marker)) outputs_.Finish();  // an input of the same name before this one
         if (ReadWholeFile(marker).value_or("") == markerText && !CodemlResultReader(result).LogLikelihood().empty()) {
-            report([this, line = TimestampText() + ": " + files.paml + label + ": done before, result kept\r\n"] {
-                reporter_.log(line);
-            });
+            reporter_.log(TimestampText() + ": " + files.paml + label + ": done before, result kept\r\n");
             return RunEnd::Done;
         }
         std::error_code error;
         fs::remove(marker, error);
         fs::remove(result, error);
-        report([this, line = TimestampText() + ": " + files.paml + label + "\r\n"] { reporter_.log(line); });
-        // A step that fails later, on the outputs' threads, is reported where it stands in the queue.
-        const auto logFailure = [this, state = std::make_shared<RunState>(), input = files.input,
-                                 label](const std::string& why) {
-            reporter_.log(TimestampText() + ": Error: " + input + label + ": " + why + "\r\n");
-            countFailure(*state);
-        };
-        const auto fail = [this, logFailure](const std::string& why) {
-            report([logFailure, why] { logFailure(why); });
+        reporter_.log(TimestampText() + ": " + files.paml + label + "\r\n");
+        auto fail = [&](const std::string& why) {
+            reporter_.log(TimestampText() + ": Error: " + files.input + label + ": " + why + "\r\n");
             return RunEnd::Failed;
         };
-        auto kept = WrittenWhole(control, controlText);
-        if (!kept) return fail("cannot write " + control);
-        outputs_.Place(std::move(kept), [logFailure, control](bool placed) {
-            if (!placed) logFailure("cannot write " + control);
-        });
+        if (!WriteWhole(control, controlText)) return fail("cannot write " + control);
         if (access(options_.program.c_str(), X_OK) != 0) return fail("there is no codeml at " + options_.program);
 
-        // The folder, with codeml's leftovers (rst, rub, 2NG.*), goes when the run returns: removed
-        // behind the next codeml instead, it slowed that codeml down more than it costs here.
         ScratchFolder folder(workFolder, "codeml-run");
         if (folder.path().empty()) return fail("cannot make a run folder in " + workFolder);
+        fs::copy_file(files.paml, folder.file(kRunAlignment), error);
+        if (error) return fail("cannot copy " + files.paml + ": " + error.message());
         const std::string runControl = CodemlControlText(
             ControlValuesFor(options_.settings, kind, kRunAlignment, kRunTree, kRunResult));
-        if (!WriteScratch(folder.file(kRunAlignment), paml) || !WriteScratch(folder.file(kRunTree), treeText_) ||
-            !WriteScratch(folder.file(kRunControl), runControl))
+        if (!WriteScratch(folder.file(kRunTree), treeText_) || !WriteScratch(folder.file(kRunControl), runControl))
             return fail("cannot write in " + folder.path());
 
         ProcessRequest request;
@@ -228,30 +181,18 @@ private:
         const ProcessResult run = RunProcess(
             request,
             [this](std::string_view chunk) {
-                report([this, text = std::string(chunk)] { reporter_.log(text); });
+                reporter_.log(std::string(chunk));
                 return false;
             },
-            reporter_.cancelToken(), [this] { outputs_.Collect(); });
+            reporter_.cancelToken());
         if (run.end == ProcessEnd::Cancelled || reporter_.cancelled()) return RunEnd::Cancelled;
 
         if (CodemlResultReader(folder.file(kRunResult)).LogLikelihood().empty())
             return fail("codeml gave no log-likelihood (" + DescribeProcessEnd(run) + "); see its output above");
         fs::rename(folder.file(kRunResult), result, error);
         if (error) return fail("cannot move the result to " + result + ": " + error.message());
-        // The marker lets a later batch skip the run; it takes its name once it is on the disk.
-        auto out = WrittenWhole(marker, markerText);
-        if (!out) return fail("cannot write " + marker);
-        markers_.insert(marker);
-        outputs_.Place(std::move(out), [logFailure, marker](bool placed) {
-            if (!placed) logFailure("cannot write " + marker);
-        });
+        if (!WriteWhole(marker, markerText)) return fail("cannot write " + marker);
         return RunEnd::Done;
-    }
-
-    void countFailure(RunState& state) {
-        if (state.failed) return;
-        state.failed = true;
-        ++result_.failedRuns;
     }
 
     std::string row(const InputFiles& files, bool prepared, bool likelihoodRatio) const {
@@ -271,8 +212,6 @@ private:
     std::string treeText_;
     std::string treeFingerprint_;
     CodemlBatchResult result_;
-    std::unordered_set<std::string> markers_;  // placed by this batch, maybe not yet in place
-    OrderedOutputs outputs_;                   // last: finished while everything above is still there
 };
 
 }  // namespace
