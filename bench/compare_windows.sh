@@ -49,6 +49,11 @@ gui_seconds() {
 }
 
 filter_pages=(ids keyword codon gap length)
+# A tool's run function and its window over the same gene files ($at, $clean: the size in hand).
+run_and_window() {  # LABEL MODE RUN_ARGS WINDOW_ARGS
+    bench_add "$1 run function$at" "$clean" "$bench $2-run $3"
+    window_add "$1 window$at" "$clean" "$bench $2-window $4"
+}
 for n in "${gene_sizes[@]}"; do
     genes=$work/genes$n
     "$bench" genes "$genes" "$n" 50
@@ -58,25 +63,14 @@ for n in "${gene_sizes[@]}"; do
     clean="rm -f $genes/*.*.fasta ${genes}_*.fasta $work/merged.fasta"
     if wants dna2aa; then
         bench_add "cat$at" "" "cat $genes/*.fas >/dev/null"
-        bench_add "DNA2AA run function$at" "$clean" "$bench dna2aa-run $genes"
-        window_add "DNA2AA window$at" "$clean" "$bench dna2aa-window $genes"
+        run_and_window "DNA2AA" dna2aa "$genes" "$genes"
     fi
-    if wants getorf; then
-        bench_add "GetORF run function$at" "$clean" "$bench getorf-run $genes"
-        window_add "GetORF window$at" "$clean" "$bench getorf-window $genes"
-    fi
-    if wants sort; then
-        bench_add "Sort run function$at" "$clean" "$bench sort-run $genes"
-        window_add "Sort window$at" "$clean" "$bench sort-window $genes"
-    fi
-    if wants merge; then
-        bench_add "Merge run function$at" "$clean" "$bench merge-run $genes $work/merged.fasta"
-        window_add "Merge window$at" "$clean" "$bench merge-window $genes"
-    fi
+    wants getorf && run_and_window "GetORF" getorf "$genes" "$genes"
+    wants sort && run_and_window "Sort" sort "$genes" "$genes"
+    wants merge && run_and_window "Merge" merge "$genes $work/merged.fasta" "$genes"
     if wants filter; then
         for page in "${filter_pages[@]}"; do
-            bench_add "Filter $page run function$at" "$clean" "$bench filter-run $page $genes"
-            window_add "Filter $page window$at" "$clean" "$bench filter-window $page $genes"
+            run_and_window "Filter $page" filter "$page $genes" "$page $genes"
         done
     fi
 done
