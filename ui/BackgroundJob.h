@@ -17,7 +17,8 @@
 // Runs one Qt-free function on a worker thread: the one road from a run to its window. What the
 // function reports, its result and its end reach the handlers on the GUI thread in the order they
 // were sent, a batch at a time, at most every kDeliveryMilliseconds while reports keep coming (a run
-// over thousands of files then changes its window some forty times a second, not once per file).
+// over thousands of files then changes its window some twenty times a second, not once per file: each
+// change repaints, and more often took a run of short external programs several percent longer).
 // Within a batch, up to a warning, a result or the end (which nothing overtakes), only the last
 // current item, status text, progress step and detail count, and the log texts arrive joined in one
 // call (nothing is lost). Destroying the job cancels the function cooperatively and waits for it, so
@@ -93,7 +94,7 @@ private:
     QElapsedTimer sinceDrain_;  // GUI thread only
 
 public:
-    static constexpr int kDeliveryMilliseconds = 25;
+    static constexpr int kDeliveryMilliseconds = 50;
 };
 
 template <class WorkFn, class OnResult>
