@@ -9,6 +9,7 @@
 
 #include "batch/filter/FilterWindow.h"
 #include "support/GuiTestSupport.h"
+#include "support/ToolWindowFixture.h"
 #include "ui/DialogService.h"
 #include "ui/Units.h"
 
@@ -19,17 +20,8 @@ inline QString WithoutTimes(QString log) {
 
 // One Filter window, a program folder and a data folder of the test's own, and the units the tests
 // reach for.
-class FilterWindowFixture : public ::testing::Test {
+class FilterWindowFixture : public ToolWindowFixture<FilterWindow> {
 protected:
-    void SetUp() override { window = std::make_unique<FilterWindow>(nullptr); }
-
-    template <class T>
-    T* unit(const char* name) const {
-        T* found = Unit<T>(window.get(), name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QListWidget* list() const { return unit<QListWidget>("选择列表框1"); }
     QStringList listed() const {
         QStringList paths;
         for (int row = 0; row < list()->count(); ++row) paths << list()->item(row)->text();
@@ -43,9 +35,4 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return dialogs->messages.size() > before; }));
     }
     QString log(const char* name) const { return WithoutTimes(unit<QPlainTextEdit>(name)->toPlainText()); }
-
-    TestProgramFolder program;
-    ScopedDialogStub dialogs;
-    TempFolder data;
-    std::unique_ptr<FilterWindow> window;
 };

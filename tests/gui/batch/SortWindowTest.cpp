@@ -15,32 +15,20 @@
 #include "batch/sort/SortWindow.h"
 #include "editor/LineNumberGutter.h"
 #include "support/GuiTestSupport.h"
+#include "support/ToolWindowFixture.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
 #include "ui/WindowRegistry.h"
 
 namespace {
-class SortWindowTest : public ::testing::Test {
+class SortWindowTest : public ToolWindowFixture<SortWindow> {
 protected:
-    void SetUp() override { window = std::make_unique<SortWindow>(nullptr); }
-    template <class T>
-    T* unit(const char* name) const {
-        T* found = Unit<T>(window.get(), name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QListWidget* list() const { return unit<QListWidget>("选择列表框1"); }
     QPlainTextEdit* names() const { return unit<QPlainTextEdit>("编辑框1"); }
     QPlainTextEdit* idList() const { return unit<QPlainTextEdit>("编辑框_Sort_User_IDs"); }
     QPushButton* show() const { return unit<QPushButton>("按钮sort_showID"); }
     QString newIdCaption() const { return unit<QLabel>("标签3")->text(); }
     QString newId() const { return unit<QLineEdit>("编辑框_sep1")->text(); }
-
-    TestProgramFolder program;
-    ScopedDialogStub dialogs;
-    TempFolder data;
-    std::unique_ptr<SortWindow> window;
 };
 }  // namespace
 
