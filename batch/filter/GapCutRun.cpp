@@ -134,31 +134,63 @@ std::string GapCutOutputPath(const std::string& input, GapRegion region) {
 
 float GapThresholdFromText(const std::string& text) { return text.empty() ? 0.25f : LeadingSingle(text); }
 
-GapCutOutcome CutGapColumnsAll(const std::string& input, const std::string& output, float threshold, GapCutMode mode,
-                               const CancelToken* cancel) {
+namespace {
+
+// The columns a cut takes out: every one over the threshold, or only the runs of such columns at
+// either end. Both walks stay inside the first record's columns, so even a threshold below 0 ends them.
+std::vector<bool> ColumnsToRemove(const std::vector<GapRecord>& records, float threshold, GapRegion region) {
+    const std::size_t columns = records.front().residues.size();
+    const ColumnJudge judge(records, columns, threshold);
+    std::vector<bool> removed(columns, false);
+    if (region == GapRegion::AllColumns) {
+        for (std::size_t c = 0; c < columns; ++c) removed[c] = judge.OverThreshold(c);
+    } else {
+        for (std::size_t c = 0; c < columns && judge.OverThreshold(c); ++c) removed[c] = true;
+        for (std::size_t c = columns; c > 0 && judge.OverThreshold(c - 1); --c) removed[c - 1] = true;
+    }
+    return removed;
+}
+
+// Writes 'N' for the gaps a cut replaces: every one, or only the runs at either end of each record
+// (within the first record's columns); returns how many it replaced.
+long long ReplaceGaps(std::vector<GapRecord>& records, GapRegion region) {
+    long long replaced = 0;
+    const std::size_t columns = records.front().residues.size();
+    for (GapRecord& record : records) {
+        std::string& residues = record.residues;
+        if (region == GapRegion::AllColumns) {
+            for (char& letter : residues)
+                if (letter == kGap) {
+                    letter = 'N';
+                    ++replaced;
+                }
+            continue;
+        }
+        const std::size_t end = std::min(columns, residues.size());
+        std::size_t left = 0;
+        for (; left < end && residues[left] == kGap; ++left) residues[left] = 'N';
+        replaced += static_cast<long long>(left);
+        for (std::size_t right = end; right > left && residues[right - 1] == kGap; --right) {
+            residues[right - 1] = 'N';
+            ++replaced;
+        }
+    }
+    return replaced;
+}
+
+GapCutOutcome CutGapColumnsIn(const std::string& input, const std::string& output, float threshold, GapCutMode mode,
+                              GapRegion region, const CancelToken* cancel) {
     std::vector<GapRecord> records;
     if (auto failed = Prepare(input, records)) return *failed;
     GapCutOutcome outcome;
     outcome.records = static_cast<long long>(records.size());
     outcome.columns = static_cast<long long>(records.front().residues.size());
-
     if (Removes(mode)) {
-        const std::size_t columns = records.front().residues.size();
-        const ColumnJudge judge(records, columns, threshold);
-        std::vector<bool> removed(columns, false);
-        for (std::size_t c = 0; c < columns; ++c) removed[c] = judge.OverThreshold(c);
+        const std::vector<bool> removed = ColumnsToRemove(records, threshold, region);
         RemoveColumns(records, removed);
         outcome.removedColumns = CountMarked(removed);
     }
-    if (Replaces(mode)) {
-        for (GapRecord& record : records) {
-            for (char& letter : record.residues)
-                if (letter == kGap) {
-                    letter = 'N';
-                    ++outcome.replacedGaps;
-                }
-        }
-    }
+    if (Replaces(mode)) outcome.replacedGaps = ReplaceGaps(records, region);
     if (Cancelled(cancel)) {
         outcome.status = GapCutStatus::Cancelled;
         return outcome;
@@ -166,43 +198,16 @@ GapCutOutcome CutGapColumnsAll(const std::string& input, const std::string& outp
     return Write(records, output, outcome, cancel);
 }
 
+}  // namespace
+
+GapCutOutcome CutGapColumnsAll(const std::string& input, const std::string& output, float threshold, GapCutMode mode,
+                               const CancelToken* cancel) {
+    return CutGapColumnsIn(input, output, threshold, mode, GapRegion::AllColumns, cancel);
+}
+
 GapCutOutcome CutGapColumnsAtEnds(const std::string& input, const std::string& output, float threshold,
                                   GapCutMode mode, const CancelToken* cancel) {
-    std::vector<GapRecord> records;
-    if (auto failed = Prepare(input, records)) return *failed;
-    GapCutOutcome outcome;
-    outcome.records = static_cast<long long>(records.size());
-    outcome.columns = static_cast<long long>(records.front().residues.size());
-
-    if (Removes(mode)) {
-        const std::size_t columns = records.front().residues.size();
-        const ColumnJudge judge(records, columns, threshold);
-        std::vector<bool> removed(columns, false);
-        // Both walks stay inside the first record's columns, so even a threshold below 0 ends them.
-        for (std::size_t c = 0; c < columns && judge.OverThreshold(c); ++c) removed[c] = true;
-        for (std::size_t c = columns; c > 0 && judge.OverThreshold(c - 1); --c) removed[c - 1] = true;
-        RemoveColumns(records, removed);
-        outcome.removedColumns = CountMarked(removed);
-    }
-    if (Replaces(mode)) {
-        const std::size_t columns = records.front().residues.size();
-        for (GapRecord& record : records) {
-            std::string& residues = record.residues;
-            const std::size_t end = std::min(columns, residues.size());
-            std::size_t left = 0;
-            for (; left < end && residues[left] == kGap; ++left) residues[left] = 'N';
-            outcome.replacedGaps += static_cast<long long>(left);
-            for (std::size_t right = end; right > left && residues[right - 1] == kGap; --right) {
-                residues[right - 1] = 'N';
-                ++outcome.replacedGaps;
-            }
-        }
-    }
-    if (Cancelled(cancel)) {
-        outcome.status = GapCutStatus::Cancelled;
-        return outcome;
-    }
-    return Write(records, output, outcome, cancel);
+    return CutGapColumnsIn(input, output, threshold, mode, GapRegion::Ends, cancel);
 }
 
 bool CutGapColumns(const GapCutOptions& options, RunReporter& reporter) {
@@ -213,10 +218,8 @@ bool CutGapColumns(const GapCutOptions& options, RunReporter& reporter) {
         reporter.currentItem(item.index);
         reporter.log(TimestampText() + ": " + item.path + "\r\n");
         const std::string output = GapCutOutputPath(item.path, options.region);
-        const GapCutOutcome outcome =
-            options.region == GapRegion::AllColumns
-                ? CutGapColumnsAll(item.path, output, options.threshold, options.mode, reporter.cancelToken())
-                : CutGapColumnsAtEnds(item.path, output, options.threshold, options.mode, reporter.cancelToken());
+        const GapCutOutcome outcome = CutGapColumnsIn(item.path, output, options.threshold, options.mode,
+                                                      options.region, reporter.cancelToken());
         if (outcome.status == GapCutStatus::Cancelled) return false;
         if (outcome.status == GapCutStatus::Written) reporter.outputAdded(output);
         else ReportFailure(outcome, item.path, output, reporter);
