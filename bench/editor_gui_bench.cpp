@@ -19,18 +19,17 @@
 #include "bench/BenchRandom.h"
 #include "editor/EditorWindow.h"
 #include "model/HugePages.h"
+#include "model/ScratchFolder.h"
 #include "model/TextFileWriter.h"
 #include "ui/ProgramValues.h"
 
 namespace {
 constexpr std::size_t kFileBytes = 30'000'000;
 
+// The bench's files, removed at exit.
 std::string Folder() {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvidane-editor-bench-XXXXXX").string();
-        return std::string(mkdtemp(pattern.data()));
-    }();
-    return folder;
+    static const ScratchFolder folder("", "corvidane-editor-bench");
+    return folder.path();
 }
 
 std::string Letters(BenchRandom& random, std::size_t count) {
@@ -115,6 +114,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(Folder());
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "batch/filter/FilterLists.h"
 #include "batch/filter/IdListRun.h"
 #include "model/FastaStreamScanner.h"
+#include "model/ScratchFolder.h"
 
 namespace {
 
@@ -76,24 +77,17 @@ public:
         return input;
     }
     const std::string& fasta() const { return fasta_; }
-    std::string output(const std::string& name) const { return folder_ + "/" + name; }
+    std::string output(const std::string& name) const { return folder_.file(name); }
     // Every records / names-th record name, so the names lie all over the file.
     const std::vector<std::string>& names() const { return names_; }
 
-    ~BenchInput() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
 private:
     BenchInput() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvidane-bench-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
-        fasta_ = folder_ + "/input.fasta";
+        fasta_ = folder_.file("input.fasta");
         const long long records = generateFasta(fasta_, kBenchBytes, kBenchRecordBases);
         for (long long i = 1; i <= kBenchNames; ++i) names_.push_back("seq" + std::to_string(i * records / kBenchNames));
     }
-    std::string folder_;
+    ScratchFolder folder_{"", "corvidane-bench"};
     std::string fasta_;
     std::vector<std::string> names_;
 };

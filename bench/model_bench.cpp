@@ -24,6 +24,7 @@
 #include <sys/resource.h>
 
 #include "batch/sort/SortRun.h"
+#include "model/ScratchFolder.h"
 #include "model/SequenceSetTransform.h"
 #include "model/SequenceSet.h"
 #include "model/TextFileWriter.h"
@@ -84,23 +85,16 @@ public:
         return input;
     }
     const std::string& fasta() const { return fasta_; }
-    std::string output(const std::string& name) const { return folder_ + "/" + name; }
+    std::string output(const std::string& name) const { return folder_.file(name); }
     long long fastaBytes() const { return static_cast<long long>(std::filesystem::file_size(fasta_)); }
-
-    ~BenchInput() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
 
 private:
     BenchInput() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvidane-bench-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
-        fasta_ = folder_ + "/input.fasta";
-        std::fprintf(stderr, "generating %lld bytes of FASTA in %s\n", g_fastaBytes, folder_.c_str());
+        fasta_ = folder_.file("input.fasta");
+        std::fprintf(stderr, "generating %lld bytes of FASTA in %s\n", g_fastaBytes, folder_.path().c_str());
         if (!generateFasta(fasta_, g_fastaBytes)) std::fprintf(stderr, "cannot write %s\n", fasta_.c_str());
     }
-    std::string folder_;
+    ScratchFolder folder_{"", "corvidane-bench"};
     std::string fasta_;
 };
 

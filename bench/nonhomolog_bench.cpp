@@ -29,6 +29,7 @@
 #include "batch/filter/NonHomologRun.h"
 #include "model/ProcessRunner.h"
 #include "model/ProgramFolder.h"
+#include "model/ScratchFolder.h"
 
 namespace {
 
@@ -64,8 +65,6 @@ double CpuSeconds(int who) {
 class Bench {
 public:
     Bench() {
-        std::string pattern = (fs::temp_directory_path() / "corvidane-nonhomolog-bench-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
         fs::create_directories(root_ + "/program/tools");
         fs::create_symlink("/usr/bin/muscle3", root_ + "/program/tools/muscle");
         SetProgramFolder(root_ + "/program");
@@ -85,11 +84,6 @@ public:
             queries_.push_back(dna);
         }
     }
-    ~Bench() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
     NonHomologOptions Options() const {
         NonHomologOptions options;
         options.items = {{0, root_ + "/genes.fas"}};
@@ -124,7 +118,8 @@ private:
         return path;
     }
 
-    std::string root_;
+    ScratchFolder folder_{"", "corvidane-nonhomolog-bench"};
+    const std::string root_ = folder_.path();
     std::string reference_;
     std::vector<std::string> pairFiles_;
     std::vector<std::string> queries_;

@@ -14,26 +14,11 @@
 #include <fstream>
 #include <string>
 
+#include "model/ScratchFolder.h"
 #include "model/SequenceSet.h"
 #include "model/TextFileWriter.h"
 
 namespace {
-
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvidane-small-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 std::string GeneFileText() {
     std::string text;
@@ -44,8 +29,8 @@ std::string GeneFileText() {
     return text;
 }
 
-const Folder& BenchFolder() {
-    static const Folder folder;
+const ScratchFolder& BenchFolder() {
+    static const ScratchFolder folder("", "corvidane-small");
     static const bool written = [] {
         std::ofstream(folder.file("gene.fas"), std::ios::binary) << GeneFileText();
         return true;

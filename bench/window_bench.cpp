@@ -82,6 +82,7 @@
 #include "model/FileHelpers.h"
 #include "model/ProgramFolder.h"
 #include "model/SequenceSet.h"
+#include "model/ScratchFolder.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -94,22 +95,9 @@ BatchItems ItemsOf(const std::string& folder) {
     return items;
 }
 
-// A private work folder for the aligners, removed at exit.
-class WorkFolder {
-public:
-    WorkFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvidane-window-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~WorkFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+// Prefix of the private work folder of a run (aligners' and other external programs' files),
+// removed when the run ends.
+constexpr const char* kWorkFolderPrefix = "corvidane-window-bench";
 
 // Answers every dialog at once and keeps the titles of the message boxes.
 class AnsweringDialogs : public DialogService {
@@ -174,7 +162,7 @@ int Dna2AaWindowRun(const std::string& folder) {
 }
 
 int AlignWindowRun(const std::string& folder) {
-    const WorkFolder work;
+    const ScratchFolder work("", kWorkFolderPrefix);
     g_TempFolder = work.path() + "/";
     g_AlignMode = 9;
     AlignWindow window(nullptr);
@@ -183,7 +171,7 @@ int AlignWindowRun(const std::string& folder) {
 }
 
 int Cmp2SeqWindowRun(const std::string& folder) {
-    const WorkFolder work;
+    const ScratchFolder work("", kWorkFolderPrefix);
     g_TempFolder = work.path() + "/";
     Cmp2SeqWindow window(nullptr);
     Unit<QAbstractButton>(&window, "选择框1")->setChecked(false);  // not aligned: align each pair first
@@ -240,7 +228,7 @@ int Dna2AaRunAlone(const std::string& folder) {
 }
 
 int AlignRunAlone(const std::string& folder) {
-    const WorkFolder work;
+    const ScratchFolder work("", kWorkFolderPrefix);
     AlignFilesOptions options;
     options.items = ItemsOf(folder);
     options.aligner = Aligner::Muscle;
@@ -396,7 +384,7 @@ int PrimerRunAlone(const std::string& folder, const std::string& work) {
 }
 
 int Cmp2SeqRunAlone(const std::string& folder) {
-    const WorkFolder work;
+    const ScratchFolder work("", kWorkFolderPrefix);
     Cmp2SeqOptions options;
     options.items = ItemsOf(folder);
     options.alignFirst = true;
