@@ -1,5 +1,5 @@
 # make run: install what is missing, build (Release) and start Corvidane.
-# make test: install what is missing, build and run every test through ctest.
+# make test: install what is missing, build (the benchmark programs too) and run every test through ctest.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
@@ -19,7 +19,9 @@ build: setup
 run: build
 	$(BUILD)/corvidane/corvidane
 
+# The benchmark programs are compiled too, so that they never fall behind the code they time.
 test: build
+	@cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
