@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -29,10 +31,19 @@ ProcessRequest Script(const std::string& script, std::vector<std::string> argume
     return request;
 }
 
-// 'R', 'S', 'Z' ... from /proc; '\0' when no such process exists (not even as a zombie).
+// 'R', 'S', 'Z' ... from /proc; '\0' when no such process exists (not even as a zombie). Read with
+// read(2): a process reaped between the open and the read fails the read with ESRCH, on which a
+// stream would throw.
 char ProcessState(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::string text;
+    const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char buffer[512];
+        ssize_t got = 0;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+        ::close(fd);
+        if (got < 0) text.clear();
+    }
     const auto close = text.rfind(')');
     return close == std::string::npos || close + 2 >= text.size() ? '\0' : text[close + 2];
 }
