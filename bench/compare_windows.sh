@@ -6,8 +6,8 @@
 #   Filter pages that need no external program (name list, keywords, codon positions, gap columns,
 #   length) over the same files: the window and the run function;
 #   Align with MUSCLE over small files: the window, the run function, a shell loop of muscle3;
-#   Cmp2Seq aligning each pair first (DNA, MUSCLE) over two-record files: the window and a shell loop
-#   of muscle3 over the same files.
+#   Cmp2Seq aligning each pair first (DNA, MUSCLE) over two-record files: the window, the run function
+#   and a shell loop of muscle3 over the same files.
 # Each size of a list is a folder of its own; all sizes run in the same interleaved rounds, and a tool
 # measured at two sizes or more also prints how its time per file grows from the first size. Each window
 # line also gives how long the window's own (GUI) thread worked during the run (median).
@@ -90,7 +90,8 @@ for n in "${align_sizes[@]}"; do
         "$bench" pairs "$pairs" "$n"
         bench_add "muscle3 loop over pairs$at" "rm -f $pairloop/* $pairs/*.2align.fas" \
             "for f in $pairs/*.fas; do muscle3 -in \"\$f\" -out \"$pairloop/\${f##*/}\" 2>/dev/null; done"
-        # The window writes each aligned pair beside its file as .2align.fas, which a later drop would tick.
+        # The run writes each aligned pair beside its file as .2align.fas, which a later drop would tick.
+        bench_add "Cmp2Seq run function (align first)$at" "rm -f $pairs/*.2align.fas" "$bench cmp2seq-run $pairs"
         window_add "Cmp2Seq window (align first)$at" "rm -f $pairs/*.2align.fas" \
             "$bench cmp2seq-window $pairs"
     fi
@@ -138,6 +139,8 @@ for n in "${align_sizes[@]}"; do
     fi
     if wants cmp2seq; then
         echo "Cmp2Seq @$n: window / muscle3 loop = $(bench_ratio "Cmp2Seq window (align first) @$n" "muscle3 loop over pairs @$n")"
-        echo "Cmp2Seq @$n: our own time per run  = $(own_ms "Cmp2Seq window (align first) @$n" "muscle3 loop over pairs @$n" "$n") ms  (goal < 2)"
+        echo "Cmp2Seq @$n: window / run function = $(bench_ratio "Cmp2Seq window (align first) @$n" "Cmp2Seq run function (align first) @$n")"
+        echo "Cmp2Seq @$n: our own time per run  = $(own_ms "Cmp2Seq window (align first) @$n" "muscle3 loop over pairs @$n" "$n") ms through the window, $(own_ms "Cmp2Seq run function (align first) @$n" "muscle3 loop over pairs @$n" "$n") ms in the run function  (goal < 2)"
+        echo "Cmp2Seq @$n: window's own thread   = $(gui_seconds "Cmp2Seq window (align first) @$n") s"
     fi
 done
