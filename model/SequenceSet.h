@@ -46,8 +46,6 @@ public:
     // PAML sequential file: count TAB length of record 1 CR LF, then per record the name part and the
     // residues, each followed by CR LF. A set without records writes the header "0" TAB "0".
     bool SavePaml(const std::string& path, int namePart = 0) const;
-    // The text SavePaml writes.
-    std::string PamlText(int namePart = 0) const;
 
     // The whole set as FASTA text with whole names, CR LF line ends.
     std::string ToFastaText() const;

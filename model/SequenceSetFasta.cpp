@@ -413,18 +413,13 @@ bool SequenceSet::SaveFasta(const std::string& path, int namePart) const {
 
 bool SequenceSet::SavePaml(const std::string& path, int namePart) const {
     TextFileWriter out(path);
-    out.Write(PamlText(namePart));
-    return out.Close();
-}
-
-std::string SequenceSet::PamlText(int namePart) const {
     const long long columns = records_.empty() ? 0 : records_.front().sequence.Length();
-    std::string text = std::to_string(records_.size()) + "\t" + std::to_string(columns) + "\r\n";
+    out.WriteLine(std::to_string(records_.size()) + "\t" + std::to_string(columns));
     for (const SequenceRecord& record : records_) {
-        text.append(record.name.PartView(namePart)).append("\r\n");
-        text.append(record.sequence.Residues()).append("\r\n");
+        out.WriteLine(record.name.PartView(namePart));
+        out.WriteLine(record.sequence.Residues());
     }
-    return text;
+    return out.Close();
 }
 
 std::string SequenceSet::ToFastaText() const {

@@ -5,11 +5,11 @@
 
 namespace {
 
-// Removes blanks (and with lineEnds CR and LF) in one pass. A full-width blank is recognised in the
-// text as it is left, so one that the removal of other bytes joins together (E3 80 [E3 80 80] 80, or
-// E3 CR LF 80 80) goes as well: no blank is left, whatever the bytes around it.
-bool removable(unsigned char c, bool lineEnds) {
-    return (c == ' ') | (c == 0xE3) | (lineEnds & ((c == '\r') | (c == '\n')));
+// 1 for a byte that cleaning may remove (a blank, the first byte of a full-width blank, and with
+// lineEnds 1 a line end), else 0. Spelled with bitwise operators on bytes, so that a loop over it is
+// turned into vector compares.
+unsigned char removable(unsigned char c, unsigned char lineEnds) {
+    return static_cast<unsigned char>((c == ' ') | (c == 0xE3) | (lineEnds & ((c == '\r') | (c == '\n'))));
 }
 
 // Where the first byte that cleaning may remove stands (a blank, the first byte of a full-width blank,
@@ -21,16 +21,16 @@ size_t firstRemovable(const char* text, size_t size, bool lineEnds) {
     size_t at = 0;
     for (; at + kChunk <= size; at += kChunk) {
         unsigned char any = 0;  // a byte, not a bool, or the loop is not vectorised
-        for (size_t i = 0; i < kChunk; ++i) {
-            const auto c = static_cast<unsigned char>(text[at + i]);
-            any |= (c == ' ') | (c == 0xE3) | (ends & ((c == '\r') | (c == '\n')));
-        }
+        for (size_t i = 0; i < kChunk; ++i) any |= removable(static_cast<unsigned char>(text[at + i]), ends);
         if (any) break;
     }
-    while (at < size && !removable(static_cast<unsigned char>(text[at]), lineEnds)) ++at;
+    while (at < size && !removable(static_cast<unsigned char>(text[at]), ends)) ++at;
     return at;
 }
 
+// Removes blanks (and with lineEnds CR and LF) in one pass. A full-width blank is recognised in the
+// text as it is left, so one that the removal of other bytes joins together (E3 80 [E3 80 80] 80, or
+// E3 CR LF 80 80) goes as well: no blank is left, whatever the bytes around it.
 void removeBlankBytes(std::string& text, bool lineEnds) {
     size_t out = firstRemovable(text.data(), text.size(), lineEnds);
     if (out == text.size()) return;

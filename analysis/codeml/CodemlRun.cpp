@@ -31,15 +31,11 @@ std::string InFolder(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-bool WriteWhole(const std::string& path, const std::string& text) {
-    TextFileWriter out(path, TextFileWriter::Target::WholeOrNothing);
-    out.Write(text);
-    return out.Close();
-}
-
-// A file of the run's own folder, read only by the codeml it starts: no trip to the disk.
-bool WriteScratch(const std::string& path, const std::string& text) {
-    TextFileWriter out(path, TextFileWriter::Target::InPlace);
+// A kept file goes whole or not at all; a file of the run's own folder, read only by the codeml it
+// starts, is written in place with no trip to the disk.
+bool WriteText(const std::string& path, const std::string& text,
+               TextFileWriter::Target target = TextFileWriter::Target::WholeOrNothing) {
+    TextFileWriter out(path, target);
     out.Write(text);
     return out.Close();
 }
@@ -72,7 +68,7 @@ public:
         treeText_ = treeText;
         std::error_code error;
         fs::create_directories(workFolder, error);
-        if (!WriteWhole(treeFile_, treeText))
+        if (!WriteText(treeFile_, treeText))
             reporter_.fileFailed(treeFile_, "cannot write the tree file");
 
         const bool likelihoodRatio = options_.settings.model == 2;
@@ -162,7 +158,7 @@ private:
             reporter_.log(TimestampText() + ": Error: " + files.input + label + ": " + why + "\r\n");
             return RunEnd::Failed;
         };
-        if (!WriteWhole(control, controlText)) return fail("cannot write " + control);
+        if (!WriteText(control, controlText)) return fail("cannot write " + control);
         if (access(options_.program.c_str(), X_OK) != 0) return fail("there is no codeml at " + options_.program);
 
         ScratchFolder folder(workFolder, "codeml-run");
@@ -171,7 +167,9 @@ private:
         if (error) return fail("cannot copy " + files.paml + ": " + error.message());
         const std::string runControl = CodemlControlText(
             ControlValuesFor(options_.settings, kind, kRunAlignment, kRunTree, kRunResult));
-        if (!WriteScratch(folder.file(kRunTree), treeText_) || !WriteScratch(folder.file(kRunControl), runControl))
+        constexpr auto kScratch = TextFileWriter::Target::InPlace;
+        if (!WriteText(folder.file(kRunTree), treeText_, kScratch) ||
+            !WriteText(folder.file(kRunControl), runControl, kScratch))
             return fail("cannot write in " + folder.path());
 
         ProcessRequest request;
@@ -191,7 +189,7 @@ private:
             return fail("codeml gave no log-likelihood (" + DescribeProcessEnd(run) + "); see its output above");
         fs::rename(folder.file(kRunResult), result, error);
         if (error) return fail("cannot move the result to " + result + ": " + error.message());
-        if (!WriteWhole(marker, markerText)) return fail("cannot write " + marker);
+        if (!WriteText(marker, markerText)) return fail("cannot write " + marker);
         return RunEnd::Done;
     }
 

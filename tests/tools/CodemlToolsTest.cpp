@@ -138,8 +138,7 @@ TEST_F(CodemlTools, SameFileNameInTwoFoldersGetsOwnRows) {
     EXPECT_NE(row1, row2);
     EXPECT_EQ(row2, LikelihoodRatioRow("gene one.fas", CodemlResultReader(work + "gene one.1.mlc"),
                                        CodemlResultReader(work + "gene one.2.mlc")));
-    // Work files are put in place behind the runs; the log still shows each run's start line followed
-    // by its own codeml output, run after run.
+    // The log shows each run's start line followed by its own codeml output, run after run.
     size_t at = 0;
     for (int run = 0; run < 4; ++run) {
         const std::string start =
