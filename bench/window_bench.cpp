@@ -30,7 +30,7 @@
 //   window_bench filter-run PAGE DIR        that page's run function alone over DIR's .fas files
 //                                           PAGE: ids (extract by a name list), keyword (two keywords,
 //                                           a file each), codon (all three positions), gap (defaults),
-//                                           length (at least 1,000 bases)
+//                                           length (1,000 to 5,000 bases)
 //
 // The window modes print how long filling the list and the run took (seconds) on standard error;
 // bench/compare_windows.sh times whole processes with hyperfine and prints the ratios. Outputs of an
@@ -81,8 +81,8 @@
 #include "bench/BenchFiles.h"
 #include "model/FileHelpers.h"
 #include "model/ProgramFolder.h"
-#include "model/SequenceSet.h"
 #include "model/ScratchFolder.h"
+#include "model/SequenceSet.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -244,6 +244,7 @@ int AlignRunAlone(const std::string& folder) {
 constexpr const char* kFilterIds = "species3\r\nspecies17\r\nspecies42\r\n";
 constexpr const char* kFilterKeywords = "species1\r\nspecies2\r\n";
 constexpr long long kFilterMinimumLength = 1000;
+constexpr long long kFilterMaximumLength = 5000;
 
 int FilterWindowRun(const std::string& page, const std::string& folder) {
     FilterWindow window(nullptr);
@@ -269,6 +270,7 @@ int FilterWindowRun(const std::string& page, const std::string& folder) {
     if (page == "length") {
         show(4);
         Unit<QLineEdit>(&window, "编辑框filter_len_1")->setText(QString::number(kFilterMinimumLength));
+        Unit<QLineEdit>(&window, "编辑框filter_len_2")->setText(QString::number(kFilterMaximumLength));
         return RunWindow(window, folder, "超级按钮1");
     }
     return 2;
@@ -289,6 +291,7 @@ int FilterRunAlone(const std::string& page, const std::string& folder) {
     if (page == "length") {
         LengthFilterOptions options{ItemsOf(folder)};
         options.minimum = kFilterMinimumLength;
+        options.maximum = kFilterMaximumLength;
         return FilterByLength(options, reporter) == LengthFilterEnd::Completed ? 0 : 1;
     }
     return 2;

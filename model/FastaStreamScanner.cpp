@@ -9,140 +9,19 @@
 #include <cstring>
 #include <memory>
 
+#include "model/BlockLineReader.h"
 #include "model/Sequence.h"
 #include "model/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
 namespace {
 
-constexpr std::size_t kBlockSize = 256 * 1024;
-
 bool HoldsHeaderMark(std::string_view line) { return std::memchr(line.data(), '>', line.size()) != nullptr; }
 
 bool IsDelimiter(char c) { return c == ' ' || c == '.' || c == '|'; }
 
-// Lines of an open file by the scanner's reading rule, read in blocks. A line is a view into the
-// block and stays valid until the next call. Only the line in hand is kept, so a file of any size
-// takes one block plus its longest line.
-class LineReader {
-public:
-    LineReader(int fd, const FastaScanObserver& observer)
-        : fd_(fd), observer_(observer), capacity_(kBlockSize), data_(new char[kBlockSize]) {}
-
-    // The next line; false at the end of the input.
-    bool Next(std::string_view& line) {
-        for (;;) {
-            char* base = data_.get() + begin_;
-            const std::size_t available = end_ - begin_;
-            const auto* lf = static_cast<const char*>(std::memchr(base + lfChecked_, '\n', available - lfChecked_));
-            if (lf) {
-                line = cut(base, static_cast<std::size_t>(lf - base));
-                begin_ += static_cast<std::size_t>(lf - base) + 1;
-                lfChecked_ = 0;
-                headerMarkChecked_ = 0;
-                return true;
-            }
-            lfChecked_ = available;
-            if (!refill()) {
-                if (begin_ == end_) return false;
-                // A last line without LF still counts.
-                base = data_.get() + begin_;
-                line = cut(base, end_ - begin_);
-                begin_ = end_;
-                lfChecked_ = 0;
-                headerMarkChecked_ = 0;
-                return true;
-            }
-        }
-    }
-
-    // The next line that holds '>'; the lines before it are passed over without being split.
-    bool NextHeader(std::string_view& line) {
-        for (;;) {
-            char* base = data_.get() + begin_;
-            const std::size_t available = end_ - begin_;
-            const auto* mark = static_cast<const char*>(
-                std::memchr(base + headerMarkChecked_, '>', available - headerMarkChecked_));
-            if (mark) {
-                const auto* lf = static_cast<const char*>(memrchr(base, '\n', static_cast<std::size_t>(mark - base)));
-                const char* start = lf ? lf + 1 : base;
-                begin_ += static_cast<std::size_t>(start - base);
-                lfChecked_ = static_cast<std::size_t>(mark - start);
-                headerMarkChecked_ = 0;
-                return Next(line);
-            }
-            // Nothing here holds '>': the whole lines go, a part line stays for the next block.
-            if (const auto* lf = static_cast<const char*>(memrchr(base, '\n', available)))
-                begin_ += static_cast<std::size_t>(lf - base) + 1;
-            headerMarkChecked_ = lfChecked_ = end_ - begin_;
-            if (!refill()) return false;
-        }
-    }
-
-    bool Failed() const { return failed_; }
-    bool Cancelled() const { return cancelled_; }
-
-private:
-    static std::string_view cut(const char* start, std::size_t length) {
-        if (length > 0 && start[length - 1] == '\r') --length;
-        return {start, length};
-    }
-
-    // Reads the next block behind what is left of the current one; false when nothing more came.
-    bool refill() {
-        if (ended_) return false;
-        if (observer_.cancelled()) {
-            cancelled_ = ended_ = true;
-            return false;
-        }
-        if (begin_ > 0) {
-            std::memmove(data_.get(), data_.get() + begin_, end_ - begin_);
-            end_ -= begin_;
-            begin_ = 0;
-        }
-        if (end_ == capacity_) {  // one line longer than the block: make room for more of it
-            auto larger = std::make_unique<char[]>(capacity_ * 2);
-            std::memcpy(larger.get(), data_.get(), end_);
-            data_ = std::move(larger);
-            capacity_ *= 2;
-        }
-        ssize_t got;
-        do {
-            got = ::read(fd_, data_.get() + end_, capacity_ - end_);
-        } while (got < 0 && errno == EINTR);
-        if (got <= 0) {
-            failed_ = got < 0;
-            ended_ = true;
-            return false;
-        }
-        // A NUL or 0x1A byte ends the input.
-        char* fresh = data_.get() + end_;
-        std::size_t length = static_cast<std::size_t>(got);
-        for (const char stop : {'\0', '\x1A'}) {
-            if (const auto* at = static_cast<const char*>(std::memchr(fresh, stop, length))) {
-                length = static_cast<std::size_t>(at - fresh);
-                ended_ = true;
-            }
-        }
-        end_ += length;
-        return length > 0;
-    }
-
-    int fd_;
-    const FastaScanObserver& observer_;
-    std::size_t capacity_;
-    std::unique_ptr<char[]> data_;
-    std::size_t begin_ = 0;  // the line in hand starts here
-    std::size_t end_ = 0;
-    std::size_t lfChecked_ = 0;          // bytes from begin_ known to hold no LF
-    std::size_t headerMarkChecked_ = 0;  // bytes from begin_ known to hold no '>'
-    bool ended_ = false;
-    bool failed_ = false;
-    bool cancelled_ = false;
-};
-
-ScanOutcome Ended(const LineReader& reader, TextFileWriter& out) {
-    if (reader.Cancelled()) {
+ScanOutcome Ended(const BlockLineReader& reader, TextFileWriter& out) {
+    if (reader.Stopped()) {
         out.Discard();
         return ScanOutcome::Cancelled;
     }
@@ -289,7 +168,7 @@ ScanOutcome FastaStreamScanner::scanIds(const std::vector<std::string>& entries,
     TextFileWriter out(outputPath, TextFileWriter::Target::WholeOrNothing);
     if (!out.Ok()) return ScanOutcome::OutputUnwritable;
 
-    LineReader reader(fd_, observer);
+    BlockLineReader reader(fd_, BlockLineReader::NulByte::EndsInput, [&observer] { return observer.cancelled(); });
     std::string_view line;
     // An extraction with nothing to look for is done before it reads.
     bool more = !(index.Empty() && !remove) && reader.NextHeader(line);
@@ -340,7 +219,7 @@ ScanOutcome FastaStreamScanner::ExtractByKeyword(std::string& keyword, TextFileW
     if (matchCount) *matchCount = 0;
     if (!rewind()) return ScanOutcome::InputUnreadable;
 
-    LineReader reader(fd_, observer);
+    BlockLineReader reader(fd_, BlockLineReader::NulByte::EndsInput, [&observer] { return observer.cancelled(); });
     std::string_view line;
     bool more = reader.NextHeader(line);
     long long count = 0;
@@ -362,7 +241,7 @@ ScanOutcome FastaStreamScanner::ExtractByKeyword(std::string& keyword, TextFileW
         }
     }
     if (matchCount) *matchCount = count;
-    if (reader.Cancelled()) return ScanOutcome::Cancelled;
+    if (reader.Stopped()) return ScanOutcome::Cancelled;
     if (reader.Failed()) return ScanOutcome::InputUnreadable;
     return out.Ok() ? ScanOutcome::Written : ScanOutcome::OutputUnwritable;
 }

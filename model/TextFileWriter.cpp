@@ -88,8 +88,27 @@ void TextFileWriter::Write(std::string_view text) {
     }
     flush();
     // A long text (a chromosome's residues) goes straight to the file instead of through the buffer.
-    if (text.size() >= kBufferSize) writeAll(text.data(), text.size());
-    else buffer_ += text;
+    if (text.size() >= kBufferSize)
+        writeAll(text.data(), text.size());
+    else
+        buffer_ += text;
+}
+
+void TextFileWriter::TruncateTo(unsigned long long position) {
+    if (!Ok() || position >= Size()) return;
+    if (position >= written_) {
+        buffer_.resize(static_cast<size_t>(position - written_));
+        return;
+    }
+    buffer_.clear();
+    const auto offset = static_cast<off_t>(position);
+    if (::ftruncate(fd_, offset) != 0 || ::lseek(fd_, offset, SEEK_SET) != offset) {
+        ok_ = false;
+        return;
+    }
+    written_ = position;
+    sent_ = std::min(sent_, written_);
+    dropped_ = std::min(dropped_, written_);
 }
 
 void TextFileWriter::WriteLine(std::string_view text) {

@@ -37,6 +37,12 @@ public:
     // Stops writing: a WholeOrNothing file is removed; an InPlace file keeps what reached it so far.
     void Discard();
 
+    // Bytes written so far, the buffered ones included: a position TruncateTo can go back to.
+    unsigned long long Size() const { return written_ + buffer_.size(); }
+    // Takes back everything written after position (a record written before it was known to belong
+    // in the file). A file that cannot be cut (a pipe) fails the writer.
+    void TruncateTo(unsigned long long position);
+
     // The slow first half of closing a WholeOrNothing file: writes out, syncs and closes the
     // temporary file without giving it its name; a later Close only renames it. May run on another
     // thread than the one that then calls Close (not at the same time). True when all went well.

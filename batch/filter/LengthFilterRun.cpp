@@ -1,9 +1,14 @@
 #include "batch/filter/LengthFilterRun.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <optional>
 
 #include "model/BatchOutputPath.h"
-#include "batch/filter/FilterLineReader.h"
+#include "model/BlockLineReader.h"
 #include "model/FileHelpers.h"
 #include "model/NumberText.h"
 #include "model/SequenceSet.h"
@@ -30,67 +35,110 @@ private:
     const LengthFilterOptions& options_;
 };
 
-enum class FileFilterEnd { Written, Unreadable, Unwritable };
+enum class FileFilterEnd { Written, Unreadable, Unwritable, Cancelled };
 
-// One file through the filter; nothing appears when it could not be read or written.
-struct FileFilter {
+bool HoldsHeaderMark(std::string_view line) { return std::memchr(line.data(), '>', line.size()) != nullptr; }
+
+// One file through the filter, streamed: a record goes to the output as it is read, before it can be
+// judged, and is taken back when it is dropped, so memory holds a line, never a record, however long
+// the records. Once a record is longer than the maximum, the rest of it is passed over unsplit.
+// Nothing appears when the file could not be read or written, or the run was cancelled.
+class FileFilter {
+public:
     FileFilter(const LengthFilterOptions& options, const LengthJudge& judge, RunReporter& reporter)
-        : options(options), judge(judge), reporter(reporter) {}
+        : options_(options), judge_(judge), reporter_(reporter) {}
 
-    const LengthFilterOptions& options;
-    const LengthJudge& judge;
-    RunReporter& reporter;
-
-    long long kept = 0;
-    long long dropped = 0;
-    std::string header;
-    std::string residues;
-    bool pending = false;
-    std::string droppedLog;
-
-    void Judge(TextFileWriter& out) {
-        if (!pending) return;
-        if (judge.Keeps(static_cast<long long>(residues.size()))) {
-            ++kept;
-            out.WriteLine(header);
-            out.WriteLine(residues);
-        } else {
-            ++dropped;
-            droppedLog += header;
-            droppedLog += ',';
-            if (droppedLog.size() >= kLogPiece) FlushLog();
-        }
-        reporter.progress(kept, kept + dropped);
-    }
-
-    void FlushLog() {
-        if (droppedLog.empty()) return;
-        reporter.log(std::move(droppedLog));
-        droppedLog.clear();
-    }
+    // Whether a line holding '>' was read: by this page's own line rule a file without one holds no record.
+    bool SawHeader() const { return sawHeader_; }
 
     FileFilterEnd Run(const std::string& input, const std::string& output) {
+        // Not blocking: a FIFO would otherwise wait for a writer here, and only a regular file is read.
+        const int fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return FileFilterEnd::Unreadable;
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            return FileFilterEnd::Unreadable;
+        }
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
         TextFileWriter out(output, TextFileWriter::Target::WholeOrNothing);
-        const bool read = ReadFilterLines(input, [&](std::string_view line) {
-            if (line.find('>') != std::string_view::npos) {
-                Judge(out);
-                header.assign(line);
-                residues.clear();
-                pending = true;
-            } else if (pending) {
-                if (!options.countNonGapOnly) {
-                    residues.append(line);
-                } else {
-                    for (char letter : line)
-                        if (letter != '-') residues += letter;
+        BlockLineReader reader(fd, BlockLineReader::NulByte::EndsLine, [this] { return reporter_.cancelled(); });
+        std::string_view line;
+        bool more = reader.NextHeader(line);  // lines before the first header belong to no record
+        while (more) {
+            startRecord(line, out);
+            more = false;
+            while (!tooLong_ && reader.Next(line)) {
+                if (HoldsHeaderMark(line)) {
+                    more = true;
+                    break;
                 }
+                addResidues(line, out);
             }
-        });
-        if (read) Judge(out);
-        FlushLog();
-        if (!read) return FileFilterEnd::Unreadable;  // the writer removes the part written
+            if (tooLong_) more = reader.NextHeader(line);
+            if (reader.Failed() || reader.Stopped()) break;
+            endRecord(out);
+        }
+        ::close(fd);
+        flushLog();
+        if (reader.Stopped()) return FileFilterEnd::Cancelled;  // the writer removes the part written
+        if (reader.Failed()) return FileFilterEnd::Unreadable;
         return out.Close() ? FileFilterEnd::Written : FileFilterEnd::Unwritable;
     }
+
+private:
+    void startRecord(std::string_view header, TextFileWriter& out) {
+        sawHeader_ = true;
+        header_.assign(header);
+        length_ = 0;
+        tooLong_ = false;
+        recordStart_ = out.Size();
+        out.WriteLine(header);
+    }
+
+    void addResidues(std::string_view line, TextFileWriter& out) {
+        if (options_.countNonGapOnly) {
+            for (std::size_t gap; (gap = line.find('-')) != std::string_view::npos; line.remove_prefix(gap + 1)) {
+                out.Write(line.substr(0, gap));
+                length_ += static_cast<long long>(gap);
+            }
+        }
+        out.Write(line);
+        length_ += static_cast<long long>(line.size());
+        tooLong_ = options_.useMaximum && length_ > options_.maximum;
+    }
+
+    void endRecord(TextFileWriter& out) {
+        if (!tooLong_ && judge_.Keeps(length_)) {
+            ++kept_;
+            out.Write("\r\n");
+        } else {
+            ++dropped_;
+            out.TruncateTo(recordStart_);
+            droppedLog_ += header_;
+            droppedLog_ += ',';
+            if (droppedLog_.size() >= kLogPiece) flushLog();
+        }
+        reporter_.progress(kept_, kept_ + dropped_);
+    }
+
+    void flushLog() {
+        if (droppedLog_.empty()) return;
+        reporter_.log(std::move(droppedLog_));
+        droppedLog_.clear();
+    }
+
+    const LengthFilterOptions& options_;
+    const LengthJudge& judge_;
+    RunReporter& reporter_;
+    bool sawHeader_ = false;
+    std::string header_;                  // of the record in hand
+    long long length_ = 0;                // its residues so far
+    bool tooLong_ = false;                // longer than the maximum already
+    unsigned long long recordStart_ = 0;  // where it starts in the output
+    long long kept_ = 0;
+    long long dropped_ = 0;
+    std::string droppedLog_;
 };
 
 std::string CountText(const std::optional<long long>& value) { return value ? std::to_string(*value) : "NA"; }
@@ -113,12 +161,22 @@ LengthFilterEnd FilterByLength(const LengthFilterOptions& options, RunReporter& 
         reporter.log("\r\n" + TimestampText() + ": " + NameWithoutFolderAndExtension(item.path) + ": ");
         FileFilter filter(options, judge, reporter);
         const FileFilterEnd end = filter.Run(item.path, output);
+        if (end == FileFilterEnd::Cancelled) return LengthFilterEnd::Cancelled;
         // By this page's own line rule: no line holding '>' (its output is then empty).
-        if (end != FileFilterEnd::Unreadable && !filter.pending) reporter.fileFailed(item.path, NoFastaRecordReason);
+        if (end != FileFilterEnd::Unreadable && !filter.SawHeader())
+            reporter.fileFailed(item.path, NoFastaRecordReason);
         switch (end) {
-        case FileFilterEnd::Written: reporter.outputAdded(output); break;
-        case FileFilterEnd::Unreadable: reporter.fileFailed(item.path, "cannot read"); break;
-        case FileFilterEnd::Unwritable: reporter.fileFailed(output, "cannot write"); break;
+            case FileFilterEnd::Written:
+                reporter.outputAdded(output);
+                break;
+            case FileFilterEnd::Unreadable:
+                reporter.fileFailed(item.path, "cannot read");
+                break;
+            case FileFilterEnd::Unwritable:
+                reporter.fileFailed(output, "cannot write");
+                break;
+            case FileFilterEnd::Cancelled:
+                break;
         }
     }
     return LengthFilterEnd::Completed;

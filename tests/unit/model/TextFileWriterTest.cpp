@@ -51,6 +51,38 @@ TEST(TextFileWriter, ALargeOutputStreamedToTheDiskIsWholeAndOnlyOnClose) {
     EXPECT_EQ(entries(temp), std::set<std::string>{"big.fasta"});
 }
 
+// A writer can take back what it wrote after a position, whether that text is still buffered or
+// already in the file, and goes on writing from there.
+TEST(TextFileWriter, TakesBackTextWrittenAfterAPosition) {
+    const std::string head(3 << 20, 'H');  // past the buffer: in the file when taken back
+    struct Case {
+        const char* name;
+        std::size_t keptOfTail;  // how much of the tail written after head stays
+        std::size_t tailSize;
+    };
+    const Case cases[] = {
+        {"in the buffer", 10, 100},
+        {"in the file", 0, 5u << 20},
+        {"part of the file", 1u << 20, 5u << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        const std::string path = temp.file("out.fasta");
+        TextFileWriter out(path);
+        out.Write(head);
+        const std::string tail(c.tailSize, 'T');
+        out.Write(tail);
+        EXPECT_EQ(out.Size(), head.size() + tail.size());
+        out.TruncateTo(head.size() + c.keptOfTail);
+        EXPECT_EQ(out.Size(), head.size() + c.keptOfTail);
+        out.Write("end");
+        EXPECT_TRUE(out.Close());
+        EXPECT_TRUE(ReadBytes(path) == head + tail.substr(0, c.keptOfTail) + "end");
+        EXPECT_EQ(entries(temp), std::set<std::string>{"out.fasta"});
+    }
+}
+
 // Sync is the first half of Close: the file is complete but keeps its temporary name until Close.
 TEST(TextFileWriter, SyncedOutputTakesItsNameOnlyOnClose) {
     TempFolder temp;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "batch/filter/LengthFilterRun.h"
+#include "model/SequenceSet.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -17,6 +21,19 @@ std::string WithoutTimes(const std::string& log) {
 }
 
 std::string Letters(int count) { return std::string(static_cast<std::size_t>(count), 'A'); }
+
+// Whether the log holds a file-failure line for path, whatever its reason.
+bool LogsFailure(const std::string& log, const std::string& path) {
+    const std::size_t at = log.find(" " + path + "\r\n");
+    return at != std::string::npos && log.rfind(": Error: ", at) != std::string::npos &&
+           log.rfind("\r\n", at) < log.rfind(": Error: ", at);
+}
+
+std::set<std::string> Entries(const TempFolder& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.insert(entry.path().filename());
+    return names;
+}
 
 LengthFilterOptions Bounds(bool useMinimum, bool useMaximum, bool countNonGapOnly = true) {
     LengthFilterOptions options;
@@ -94,9 +111,14 @@ TEST(LengthFilter, EachFileStartsAfreshAndUnreadableFilesGetNoOutput) {
     const std::string missing = folder.file("missing.fas");
     folder.write("missing.lenflt.fasta", ">old\r\nAAAAAA\r\n");
     std::filesystem::create_directory(folder.file("folder.fas"));
+    // Neither a FIFO without a writer nor an endless device may hold the run up.
+    const std::string pipe = folder.file("pipe.fas");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string zeros = folder.file("zeros.fas");
+    std::filesystem::create_symlink("/dev/zero", zeros);
     const std::string second = folder.write("two.fas", "AAAA\n>c\nAAAAA\n");
     LengthFilterOptions options = Bounds(true, true);
-    options.items = {{0, first}, {1, missing}, {2, folder.file("folder.fas")}, {3, second}};
+    options.items = {{0, first}, {1, missing}, {2, folder.file("folder.fas")}, {3, pipe}, {4, zeros}, {5, second}};
     RecordingReporter reporter;
     EXPECT_EQ(FilterByLength(options, reporter), LengthFilterEnd::Completed);
 
@@ -108,6 +130,100 @@ TEST(LengthFilter, EachFileStartsAfreshAndUnreadableFilesGetNoOutput) {
     const std::string log = WithoutTimes(reporter.logText);
     EXPECT_NE(log.find("TS: missing: TS: Error: cannot read " + missing), std::string::npos) << log;
     EXPECT_NE(log.find("Error: cannot read " + folder.file("folder.fas")), std::string::npos) << log;
+    EXPECT_TRUE(LogsFailure(log, pipe)) << log;
+    EXPECT_TRUE(LogsFailure(log, zeros)) << log;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("pipe.lenflt.fasta")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("zeros.lenflt.fasta")));
+}
+
+// The page reads FASTA by the line rule its specification gives it, not by the program's reader: a
+// NUL or 0x1A byte ends a line (the reader ends the text there), a byte-order mark stays in the header
+// line it starts, and any line holding '>' is a header.
+TEST(LengthFilter, ReadsByItsOwnLineRuleNotByTheProgramsReader) {
+    using namespace std::string_literals;
+    TempFolder folder;
+    const std::string input = folder.write("x.fas", "\xEF\xBB\xBF>a\r\nAC\0GT\nx>y\r\nAAAA\x1A>b\nCC\r"s);
+    LengthFilterOptions options = Bounds(true, false);
+    options.minimum = 3;
+    options.items = {{0, input}};
+    RecordingReporter reporter;
+    EXPECT_EQ(FilterByLength(options, reporter), LengthFilterEnd::Completed);
+    EXPECT_EQ(ReadBytes(folder.file("x.lenflt.fasta")), "\xEF\xBB\xBF>a\r\nACGT\r\nx>y\r\nAAAA\r\n");
+    EXPECT_EQ(WithoutTimes(reporter.logText), "\r\nTS: x: >b,");
+
+    std::vector<std::string> read;
+    ASSERT_TRUE(ReadFastaRecords(input, [&](SequenceRecord&& record) {
+        read.push_back(record.name.Text() + "=" + std::string(record.sequence.Residues()));
+        return true;
+    }));
+    EXPECT_EQ(read, std::vector<std::string>{"a=AC"});
+}
+
+// Records far longer than the output's buffer are written before they can be judged: a dropped one is
+// taken back whole, whether it turned out too long part way or too short at its end.
+TEST(LengthFilter, LongRecordsAreKeptOrTakenBackWhole) {
+    const std::string line =
+        "ACGTACGTAC"
+        "ACGTACGTAC"
+        "ACGTACGTAC"
+        "ACGTACGTAC"
+        "ACGTACGTAC"
+        "ACGTACGTAC";
+    std::string text = "intro\n>long\n";
+    std::string joined;
+    for (int i = 0; i < 50000; ++i) {  // 3,000,000 letters counted, a gap on every line
+        text += line + "-\n";
+        joined += line;
+    }
+    text += ">s\nAAAAAA\n";
+    struct Case {
+        bool useMinimum, useMaximum;
+        long long minimum, maximum;
+        bool longKept, shortKept;
+    };
+    const Case cases[] = {
+        {true, false, 5, 0, true, true},
+        {false, true, 0, 2'000'000, false, true},
+        {true, false, 4'000'000, 0, false, false},
+        {true, true, 5, 3'000'000, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.minimum) + " " + std::to_string(c.maximum));
+        TempFolder folder;
+        LengthFilterOptions options = Bounds(c.useMinimum, c.useMaximum);
+        options.minimum = c.minimum;
+        options.maximum = c.maximum;
+        options.items = {{0, folder.write("long.fas", text)}};
+        RecordingReporter reporter;
+        EXPECT_EQ(FilterByLength(options, reporter), LengthFilterEnd::Completed);
+        const std::string expected =
+            (c.longKept ? ">long\r\n" + joined + "\r\n" : "") + (c.shortKept ? ">s\r\nAAAAAA\r\n" : "");
+        EXPECT_TRUE(ReadBytes(folder.file("long.lenflt.fasta")) == expected);
+        EXPECT_EQ(WithoutTimes(reporter.logText),
+                  std::string("\r\nTS: long: ") + (c.longKept ? "" : ">long,") + (c.shortKept ? "" : ">s,"));
+        const std::pair<std::int64_t, std::int64_t> judged{c.longKept + c.shortKept, 2};
+        EXPECT_EQ(reporter.progressSteps.back(), judged);
+    }
+}
+
+// A cancel is heeded inside a file: the run stops part way and the file's old output stays as it was.
+TEST(LengthFilter, ACancelInsideAFileKeepsItsOldOutput) {
+    TempFolder folder;
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += ">r" + std::to_string(i) + "\n" + Letters(1000) + "\n";
+    const std::string input = folder.write("many.fas", text);
+    const std::string output = folder.write("many.lenflt.fasta", "old");
+    LengthFilterOptions options = Bounds(true, true);
+    options.maximum = 5000;
+    options.items = {{0, input}};
+    RecordingReporter reporter;
+    reporter.cancelAfterChecks = 3;
+    EXPECT_EQ(FilterByLength(options, reporter), LengthFilterEnd::Cancelled);
+    EXPECT_EQ(ReadBytes(output), "old");
+    EXPECT_TRUE(reporter.outputs.empty());
+    ASSERT_FALSE(reporter.progressSteps.empty());
+    EXPECT_LT(reporter.progressSteps.back().second, 4000);
+    EXPECT_EQ(Entries(folder), (std::set<std::string>{"many.fas", "many.lenflt.fasta"}));
 }
 
 TEST(LengthFilter, NoBoundWritesNothing) {
