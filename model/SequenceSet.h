@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,6 +119,10 @@ private:
 // The buffers of a record that onRecord leaves in place are reused for the next one, so a record
 // that onRecord moves away to keep may hold spare capacity.
 bool ReadFastaRecords(const std::string& path, const std::function<bool(SequenceRecord&&)>& onRecord);
+
+// The number of records ReadFastaRecords hands on, counted without keeping their residues; nothing
+// when the file cannot be read or stop, asked after each record, answers true.
+std::optional<std::size_t> CountFastaRecords(const std::string& path, const std::function<bool()>& stop = {});
 
 // Where a record's text lies in its file: from the start of its header line to the start of the
 // next header line, or to the end of the readable text.

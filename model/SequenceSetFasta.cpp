@@ -1,13 +1,14 @@
 // Reading and writing whole sets: the FASTA reading rule, the FASTA and PAML writers.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 #include "model/CancelToken.h"
 #include "model/HugePages.h"
@@ -66,6 +67,8 @@ public:
     void SetBaseOffset(size_t offset) { base_ = offset; }
     // Records go here, with their spans, instead of to the record sink.
     void SetSpanSink(const SpanSink* sink) { spanSink_ = sink; }
+    // Records are handed on with their names only, their residues passed over (for counting).
+    void SetNamesOnly() { namesOnly_ = true; }
 
     // Whether the receiver of the records asked to stop; Parse then does nothing more.
     bool Stopped() const { return stopped_; }
@@ -137,7 +140,7 @@ private:
         // A CR is cleaned away wherever it stands; one ending the piece (a CR LF line end) is left out
         // here already, so the residues of such a file need no cleaning pass that moves bytes.
         if (to > from && to[-1] == '\r') --to;
-        if (!inRecord_ || from == to) return;
+        if (!inRecord_ || from == to || namesOnly_) return;
         const size_t needed = residues_.size() + static_cast<size_t>(to - from);
         if (needed > residues_.capacity()) grow(needed, static_cast<size_t>(bufferEnd - to) + unread_);
         residues_.append(from, to);
@@ -147,6 +150,7 @@ private:
     // that a record read whole from the buffer is stored without another copy. The buffer only
     // ever grows.
     void reserveResidues(const char* from, const char* bufferEnd) {
+        if (namesOnly_) return;
         const auto guess = static_cast<size_t>(nextHeaderGuess(from, bufferEnd) - from);
         if (guess > residues_.capacity()) {
             residues_ = std::string();
@@ -199,6 +203,7 @@ private:
     std::string residues_;
     size_t unread_ = std::numeric_limits<size_t>::max() / 4;
     const SpanSink* spanSink_ = nullptr;
+    bool namesOnly_ = false;
     size_t base_ = 0;         // file offset of the bytes of the Parse call in hand
     size_t lineStart_ = 0;    // file offset of the line in hand
     size_t recordBegin_ = 0;  // file offset of the header line of the record in hand
@@ -334,6 +339,22 @@ bool ReadFastaRecordSpans(const std::string& path,
     parser.SetSpanSink(&onRecord);
     bool opened = false;
     return parseFastaFile(path, parser, opened);
+}
+
+std::optional<size_t> CountFastaRecords(const std::string& path, const std::function<bool()>& stop) {
+    size_t count = 0;
+    bool stopped = false;
+    const RecordSink counter = [&](SequenceRecord&&) {
+        ++count;
+        stopped = stop && stop();
+        return !stopped;
+    };
+    const ProgressText noProgress;
+    FastaParser parser(counter, noProgress);
+    parser.SetNamesOnly();
+    bool opened = false;
+    if (!parseFastaFile(path, parser, opened) || stopped) return std::nullopt;
+    return count;
 }
 
 struct FastaRecordReader::State {

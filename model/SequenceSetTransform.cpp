@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "model/BackgroundFileWriter.h"
 #include "model/CancelToken.h"
 #include "model/FileHelpers.h"
 #include "model/OrfFrames.h"
@@ -130,20 +129,28 @@ std::vector<std::string> CutWithoutGapColumns(const SequenceSet& set, const Colu
 
 bool RenameSerially(const SequenceSet& set, std::string& prefix, const std::string& fastaPath,
                     const std::string& tablePath) {
-    prefix = Trimmed(prefix);
-    // Both files appear whole or not at all, so a failed write never leaves a cut-off file or a table
-    // that does not match its FASTA file.
-    TextFileWriter fasta(fastaPath, TextFileWriter::Target::WholeOrNothing);
-    TextFileWriter table(tablePath, TextFileWriter::Target::WholeOrNothing);
-    std::size_t serial = 0;
-    for (const SequenceRecord& record : set.Records()) {
-        const std::string name = prefix + "_" + std::to_string(++serial);
-        WriteRecord(fasta, name, record.sequence.Residues());
-        // The table line stays one line even when a name held a line break.
-        table.WriteLine(HeaderLine(name + "\t" + record.name.Text()).substr(1));
-    }
-    return TextFileWriter::CloseTogether({&fasta, &table});
+    SerialRenameWriter out(prefix, fastaPath, tablePath);
+    for (const SequenceRecord& record : set.Records()) out.Add(record);
+    return out.Close();
 }
+
+// Both files appear whole or not at all, so a failed write never leaves a cut-off file or a table that
+// does not match its FASTA file.
+SerialRenameWriter::SerialRenameWriter(std::string& prefix, const std::string& fastaPath, const std::string& tablePath)
+    : fasta_(fastaPath, TextFileWriter::Target::WholeOrNothing),
+      table_(tablePath, TextFileWriter::Target::WholeOrNothing) {
+    prefix = Trimmed(prefix);
+    prefix_ = prefix;
+}
+
+void SerialRenameWriter::Add(const SequenceRecord& record) {
+    const std::string name = prefix_ + "_" + std::to_string(++serial_);
+    WriteRecord(fasta_, name, record.sequence.Residues());
+    // The table line stays one line even when a name held a line break.
+    table_.WriteLine(HeaderLine(name + "\t" + record.name.Text()).substr(1));
+}
+
+bool SerialRenameWriter::Close() { return TextFileWriter::CloseTogether({&fasta_, &table_}); }
 
 bool RenameFromTable(const SequenceSet& set, const std::string& tablePath, const std::string& outputPath) {
     std::unordered_map<std::string, std::string> newNames;
@@ -182,35 +189,56 @@ void WriteTranslatedRecord(TextFileWriter& out, std::string_view name, std::stri
 
 bool SaveOrfs(const SequenceSet& set, const std::string& path, GeneticCodeSelector code, long long minLength,
               std::string& reference, int kind, const ProgressText& progress, const CancelToken* cancel) {
-    // Records are collected into chunks of about a megabyte, written while the next one is made.
-    constexpr std::size_t kChunkSize = 1 << 20;
-    // A cancelled or failed run must not leave a file that looks complete.
-    BackgroundFileWriter out(path, TextFileWriter::Target::WholeOrNothing);
+    OrfFileWriter out(path, code, minLength, kind, reference);
     if (kind < 1 || kind > 3) return out.Close();
     const auto& records = set.Records();
-    std::string chunk;
-    const auto handOver = [&](std::string& text) { out.Write(text); };
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (cancel && cancel->cancelled()) {
             out.Discard();
             return false;
         }
-        const SequenceRecord& record = records[i];
-        if (kind == 1) {
-            chunk += record.sequence.LongestOrf(record.name.Text(), true, code, minLength, true);
-            chunk += "\r\n";
-        } else if (kind == 2) {
-            WriteFoundOrfs(record.sequence.Residues(), record.name.Part(1), code, minLength, true, chunk, handOver);
-        } else {
-            chunk += record.sequence.ClosestOrf(reference, record.name.Text(), true, code, minLength, true);
-            chunk += "\r\n";
-        }
-        if (chunk.size() >= kChunkSize) out.Write(chunk);
+        out.Add(records[i]);
         if (progress) progress(CountText(i + 1, records.size()));
     }
-    out.Write(chunk);
+    if (!records.empty()) reference = out.Reference();
     return out.Close();
 }
+
+// A cancelled or failed run must not leave a file that looks complete.
+OrfFileWriter::OrfFileWriter(const std::string& path, GeneticCodeSelector code, long long minLength, int kind,
+                             std::string reference)
+    : out_(path, TextFileWriter::Target::WholeOrNothing),
+      code_(code),
+      minLength_(minLength),
+      kind_(kind),
+      reference_(std::move(reference)) {}
+
+void OrfFileWriter::Add(const SequenceRecord& record) {
+    if (kind_ == 1) {
+        chunk_ += record.sequence.LongestOrf(record.name.Text(), true, code_, minLength_, true);
+        chunk_ += "\r\n";
+    } else if (kind_ == 2) {
+        WriteFoundOrfs(record.sequence.Residues(), record.name.Part(1), code_, minLength_, true, chunk_,
+                       [this](std::string& text) { out_.Write(text); });
+    } else if (kind_ == 3) {
+        chunk_ += record.sequence.ClosestOrf(reference_, record.name.Text(), true, code_, minLength_, true);
+        chunk_ += "\r\n";
+    }
+    drain();
+}
+
+// Records are collected into chunks of about a megabyte, written while the next one is made.
+void OrfFileWriter::drain() {
+    constexpr std::size_t kChunkSize = 1 << 20;
+    if (chunk_.size() >= kChunkSize) out_.Write(chunk_);
+}
+
+bool OrfFileWriter::Close() {
+    out_.Write(chunk_);
+    return out_.Close();
+}
+
+void OrfFileWriter::Discard() { out_.Discard(); }
 
 std::string ThirdCodonPositions(const SequenceSet& set, const ProgressText& progress) {
     return CodonPositionFasta(set, 3, progress);

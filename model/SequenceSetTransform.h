@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/BackgroundFileWriter.h"
 #include "model/GeneticCode.h"
 #include "model/SequenceSet.h"
 
@@ -28,6 +29,24 @@ class CancelToken;
 // what they held before (each appears whole or not at all).
 bool RenameSerially(const SequenceSet& set, std::string& prefix, const std::string& fastaPath,
                     const std::string& tablePath);
+
+// The two files of RenameSerially, written record by record as the records come, for runs that read
+// their input as a stream. The prefix is trimmed of blanks, also in the caller's variable.
+class SerialRenameWriter {
+public:
+    SerialRenameWriter(std::string& prefix, const std::string& fastaPath, const std::string& tablePath);
+    void Add(const SequenceRecord& record);
+    // False once a write failed.
+    bool Ok() const { return fasta_.Ok() && table_.Ok(); }
+    // Puts both files in place together; false (and both paths as they were) when either cannot be.
+    [[nodiscard]] bool Close();
+
+private:
+    std::string prefix_;
+    TextFileWriter fasta_;
+    TextFileWriter table_;
+    std::size_t serial_ = 0;
+};
 
 // Writes the set with names replaced from a table file of "old name TAB new name" lines (the first
 // line of a repeated old name counts; lines without a TAB are skipped; a NUL or 0x1A byte ends the
@@ -53,6 +72,30 @@ void WriteTranslatedRecord(TextFileWriter& out, std::string_view name, std::stri
 bool SaveOrfs(const SequenceSet& set, const std::string& path, GeneticCodeSelector code, long long minLength,
               std::string& reference, int kind = 1, const ProgressText& progress = {},
               const CancelToken* cancel = nullptr);
+
+// The ORF file of SaveOrfs, written record by record as the records come, for runs that read their
+// input as a stream. The file appears only on a good Close.
+class OrfFileWriter {
+public:
+    OrfFileWriter(const std::string& path, GeneticCodeSelector code, long long minLength, int kind,
+                  std::string reference = {});
+    void Add(const SequenceRecord& record);
+    // The reference as ClosestOrf left it (CR and LF removed once a record was added).
+    const std::string& Reference() const { return reference_; }
+    [[nodiscard]] bool Close();
+    // Leaves the path as it was.
+    void Discard();
+
+private:
+    void drain();
+
+    BackgroundFileWriter out_;
+    GeneticCodeSelector code_;
+    long long minLength_;
+    int kind_;
+    std::string reference_;
+    std::string chunk_;  // records collected for the writing thread
+};
 
 // The letters at codon position 1, 2 or 3 of every whole codon of one record's residues.
 std::string CodonPositionLetters(std::string_view residues, std::size_t position);

@@ -4,6 +4,7 @@
 #include "model/FastaProbe.h"
 #include "model/FileHelpers.h"
 #include "model/OrderedOutputs.h"
+#include "model/RecordStream.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"
 #include "model/TextFileWriter.h"
@@ -20,19 +21,12 @@ enum class FileResult { Written, CannotRead, CannotWrite, Cancelled };
 FileResult translateFile(const std::string& input, TextFileWriter& out, GeneticCodeSelector code,
                          const RunReporter& reporter) {
     std::string protein;
-    bool first = true;
-    bool cancelled = false;
-    const bool read = ReadFastaRecords(input, [&](SequenceRecord&& record) {
-        if (!first && reporter.cancelled()) {
-            cancelled = true;
-            return false;
-        }
-        first = false;
+    const RecordStreamEnd end = StreamRecords(input, reporter, [&](const SequenceRecord& record) {
         WriteTranslatedRecord(out, record.name.Text(), record.sequence.Residues(), code, protein);
         return out.Ok();
     });
-    if (!read) return FileResult::CannotRead;
-    if (cancelled) return FileResult::Cancelled;
+    if (end == RecordStreamEnd::Unreadable) return FileResult::CannotRead;
+    if (end == RecordStreamEnd::Cancelled) return FileResult::Cancelled;
     return out.Ok() ? FileResult::Written : FileResult::CannotWrite;
 }
 

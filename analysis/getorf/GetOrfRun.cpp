@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "model/BatchOutputPath.h"
-#include "model/FastaProbe.h"
 #include "model/FileHelpers.h"
+#include "model/RecordStream.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"
 
@@ -14,19 +14,30 @@ void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& reporter) {
         reporter.currentItem(item.index);
         const std::string output = BatchOutputPath(item.path, ".orf.fasta");
         reporter.status("Info: file = " + item.path);
-        ReportIfNoFastaRecord(item.path, reporter);
-        SequenceSet set;
-        if (!set.LoadFasta(item.path)) {
+        // The file is searched as it is read, never held whole; its records are counted first for the
+        // progress, which shows record i of the file's count.
+        const std::optional<std::size_t> count =
+            CountFastaRecords(item.path, [&reporter] { return reporter.cancelled(); });
+        if (!count) {
+            if (reporter.cancelled()) return;
             reporter.fileFailed(item.path, "cannot read");
             continue;
         }
-        std::string noReference;
-        const auto count = static_cast<std::int64_t>(set.Count());
+        if (*count == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
+        OrfFileWriter out(output, options.code, options.minLength, static_cast<int>(options.kind));
         std::int64_t searched = 0;
-        const auto recordDone = [&](const std::string&) { reporter.progress(++searched, count); };
-        if (!SaveOrfs(set, output, options.code, options.minLength, noReference, static_cast<int>(options.kind),
-                      recordDone, reporter.cancelToken())) {
-            if (reporter.cancelled()) return;
+        const RecordStreamEnd end = StreamRecords(item.path, reporter, [&](const SequenceRecord& record) {
+            out.Add(record);
+            reporter.progress(++searched, static_cast<std::int64_t>(*count));
+            return true;
+        });
+        if (end != RecordStreamEnd::Complete) {
+            out.Discard();
+            if (end == RecordStreamEnd::Cancelled) return;
+            reporter.fileFailed(item.path, "cannot read");
+            continue;
+        }
+        if (!out.Close()) {
             reporter.fileFailed(output, "cannot write");
             continue;
         }

@@ -6,6 +6,7 @@
 #include "model/BatchOutputPath.h"
 #include "model/FastaProbe.h"
 #include "model/FileHelpers.h"
+#include "model/RecordStream.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"
 #include "model/TextFileWriter.h"
@@ -50,20 +51,15 @@ CodonRunResult ExtractCodonPositions(const CodonOptions& options, RunReporter& r
         }
         if (outputs.empty()) continue;
 
-        bool cancelled = false;
-        const bool read = ReadFastaRecords(item.path, [&](SequenceRecord&& record) {
-            if (reporter.cancelled()) {
-                cancelled = true;
-                return false;
-            }
+        const RecordStreamEnd end = StreamRecords(item.path, reporter, [&](const SequenceRecord& record) {
             for (Output& output : outputs)
                 WriteFastaRecord(*output.writer, record.name.Text(),
                                  CodonPositionLetters(record.sequence.Residues(),
                                                       static_cast<std::size_t>(output.position)));
             return true;
         });
-        if (cancelled) return result;  // the writers discard their files
-        if (!read) {
+        if (end == RecordStreamEnd::Cancelled) return result;  // the writers discard their files
+        if (end == RecordStreamEnd::Unreadable) {
             reporter.fileFailed(item.path, "cannot read");
             ++result.failedFiles;
             continue;

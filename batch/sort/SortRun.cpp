@@ -7,6 +7,7 @@
 
 #include "model/FileHelpers.h"
 #include "model/NumberText.h"
+#include "model/RecordStream.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"
 
@@ -121,7 +122,6 @@ SortRunResult SortFiles(const SortOptions& options, RunReporter& reporter) {
 
 SortRunResult RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& reporter) {
     SortRunResult result;
-    SequenceSet set;
     const auto total = static_cast<std::int64_t>(items.size());
     for (std::int64_t done = 0; done < total; ++done) {
         const BatchItem& item = items[done];
@@ -129,12 +129,23 @@ SortRunResult RenameWithPrefix(const BatchItems& items, std::string prefix, RunR
         reporter.currentItem(item.index);
         reporter.progress(done, total);
         reporter.status("Info: " + item.path);
-        if (!LoadOrLog(set, item.path, reporter)) {
+        // Renamed as the file is read: memory holds one record, however large the file.
+        const std::string base = PathWithoutExtension(item.path, true);
+        SerialRenameWriter out(prefix, base + ".fmt.fasta", base + ".fmt.map");
+        std::size_t records = 0;
+        const RecordStreamEnd end = StreamRecords(item.path, reporter, [&](const SequenceRecord& record) {
+            ++records;
+            out.Add(record);
+            return out.Ok();
+        });
+        if (end == RecordStreamEnd::Cancelled) return result;  // the writers leave both files as they were
+        if (end == RecordStreamEnd::Unreadable) {
+            reporter.fileFailed(item.path, "cannot read");
             ++result.failedFiles;
             continue;
         }
-        const std::string base = PathWithoutExtension(item.path, true);
-        if (!RenameSerially(set, prefix, base + ".fmt.fasta", base + ".fmt.map")) {
+        if (records == 0) reporter.fileFailed(item.path, NoFastaRecordReason);  // renamed all the same
+        if (end == RecordStreamEnd::Stopped || !out.Close()) {
             reporter.fileFailed(base + ".fmt.fasta", "cannot write");
             ++result.failedFiles;
             continue;

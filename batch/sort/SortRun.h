@@ -27,8 +27,9 @@ std::string SortMethodLabel(int method);
 SortRunResult SortFiles(const SortOptions& options, RunReporter& reporter);
 
 // Writes each file with serial names prefix_1, prefix_2 ... to <file without extension>.fmt.fasta
-// and the table of new and old names to .fmt.map. The outputs are not listed. Failures are logged
-// and skipped as in SortFiles.
+// and the table of new and old names to .fmt.map, record by record as the file is read (memory holds
+// one record). The outputs are not listed. Failures are logged and skipped as in SortFiles; a cancel is
+// heeded between records too and leaves the file's two outputs as they were.
 SortRunResult RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& reporter);
 
 // The new-name preview: a name cut to its first fields at a delimiter.

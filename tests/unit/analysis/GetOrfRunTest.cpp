@@ -70,14 +70,31 @@ TEST(GetOrfRun, UnreadableInputsAndOutputsAreLoggedAndSkipped) {
     EXPECT_EQ(reporter.statuses.back(), "Info: ORF prediction completed!");
 }
 
-TEST(GetOrfRun, CancelStopsBeforeTheNextFile) {
+// A cancel is heeded between files and between the records of a file: the file in hand keeps its old
+// output, and no later file is searched.
+TEST(GetOrfRun, CancelInsideAFileKeepsItsOldOutputAndEndsTheRun) {
+    // Cancels once the second record of the three-record file has been searched.
+    class CancelAtProgress : public RecordingReporter {
+    public:
+        void progress(std::int64_t done, std::int64_t total) override {
+            RecordingReporter::progress(done, total);
+            if (done == 2 && total == 3) cancel_ = true;
+        }
+        bool cancelled() const override { return cancel_; }
+
+    private:
+        bool cancel_ = false;
+    };
     TempFolder folder;
     const std::string a = folder.write("a.fas", ">a\nATGAAATAG\n");
-    const std::string b = folder.write("b.fas", ">b\nATGAAATAG\n");
-    RecordingReporter reporter;
-    reporter.cancelAfterChecks = 1;
-    FindOrfsInFiles({{{0, a}, {1, b}}, 0, 3, OrfKind::Longest}, reporter);
-    EXPECT_TRUE(std::filesystem::exists(folder.file("a.orf.fasta")));
-    EXPECT_FALSE(std::filesystem::exists(folder.file("b.orf.fasta")));
+    const std::string b = folder.write("b.fas", ">b1\nATGAAATAG\n>b2\nATGAAATAG\n>b3\nATGAAATAG\n");
+    folder.write("b.orf.fasta", "old");
+    const std::string c = folder.write("c.fas", ">c\nATGAAATAG\n");
+    CancelAtProgress reporter;
+    FindOrfsInFiles({{{0, a}, {1, b}, {2, c}}, 0, 3, OrfKind::Longest}, reporter);
+    EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("a.orf.fasta")});
+    EXPECT_EQ(ReadBytes(folder.file("b.orf.fasta")), "old");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("c.orf.fasta")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 5);  // no part file left
     EXPECT_NE(reporter.statuses.back(), "Info: ORF prediction completed!");
 }

@@ -92,6 +92,7 @@ TEST(ReadFastaRecords, SameRecordsAsLoadFastaOnHostileInputs) {
         EXPECT_EQ(streamedByCopy(path, &read), expected) << c.what;
         EXPECT_TRUE(read) << c.what;
         EXPECT_EQ(streamedByMove(path), expected) << c.what;
+        EXPECT_EQ(CountFastaRecords(path), expected.size()) << c.what;  // counted without the residues
     }
 }
 
@@ -129,6 +130,7 @@ TEST(ReadFastaRecords, RecordsAcrossReadPiecesMatchLoadFasta) {
     ASSERT_EQ(byCopy.size(), expected.size());
     EXPECT_TRUE(byCopy == expected);
     EXPECT_TRUE(streamedByMove(path) == expected);
+    EXPECT_EQ(CountFastaRecords(path), expected.size());
     // The boundary records came out whole.
     const auto named = [&](const std::string& name) {
         return std::find_if(byCopy.begin(), byCopy.end(), [&](const auto& r) { return r.name.Text() == name; });
@@ -179,6 +181,10 @@ TEST(ReadFastaRecords, ReceiverStopsTheReading) {
         return names.size() < 2;
     }));
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+    // A count that is stopped has no answer.
+    int asked = 0;
+    EXPECT_EQ(CountFastaRecords(path, [&] { return ++asked == 2; }), std::nullopt);
+    EXPECT_EQ(asked, 2);
 }
 
 TEST(ReadFastaRecords, UnreadablePathsGiveFalseAndNoRecord) {
@@ -187,5 +193,6 @@ TEST(ReadFastaRecords, UnreadablePathsGiveFalseAndNoRecord) {
         bool read = true;
         EXPECT_TRUE(streamedByCopy(path, &read).empty()) << path;
         EXPECT_FALSE(read) << path;
+        EXPECT_EQ(CountFastaRecords(path), std::nullopt) << path;
     }
 }

@@ -97,6 +97,22 @@ TEST(SortRun, RenameWithPrefixWritesSerialNamesAndTheirTableUnlisted) {
     EXPECT_EQ(reporter.statuses.back(), "Info: Rename completed for all files!");
 }
 
+// The renaming reads its file record by record and heeds a cancel between records: the file's two
+// outputs then stay as they were.
+TEST(SortRun, RenameWithPrefixCancelledInsideAFileLeavesBothOutputs) {
+    TempFolder folder;
+    const std::string input = folder.write("genes.fas", kThree);
+    folder.write("genes.fmt.fasta", "old fasta");
+    folder.write("genes.fmt.map", "old map");
+    RecordingReporter reporter;
+    reporter.cancelAfterChecks = 1;  // the check before the file passes; the one before its second record cancels
+    RenameWithPrefix({{0, input}}, "Gene", reporter);
+    EXPECT_EQ(ReadBytes(folder.file("genes.fmt.fasta")), "old fasta");
+    EXPECT_EQ(ReadBytes(folder.file("genes.fmt.map")), "old map");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);  // no part file left
+    EXPECT_NE(reporter.statuses.back(), "Info: Rename completed for all files!");
+}
+
 TEST(SortRun, SplitPreviewAdjustsTheFieldCountToTheNames) {
     struct Case {
         std::string names;

@@ -1,0 +1,22 @@
+#include "model/RecordStream.h"
+
+#include "model/RunReporter.h"
+
+RecordStreamEnd StreamRecords(const std::string& path, const RunReporter& reporter,
+                              const std::function<bool(const SequenceRecord&)>& onRecord) {
+    bool first = true;
+    bool cancelled = false;
+    bool stopped = false;
+    const bool read = ReadFastaRecords(path, [&](SequenceRecord&& record) {
+        if (!first && reporter.cancelled()) {
+            cancelled = true;
+            return false;
+        }
+        first = false;
+        stopped = !onRecord(record);
+        return !stopped;
+    });
+    if (!read) return RecordStreamEnd::Unreadable;
+    if (cancelled) return RecordStreamEnd::Cancelled;
+    return stopped ? RecordStreamEnd::Stopped : RecordStreamEnd::Complete;
+}

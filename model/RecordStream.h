@@ -1,0 +1,21 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "model/SequenceSet.h"
+
+class RunReporter;
+
+// How a run's reading of one file record by record ended.
+enum class RecordStreamEnd {
+    Complete,    // every record was handed on
+    Unreadable,  // the file could not be opened or a read failed part way
+    Cancelled,   // the run was cancelled between two records
+    Stopped,     // onRecord asked to stop (its output failed)
+};
+
+// The one way a run works through a file record by record: each record, in file order and read by the
+// rule of ReadFastaRecords, goes to onRecord, which returns false to stop. The run's cancel is asked
+// before every record after the first. Memory holds one record, however large the file.
+RecordStreamEnd StreamRecords(const std::string& path, const RunReporter& reporter,
+                              const std::function<bool(const SequenceRecord&)>& onRecord);
