@@ -23,6 +23,20 @@ CurlTransferResult PerformCancellable(CURL* handle, const std::function<bool()>&
 // libcurl's short text for the code, followed by the detail it wrote into errorBuffer, if any.
 std::string CurlErrorText(CURLcode code, const char* errorBuffer);
 
+// True when this computer has a network connection besides the loopback: an interface that is up
+// and running with an IPv4 address or an IPv6 address beyond the link.
+bool NetworkIsUp();
+
+// Why a transfer failed, in words a user reads ("127.0.0.1:25 refused the connection").
+struct TransferFailure {
+    std::string text;
+    // The server was not reached because this computer has no network at all.
+    bool offline = false;
+};
+// For a transfer on handle that ended with code; networkUp is asked only when the answer depends on it.
+TransferFailure DescribeFailure(CURL* handle, CURLcode code, const char* errorBuffer,
+                                const std::function<bool()>& networkUp = NetworkIsUp);
+
 // Owns an easy handle.
 class CurlEasy {
 public:

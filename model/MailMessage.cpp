@@ -9,6 +9,10 @@ constexpr const char* MonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 // Bytes of text per encoded word: 45 bytes give 60 base64 characters, 72 with "=?UTF-8?B?" and "?=".
 constexpr size_t EncodedWordBytes = 45;
+// Header lines are folded to stay within what mail readers show; no line may ever pass the limit
+// that servers enforce (998 characters before CR LF).
+constexpr size_t RecommendedHeaderLine = 78;
+constexpr size_t MaxHeaderLine = 998;
 
 bool IsPlainHeaderText(std::string_view text) {
     for (unsigned char c : text)
@@ -58,11 +62,20 @@ std::string ExtendedParameter(std::string_view value) {
     return out;
 }
 
-void AppendHeader(std::string& out, const char* name, const std::string& value) {
-    out += name;
-    out += ": ";
-    out += value;
-    out += "\r\n";
+// UTF-8 encoded words of at most EncodedWordBytes bytes each (a character is never split), one a line.
+std::string EncodedWords(std::string_view clean) {
+    std::string out;
+    for (size_t start = 0; start < clean.size();) {
+        size_t end = std::min(clean.size(), start + EncodedWordBytes);
+        if (end < clean.size()) {
+            const size_t boundary = CharacterStart(clean, end);
+            if (boundary > start) end = boundary;
+        }
+        if (!out.empty()) out += "\r\n ";
+        out += "=?UTF-8?B?" + Base64(clean.substr(start, end - start)) + "?=";
+        start = end;
+    }
+    return out;
 }
 }  // namespace
 
@@ -71,8 +84,8 @@ std::string Base64(std::string_view bytes) {
     out.reserve((bytes.size() + 2) / 3 * 4);
     size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned value = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                               static_cast<unsigned char>(bytes[i + 2]);
+        const unsigned value = static_cast<unsigned char>(bytes[i]) << 16 |
+                               static_cast<unsigned char>(bytes[i + 1]) << 8 | static_cast<unsigned char>(bytes[i + 2]);
         out += Base64Alphabet[value >> 18 & 63];
         out += Base64Alphabet[value >> 12 & 63];
         out += Base64Alphabet[value >> 6 & 63];
@@ -80,7 +93,8 @@ std::string Base64(std::string_view bytes) {
     }
     if (i < bytes.size()) {
         const bool two = i + 1 < bytes.size();
-        const unsigned value = static_cast<unsigned char>(bytes[i]) << 16 | (two ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0);
+        const unsigned value =
+            static_cast<unsigned char>(bytes[i]) << 16 | (two ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0);
         out += Base64Alphabet[value >> 18 & 63];
         out += Base64Alphabet[value >> 12 & 63];
         out += two ? Base64Alphabet[value >> 6 & 63] : '=';
@@ -104,16 +118,36 @@ std::string HeaderText(std::string_view text) {
     if (IsPlainHeaderText(text)) return std::string(text);
     const std::string clean = WithoutControls(text);
     if (IsPlainHeaderText(clean)) return clean;
+    return EncodedWords(clean);
+}
+
+std::string HeaderLine(std::string_view name, std::string_view value) {
+    std::string line = std::string(name) + ": ";
+    const std::string text = HeaderText(value);
+    if (text.find("\r\n") != std::string::npos) return line + text + "\r\n";  // encoded words, folded already
+    // Fold before a blank that starts a word once the line would pass the length mail readers show.
     std::string out;
-    for (size_t start = 0; start < clean.size();) {
-        size_t end = std::min(clean.size(), start + EncodedWordBytes);
-        if (end < clean.size()) {
-            const size_t boundary = CharacterStart(clean, end);
-            if (boundary > start) end = boundary;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(' ', start + 1);
+        while (end != std::string::npos && end + 1 < text.size() && text[end + 1] == ' ')
+            ++end;  // blanks stay together
+        if (end == std::string::npos) end = text.size();
+        const std::string_view piece(text.data() + start, end - start);
+        if (piece.starts_with(' ') && line.size() + piece.size() > RecommendedHeaderLine &&
+            line.size() > name.size() + 2) {
+            out += line + "\r\n";
+            line.clear();
         }
-        if (!out.empty()) out += "\r\n ";
-        out += "=?UTF-8?B?" + Base64(std::string_view(clean).substr(start, end - start)) + "?=";
+        line += piece;
         start = end;
+    }
+    out += line + "\r\n";
+    // A word too long for any line of its own goes as encoded words, which may be split anywhere.
+    for (size_t start = 0; start < out.size();) {
+        const size_t end = out.find("\r\n", start);
+        if (end - start > MaxHeaderLine)
+            return std::string(name) + ": " + EncodedWords(WithoutControls(value)) + "\r\n";
+        start = end + 2;
     }
     return out;
 }
@@ -132,13 +166,13 @@ std::string MailDate(std::time_t when) {
 
 std::string ComposeMail(const MailMessage& message, std::time_t when) {
     std::string out;
-    AppendHeader(out, "From", HeaderText(message.from));
-    AppendHeader(out, "To", HeaderText(message.to));
-    if (!message.cc.empty()) AppendHeader(out, "Cc", HeaderText(message.cc));
-    AppendHeader(out, "Subject", HeaderText(message.subject));
-    AppendHeader(out, "Date", MailDate(when));
-    if (!message.replyTo.empty()) AppendHeader(out, "Reply-To", HeaderText(message.replyTo));
-    AppendHeader(out, "MIME-Version", "1.0");
+    out += HeaderLine("From", message.from);
+    out += HeaderLine("To", message.to);
+    if (!message.cc.empty()) out += HeaderLine("Cc", message.cc);
+    out += HeaderLine("Subject", message.subject);
+    out += HeaderLine("Date", MailDate(when));
+    if (!message.replyTo.empty()) out += HeaderLine("Reply-To", message.replyTo);
+    out += "MIME-Version: 1.0\r\n";
 
     const char* textHeaders = "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
     if (message.attachments.empty()) {
@@ -161,7 +195,8 @@ std::string ComposeMail(const MailMessage& message, std::time_t when) {
                QuotedParameter(plain ? file.name : "=?UTF-8?B?" + Base64(clean) + "?=") + "\r\n";
         out += "Content-Transfer-Encoding: base64\r\n";
         out += "Content-Disposition: attachment; " +
-               (plain ? "filename=" + QuotedParameter(file.name) : "filename*=" + ExtendedParameter(clean)) + "\r\n\r\n";
+               (plain ? "filename=" + QuotedParameter(file.name) : "filename*=" + ExtendedParameter(clean)) +
+               "\r\n\r\n";
         out += Base64Lines(file.bytes);
     }
     out += std::string("--") + MailBoundary + "--\r\n";

@@ -18,7 +18,7 @@ struct MailMessage {
     std::string cc;       // "" = no Cc header
     std::string replyTo;  // "" = no Reply-To header
     std::string subject;
-    std::string text;     // UTF-8, lines ending CR LF
+    std::string text;  // UTF-8, lines ending CR LF
     std::vector<MailAttachment> attachments;
 };
 
@@ -32,6 +32,11 @@ std::string Base64(std::string_view bytes);
 // A header value: printable ASCII as it is; any other text as UTF-8 encoded words ("=?UTF-8?B?...?=",
 // folded so no word is longer than the mail rules allow). Line breaks never reach a header.
 std::string HeaderText(std::string_view text);
+
+// "Name: value" CR LF with the value as HeaderText gives it, folded before blanks so a line stays
+// within 78 characters where the words allow and never passes 998 (a longer unbroken word goes as
+// encoded words instead). Unfolding (removing each CR LF) gives back the value.
+std::string HeaderLine(std::string_view name, std::string_view value);
 
 // "Tue, 05 Mar 2024 14:03:09 +0100": the Date header for a moment, in the local time zone.
 std::string MailDate(std::time_t when);

@@ -21,10 +21,11 @@ inline constexpr Key FirstRun{"Initialization", "Index"};
 // program reads them and never writes them.
 inline constexpr Key VersionFileAddress{"Update", "VersionFile"};  // the version file's web address
 inline constexpr Key Homepage{"Update", "Homepage"};               // shown in the Update window
-inline constexpr Key MailServer{"Mail", "Server"};                 // SMTP host name
-inline constexpr Key MailPort{"Mail", "Port"};                     // default 25
+inline constexpr Key UpdateCaFile{"Update", "CaFile"};             // certificates for a private server
+inline constexpr Key MailServer{"Mail", "Server"};                 // host, host:port, smtp:// or smtps://host
+inline constexpr Key MailPort{"Mail", "Port"};                     // default 25 (465 for smtps)
 inline constexpr Key MailAccount{"Mail", "Account"};               // login name; "" = no login
-inline constexpr Key MailPassword{"Mail", "Password"};             // "" = asked for when sending
+inline constexpr Key MailPassword{"Mail", "Password"};             // missing or "" = asked for when sending
 inline constexpr Key MailSender{"Mail", "Sender"};                 // default: the account
 inline constexpr Key MailRecipient{"Mail", "Recipient"};           // where bug reports go
 inline constexpr Key MailCaFile{"Mail", "CaFile"};                 // certificates for a private server

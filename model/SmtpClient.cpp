@@ -45,17 +45,21 @@ SmtpResult SendSmtpMail(const SmtpServer& server, const std::string& sender, con
         return result;
     }
     CURL* handle = curl.get();
-    const std::string url = "smtp://" + server.host + ":" + std::to_string(server.port);
+    const bool ipv6 = server.host.find(':') != std::string::npos;  // a literal such as ::1 goes in brackets
+    const std::string url = (server.implicitTls ? "smtps://" : "smtp://") +
+                            (ipv6 ? "[" + server.host + "]" : server.host) + ":" + std::to_string(server.port);
     const std::string from = AngleAddress(sender);
     curl_slist* to = nullptr;
     for (const std::string& recipient : recipients) to = curl_slist_append(to, AngleAddress(recipient).c_str());
     Upload upload{&message};
 
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp");
-    curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    // A password never goes in clear text: whoever strips STARTTLS from the greeting would read it.
+    const bool login = !server.account.empty();
+    curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     if (!server.caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, server.caFile.c_str());
-    if (!server.account.empty()) {
+    if (login) {
         curl_easy_setopt(handle, CURLOPT_USERNAME, server.account.c_str());
         curl_easy_setopt(handle, CURLOPT_PASSWORD, server.password.c_str());
     }
@@ -80,8 +84,10 @@ SmtpResult SendSmtpMail(const SmtpServer& server, const std::string& sender, con
     } else if (transfer.code == CURLE_OK) {
         result.outcome = SmtpOutcome::Sent;
     } else {
-        result.outcome = upload.pastLogin ? SmtpOutcome::Refused : SmtpOutcome::NoContact;
-        result.error = CurlErrorText(transfer.code, curl.errorBuffer());
+        result.outcome = upload.pastLogin                        ? SmtpOutcome::Refused
+                         : transfer.code == CURLE_USE_SSL_FAILED ? SmtpOutcome::NotSecure
+                                                                 : SmtpOutcome::NoContact;
+        result.error = DescribeFailure(handle, transfer.code, curl.errorBuffer()).text;
     }
     return result;
 }

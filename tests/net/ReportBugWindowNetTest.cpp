@@ -14,6 +14,7 @@
 #include "model/IniFile.h"
 #include "support/GuiTestSupport.h"
 #include "support/LoopbackServer.h"
+#include "support/TestCertificate.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
@@ -36,6 +37,7 @@ protected:
         mail("Password", Password);
         mail("Sender", "reporter@loopback.test");
         mail("Recipient", "maintainer@loopback.test");
+        mail("CaFile", certificate.certificate());
     }
     void TearDown() override { InitGlobals(); }
     void mail(const char* key, const std::string& value) {
@@ -65,7 +67,10 @@ protected:
     TempFolder store;
     TempFolder files;
     ScopedDialogStub dialogs;
-    LoopbackServer server{"smtp_server.py", {store.path(), "--user", "reporter", "--password", Password}};
+    TestCertificate certificate;
+    LoopbackServer server{"smtp_server.py",
+                          {store.path(), "--user", "reporter", "--password", Password, "--tls",
+                           certificate.certificate(), certificate.key()}};
 };
 }  // namespace
 
@@ -73,8 +78,10 @@ TEST_F(ReportBugWindowTest, UnitsAndTheAttachmentList) {
     ReportBugWindow window;
     EXPECT_EQ(window.windowTitle(), "Corvidane::ReportBug");
     EXPECT_EQ(window.size(), QSize(600, 450));
-    const std::pair<const char*, const char*> captions[] = {
-        {"标签1", "Your Name:"}, {"标签2", "Your E-mail:"}, {"标签3", "Bug description:"}, {"标签4", "Attached files:"}};
+    const std::pair<const char*, const char*> captions[] = {{"标签1", "Your Name:"},
+                                                            {"标签2", "Your E-mail:"},
+                                                            {"标签3", "Bug description:"},
+                                                            {"标签4", "Attached files:"}};
     for (const auto& [unit, caption] : captions) EXPECT_EQ(Unit<QLabel>(&window, unit)->text(), caption) << unit;
 
     dialogs->filesToOpen = {{Q(files.write("a.fas", ">a\r\nAC\r\n"))}, {}, {Q(files.write("b.fas", ">b\r\nGT\r\n"))}};
@@ -145,7 +152,8 @@ TEST_F(ReportBugWindowTest, RefusedLoginAndMissingSettingsAreSaidInTheStatus) {
     mail("Password", "wrong");
     send(&window);
     ASSERT_TRUE(waitForResult(&window));
-    EXPECT_EQ(status(&window), "Info: Error! Cannot contact smtp server! Please try again later!");
+    EXPECT_EQ(status(&window), Q("Info: Error! Cannot contact smtp server! Please try again later! (127.0.0.1:" +
+                                 std::to_string(server.port()) + " refused the login)"));
 
     mail("Server", "");
     send(&window);
@@ -154,9 +162,35 @@ TEST_F(ReportBugWindowTest, RefusedLoginAndMissingSettingsAreSaidInTheStatus) {
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
 
+TEST_F(ReportBugWindowTest, ServerWrittenInTheFormsPeopleUseIsReachedOrTheStatusSaysWhatIsWrong) {
+    ReportBugWindow window;
+    fill(window, "Ana", "ana@lab.example", "text");
+    mail("Port", "1");  // a port written with the server wins
+    mail("Server", "smtp://127.0.0.1:" + std::to_string(server.port()) + "/");
+    send(&window);
+    ASSERT_TRUE(waitForResult(&window));
+    EXPECT_EQ(status(&window), "Info: Send Successfully!");
+
+    mail("Server", "127.0.0.1 " + std::to_string(server.port()));
+    send(&window);
+    EXPECT_EQ(status(&window), Q("Info: Error! [Mail] Server=127.0.0.1 " + std::to_string(server.port()) +
+                                 " in Corvidane.ini is not a mail server: write host, host:port, smtp://host or "
+                                 "smtps://host!"));
+    mail("Server", "127.0.0.1");
+    mail("Port", "twenty-five");
+    send(&window);
+    EXPECT_EQ(status(&window),
+              "Info: Error! [Mail] Port=twenty-five in Corvidane.ini is not a port number (1 to 65535)!");
+    EXPECT_EQ(storedCount(), 1);
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
 TEST_F(ReportBugWindowTest, PasswordNotInTheSettingsIsAskedForOnceAndNeverStored) {
-    program.write("Corvidane.ini", "[Mail]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(server.port()) +
-                                       "\r\nAccount=reporter\r\nRecipient=maintainer@loopback.test\r\n");
+    // An empty Password= is no password either.
+    program.write("Corvidane.ini",
+                  "[Mail]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(server.port()) +
+                      "\r\nAccount=reporter\r\nPassword=\r\nRecipient=maintainer@loopback.test\r\nCaFile=" +
+                      certificate.certificate() + "\r\n");
     ReportBugWindow window;
     fill(window, "Ana", "ana@lab.example", "text");
     send(&window);  // the question is cancelled

@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """Loopback SMTP server for the tests, on Debian's aiosmtpd.
 
-Usage: smtp_server.py STORE [--user NAME --password WORD] [--tls CERT KEY] [--refuse-recipients]
+Usage: smtp_server.py STORE [--user NAME --password WORD] [--tls CERT KEY | --smtps CERT KEY]
+                      [--refuse-recipients]
 Listens on 127.0.0.1 at a free port and prints "PORT <n>" on its first line. With --user, mail is
-taken only after a login with that name and password (LOGIN or PLAIN); with --tls, STARTTLS is
-offered. Each message accepted is read back with Python's own mail parser and stored under
-STORE/<n>/ (n = 1, 2, ...), the folder appearing whole once the message is in:
+taken only after a login with that name and password (LOGIN or PLAIN), which is offered also without
+TLS; with --tls, STARTTLS is offered; with --smtps, TLS starts with the connection. The first word of
+every command a client sends is appended to STORE/.commands, one a line. Each message accepted is
+read back with Python's own mail parser and stored under STORE/<n>/ (n = 1, 2, ...), the folder
+appearing whole once the message is in:
   raw               the message as received
   envelope          MAIL FROM and RCPT TO addresses, one a line
   session           "tls=0|1" and "login=<name>" lines
@@ -29,6 +32,7 @@ parser.add_argument('store')
 parser.add_argument('--user')
 parser.add_argument('--password')
 parser.add_argument('--tls', nargs=2)
+parser.add_argument('--smtps', nargs=2)
 parser.add_argument('--refuse-recipients', action='store_true')
 options = parser.parse_args()
 
@@ -60,7 +64,8 @@ class Store:
         write(folder, 'raw', raw)
         write(folder, 'envelope', '\n'.join([envelope.mail_from] + envelope.rcpt_tos) + '\n')
         login = session.auth_data.login.decode() if session.auth_data is not None else ''
-        write(folder, 'session', 'tls=%d\nlogin=%s\n' % (1 if session.ssl else 0, login))
+        secure = session.ssl is not None or server.transport.get_extra_info('sslcontext') is not None
+        write(folder, 'session', 'tls=%d\nlogin=%s\n' % (1 if secure else 0, login))
         message = email.message_from_bytes(raw, policy=email.policy.default)
         for header in ('subject', 'from', 'to', 'reply-to', 'date', 'content-type'):
             write(folder, header, str(message[header]) if message[header] is not None else '')
@@ -73,14 +78,33 @@ class Store:
         return '250 Message accepted'
 
 
+def tls_context(files):
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(files[0], files[1])
+    return context
+
+
+class RecordingSMTP(SMTP):
+    """Notes the verb of every command before it is handled (the login's data is never kept)."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        for verb, method in list(self._smtp_methods.items()):
+            self._smtp_methods[verb] = self._recorded(verb, method)
+
+    @staticmethod
+    def _recorded(verb, method):
+        async def handle(arg):
+            with open(os.path.join(options.store, '.commands'), 'a') as f:
+                f.write(verb + '\n')
+            return await method(arg)
+        return handle
+
+
 def factory():
-    context = None
-    if options.tls:
-        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
-        context.load_cert_chain(options.tls[0], options.tls[1])
-    return SMTP(Store(), hostname='loopback.test', tls_context=context,
-                authenticator=Authenticator() if options.user else None,
-                auth_required=bool(options.user), auth_require_tls=False)
+    return RecordingSMTP(Store(), hostname='loopback.test', tls_context=tls_context(options.tls) if options.tls else None,
+                         authenticator=Authenticator() if options.user else None,
+                         auth_required=bool(options.user), auth_require_tls=False)
 
 
 # A client that gives up on an untrusted certificate is expected here, not news.
@@ -89,7 +113,8 @@ logging.getLogger('mail.log').setLevel(logging.CRITICAL)
 
 async def main():
     loop = asyncio.get_running_loop()
-    server = await loop.create_server(factory, '127.0.0.1', 0)
+    server = await loop.create_server(factory, '127.0.0.1', 0,
+                                      ssl=tls_context(options.smtps) if options.smtps else None)
     print('PORT', server.sockets[0].getsockname()[1], flush=True)
     await server.serve_forever()
 

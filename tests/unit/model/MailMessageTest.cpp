@@ -36,8 +36,10 @@ public:
         tzset();
     }
     ~ScopedTimeZone() {
-        if (hadOne_) setenv("TZ", previous_.c_str(), 1);
-        else unsetenv("TZ");
+        if (hadOne_)
+            setenv("TZ", previous_.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
 
@@ -48,8 +50,13 @@ private:
 }  // namespace
 
 TEST(MailMessage, Base64FollowsTheStandardAndWrapsAt76) {
-    const std::pair<const char*, const char*> vectors[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+    const std::pair<const char*, const char*> vectors[] = {{"", ""},
+                                                           {"f", "Zg=="},
+                                                           {"fo", "Zm8="},
+                                                           {"foo", "Zm9v"},
+                                                           {"foob", "Zm9vYg=="},
+                                                           {"fooba", "Zm9vYmE="},
+                                                           {"foobar", "Zm9vYmFy"}};
     for (const auto& [plain, encoded] : vectors) EXPECT_EQ(Base64(plain), encoded) << plain;
     EXPECT_EQ(Base64(std::string("\0\xff\xfe", 3)), "AP/+");
 
@@ -88,6 +95,49 @@ TEST(MailMessage, HeaderTextOutsideAsciiBecomesEncodedWordsThatDecodeBack) {
         start = end + 3;
     }
     EXPECT_EQ(decoded, longName);
+}
+
+TEST(MailMessage, LongHeaderValuesAreFoldedWithinTheLineLimits) {
+    std::string addresses;  // what a reporter may type into the address box: 990 characters
+    for (int i = 0; addresses.size() < 990; ++i)
+        addresses += (i ? ", " : "") + ("reporter" + std::to_string(i) + "@lab.example");
+    addresses.resize(990);
+    const std::string unbroken = std::string(990, 'a') + "@lab.example";
+    struct Case {
+        const char* name;
+        std::string value;
+        size_t longestLine;  // before CR LF
+    };
+    const Case cases[] = {
+        {"short", "ana@lab.example", 25},
+        {"words", addresses, 78},
+        {"blanks kept", "a  " + std::string(100, 'b') + "   c", 110},
+        {"one long word", unbroken, 998},
+    };
+    for (const Case& c : cases) {
+        const std::string line = HeaderLine("Reply-To", c.value);
+        ASSERT_TRUE(line.starts_with("Reply-To: ") && line.ends_with("\r\n")) << c.name;
+        std::string unfolded;
+        for (size_t start = 0; start < line.size();) {
+            const size_t end = line.find("\r\n", start);
+            EXPECT_LE(end - start, c.longestLine) << c.name << ": " << line.substr(start, end - start);
+            if (start > 0) {
+                EXPECT_EQ(line[start], ' ') << c.name << ": a folded line starts with a blank";
+            }
+            unfolded += line.substr(start, end - start);
+            start = end + 2;
+        }
+        if (std::string(c.name) == "one long word") {
+            // No blank to fold at: encoded words carry it whole.
+            std::string decoded;
+            for (size_t word = unfolded.find("=?UTF-8?B?"); word != std::string::npos;
+                 word = unfolded.find("=?UTF-8?B?", word + 1))
+                decoded += DecodeBase64(unfolded.substr(word + 10, unfolded.find("?=", word + 10) - word - 10));
+            EXPECT_EQ(decoded, c.value);
+        } else {
+            EXPECT_EQ(unfolded, "Reply-To: " + c.value) << c.name;
+        }
+    }
 }
 
 TEST(MailMessage, DateCarriesTheLocalZoneOffset) {
@@ -140,11 +190,9 @@ TEST(BugReportMail, BodyAndTheEmptyFieldQuestion) {
         bool empty;
     };
     const Case cases[] = {
-        {{"Ana", "ana@lab.test", "text", {}}, false},
-        {{"Ana", "", "text", {}}, true},
+        {{"Ana", "ana@lab.test", "text", {}}, false}, {{"Ana", "", "text", {}}, true},
         {{"Ana", "ana@lab.test", "", {}}, true},  // a name but no description
-        {{"", "ana@lab.test", "text", {}}, true},
-        {{}, true},
+        {{"", "ana@lab.test", "text", {}}, true},     {{}, true},
     };
     for (const Case& c : cases) EXPECT_EQ(HasEmptyField(c.report), c.empty) << c.report.name << "|" << c.report.email;
 }
@@ -162,20 +210,30 @@ TEST(BugReportMail, SettingsComeFromTheIniFileAndMissingOnesAreNamed) {
     };
     const Case cases[] = {
         {"", "Info: Error! Mail is not set up: [Mail] Server is empty in Corvidane.ini!", 25, "", false},
-        {"[Mail]\r\nServer=smtp.lab.test\r\n", "Info: Error! Mail is not set up: [Mail] Recipient is empty in Corvidane.ini!",
-         25, "", false},
+        {"[Mail]\r\nServer=smtp.lab.test\r\n",
+         "Info: Error! Mail is not set up: [Mail] Recipient is empty in Corvidane.ini!", 25, "", false},
         {"[Mail]\r\nServer=smtp.lab.test\r\nRecipient=m@lab.test\r\n",
          "Info: Error! Mail is not set up: [Mail] Sender is empty in Corvidane.ini!", 25, "", false},
+        // An empty password is asked for, as a missing one is.
         {"[Mail]\r\nServer=smtp.lab.test\r\nPort=587\r\nAccount=bugs@lab.test\r\nRecipient=m@lab.test\r\nPassword=\r\n",
-         "", 587, "bugs@lab.test", true},
-        {"[Mail]\r\nServer=smtp.lab.test\r\nPort=x\r\nAccount=bugs\r\nSender=s@lab.test\r\nRecipient=m@lab.test\r\n", "",
-         25, "s@lab.test", false},
+         "", 587, "bugs@lab.test", false},
+        {"[Mail]\r\nServer=smtp.lab.test\r\nAccount=bugs\r\nRecipient=m@lab.test\r\nPassword=p w\r\n", "", 25, "bugs",
+         true},
+        {"[Mail]\r\nServer=smtp.lab.test\r\nPort=x\r\nAccount=bugs\r\nSender=s@lab.test\r\nRecipient=m@lab.test\r\n",
+         "Info: Error! [Mail] Port=x in Corvidane.ini is not a port number (1 to 65535)!", 0, "s@lab.test", false},
+        {"[Mail]\r\nServer=http://smtp.lab.test\r\nRecipient=m@lab.test\r\nSender=s@lab.test\r\n",
+         "Info: Error! [Mail] Server=http://smtp.lab.test in Corvidane.ini is not a mail server: write host, "
+         "host:port, "
+         "smtp://host or smtps://host!",
+         0, "s@lab.test", false},
     };
     for (const Case& c : cases) {
         folder.write("Corvidane.ini", c.ini);
         const MailSettings settings = ReadMailSettings();
         EXPECT_EQ(MissingMailSetting(settings), c.missing) << c.ini;
-        EXPECT_EQ(settings.server.port, c.port) << c.ini;
+        if (c.port) {
+            EXPECT_EQ(settings.server.port, c.port) << c.ini;
+        }
         EXPECT_EQ(settings.sender, c.sender) << c.ini;
         EXPECT_EQ(settings.passwordStored, c.passwordStored) << c.ini;
     }
@@ -185,4 +243,57 @@ TEST(BugReportMail, SettingsComeFromTheIniFileAndMissingOnesAreNamed) {
     EXPECT_EQ(result.outcome, BugReportOutcome::NotSetUp);
     EXPECT_EQ(result.status, "Info: Error! Mail is not set up: [Mail] Server is empty in Corvidane.ini!");
     SetProgramFolder(previous);
+}
+
+TEST(BugReportMail, ServerIsReadInTheFormsPeopleWrite) {
+    struct Case {
+        const char* server;
+        const char* port;
+        const char* host;  // nullptr: the text says what is wrong
+        int expectedPort;
+        bool implicitTls;
+    };
+    const Case cases[] = {
+        {"smtp.lab.test", "", "smtp.lab.test", 25, false},
+        {"  smtp.lab.test  ", "587", "smtp.lab.test", 587, false},
+        {"smtp.lab.test:587", "", "smtp.lab.test", 587, false},
+        {"smtp.lab.test:587", "25", "smtp.lab.test", 587, false},  // the port written with the server wins
+        {"smtp.lab.test/", "", "smtp.lab.test", 25, false},
+        {"smtp://smtp.lab.test", "", "smtp.lab.test", 25, false},
+        {"SMTP://smtp.lab.test:2525//", "", "smtp.lab.test", 2525, false},
+        {"smtps://smtp.lab.test/", "", "smtp.lab.test", 465, true},
+        {"smtps://smtp.lab.test:1465", "", "smtp.lab.test", 1465, true},
+        {"smtp.lab.test", "465", "smtp.lab.test", 465, true},           // the SMTPS port means TLS from the start
+        {"smtp://smtp.lab.test:465", "", "smtp.lab.test", 465, false},  // unless the scheme says otherwise
+        {"[::1]:2525", "", "::1", 2525, false},
+        {"::1", "", "::1", 25, false},
+        {"http://smtp.lab.test", "", nullptr, 0, false},
+        {"smtp.lab.test:", "", nullptr, 0, false},
+        {"smtp.lab.test:0", "", nullptr, 0, false},
+        {"smtp.lab.test:65536", "", nullptr, 0, false},
+        {"smtp.lab.test:25x", "", nullptr, 0, false},
+        {"smtp.lab.test/submit", "", nullptr, 0, false},
+        {"bugs@smtp.lab.test", "", nullptr, 0, false},
+        {"smtp lab test", "", nullptr, 0, false},
+        {"smtp://", "", nullptr, 0, false},
+        {"[::1", "", nullptr, 0, false},
+        {"host:25:26", "", nullptr, 0, false},
+    };
+    for (const Case& c : cases) {
+        SmtpServer server;
+        const std::string problem = ReadMailServerAddress(c.server, c.port, server);
+        if (!c.host) {
+            EXPECT_EQ(problem, std::string("Info: Error! [Mail] Server=") + c.server +
+                                   " in Corvidane.ini is not a mail server: write host, host:port, smtp://host or "
+                                   "smtps://host!");
+            continue;
+        }
+        EXPECT_EQ(problem, "") << c.server;
+        EXPECT_EQ(server.host, c.host) << c.server;
+        EXPECT_EQ(server.port, c.expectedPort) << c.server;
+        EXPECT_EQ(server.implicitTls, c.implicitTls) << c.server;
+    }
+    SmtpServer server;
+    EXPECT_EQ(ReadMailServerAddress("smtp.lab.test", "70000", server),
+              "Info: Error! [Mail] Port=70000 in Corvidane.ini is not a port number (1 to 65535)!");
 }
