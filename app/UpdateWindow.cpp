@@ -30,10 +30,11 @@ UpdateWindow::UpdateWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     const QString homepage = FromBytes(ReadSetting(Setting::Homepage, ""));
     auto* link = Named(new QLabel(this), "超级链接框1");
     link->setTextFormat(Qt::RichText);
-    link->setText(QStringLiteral("Homepage of Corvidane: ") +
-                  (homepage.isEmpty() ? QString()
-                                      : QStringLiteral("<a href=\"%1\">%1</a>").arg(homepage.toHtmlEscaped())));
-    connect(link, &QLabel::linkActivated, this, [](const QString& url) { DesktopServices::current().OpenUrl(ToBytes(url)); });
+    link->setText(
+        QStringLiteral("Homepage of Corvidane: ") +
+        (homepage.isEmpty() ? QString() : QStringLiteral("<a href=\"%1\">%1</a>").arg(homepage.toHtmlEscaped())));
+    connect(link, &QLabel::linkActivated, this,
+            [](const QString& url) { DesktopServices::current().OpenUrl(ToBytes(url)); });
 
     auto* banner = Named(new QLabel(QStringLiteral("Corvidane"), this), "标签_update");
     QFont bannerFont = banner->font();
@@ -43,16 +44,23 @@ UpdateWindow::UpdateWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     banner->setAlignment(Qt::AlignCenter);
 
     auto* current = Named(new QLabel(this), "标签update1");
+    // The newest version comes from the server: shown as plain text, wrapped, and never allowed to
+    // widen the window; the status bar may carry an address and is held to the window's width too.
     newestLabel_ = Named(new QLabel(this), "标签update2");
+    newestLabel_->setTextFormat(Qt::PlainText);
+    newestLabel_->setWordWrap(true);
+    newestLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* separator = Named(new QFrame(this), "外形框1");
     separator->setFrameShape(QFrame::HLine);
     separator->hide();
 
     // The download button lies where the check button is and comes on top once a newer build is found.
-    checkButton_ = Named(new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload),
-                                         QStringLiteral("Check for update"), this), "图形按钮1");
+    checkButton_ = Named(
+        new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Check for update"), this),
+        "图形按钮1");
     downloadButton_ = Named(new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown),
-                                            QStringLiteral("Download the newer version"), this), "图形按钮2");
+                                            QStringLiteral("Download the newer version"), this),
+                            "图形按钮2");
     downloadButton_->hide();
     progress_ = Named(new QProgressBar(this), "进度条1");
     progress_->setRange(0, 100);
@@ -60,6 +68,7 @@ UpdateWindow::UpdateWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     progress_->hide();
 
     status_ = Named(new PartStatusBar({0}, this), "状态条1");
+    status_->setSizePolicy(QSizePolicy::Ignored, status_->sizePolicy().verticalPolicy());
 
     auto* buttons = new QGridLayout;
     buttons->addWidget(checkButton_, 0, 0);
@@ -93,9 +102,11 @@ UpdateWindow::UpdateWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
 void UpdateWindow::CheckForUpdate() {
     if (checkJob_->isRunning()) return;
     const std::string address = ReadSetting(Setting::VersionFileAddress, "");
+    const std::string caFile = ReadSetting(Setting::UpdateCaFile, "");
     checkButton_->setEnabled(false);
-    checkJob_->startWithResult([address](RunReporter& reporter) { return ::CheckForUpdate(address, BuildDate, reporter); },
-                               [this](UpdateCheckResult result) { applyCheck(result); });
+    checkJob_->startWithResult(
+        [address, caFile](RunReporter& reporter) { return ::CheckForUpdate(address, BuildDate, reporter, caFile); },
+        [this](UpdateCheckResult result) { applyCheck(result); });
 }
 
 void UpdateWindow::applyCheck(const UpdateCheckResult& result) {
@@ -108,23 +119,29 @@ void UpdateWindow::applyCheck(const UpdateCheckResult& result) {
         downloadButton_->raise();
         SetCaptionColor(newestLabel_, Qt::blue);
     }
-    newestLabel_->setText(QString::fromUtf8(UpdateText::NewestVersionPrefix) + FromBytes(result.file.newestVersion));
+    newestLabel_->setText(FromBytes(NewestVersionLabel(result.file.newestVersion)));
 }
 
 void UpdateWindow::DownloadSetup() {
     if (downloadJob_->isRunning()) return;
     const std::string url = g_InstallerUrl;
     const std::string path = InstallerPath(g_TempFolder, g_NewestVersionDate, url);
+    const std::string caFile = ReadSetting(Setting::UpdateCaFile, "");
     EnsureFolderExists(g_TempFolder);
     progress_->setValue(0);
     progress_->show();
     downloadButton_->setEnabled(false);
-    downloadJob_->startWithResult([url, path](RunReporter& reporter) { return DownloadInstaller(url, path, reporter); },
-                                  [this, path](InstallerDownloadResult result) { applyDownload(result, path); });
+    downloadJob_->startWithResult(
+        [url, path, caFile](RunReporter& reporter) { return DownloadInstaller(url, path, reporter, caFile); },
+        [this, path](InstallerDownloadResult result) { applyDownload(result, path); });
 }
 
 void UpdateWindow::applyDownload(const InstallerDownloadResult& result, const std::string& path) {
     if (result.cancelled) return;
+    if (result.notAPackage) {
+        ShowMessage(this, FromBytes(result.error), QStringLiteral("Error"), MessageIcon::Error);
+        return;
+    }
     if (!result.ok) {
         ShowMessage(this, QString::fromUtf8(UpdateText::DownloadErrorPrefix) + QString::number(result.code),
                     QStringLiteral("Error"), MessageIcon::Error);

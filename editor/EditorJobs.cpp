@@ -5,6 +5,7 @@
 
 #include "editor/EditorWindow.h"
 #include "editor/SequenceTextView.h"
+#include "model/BatchOutputPath.h"
 #include "model/FileHelpers.h"
 #include "model/HttpClient.h"
 #include "model/SequenceSet.h"
@@ -76,6 +77,7 @@ void EditorWindow::FetchDroppedUrl(const QString& url) {
             HttpGetOptions options;
             options.cancelled = [&reporter] { return reporter.cancelled(); };
             options.stallSeconds = 30;
+            options.maxBytes = MaxViewFileSize;  // the most the editor opens, counted inflated
             return HttpGet(address, options);
         },
         [this, url](HttpResponse response) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,9 +16,10 @@ struct Transfer {
     const HttpGetOptions* options = nullptr;
     std::string* body = nullptr;  // GET into memory
     bool tooLarge = false;
-    int fd = -1;                  // download: the temporary file
+    int fd = -1;  // download: the temporary file
     std::uint64_t written = 0;
     int writeErrno = 0;
+    CURL* handle = nullptr;  // set by Prepare
 };
 
 bool overLimit(const Transfer& transfer, std::uint64_t size) {
@@ -58,16 +61,28 @@ int Progress(void* context, curl_off_t total, curl_off_t received, curl_off_t, c
     auto* transfer = static_cast<Transfer*>(context);
     const HttpGetOptions& options = *transfer->options;
     if (options.cancelled && options.cancelled()) return 1;
-    if (options.progress)
+    // Only the wanted answer counts: a redirect's or an error page's bytes are no progress.
+    long status = 0;
+    curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
+    if (options.progress && status >= 200 && status < 300)
         options.progress(static_cast<std::uint64_t>(received < 0 ? 0 : received),
                          static_cast<std::uint64_t>(total < 0 ? 0 : total));
     return 0;
 }
 
+bool IsHttpsAddress(const std::string& url) {
+    return url.size() >= 8 && std::equal(url.begin(), url.begin() + 8, "https://", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
 void Prepare(CURL* handle, const std::string& url, const HttpGetOptions& options, Transfer& transfer) {
+    transfer.handle = handle;
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp,ftps");
+    // A redirect stays on the web and never leaves TLS once the address asked for it.
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, IsHttpsAddress(url) ? "https" : "http,https");
+    if (!options.caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, options.caFile.c_str());
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, "Corvidane/2.3.0");
@@ -83,26 +98,45 @@ void Prepare(CURL* handle, const std::string& url, const HttpGetOptions& options
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
 }
 
+long RedirectCount(CURL* handle) {
+    long count = 0;
+    curl_easy_getinfo(handle, CURLINFO_REDIRECT_COUNT, &count);
+    return count;
+}
+
+std::string LastAddress(CURL* handle) {
+    char* url = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &url);
+    return url ? url : "another address";
+}
+
+// 30000000 -> "30,000,000"
+std::string GroupedNumber(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
+    return digits;
+}
+
 // Runs the prepared transfer and says how it ended.
-HttpResponse Perform(const CurlEasy& curl, const Transfer& transfer) {
+HttpResponse Perform(const CurlEasy& curl, const std::string& url, const Transfer& transfer) {
     HttpResponse response;
     const CurlTransferResult result = PerformCancellable(curl.get(), transfer.options->cancelled);
     response.curlCode = result.code;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response.status);
-    curl_off_t connectTime = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_CONNECT_TIME_T, &connectTime);
     if (result.cancelled || result.code == CURLE_ABORTED_BY_CALLBACK) {
         response.cancelled = true;
         response.error = "cancelled";
     } else if (transfer.tooLarge) {
-        response.error = "the answer is larger than " + std::to_string(transfer.options->maxBytes) + " bytes";
+        response.error = "the answer is larger than " + GroupedNumber(transfer.options->maxBytes) + " bytes";
     } else if (transfer.writeErrno != 0) {
         response.error = std::string("cannot write the file: ") + std::strerror(transfer.writeErrno);
+    } else if (result.code == CURLE_UNSUPPORTED_PROTOCOL && RedirectCount(curl.get()) > 0) {
+        response.error = "the server sent the request on to " + LastAddress(curl.get()) + ", which is not " +
+                         (IsHttpsAddress(url) ? "a secure (https) address" : "a web address");
     } else if (result.code != CURLE_OK) {
-        response.error = curl.errorBuffer()[0] ? curl.errorBuffer() : curl_easy_strerror(result.code);
-        response.noConnection = connectTime == 0 && response.status == 0 &&
-                                (result.code == CURLE_COULDNT_RESOLVE_HOST || result.code == CURLE_COULDNT_RESOLVE_PROXY ||
-                                 result.code == CURLE_COULDNT_CONNECT || result.code == CURLE_OPERATION_TIMEDOUT);
+        const TransferFailure failure = DescribeFailure(curl.get(), result.code, curl.errorBuffer());
+        response.error = failure.text;
+        response.offline = failure.offline;
     } else if (response.status >= 400) {
         response.error = "HTTP status " + std::to_string(response.status);
     } else {
@@ -127,7 +161,7 @@ HttpResponse HttpGet(const std::string& url, const HttpGetOptions& options) {
     Prepare(curl.get(), url, options, transfer);
     curl_easy_setopt(curl.get(), CURLOPT_ACCEPT_ENCODING, "");  // any encoding libcurl can decode
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &Receive);
-    HttpResponse response = Perform(curl, transfer);
+    HttpResponse response = Perform(curl, url, transfer);
     response.body = std::move(body);
     return response;
 }
@@ -139,13 +173,14 @@ HttpResponse HttpDownload(const std::string& url, const std::string& path, const
     Transfer transfer{&options};
     transfer.fd = CreateFileBeside(path, temporary);
     if (transfer.fd < 0) {
-        HttpResponse response = NotStarted(std::string("cannot create a file beside ") + path + ": " + std::strerror(errno));
+        HttpResponse response =
+            NotStarted(std::string("cannot create a file beside ") + path + ": " + std::strerror(errno));
         response.curlCode = CURLE_WRITE_ERROR;
         return response;
     }
     Prepare(curl.get(), url, options, transfer);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &ReceiveToFile);
-    HttpResponse response = Perform(curl, transfer);
+    HttpResponse response = Perform(curl, url, transfer);
 
     // The file counts only once it is on the disk whole.
     const bool synced = !response.ok || ::fsync(transfer.fd) == 0;

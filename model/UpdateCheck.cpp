@@ -13,6 +13,10 @@ namespace {
 // The version file is a few lines; anything much larger is not one.
 constexpr std::uint64_t MaxVersionFileBytes = 1u << 20;
 
+// The newest version is shown up to this many bytes: a label a whole version file long would push
+// the window wider than any screen.
+constexpr size_t MaxShownVersionBytes = 200;
+
 std::string_view Line(std::string_view text, size_t index) {
     size_t start = 0;
     for (size_t i = 0; i < index; ++i) {
@@ -45,18 +49,19 @@ std::string_view Digits(const std::string& text) {
     return digits.empty() ? std::string_view("0") : digits;
 }
 
-bool IsExtensionText(std::string_view text) {
-    return !text.empty() && text.size() <= 10 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
-}
-
 bool EndsWithFolded(std::string_view text, std::string_view suffix) {
     if (text.size() < suffix.size()) return false;
     return std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                      [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
 }
 
-// ".deb", ".tar.gz" ... of the address's last path segment, "" when it has none.
+// What the desktop installs or unpacks (compound extensions before their last part): nothing else
+// that a version file names is handed to the desktop's opener.
+constexpr std::string_view InstallerSuffixes[] = {".tar.gz", ".tar.xz",   ".tar.bz2", ".tar.zst", ".deb",
+                                                  ".rpm",    ".appimage", ".tgz",     ".txz",     ".tbz2",
+                                                  ".tbz",    ".tzst",     ".tar",     ".zip",     ".7z"};
+}  // namespace
+
 std::string InstallerExtension(std::string_view url) {
     url = url.substr(0, url.find_first_of("?#"));
     const size_t scheme = url.find("://");
@@ -66,14 +71,24 @@ std::string InstallerExtension(std::string_view url) {
         url.remove_prefix(path);
     }
     const std::string_view name = url.substr(url.rfind('/') + 1);
-    for (std::string_view compound : {".tar.gz", ".tar.xz", ".tar.bz2", ".tar.zst"})
-        if (EndsWithFolded(name, compound) && name.size() > compound.size())
-            return std::string(name.substr(name.size() - compound.size()));
-    const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0 || !IsExtensionText(name.substr(dot + 1))) return {};
-    return std::string(name.substr(dot));
+    for (std::string_view suffix : InstallerSuffixes)
+        if (EndsWithFolded(name, suffix) && name.size() > suffix.size())
+            return std::string(name.substr(name.size() - suffix.size()));
+    return {};
 }
-}  // namespace
+
+std::string NewestVersionLabel(std::string_view version) {
+    size_t cut = version.size();
+    if (cut > MaxShownVersionBytes) {
+        cut = MaxShownVersionBytes;
+        while (cut > 0 && (static_cast<unsigned char>(version[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+    }
+    std::string shown(version.substr(0, cut));
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    if (cut < version.size()) shown += " ...";
+    return UpdateText::NewestVersionPrefix + shown;
+}
 
 VersionFile ParseVersionFile(std::string_view body) {
     body = body.substr(0, body.find('\0'));
@@ -113,12 +128,10 @@ int DownloadPercent(std::uint64_t received, std::uint64_t total) {
     return percent >= 100.0 ? 100 : static_cast<int>(percent);
 }
 
-std::string DownloadProgressText(int percent) {
-    return "Info: Downloading file with " + std::to_string(percent) + "%";
-}
+std::string DownloadProgressText(int percent) { return "Info: Downloading file with " + std::to_string(percent) + "%"; }
 
 UpdateCheckResult CheckForUpdate(const std::string& versionFileUrl, const std::string& currentBuildDate,
-                                 RunReporter& reporter) {
+                                 RunReporter& reporter, const std::string& caFile) {
     UpdateCheckResult result;
     reporter.status(UpdateText::Checking);
     if (versionFileUrl.empty()) {
@@ -130,6 +143,7 @@ UpdateCheckResult CheckForUpdate(const std::string& versionFileUrl, const std::s
     options.connectTimeoutSeconds = 10;
     options.timeoutSeconds = 30;
     options.maxBytes = MaxVersionFileBytes;
+    options.caFile = caFile;
     options.cancelled = [&reporter] { return reporter.cancelled(); };
     const HttpResponse response = HttpGet(versionFileUrl, options);
     if (response.cancelled) {
@@ -137,8 +151,9 @@ UpdateCheckResult CheckForUpdate(const std::string& versionFileUrl, const std::s
         return result;
     }
     if (!response.ok) {
-        result.outcome = response.noConnection ? UpdateCheckOutcome::NotOnline : UpdateCheckOutcome::Unreadable;
-        reporter.status(response.noConnection ? UpdateText::NotOnline : UpdateText::Unreadable);
+        result.outcome = response.offline ? UpdateCheckOutcome::NotOnline : UpdateCheckOutcome::Unreadable;
+        reporter.status(response.offline ? UpdateText::NotOnline
+                                         : std::string(UpdateText::UnreadablePrefix) + response.error + "!");
         return result;
     }
     result.file = ParseVersionFile(response.body);
@@ -148,8 +163,17 @@ UpdateCheckResult CheckForUpdate(const std::string& versionFileUrl, const std::s
     return result;
 }
 
-InstallerDownloadResult DownloadInstaller(const std::string& url, const std::string& path, RunReporter& reporter) {
+InstallerDownloadResult DownloadInstaller(const std::string& url, const std::string& path, RunReporter& reporter,
+                                          const std::string& caFile) {
+    InstallerDownloadResult result;
+    if (InstallerExtension(url).empty()) {
+        result.notAPackage = true;
+        result.error = UpdateText::NotAPackage + url;
+        reporter.status(result.error);
+        return result;
+    }
     HttpGetOptions options;
+    options.caFile = caFile;
     options.connectTimeoutSeconds = 10;
     options.timeoutSeconds = 0;  // an installer over a slow line may take long ...
     options.stallSeconds = 60;   // ... but not a server that sends nothing
@@ -163,12 +187,12 @@ InstallerDownloadResult DownloadInstaller(const std::string& url, const std::str
         reporter.progress(percent, 100);
     };
     const HttpResponse response = HttpDownload(url, path, options);
-    InstallerDownloadResult result;
     result.ok = response.ok;
     result.cancelled = response.cancelled;
-    if (!response.ok) {
+    if (!response.ok && !response.cancelled) {
         result.code = response.curlCode == 0 ? response.status : response.curlCode;
         result.error = response.error;
+        reporter.status(std::string(UpdateText::DownloadFailedPrefix) + response.error + "!");
     }
     return result;
 }

@@ -26,10 +26,14 @@ std::string BuildDateOf(const std::string& versionText);
 // count 0. Compared digit by digit, so no length of date overflows.
 bool IsNewerBuild(const std::string& newestDate, const std::string& currentDate);
 
-// The installer's file name keeps the extension of the address's last path segment (".deb",
-// ".tar.gz"), so the desktop recognises it: workFolder + "Corvidane" + buildDate + "_setup" + it.
-std::string InstallerPath(const std::string& workFolder, const std::string& buildDate,
-                          const std::string& installerUrl);
+// The installer package extension of the address's last path segment, as written there: ".deb",
+// ".rpm", ".AppImage" or an archive's (".tar.gz", ".TAR.GZ", ".tgz", ".zip" ...); "" for any other
+// name, which is never downloaded.
+std::string InstallerExtension(std::string_view url);
+
+// The installer's file name keeps that extension, so the desktop recognises it: workFolder +
+// "Corvidane" + buildDate + "_setup" + it.
+std::string InstallerPath(const std::string& workFolder, const std::string& buildDate, const std::string& installerUrl);
 
 // The download's share done, cut toward zero: 0 while the total is unknown, at most 100.
 int DownloadPercent(std::uint64_t received, std::uint64_t total);
@@ -40,11 +44,15 @@ inline constexpr const char* Checking = "Info: Checking for update ...";
 inline constexpr const char* NotOnline = "Error! Not online!";
 inline constexpr const char* NoAddress =
     "Error! Cannot check for update: no version file address in Corvidane.ini ([Update] VersionFile)!";
-inline constexpr const char* Unreadable = "Error! Cannot get the version file!";
+inline constexpr const char* UnreadablePrefix = "Error! Cannot get the version file: ";  // + why + "!"
 inline constexpr const char* Newer = "Info: There is a newer version found!";
 inline constexpr const char* Latest = "Info: The current version is the latest version.";
 inline constexpr const char* NewestVersionPrefix = "Newest version: ";
 inline constexpr const char* DownloadErrorPrefix = "Error in downloading file with Code ";
+inline constexpr const char* DownloadFailedPrefix = "Error! Cannot download the installer: ";  // + why + "!"
+inline constexpr const char* NotAPackage =
+    "Error! The version file names no installer package (.deb, .rpm, .AppImage or an archive such as .tar.gz), "
+    "so nothing was downloaded: ";  // + the address
 }  // namespace UpdateText
 
 enum class UpdateCheckOutcome { NoAddress, NotOnline, Unreadable, Cancelled, Newer, Latest };
@@ -54,16 +62,22 @@ struct UpdateCheckResult {
     VersionFile file;  // read only for Newer and Latest
 };
 
+// "Newest version: " + the version text as the Update window shows it: control characters as blanks,
+// cut after 200 bytes (at a character's start) with " ..." when longer.
+std::string NewestVersionLabel(std::string_view version);
+
 // Fetches and reads the version file and compares its build date with currentBuildDate. Reports
-// "Info: Checking for update ..." first and the outcome's text last, through reporter.status. A
-// version file without a date counts as not newer; a file that could not be fetched is an error,
-// never "latest".
+// "Info: Checking for update ..." first and the outcome's text last, through reporter.status: "Error!
+// Not online!" only when this computer has no network, otherwise what failed. A version file without
+// a date counts as not newer; a file that could not be fetched is an error, never "latest". caFile:
+// certificates to trust besides the system's.
 UpdateCheckResult CheckForUpdate(const std::string& versionFileUrl, const std::string& currentBuildDate,
-                                 RunReporter& reporter);
+                                 RunReporter& reporter, const std::string& caFile = {});
 
 struct InstallerDownloadResult {
     bool ok = false;
     bool cancelled = false;
+    bool notAPackage = false;  // the address names no installer package: nothing was fetched
     // When it failed: the server's error status (404 ...) when it answered with one, otherwise
     // libcurl's result code; the error text says more.
     long code = 0;
@@ -71,5 +85,8 @@ struct InstallerDownloadResult {
 };
 
 // Downloads the installer to path (whole or not at all), reporting "Info: Downloading file with N%"
-// through reporter.status and N of 100 through reporter.progress as the share grows.
-InstallerDownloadResult DownloadInstaller(const std::string& url, const std::string& path, RunReporter& reporter);
+// through reporter.status and N of 100 through reporter.progress as the share of the installer grows
+// (an error page counts nothing), and what failed last. An address without an installer package's
+// extension is refused before any transfer.
+InstallerDownloadResult DownloadInstaller(const std::string& url, const std::string& path, RunReporter& reporter,
+                                          const std::string& caFile = {});

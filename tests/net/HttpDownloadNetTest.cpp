@@ -10,6 +10,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/LoopbackServer.h"
 #include "support/TempFolder.h"
+#include "support/TestCertificate.h"
 
 using namespace std::chrono_literals;
 
@@ -84,21 +85,21 @@ TEST_F(HttpDownloadNet, FailuresLeaveNothingNewAndKeepAnOlderFile) {
     struct Case {
         std::string url;
         HttpGetOptions options;
-        bool noConnection;
+        bool offline;
     };
     const Case cases[] = {
         {server.url("/truncated.deb"), {}, false},
         {server.url("/missing.deb"), {}, false},
         {server.url("/silent.deb"), impatient, false},
         {server.url("/setup.deb"), small, false},
-        {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/setup.deb", {}, true},
+        {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/setup.deb", {}, false},  // refused, not offline
     };
     for (const Case& c : cases) {
         const HttpResponse response = HttpDownload(c.url, target, c.options);
         EXPECT_FALSE(response.ok) << c.url;
         EXPECT_FALSE(response.error.empty()) << c.url;
         EXPECT_TRUE(response.curlCode != 0 || response.status >= 400) << c.url;  // a code says what failed
-        EXPECT_EQ(response.noConnection, c.noConnection) << c.url << ": " << response.error;
+        EXPECT_EQ(response.offline, c.offline) << c.url << ": " << response.error;
         EXPECT_EQ(ReadBytes(target), "older installer") << c.url;
         EXPECT_EQ(FolderEntries(downloads.path()), std::vector<std::string>{"Corvidane20990101_setup.deb"}) << c.url;
     }
@@ -120,4 +121,42 @@ TEST_F(HttpDownloadNet, CancelStopsASilentServerAtOnceAndRemovesThePartialFile) 
     EXPECT_FALSE(response.ok);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
     EXPECT_TRUE(FolderEntries(downloads.path()).empty());
+}
+
+TEST_F(HttpDownloadNet, RedirectsStayOnTheWebAndNeverLeaveTls) {
+    TestCertificate certificate;
+    ASSERT_TRUE(certificate.made());
+    LoopbackServer secure("https_server.py", {certificate.certificate(), certificate.key()});
+    ASSERT_TRUE(secure.started());
+    const std::string secureUrl = "https://127.0.0.1:" + std::to_string(secure.port());
+    server.set("/up.deb", {.status = 302, .location = secureUrl + "/setup.deb"});
+    server.set("/ftp.deb", {.status = 302, .location = "ftp://127.0.0.1:1/setup.deb"});
+    HttpGetOptions trusting;
+    trusting.caFile = certificate.certificate();
+
+    // From http to https is fine.
+    const HttpResponse upgraded = HttpDownload(server.url("/up.deb"), target, trusting);
+    ASSERT_TRUE(upgraded.ok) << upgraded.error;
+    EXPECT_EQ(ReadBytes(target), "secure:/setup.deb");
+    std::filesystem::remove(target);
+
+    struct Case {
+        std::string url;
+        const char* why;
+    };
+    const Case cases[] = {
+        {secureUrl + "/redirect?to=" + server.url("/setup.deb"), "which is not a secure (https) address"},
+        {secureUrl + "/redirect?to=HTTP://127.0.0.1:" + std::to_string(server.port()) + "/setup.deb",
+         "which is not a secure (https) address"},
+        {server.url("/ftp.deb"), "which is not a web address"},
+    };
+    const int plainRequests = server.requests();
+    for (const Case& c : cases) {
+        const HttpResponse refused = HttpDownload(c.url, target, trusting);
+        EXPECT_FALSE(refused.ok) << c.url;
+        EXPECT_TRUE(refused.error.starts_with("the server sent the request on to ")) << refused.error;
+        EXPECT_TRUE(refused.error.ends_with(c.why)) << refused.error;
+        EXPECT_TRUE(FolderEntries(downloads.path()).empty()) << c.url;
+    }
+    EXPECT_EQ(server.requests(), plainRequests + 1) << "only the ftp redirect's own request reaches the plain server";
 }

@@ -39,12 +39,13 @@ TEST_F(UpdateCheckNet, VersionFilesFromTheServerDecideNewerOrLatest) {
     for (const Case& c : cases) server.set(std::string("/") + c.name + ".txt", {200, c.body});
     for (const Case& c : cases) {
         reporter.statuses.clear();
-        const UpdateCheckResult result = CheckForUpdate(server.url(std::string("/") + c.name + ".txt"), "20180301", reporter);
+        const UpdateCheckResult result =
+            CheckForUpdate(server.url(std::string("/") + c.name + ".txt"), "20180301", reporter);
         EXPECT_EQ(result.outcome, c.outcome) << c.name;
         EXPECT_EQ(result.file.newestVersion, c.version) << c.name;
         EXPECT_EQ(result.file.installerUrl, c.url) << c.name;
         const char* last = c.outcome == UpdateCheckOutcome::Newer ? "Info: There is a newer version found!"
-                                                                   : "Info: The current version is the latest version.";
+                                                                  : "Info: The current version is the latest version.";
         EXPECT_EQ(reporter.statuses, (std::vector<std::string>{"Info: Checking for update ...", last})) << c.name;
     }
 }
@@ -54,14 +55,17 @@ TEST_F(UpdateCheckNet, WhatCannotBeFetchedIsNeverTheLatestVersion) {
     struct Case {
         std::string url;
         UpdateCheckOutcome outcome;
-        const char* status;
+        std::string status;
     };
     const Case cases[] = {
         {"", UpdateCheckOutcome::NoAddress,
          "Error! Cannot check for update: no version file address in Corvidane.ini ([Update] VersionFile)!"},
-        {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/v.txt", UpdateCheckOutcome::NotOnline,
-         "Error! Not online!"},
-        {server.url("/missing.txt"), UpdateCheckOutcome::Unreadable, "Error! Cannot get the version file!"},
+        // A refusal is said as it is: the network is up, the server is not.
+        {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/v.txt", UpdateCheckOutcome::Unreadable,
+         "Error! Cannot get the version file: 127.0.0.1:" + std::to_string(refusing.port()) +
+             " refused the connection!"},
+        {server.url("/missing.txt"), UpdateCheckOutcome::Unreadable,
+         "Error! Cannot get the version file: HTTP status 404!"},
     };
     for (const Case& c : cases) {
         reporter.statuses.clear();
@@ -86,7 +90,8 @@ TEST_F(UpdateCheckNet, InstallerDownloadCountsUpToAHundredOrStaysAtZeroWithoutAS
         EXPECT_EQ(ReadBytes(target), installer);
         ASSERT_FALSE(reporter.statuses.empty());
         const bool sized = std::string(path) == "/c.deb";
-        EXPECT_EQ(reporter.statuses.back(), sized ? "Info: Downloading file with 100%" : "Info: Downloading file with 0%");
+        EXPECT_EQ(reporter.statuses.back(),
+                  sized ? "Info: Downloading file with 100%" : "Info: Downloading file with 0%");
         using Step = std::pair<std::int64_t, std::int64_t>;
         EXPECT_EQ(reporter.progressSteps.back(), sized ? Step(100, 100) : Step(0, 100));
         EXPECT_TRUE(std::is_sorted(reporter.progressSteps.begin(), reporter.progressSteps.end()));
@@ -96,22 +101,51 @@ TEST_F(UpdateCheckNet, InstallerDownloadCountsUpToAHundredOrStaysAtZeroWithoutAS
     }
 }
 
-TEST_F(UpdateCheckNet, FailedDownloadGivesACodeAndNoFile) {
+TEST_F(UpdateCheckNet, FailedDownloadGivesACodeSaysWhyAndShowsNoProgress) {
     TempFolder work;
     RefusingPort refusing;
+    server.set("/moved.deb", {.status = 302, .location = "/missing.deb"});
     struct Case {
         std::string url;
         long code;
+        std::string why;
     };
     const Case cases[] = {
-        {server.url("/missing.deb"), 404},
-        {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/c.deb", 7},  // could not connect
-        {"", 3},                                                                 // no address at all
+        {server.url("/missing.deb"), 404, "HTTP status 404"},
+        {server.url("/moved.deb"), 404, "HTTP status 404"},
+        {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/c.deb", 7,  // could not connect
+         "127.0.0.1:" + std::to_string(refusing.port()) + " refused the connection"},
     };
     for (const Case& c : cases) {
+        reporter.statuses.clear();
+        reporter.progressSteps.clear();
         const InstallerDownloadResult result = DownloadInstaller(c.url, work.file("Corvidane1_setup.deb"), reporter);
         EXPECT_FALSE(result.ok) << c.url;
+        EXPECT_FALSE(result.notAPackage) << c.url;
         EXPECT_EQ(result.code, c.code) << c.url << ": " << result.error;
+        // An error page is no share of the installer: no percent before the error.
+        EXPECT_EQ(reporter.statuses, std::vector<std::string>{"Error! Cannot download the installer: " + c.why + "!"})
+            << c.url;
+        EXPECT_TRUE(reporter.progressSteps.empty()) << c.url;
         EXPECT_TRUE(std::filesystem::is_empty(work.path())) << c.url;
     }
+}
+
+TEST_F(UpdateCheckNet, OnlyInstallerPackagesAreDownloaded) {
+    TempFolder work;
+    for (const char* name : {"/corvidane.desktop", "/corvidane.jar", "/install.sh", "/install.py", "/latest", ""}) {
+        server.set(name, {200, "#!/bin/sh\n"});
+        reporter.statuses.clear();
+        const InstallerDownloadResult result = DownloadInstaller(server.url(name), work.file("x"), reporter);
+        EXPECT_FALSE(result.ok) << name;
+        EXPECT_TRUE(result.notAPackage) << name;
+        const std::string text =
+            "Error! The version file names no installer package (.deb, .rpm, .AppImage or an archive such as .tar.gz), "
+            "so nothing was downloaded: " +
+            server.url(name);
+        EXPECT_EQ(result.error, text);
+        EXPECT_EQ(reporter.statuses, std::vector<std::string>{text});
+    }
+    EXPECT_EQ(server.requests(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(work.path()));
 }

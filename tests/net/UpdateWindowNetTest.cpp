@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -9,6 +10,7 @@
 #include "app/Startup.h"
 #include "app/UpdateWindow.h"
 #include "model/IniFile.h"
+#include "model/UpdateCheck.h"
 #include "support/FakeDesktopServices.h"
 #include "support/GuiTestSupport.h"
 #include "support/LoopbackHttpServer.h"
@@ -34,9 +36,14 @@ protected:
                                            server.url("/corvidane_2.4.0_amd64.deb") + "\r\n"});
         server.set("/same.txt", {200, "Corvidane\tCorvidane 2.3.0 (20180301)\nSetup\thttp://h/c.deb\n"});
         server.set("/corvidane_2.4.0_amd64.deb", {200, Installer});
-        server.set("/broken.txt", {200, "Corvidane\tCorvidane 2.4.0 (20200101)\nSetup\t" + server.url("/gone.deb") + "\n"});
-        server.set("/stalled.txt", {200, "Corvidane\tCorvidane 2.4.0 (20200101)\nSetup\t" + server.url("/stall.deb") + "\n"});
+        server.set("/broken.txt",
+                   {200, "Corvidane\tCorvidane 2.4.0 (20200101)\nSetup\t" + server.url("/gone.deb") + "\n"});
+        server.set("/stalled.txt",
+                   {200, "Corvidane\tCorvidane 2.4.0 (20200101)\nSetup\t" + server.url("/stall.deb") + "\n"});
         server.set("/stall.deb", {.body = Installer, .stallAfter = 1000});
+        server.set("/script.txt",
+                   {200, "Corvidane\tCorvidane 2.4.0 (20200101)\nSetup\t" + server.url("/setup.sh") + "\n"});
+        server.set("/setup.sh", {200, "#!/bin/sh\n"});
     }
     void TearDown() override {
         SetProgramEndHandler({});
@@ -48,7 +55,8 @@ protected:
     static QString status(QWidget* window) { return Unit<PartStatusBar>(window, "状态条1")->part(0); }
     std::vector<std::string> workFiles() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(g_TempFolder)) names.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(g_TempFolder))
+            names.push_back(entry.path().filename());
         return names;
     }
 
@@ -139,10 +147,50 @@ TEST_F(UpdateWindowTest, FailedDownloadSaysItsCodeAndTheWindowStays) {
     EXPECT_EQ(dialogs->messages.first().text, "Error in downloading file with Code 404");
     EXPECT_EQ(dialogs->messages.first().icon, MessageIcon::Error);
     EXPECT_EQ(dialogs->messages.first().owner, &window);
+    EXPECT_EQ(status(&window), "Error! Cannot download the installer: HTTP status 404!");
     EXPECT_TRUE(workFiles().empty());
     EXPECT_TRUE(desktop.opened.empty());
     EXPECT_TRUE(endCodes.empty());
     EXPECT_TRUE(WaitUntil([&] { return Unit<QPushButton>(&window, "图形按钮2")->isEnabled(); }));
+}
+
+TEST_F(UpdateWindowTest, VersionTextFromTheServerIsPlainBoundedTextAndTheWindowKeepsItsSize) {
+    const std::string version = "<h1 style=\"background:red\">Update now!</h1> (20200101) " + std::string(20000, 'w');
+    server.set("/html.txt", {200, "Corvidane\t" + version + "\nSetup\t" + server.url("/c.deb") + "\n"});
+    versionFile("/html.txt");
+    UpdateWindow window;
+    window.show();
+    Unit<QPushButton>(&window, "图形按钮1")->click();
+    ASSERT_TRUE(WaitUntil([&] { return status(&window) == "Info: There is a newer version found!"; }));
+    auto* newest = Unit<QLabel>(&window, "标签update2");
+    EXPECT_EQ(newest->textFormat(), Qt::PlainText);
+    EXPECT_EQ(newest->text(), Q(NewestVersionLabel(version)));
+    EXPECT_TRUE(newest->text().startsWith("Newest version: <h1 style="));
+    EXPECT_LT(newest->text().size(), 250);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(400, 360));
+    EXPECT_LE(window.minimumSizeHint().width(), 400);
+}
+
+TEST_F(UpdateWindowTest, AnythingButAnInstallerPackageIsRefusedWithAMessage) {
+    versionFile("/script.txt");
+    UpdateWindow window;
+    Unit<QPushButton>(&window, "图形按钮1")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !Unit<QPushButton>(&window, "图形按钮2")->isHidden(); }));
+    const int requests = server.requests();
+    Unit<QPushButton>(&window, "图形按钮2")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
+    const QString text =
+        Q("Error! The version file names no installer package (.deb, .rpm, .AppImage or an archive "
+          "such as .tar.gz), so nothing was downloaded: " +
+          server.url("/setup.sh"));
+    EXPECT_EQ(dialogs->messages.first().text, text);
+    EXPECT_EQ(dialogs->messages.first().icon, MessageIcon::Error);
+    EXPECT_EQ(status(&window), text);
+    EXPECT_EQ(server.requests(), requests);
+    EXPECT_TRUE(desktop.opened.empty());
+    EXPECT_TRUE(endCodes.empty());
+    EXPECT_LE(window.minimumSizeHint().width(), 400);
 }
 
 TEST_F(UpdateWindowTest, ClosingTheWindowStopsTheDownloadAndLeavesNothing) {

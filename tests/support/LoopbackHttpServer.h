@@ -27,6 +27,7 @@ public:
         bool truncate = false;               // announces the whole body, sends half of it and hangs up
         long stallAfter = -1;                // sends this many bytes of the body, then nothing more
         std::string location{};              // a Location header (with a 3xx status)
+        std::string encoding{};              // a Content-Encoding header ("gzip": body is compressed)
     };
 
     LoopbackHttpServer() {
@@ -63,11 +64,16 @@ public:
 private:
     static const char* reason(int status) {
         switch (status) {
-            case 200: return "OK";
-            case 302: return "Found";
-            case 404: return "Not Found";
-            case 500: return "Internal Server Error";
-            default: return "Status";
+            case 200:
+                return "OK";
+            case 302:
+                return "Found";
+            case 404:
+                return "Not Found";
+            case 500:
+                return "Internal Server Error";
+            default:
+                return "Status";
         }
     }
 
@@ -104,6 +110,7 @@ private:
                            "\r\nContent-Type: text/plain\r\n";
         if (!reply.unsized) text += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         if (!reply.location.empty()) text += "Location: " + reply.location + "\r\n";
+        if (!reply.encoding.empty()) text += "Content-Encoding: " + reply.encoding + "\r\n";
         text += "Connection: close\r\n\r\n";
         const size_t headerSize = text.size();
         text += reply.body;
@@ -123,7 +130,8 @@ private:
         while (!stop_) {
             pollfd readable{connection, POLLIN, 0};
             if (::poll(&readable, 1, 50) < 0) return;
-            if ((readable.revents & (POLLIN | POLLHUP | POLLERR)) && ::recv(connection, chunk, sizeof chunk, 0) <= 0) return;
+            if ((readable.revents & (POLLIN | POLLHUP | POLLERR)) && ::recv(connection, chunk, sizeof chunk, 0) <= 0)
+                return;
         }
     }
 

@@ -47,30 +47,62 @@ TEST(UpdateCheck, NewerMeansALargerDateNumber) {
         bool newer;
     };
     const Case cases[] = {
-        {"20200101", true},  {"20180302", true},   {"20180301", false}, {"20180228", false},
-        {"", false},         {"020180302", true},  {"0020180301", false},
-        {"99999999999999999999999", true},  // longer than any integer: still larger
+        {"20200101", true},    {"20180302", true},
+        {"20180301", false},   {"20180228", false},
+        {"", false},           {"020180302", true},
+        {"0020180301", false}, {"99999999999999999999999", true},  // longer than any integer: still larger
         {"2018030", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsNewerBuild(c.newest, "20180301"), c.newer) << c.newest;
 }
 
-TEST(UpdateCheck, InstallerKeepsTheExtensionOfItsAddress) {
+TEST(UpdateCheck, InstallerKeepsThePackageExtensionOfItsAddressAndNothingElseIsOne) {
     struct Case {
         const char* url;
-        const char* path;
+        const char* extension;  // "": not an installer package, never downloaded
     };
     const Case cases[] = {
-        {"https://h/dl/corvidane_2.4.0_amd64.deb", "/w/Corvidane20200101_setup.deb"},
-        {"https://h/dl/Corvidane-2.4.0.tar.gz?download=1#top", "/w/Corvidane20200101_setup.tar.gz"},
-        {"https://h/dl/Corvidane-2.4.0.x86_64.AppImage", "/w/Corvidane20200101_setup.AppImage"},
-        {"https://h/latest", "/w/Corvidane20200101_setup"},
-        {"https://h.example.org", "/w/Corvidane20200101_setup"},
-        {"https://h/dl/.hidden", "/w/Corvidane20200101_setup"},
-        {"https://h/dl/x.de%2Fb", "/w/Corvidane20200101_setup"},  // not an extension: nothing
-        {"", "/w/Corvidane20200101_setup"},
+        {"https://h/dl/corvidane_2.4.0_amd64.deb", ".deb"},
+        {"https://h/dl/Corvidane-2.4.0.tar.gz?download=1#top", ".tar.gz"},
+        {"https://h/dl/CORVIDANE.TAR.GZ", ".TAR.GZ"},  // a compound extension stays whole in any case
+        {"https://h/dl/Corvidane-2.4.0.x86_64.AppImage", ".AppImage"},
+        {"https://h/dl/corvidane-2.4.0-1.x86_64.rpm", ".rpm"},
+        {"https://h/dl/corvidane.tgz", ".tgz"},
+        {"https://h/dl/corvidane.tar.zst", ".tar.zst"},
+        {"https://h/dl/corvidane.zip", ".zip"},
+        {"https://h/dl/corvidane.desktop", ""},
+        {"https://h/dl/corvidane.jar", ""},
+        {"https://h/dl/install.sh", ""},
+        {"https://h/dl/install.py", ""},
+        {"https://h/dl/setup.exe", ""},
+        {"https://h/dl/x.deb.sh", ""},
+        {"https://h/dl/x.sh?name=x.deb", ""},  // the query is not the name
+        {"https://h/dl/.deb", ""},
+        {"https://h/latest", ""},
+        {"https://h.example.org", ""},
+        {"https://h/dl/x.de%2Fb", ""},
+        {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(InstallerPath("/w/", "20200101", c.url), c.path) << c.url;
+    for (const Case& c : cases) {
+        EXPECT_EQ(InstallerExtension(c.url), c.extension) << c.url;
+        EXPECT_EQ(InstallerPath("/w/", "20200101", c.url), std::string("/w/Corvidane20200101_setup") + c.extension)
+            << c.url;
+    }
+}
+
+TEST(UpdateCheck, NewestVersionIsShownAsBoundedPlainText) {
+    EXPECT_EQ(NewestVersionLabel("Corvidane 2.4.0 (20200101)"), "Newest version: Corvidane 2.4.0 (20200101)");
+    // Markup stays text; control characters become blanks.
+    EXPECT_EQ(NewestVersionLabel("<b style=\"color:red\">2.4</b>\x1b[31m"),
+              "Newest version: <b style=\"color:red\">2.4</b> [31m");
+
+    const std::string label = NewestVersionLabel(std::string(20000, 'x'));
+    EXPECT_EQ(label, "Newest version: " + std::string(200, 'x') + " ...");
+    // A cut never splits a character: 199 ASCII bytes, then three-byte characters.
+    std::string wide = std::string(199, 'v');
+    for (int i = 0; i < 10; ++i) wide += "基";
+    EXPECT_EQ(NewestVersionLabel(wide), "Newest version: " + std::string(199, 'v') + " ...");
+    EXPECT_EQ(NewestVersionLabel(std::string(197, 'v') + "基"), "Newest version: " + std::string(197, 'v') + "基");
 }
 
 TEST(UpdateCheck, DownloadShareIsCutTowardZeroAndZeroWhileTheSizeIsUnknown) {
@@ -78,9 +110,10 @@ TEST(UpdateCheck, DownloadShareIsCutTowardZeroAndZeroWhileTheSizeIsUnknown) {
         std::uint64_t received, total;
         int percent;
     };
-    const Case cases[] = {{0, 0, 0}, {5000, 0, 0}, {1, 3, 33}, {2, 3, 66}, {999, 1000, 99},
-                          {3, 3, 100}, {4, 3, 100}, {(1ull << 40) - 1, 1ull << 40, 99}};
-    for (const Case& c : cases) EXPECT_EQ(DownloadPercent(c.received, c.total), c.percent) << c.received << "/" << c.total;
+    const Case cases[] = {{0, 0, 0},       {5000, 0, 0}, {1, 3, 33},  {2, 3, 66},
+                          {999, 1000, 99}, {3, 3, 100},  {4, 3, 100}, {(1ull << 40) - 1, 1ull << 40, 99}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DownloadPercent(c.received, c.total), c.percent) << c.received << "/" << c.total;
     EXPECT_EQ(DownloadProgressText(0), "Info: Downloading file with 0%");
     EXPECT_EQ(DownloadProgressText(100), "Info: Downloading file with 100%");
 }
