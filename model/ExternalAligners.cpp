@@ -22,18 +22,24 @@ namespace {
 
 std::string DisplayName(Aligner aligner) {
     switch (aligner) {
-    case Aligner::Muscle: return "MUSCLE";
-    case Aligner::Mafft: return "MAFFT";
-    case Aligner::Prank: return "PRANK";
+        case Aligner::Muscle:
+            return "MUSCLE";
+        case Aligner::Mafft:
+            return "MAFFT";
+        case Aligner::Prank:
+            return "PRANK";
     }
     return {};
 }
 
 std::string PrankModeArgument(PrankMode mode) {
     switch (mode) {
-    case PrankMode::Dna: return "-DNA";
-    case PrankMode::Protein: return "-protein";
-    case PrankMode::Codon: return "-codon";
+        case PrankMode::Dna:
+            return "-DNA";
+        case PrankMode::Protein:
+            return "-protein";
+        case PrankMode::Codon:
+            return "-codon";
     }
     return {};
 }
@@ -112,7 +118,7 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
     result.output = output;
     const std::string name = DisplayName(aligner);
     const std::string program = AlignerProgram(aligner);
-    if (access(program.c_str(), X_OK) != 0) return Failure(result, "There is no " + name + " at " + program);
+    if (const auto missing = MissingAligner(aligner)) return Failure(result, *missing);
 
     // Shared with the work handed to options.outputs, which removes it once the output is in place.
     auto folder = std::make_shared<ScratchFolder>(options.workFolder, "aligner-run");
@@ -122,10 +128,11 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
     job.request.workingFolder = folder->path();
 
     OutputHandler onOutput;
-    if (options.onOutput) onOutput = [&](std::string_view chunk) {
-        options.onOutput(chunk);
-        return false;
-    };
+    if (options.onOutput)
+        onOutput = [&](std::string_view chunk) {
+            options.onOutput(chunk);
+            return false;
+        };
     std::function<void()> whileWaiting;
     if (options.outputs) whileWaiting = [outputs = options.outputs] { outputs->Collect(); };
     const ProcessResult run = RunProcess(job.request, onOutput, options.cancel, whileWaiting);
@@ -192,10 +199,14 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
 
 ConvertedFormat ConvertedFormatOf(PrankFormat format) {
     switch (format) {
-    case PrankFormat::PhylipInterleaved: return ConvertedFormat::PhylipInterleaved;
-    case PrankFormat::PhylipSequential: return ConvertedFormat::PhylipSequential;
-    case PrankFormat::Paml: return ConvertedFormat::Paml;
-    case PrankFormat::Nexus: return ConvertedFormat::Nexus;
+        case PrankFormat::PhylipInterleaved:
+            return ConvertedFormat::PhylipInterleaved;
+        case PrankFormat::PhylipSequential:
+            return ConvertedFormat::PhylipSequential;
+        case PrankFormat::Paml:
+            return ConvertedFormat::Paml;
+        case PrankFormat::Nexus:
+            return ConvertedFormat::Nexus;
     }
     return ConvertedFormat::Nexus;
 }
@@ -204,28 +215,42 @@ ConvertedFormat ConvertedFormatOf(PrankFormat format) {
 
 std::string AlignerProgram(Aligner aligner) {
     switch (aligner) {
-    case Aligner::Muscle: return ProgramPath("tools/muscle");
-    case Aligner::Mafft: return ProgramPath("tools/mafft/mafft");
-    case Aligner::Prank: return ProgramPath("tools/prank/prank");
+        case Aligner::Muscle:
+            return ProgramPath("tools/muscle");
+        case Aligner::Mafft:
+            return ProgramPath("tools/mafft/mafft");
+        case Aligner::Prank:
+            return ProgramPath("tools/prank/prank");
     }
     return {};
 }
 
+std::optional<std::string> MissingAligner(Aligner aligner) {
+    return MissingProgram(DisplayName(aligner), AlignerProgram(aligner));
+}
+
 std::string AlignerWord(Aligner aligner) {
     switch (aligner) {
-    case Aligner::Muscle: return "muscle";
-    case Aligner::Mafft: return "mafft";
-    case Aligner::Prank: return "prank";
+        case Aligner::Muscle:
+            return "muscle";
+        case Aligner::Mafft:
+            return "mafft";
+        case Aligner::Prank:
+            return "prank";
     }
     return {};
 }
 
 std::string PrankFormatWord(PrankFormat format) {
     switch (format) {
-    case PrankFormat::PhylipInterleaved: return "phylipi";
-    case PrankFormat::PhylipSequential: return "phylips";
-    case PrankFormat::Paml: return "paml";
-    case PrankFormat::Nexus: return "nexus";
+        case PrankFormat::PhylipInterleaved:
+            return "phylipi";
+        case PrankFormat::PhylipSequential:
+            return "phylips";
+        case PrankFormat::Paml:
+            return "paml";
+        case PrankFormat::Nexus:
+            return "nexus";
     }
     return {};
 }

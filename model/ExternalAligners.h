@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@ enum class PrankFormat { PhylipInterleaved, PhylipSequential, Paml, Nexus };
 
 // Full paths of the programs under the program folder.
 std::string AlignerProgram(Aligner aligner);
+// "MUSCLE was not found at <path>" (MissingProgram) when the aligner cannot be run; nothing when it can.
+std::optional<std::string> MissingAligner(Aligner aligner);
 // "muscle", "mafft", "prank": the word in the Align run's output names.
 std::string AlignerWord(Aligner aligner);
 // "phylipi", "phylips", "paml", "nexus": PRANK's word after "-f=".

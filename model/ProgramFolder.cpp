@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include <unistd.h>
+
 namespace {
 std::string& folderStorage() {
     static std::string folder;
@@ -32,3 +34,9 @@ void SetProgramFolder(const std::string& folder) {
 }
 
 std::string ProgramPath(const std::string& relative) { return ProgramFolder() + "/" + relative; }
+
+std::optional<std::string> MissingProgram(std::string_view name, const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error) && access(path.c_str(), X_OK) == 0) return std::nullopt;
+    return std::string(name) + " was not found at " + path;
+}

@@ -180,11 +180,16 @@ PairView MakePairView(std::string name1, std::string name2, std::string_view fir
 std::uint32_t BaseCellColor(char letter, GridPalette palette) {
     const bool window = palette == GridPalette::Window;
     switch (letter) {
-    case 'A': return 0x00FF00;
-    case 'T': return 0x0000FF;
-    case 'G': return window ? 0xFF8080 : 0xFF0090;
-    case 'C': return window ? 0xFFFF00 : 0xFF0000;
-    default: return window ? 0xC0C0C0 : 0x00FFFF;
+        case 'A':
+            return 0x00FF00;
+        case 'T':
+            return 0x0000FF;
+        case 'G':
+            return window ? 0xFF8080 : 0xFF0090;
+        case 'C':
+            return window ? 0xFFFF00 : 0xFF0000;
+        default:
+            return window ? 0xC0C0C0 : 0x00FFFF;
     }
 }
 
@@ -213,8 +218,8 @@ PairViewLoad LoadPairView(const std::string& listed, bool fromCompanion, Cmp2Seq
         return load;
     }
     load.ok = true;
-    load.view = MakePairView(set.Name(1).Text(), set.Count() > 1 ? set.Name(2).Text() : std::string(),
-                             set.Residues(1), set.Residues(2), mode, code);
+    load.view = MakePairView(set.Name(1).Text(), set.Count() > 1 ? set.Name(2).Text() : std::string(), set.Residues(1),
+                             set.Residues(2), mode, code);
     return load;
 }
 
@@ -254,10 +259,8 @@ TypedPairResult CompareTypedPair(const std::string& text1, const std::string& te
     return result;
 }
 
-std::string MissingCmp2SeqAlignerStatus(Cmp2SeqMode mode) {
-    const Aligner aligner = mode == Cmp2SeqMode::Dna ? Aligner::Muscle : Aligner::Prank;
-    if (Exists(AlignerProgram(aligner))) return {};
-    return "Info: aligner: " + AlignerProgram(aligner) + " not found! Exit!";
+std::optional<std::string> MissingCmp2SeqAligner(Cmp2SeqMode mode) {
+    return MissingAligner(mode == Cmp2SeqMode::Dna ? Aligner::Muscle : Aligner::Prank);
 }
 
 Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& reporter) {
@@ -281,9 +284,9 @@ Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& repo
         if (set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
         Pair pair{std::string(set.Residues(1)), std::string(set.Residues(2))};
         if (options.alignFirst) {
-            const std::string missing = MissingCmp2SeqAlignerStatus(options.mode);
-            if (!missing.empty()) {
-                reporter.status(missing);
+            if (const auto missing = MissingCmp2SeqAligner(options.mode)) {
+                reporter.status("Error: " + *missing);
+                reporter.log(TimestampText() + ": Error: " + *missing + "\r\n");
                 return Cmp2SeqOutcome::AlignerMissing;
             }
             std::string reason;

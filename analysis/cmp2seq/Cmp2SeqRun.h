@@ -43,8 +43,8 @@ inline constexpr std::string_view kCodonLengthError = "ERROR! Codon length is no
 struct PairView {
     std::string name1, name2;
     std::string row1, row2;
-    std::string marks;           // one byte per column
-    long long differences = 0;   // differing columns (DNA mode) or codons (Codon mode) as marked
+    std::string marks;          // one byte per column
+    long long differences = 0;  // differing columns (DNA mode) or codons (Codon mode) as marked
     size_t columns() const { return marks.size(); }
 };
 
@@ -101,5 +101,5 @@ enum class Cmp2SeqOutcome { Completed, CodonLengthError, AlignerMissing, Cancell
 // not made of whole codons stops the run (CodonLengthError), as does a missing aligner.
 Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& reporter);
 
-// The status a missing aligner gives, or "" when the mode's aligner is there.
-std::string MissingCmp2SeqAlignerStatus(Cmp2SeqMode mode);
+// "MUSCLE was not found at <path>" (PRANK in codon mode) when the mode's aligner cannot be run.
+std::optional<std::string> MissingCmp2SeqAligner(Cmp2SeqMode mode);

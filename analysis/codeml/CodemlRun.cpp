@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "analysis/codeml/CodemlResults.h"
-#include "model/ScratchFolder.h"
 #include "model/CancelToken.h"
 #include "model/FileHelpers.h"
 #include "model/ProcessRunner.h"
 #include "model/ProgramFolder.h"
+#include "model/ScratchFolder.h"
 #include "model/SequenceSet.h"
 #include "model/TextFileWriter.h"
 
@@ -68,8 +68,7 @@ public:
         treeText_ = treeText;
         std::error_code error;
         fs::create_directories(workFolder, error);
-        if (!WriteText(treeFile_, treeText))
-            reporter_.fileFailed(treeFile_, "cannot write the tree file");
+        if (!WriteText(treeFile_, treeText)) reporter_.fileFailed(treeFile_, "cannot write the tree file");
 
         const bool likelihoodRatio = options_.settings.model == 2;
         std::string table = likelihoodRatio ? LikelihoodRatioHeader() : SingleRunHeader();
@@ -92,8 +91,7 @@ public:
         result_.tableWritten = !options_.outputPath.empty() && out.Close();
         reporter_.status(result_.tableWritten ? "Info: The final output is saved as " + options_.outputPath
                                               : "Error: cannot write the output table " + options_.outputPath);
-        if (!result_.tableWritten)
-            reporter_.fileFailed(options_.outputPath, "cannot write the output table");
+        if (!result_.tableWritten) reporter_.fileFailed(options_.outputPath, "cannot write the output table");
         return result_;
     }
 
@@ -165,8 +163,8 @@ private:
         if (folder.path().empty()) return fail("cannot make a run folder in " + workFolder);
         fs::copy_file(files.paml, folder.file(kRunAlignment), error);
         if (error) return fail("cannot copy " + files.paml + ": " + error.message());
-        const std::string runControl = CodemlControlText(
-            ControlValuesFor(options_.settings, kind, kRunAlignment, kRunTree, kRunResult));
+        const std::string runControl =
+            CodemlControlText(ControlValuesFor(options_.settings, kind, kRunAlignment, kRunTree, kRunResult));
         constexpr auto kScratch = TextFileWriter::Target::InPlace;
         if (!WriteText(folder.file(kRunTree), treeText_, kScratch) ||
             !WriteText(folder.file(kRunControl), runControl, kScratch))
@@ -228,12 +226,13 @@ std::string CodemlRunFile(const std::string& base, CodemlRunKind kind, const std
     return base + "." + std::to_string(static_cast<int>(kind)) + extension;
 }
 
-std::string CodemlRefusal(const CodemlBatchOptions& options) {
-    if (options.items.empty()) return "Info: There is no file provided above!";
-    if (access(options.program.c_str(), X_OK) != 0)
-        return "Info: Error! Not found the codeml program in " + FolderOfPath(options.program) + "/";
-    if (!HasTree(CodemlRunTreeText(options.treeText))) return "Info: Error! No phylogenetic tree provided above!";
-    return {};
+std::optional<CodemlRefusalReason> CodemlRefusal(const CodemlBatchOptions& options) {
+    if (options.items.empty()) return CodemlRefusalReason{"Info: There is no file provided above!", {}};
+    if (auto missing = MissingProgram("codeml", options.program))
+        return CodemlRefusalReason{"Error: " + *missing, missing};
+    if (!HasTree(CodemlRunTreeText(options.treeText)))
+        return CodemlRefusalReason{"Info: Error! No phylogenetic tree provided above!", {}};
+    return std::nullopt;
 }
 
 CodemlBatchResult RunCodemlBatch(const CodemlBatchOptions& options, RunReporter& reporter) {

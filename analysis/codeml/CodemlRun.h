@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "analysis/codeml/CodemlControlFile.h"
@@ -7,11 +8,11 @@
 
 // One batch of codeml runs over FASTA alignments that share one tree, and its result table.
 struct CodemlBatchOptions {
-    BatchItems items;         // the ticked alignments, read when Run was pressed
-    std::string treeText;     // the tree box's text (CR LF lines, '#' note lines allowed)
-    std::string tempFolder;   // the program's work folder; the batch works in its "paml_out"
-    std::string outputPath;   // where the result table goes
-    std::string program;      // codeml
+    BatchItems items;        // the ticked alignments, read when Run was pressed
+    std::string treeText;    // the tree box's text (CR LF lines, '#' note lines allowed)
+    std::string tempFolder;  // the program's work folder; the batch works in its "paml_out"
+    std::string outputPath;  // where the result table goes
+    std::string program;     // codeml
     CodemlSettings settings;
 };
 
@@ -26,9 +27,13 @@ std::string CodemlWorkFolder(const std::string& tempFolder);  // <temp>/paml_out
 std::string CodemlWorkBase(const std::string& workFolder, const std::string& input);
 std::string CodemlRunFile(const std::string& base, CodemlRunKind kind, const std::string& extension);
 
-// The status text that refuses a batch before anything starts, or "" when it may run: no ticked
-// file, no codeml, no tree in the tree text.
-std::string CodemlRefusal(const CodemlBatchOptions& options);
+// Why a batch is refused before anything starts, or nothing when it may run: no ticked file, no
+// codeml, no tree in the tree text. A missing codeml is also named for the log.
+struct CodemlRefusalReason {
+    std::string status;
+    std::optional<std::string> missingProgram;  // "codeml was not found at <path>"
+};
+std::optional<CodemlRefusalReason> CodemlRefusal(const CodemlBatchOptions& options);
 
 struct CodemlBatchResult {
     bool cancelled = false;

@@ -18,14 +18,15 @@
 #include "model/ProgramFolder.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
+#include "ui/Units.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Units.h"
 
 namespace {
 
 const char* const kTreeNotes =
-    "# For example: This tree defines the human as the foreground branch along which positive selection will be identified.\r\n"
+    "# For example: This tree defines the human as the foreground branch along which positive selection will be "
+    "identified.\r\n"
     "# Please note the species name in the tree MUST be same as that in above alignments.\r\n"
     "# Detail description can be found in the PAML manual.";
 
@@ -107,31 +108,33 @@ CodemlWindow::CodemlWindow(QWidget* owner)
 QWidget* CodemlWindow::buildOptions() {
     auto* group = Named(new QGroupBox(QStringLiteral("Parameter settings:"), this), "分组框1");
     auto* form = new QFormLayout(group);
-    auto add = [&](const char* key, QWidget* unit) { form->addRow(QString::fromUtf8(key) + QStringLiteral(" ="), unit); };
+    auto add = [&](const char* key, QWidget* unit) {
+        form->addRow(QString::fromUtf8(key) + QStringLiteral(" ="), unit);
+    };
     seqtype_ = ChoiceBox(group, "组合框seqtype", {"1.codon", "2.amino acid", "3.codons-->AAs"}, 0);
     codonFreq_ = ChoiceBox(group, "组合框CodonFreq", {"0:1/61 each", "1:F1X4", "2:F3X4", "3:codon table"}, 2);
     clock_ = ChoiceBox(group, "组合框clock", {"0:no clock", "1:clock", "2:local clock", "3:CombinedAnalysis"}, 0);
-    aaDist_ = ChoiceBox(group, "组合框aaDist",
-                        {"0:equal", "1:geometric G1974", "2:geometric Miyata", "3:geometric c (composition)",
-                         "4:geometric p(polarity)", "5:geometric v(volume)", "6:geometric a(aromaticity)",
-                         "-1:linear G1974", "-2:linear Miyata", "-3:linear c (composition)", "-4:linear p(polarity)",
-                         "-5:linear v(volume)", "-6:linear a(aromaticity)"},
-                        0);
+    aaDist_ = ChoiceBox(
+        group, "组合框aaDist",
+        {"0:equal", "1:geometric G1974", "2:geometric Miyata", "3:geometric c (composition)", "4:geometric p(polarity)",
+         "5:geometric v(volume)", "6:geometric a(aromaticity)", "-1:linear G1974", "-2:linear Miyata",
+         "-3:linear c (composition)", "-4:linear p(polarity)", "-5:linear v(volume)", "-6:linear a(aromaticity)"},
+        0);
     model_ = ChoiceBox(group, "组合框model", {}, -1);
     nsSites_ = Named(new QListWidget(group), "选择列表框NSite");
-    for (const char* item : {"0:one w", "1:neutral", "2:selection", "3:discrete", "4:freqs", "5:gamma", "6:2gamma",
-                             "7:beta", "8:beta&w", "9:beta&gamma", "10:beta&gamma+1", "11:beta&normal>1",
-                             "12:0&2normal>1", "13:3normal>0"}) {
+    for (const char* item :
+         {"0:one w", "1:neutral", "2:selection", "3:discrete", "4:freqs", "5:gamma", "6:2gamma", "7:beta", "8:beta&w",
+          "9:beta&gamma", "10:beta&gamma+1", "11:beta&normal>1", "12:0&2normal>1", "13:3normal>0"}) {
         auto* row = new QListWidgetItem(QString::fromUtf8(item), nsSites_);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(nsSites_->count() == 3 ? Qt::Checked : Qt::Unchecked);
     }
     nsSites_->setMaximumHeight(90);
-    icode_ = ChoiceBox(group, "组合框icode",
-                       {"0:universal code", "1:mammalian mt", "2:yeast mt.", "3:mold mt.", "4: invertebrate mt.",
-                        "5: ciliate nuclear", "6: echinoderm mt.", "7: euplotid mt.", "8: alternative yeast nu.",
-                        "9: ascidian mt.", "10: blepharisma nu."},
-                       0);
+    icode_ = ChoiceBox(
+        group, "组合框icode",
+        {"0:universal code", "1:mammalian mt", "2:yeast mt.", "3:mold mt.", "4: invertebrate mt.", "5: ciliate nuclear",
+         "6: echinoderm mt.", "7: euplotid mt.", "8: alternative yeast nu.", "9: ascidian mt.", "10: blepharisma nu."},
+        0);
     mgene_ = ChoiceBox(group, "组合框Mgene", {}, -1);
     fixKappa_ = ChoiceBox(group, "组合框fix_kappa", {"0: kappa to be estimated", "1: kappa fixed"}, 0);
     kappa_ = Named(new QLineEdit(QStringLiteral("2"), group), "编辑框kappa");
@@ -166,8 +169,10 @@ QWidget* CodemlWindow::buildOptions() {
     add("method", method_);
 
     connect(seqtype_, &QComboBox::activated, this, [this](int index) {
-        if (index == 0) fillCodonModelLists();
-        else fillAaModelLists();
+        if (index == 0)
+            fillCodonModelLists();
+        else
+            fillAaModelLists();
     });
     return group;
 }
@@ -176,19 +181,20 @@ void CodemlWindow::fillCodonModelLists() {
     Refill(model_, {"0:one", "1:b", "2:2 or more dN/dS ratios"}, 2);
     Refill(mgene_, {"0:rates", "1:separate", "2:diff pi", "3:diff kapa", "4:all diff"}, 0);
     aaDist_->setEnabled(false);
-    for (QWidget* unit : std::initializer_list<QWidget*>{fixAlpha_, fixKappa_, codonFreq_, icode_, alpha_, kappa_,
-                                                         malpha_, nsSites_})
+    for (QWidget* unit :
+         std::initializer_list<QWidget*>{fixAlpha_, fixKappa_, codonFreq_, icode_, alpha_, kappa_, malpha_, nsSites_})
         unit->setEnabled(true);
 }
 
 void CodemlWindow::fillAaModelLists() {
-    Refill(model_, {"0:poisson", "1:proportional", "2:Empirical", "3:Empirical+F", "6:FromCodon", "7:AAClasses",
-                    "8:REVaa_0", "9:REVaa(nr=189)"},
+    Refill(model_,
+           {"0:poisson", "1:proportional", "2:Empirical", "3:Empirical+F", "6:FromCodon", "7:AAClasses", "8:REVaa_0",
+            "9:REVaa(nr=189)"},
            0);
     Refill(mgene_, {"0:rates", "1:separate"}, 0);
     aaDist_->setEnabled(true);
-    for (QWidget* unit : std::initializer_list<QWidget*>{fixAlpha_, fixKappa_, codonFreq_, icode_, alpha_, kappa_,
-                                                         malpha_, nsSites_})
+    for (QWidget* unit :
+         std::initializer_list<QWidget*>{fixAlpha_, fixKappa_, codonFreq_, icode_, alpha_, kappa_, malpha_, nsSites_})
         unit->setEnabled(false);
 }
 
@@ -249,9 +255,11 @@ void CodemlWindow::run() {
     options.outputPath = ToBytes(output_->text().trimmed());
     options.program = CodemlProgram();
     options.settings = settings();
-    const std::string refusal = CodemlRefusal(options);
-    if (!refusal.empty()) {
-        setStatus(FromBytes(refusal));
+    if (const auto refusal = CodemlRefusal(options)) {
+        if (refusal->missingProgram)
+            refuseRun(job_, *refusal->missingProgram);
+        else
+            setStatus(FromBytes(refusal->status));
         return;
     }
     startRun(
@@ -261,8 +269,8 @@ void CodemlWindow::run() {
             if (result.tableWritten)
                 ShowCompletion(QStringLiteral("PAML analyses completed!"));
             else
-                ShowMessage(this, QStringLiteral("Cannot write the output table ") + outputPath, QStringLiteral("Error:"),
-                            MessageIcon::Error);
+                ShowMessage(this, QStringLiteral("Cannot write the output table ") + outputPath,
+                            QStringLiteral("Error:"), MessageIcon::Error);
         });
 }
 

@@ -48,8 +48,8 @@ struct PairRun {
 };
 
 // Writes gene + exon to pairName, aligns it into alignmentName and reads the alignment back.
-PairRun AlignPair(const std::string& gene, const std::string& exon, const char* pairName,
-                  const char* alignmentName, const ExonAlignment& alignment) {
+PairRun AlignPair(const std::string& gene, const std::string& exon, const char* pairName, const char* alignmentName,
+                  const ExonAlignment& alignment) {
     PairRun run;
     const std::string pair = Join(alignment.workFolder, pairName);
     const std::string aligned = Join(alignment.workFolder, alignmentName);
@@ -135,12 +135,8 @@ bool PairScoreAccepted(std::optional<float> score) {
     return score && static_cast<double>(*score) - kMinimumPairScore >= -1e-7;
 }
 
-std::string GeneDrawerMafftProgram() { return AlignerProgram(Aligner::Mafft); }
-
-bool GeneDrawerMafftAvailable() { return access(GeneDrawerMafftProgram().c_str(), X_OK) == 0; }
-
 ExonPlacement AlignExonToGene(const std::string& gene, const std::string& exon, const ExonAlignment& alignment) {
-    if (!GeneDrawerMafftAvailable()) return NotPlaced(kMafftNotFound + GeneDrawerMafftProgram());
+    if (const auto missing = MissingAligner(Aligner::Mafft)) return NotPlaced(*missing);
     if (gene.empty() || exon.empty()) return NotPlaced(kExonNotAligned);
 
     const PairRun forward = AlignPair(gene, exon, kPairFile, kPairAlignmentFile, alignment);

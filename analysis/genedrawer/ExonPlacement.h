@@ -10,7 +10,6 @@ class SequenceSet;
 // same sample, by a MAFFT pair alignment when the exon comes from another sample.
 
 inline constexpr const char* kExonNotAligned = "Not aligned successfully between geneSeq and exonSeq!";
-inline constexpr const char* kMafftNotFound = "Not found the mafft aligner: ";
 
 // Work files of the pair alignments, in the run's private folder: the forward pair and its
 // alignment, then the pair with the exon's reverse complement and its alignment.
@@ -61,7 +60,3 @@ struct ExonAlignment {
     const CancelToken* cancel = nullptr;
 };
 ExonPlacement AlignExonToGene(const std::string& gene, const std::string& exon, const ExonAlignment& alignment);
-
-// The full path MAFFT is run from, and whether it is there to run.
-std::string GeneDrawerMafftProgram();
-bool GeneDrawerMafftAvailable();

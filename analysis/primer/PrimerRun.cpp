@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "model/ScratchFolder.h"
 #include "model/FileHelpers.h"
 #include "model/ProcessRunner.h"
 #include "model/ProgramFolder.h"
+#include "model/ScratchFolder.h"
 #include "model/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
@@ -49,9 +49,7 @@ std::string ReasonFromMessages(const std::string& messages) {
 }
 
 // A whole output record ends with its "=" line; anything shorter was cut off.
-bool HasRecordEnd(const std::string& output) {
-    return output == "=\n" || output.ends_with("\n=\n");
-}
+bool HasRecordEnd(const std::string& output) { return output == "=\n" || output.ends_with("\n=\n"); }
 
 enum class TemplateEnd { Answered, Failed, Cancelled };
 
@@ -120,11 +118,11 @@ std::string CurrentSettings(const PrimerRunOptions& options) {
 
 std::string Primer3Program() { return ProgramPath("tools/primer3/bin/primer3_core"); }
 
-bool Primer3Available() { return access(Primer3Program().c_str(), X_OK) == 0; }
+std::optional<std::string> MissingPrimer3() { return MissingProgram("primer3_core", Primer3Program()); }
 
 bool DesignPrimers(const PrimerRunOptions& options, RunReporter& reporter, const PrimerResultHandler& onResult) {
-    if (!Primer3Available()) {
-        reporter.status(MissingPrimer3Status);
+    if (const auto missing = MissingPrimer3()) {
+        reporter.status("Error: " + *missing);
         return false;
     }
     ScratchFolder folder(options.workFolder, "primer3-run");

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,18 +10,15 @@
 
 // primer3_core under the program folder.
 std::string Primer3Program();
-// Whether primer3_core is there to run.
-bool Primer3Available();
-
-// The status text when primer3_core is missing.
-inline constexpr const char* MissingPrimer3Status = "Error: There is no primer3_core available in folder 'tools'!";
+// "primer3_core was not found at <path>" when it cannot be run; nothing when it can.
+std::optional<std::string> MissingPrimer3();
 
 struct PrimerRunOptions {
-    std::string inputText;     // the input box's text, read when Run was pressed
-    std::string bareName;      // the name of a template typed without a FASTA header
-    std::string settingsFile;  // the settings file as last written (the user may have edited it)
-    PrimerSettingsBoxes boxes; // written to settingsFile first when that file is missing or empty
-    std::string workFolder;    // a private folder is made here for the run's files
+    std::string inputText;      // the input box's text, read when Run was pressed
+    std::string bareName;       // the name of a template typed without a FASTA header
+    std::string settingsFile;   // the settings file as last written (the user may have edited it)
+    PrimerSettingsBoxes boxes;  // written to settingsFile first when that file is missing or empty
+    std::string workFolder;     // a private folder is made here for the run's files
 };
 
 // What one template gave: its rows (pairs only; the group row is the caller's), or why it failed.

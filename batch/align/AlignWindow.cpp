@@ -21,9 +21,9 @@
 #include "batch/align/TrimmingRun.h"
 #include "model/NumberText.h"
 #include "ui/ProgramValues.h"
+#include "ui/Units.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Units.h"
 
 namespace {
 QPushButton* RunButton(QWidget* parent, const char* unitName) {
@@ -49,7 +49,11 @@ QComboBox* ChoiceBox(QWidget* parent, const char* unitName, const QStringList& i
 AlignWindow::AlignWindow(QWidget* owner)
     : BatchToolWindow(owner, QString::fromUtf8(WindowTitle::Align), QSize(800, 480)) {
     pages_ = Named(new QTabWidget(this), "选择夹1");
-    struct PageInfo { QWidget* page; const char* caption; const char* description; };
+    struct PageInfo {
+        QWidget* page;
+        const char* caption;
+        const char* description;
+    };
     const PageInfo pageInfo[] = {
         {buildAlignerPage(), "Alignment", "Construct alignments for selected files"},
         {buildTrimmingPage(), "Alignment Trimming", "Sliding-Window Trimming low-quality aligned regions"},
@@ -87,7 +91,8 @@ QWidget* AlignWindow::buildAlignerPage() {
     layout->addWidget(alignerLog_, 1);
     alignerRun_ = RunButton(page, "按钮_align_run1");
     layout->addWidget(alignerRun_, 0, Qt::AlignBottom);
-    alignerJob_ = addTask({alignerRun_, alignerLog_, nullptr, [this] { ShowCompletion(QStringLiteral("Alignment completed!")); }});
+    alignerJob_ = addTask(
+        {alignerRun_, alignerLog_, nullptr, [this] { ShowCompletion(QStringLiteral("Alignment completed!")); }});
     connect(alignerRun_, &QPushButton::clicked, this, &AlignWindow::runAligners);
     return page;
 }
@@ -162,7 +167,8 @@ QWidget* AlignWindow::buildFormatsPage() {
     layout->addWidget(formatLog_, 1);
     formatRun_ = RunButton(page, "按钮_form_run");
     layout->addWidget(formatRun_, 0, Qt::AlignBottom);
-    formatJob_ = addTask({formatRun_, nullptr, formatLog_, [this] { ShowCompletion(QStringLiteral("Format conversion completed!")); }});
+    formatJob_ = addTask(
+        {formatRun_, nullptr, formatLog_, [this] { ShowCompletion(QStringLiteral("Format conversion completed!")); }});
     connect(formatRun_, &QPushButton::clicked, this, &AlignWindow::convertFormats);
     return page;
 }
@@ -189,14 +195,14 @@ void AlignWindow::initAlignWindow() {
 void AlignWindow::runAligners() {
     if (alignerJob_->isRunning()) return;
     AlignFilesOptions options;
-    options.aligner = muscleRadio_->isChecked() ? Aligner::Muscle
+    options.aligner = muscleRadio_->isChecked()  ? Aligner::Muscle
                       : mafftRadio_->isChecked() ? Aligner::Mafft
                                                  : Aligner::Prank;
     options.prankMode = prankProteinRadio_->isChecked() ? PrankMode::Protein
                         : prankCodonRadio_->isChecked() ? PrankMode::Codon
                                                         : PrankMode::Dna;
-    if (const auto missing = MissingAlignerStatus(options.aligner)) {
-        setStatus(FromBytes(*missing));  // nothing starts; the Run button stays enabled
+    if (const auto missing = MissingAligner(options.aligner)) {
+        refuseRun(alignerJob_, *missing);
         return;
     }
     options.items = tickedItems();
@@ -223,8 +229,8 @@ void AlignWindow::estimateIdentity() {
 }
 void AlignWindow::convertFormats() {
     if (formatJob_->isRunning()) return;
-    if (MissingAlignerStatus(Aligner::Prank)) {
-        setStatus(QString::fromUtf8(MissingPrankForFormats));  // nothing starts
+    if (const auto missing = MissingAligner(Aligner::Prank)) {
+        refuseRun(formatJob_, *missing);
         return;
     }
     FormatRunOptions options;

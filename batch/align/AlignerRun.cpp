@@ -17,20 +17,16 @@ bool Exists(const std::string& path) {
 AlignerResult RunOne(const AlignFilesOptions& options, const std::string& input, const std::string& base,
                      const AlignerRunOptions& runOptions) {
     switch (options.aligner) {
-        case Aligner::Muscle: return RunMuscle(input, base + ".fasta", runOptions);
-        case Aligner::Mafft: return RunMafft(input, base + ".fasta", runOptions);
-        case Aligner::Prank: return RunPrank(input, base, options.prankMode, runOptions);
+        case Aligner::Muscle:
+            return RunMuscle(input, base + ".fasta", runOptions);
+        case Aligner::Mafft:
+            return RunMafft(input, base + ".fasta", runOptions);
+        case Aligner::Prank:
+            return RunPrank(input, base, options.prankMode, runOptions);
     }
     return {};
 }
 }  // namespace
-
-std::optional<std::string> MissingAlignerStatus(Aligner aligner) {
-    const std::string program = AlignerProgram(aligner);
-    if (Exists(program)) return std::nullopt;
-    const char* name = aligner == Aligner::Muscle ? "Muscle" : aligner == Aligner::Mafft ? "Mafft" : "Prank";
-    return std::string("Error: There is no ") + name + " aligner available in folder " + program;
-}
 
 void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
     const bool prank = options.aligner == Aligner::Prank;

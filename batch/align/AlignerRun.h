@@ -6,16 +6,12 @@
 #include "model/ExternalAligners.h"
 #include "model/RunReporter.h"
 
-
 struct AlignFilesOptions {
     BatchItems items;  // the ticked files, read when Run was pressed
     Aligner aligner = Aligner::Muscle;
     PrankMode prankMode = PrankMode::Dna;
     std::string workFolder;  // a copy of the work folder, taken when the run starts
 };
-
-// The status text for an aligner whose program is missing, or nothing when it is there.
-std::optional<std::string> MissingAlignerStatus(Aligner aligner);
 
 // Aligns each file with the chosen aligner into <file without extension>.<aligner>.fasta (PRANK:
 // .prank.best.fasta), showing the aligner's console output in the log as it comes. A file whose

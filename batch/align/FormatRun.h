@@ -6,14 +6,10 @@
 #include "model/RunReporter.h"
 
 struct FormatRunOptions {
-    std::vector<std::string> paths;      // the ticked files, in list order, read when Run was pressed
-    std::vector<PrankFormat> formats;    // the ticked formats, in the order phylipi, phylips, paml, nexus
-    std::string workFolder;              // a copy of the work folder, taken when the run starts
+    std::vector<std::string> paths;    // the ticked files, in list order, read when Run was pressed
+    std::vector<PrankFormat> formats;  // the ticked formats, in the order phylipi, phylips, paml, nexus
+    std::string workFolder;            // a copy of the work folder, taken when the run starts
 };
-
-// The status text when PRANK is missing.
-inline constexpr const char* MissingPrankForFormats =
-    "Error:        There is no prank aligner available in folder 'tools'!";
 
 // Converts every file to every ticked format with PRANK, format by format: one log item per
 // conversion (time + "::[format]::" + file name), the output listed when PRANK wrote it, and a

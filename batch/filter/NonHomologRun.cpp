@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "batch/align/AlignerRun.h"
 #include "model/BatchOutputPath.h"
 #include "model/CancelToken.h"
 #include "model/ConsoleLines.h"
@@ -289,8 +288,9 @@ PairIdentity CompareTwoSequences(const std::string& reference, const std::string
 NonHomologResult IdentifyNonHomologs(const NonHomologOptions& options, RunReporter& reporter) {
     NonHomologResult result;
     if (!options.identify && !options.align) return result;
-    if (const auto missing = MissingAlignerStatus(Aligner::Muscle)) {
-        reporter.status(*missing);
+    if (const auto missing = MissingAligner(Aligner::Muscle)) {
+        reporter.status("Error: " + *missing);
+        reporter.log(TimestampText() + ": Error: " + *missing + "\r\n");
         result.end = NonHomologEnd::MuscleMissing;
         return result;
     }

@@ -29,10 +29,14 @@ public:
     mutable int checksSeen = 0;
 };
 
+// How often part occurs in text.
+inline int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 // How often a run's log says that the file at path holds no FASTA record.
 inline int NoRecordLines(const std::string& log, const std::string& path) {
-    const std::string line = ": Error: " + std::string(NoFastaRecordReason) + " " + path + "\r\n";
-    int count = 0;
-    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
-    return count;
+    return Occurrences(log, ": Error: " + std::string(NoFastaRecordReason) + " " + path + "\r\n");
 }

@@ -12,7 +12,8 @@
 
 namespace {
 const char* kAlignment =
-    ">taxon one\nATGGCTAGCAAAGGAGAAGAACTTTTC\n>taxon2\nATGGCTAGCAAGGGAGAAGAACTTTTC\n>taxon3\nATGGCAAGCAAAGGAGAAGAGCTTTTC\n";
+    ">taxon "
+    "one\nATGGCTAGCAAAGGAGAAGAACTTTTC\n>taxon2\nATGGCTAGCAAGGGAGAAGAACTTTTC\n>taxon3\nATGGCAAGCAAAGGAGAAGAGCTTTTC\n";
 }
 
 TEST(AlignFormatsTools, ConvertsEveryFileToEveryTickedFormatFormatByFormat) {
@@ -57,6 +58,10 @@ TEST(AlignFormatsTools, MissingPrankStopsBeforeAnything) {
     AlignWindow window(nullptr);
     window.appendFile("/data/a.fas", true);
     Unit<QPushButton>(&window, "按钮_form_run")->click();
-    EXPECT_EQ(window.status(), "Error:        There is no prank aligner available in folder 'tools'!");
+    const std::string missing = "PRANK was not found at " + program.path() + "/tools/prank/prank";
+    EXPECT_EQ(window.status(), Q("Error: " + missing));
+    auto* log = Unit<QListWidget>(&window, "列表框_form_process");
+    ASSERT_EQ(log->count(), 1);
+    EXPECT_TRUE(log->item(0)->text().endsWith(Q(": Error: " + missing))) << log->item(0)->text().toStdString();
     EXPECT_TRUE(Unit<QPushButton>(&window, "按钮_form_run")->isEnabled());
 }

@@ -22,7 +22,8 @@ const char* kDna[] = {
     ">gene3\nATGGCAAGCAAGGGAGAAGAACTTTTTACTGGAGTTGTCCCAATTCTTGTCGAATTAGATGGTGATGTTAATGGGCACAAGTTTTCT\n",
     ">a1\nATGAAACCCGGGTTTAAACCCGGGTTTAAACCCGGGTTTAAACCCGGG\n>a2\nATGAAACCCGGGTTTAAACCGGGTTTAAACCCGGGTTTAAACCCGGGA\n"
     ">a3\nATGAAACCCGGGTTAAACCCGGGTTTAAACCCGGTTTAAACCCGGG\n",
-    ">x\nATGCGTACGTTAGCATCGATCGATCGGCTAGCTAGCTAGCATCG\n>y\nATGCGTACGTAGCATCGATCGATCGGCTAGCTAGCTAGCATCG\n>z\nATGCGTACGTTAGCATCGATCGTCGGCTAGCTAGCTAGCATCG\n",
+    ">x\nATGCGTACGTTAGCATCGATCGATCGGCTAGCTAGCTAGCATCG\n>y\nATGCGTACGTAGCATCGATCGATCGGCTAGCTAGCTAGCATCG\n>"
+    "z\nATGCGTACGTTAGCATCGATCGTCGGCTAGCTAGCTAGCATCG\n",
 };
 const char* kProtein[] = {
     ">p1\nMASKGEELFTGVVPILVELDGDVNGHKF\n>p2\nMASKGEELFTGVVPILVELDGDVNGHKFS\n>p3\nMSKGEELFTGVVPILVELDGDVNGHKF\n",
@@ -134,10 +135,24 @@ TEST_F(AlignWindowTools, MissingAlignerIsReportedBeforeAnythingStarts) {
     std::filesystem::remove(program.file("tools"));
     AlignWindow window(nullptr);
     window.appendFile(Q(writeInput("a.fas", kDna[0])), true);
-    Unit<QPushButton>(&window, "按钮_align_run1")->click();
-    EXPECT_EQ(window.status(), Q("Error: There is no Muscle aligner available in folder " + program.path() +
-                                 "/tools/muscle"));
-    EXPECT_TRUE(Unit<QPushButton>(&window, "按钮_align_run1")->isEnabled());
+    auto* log = Unit<QPlainTextEdit>(&window, "编辑框AlignProcess");
+    struct Case {
+        const char* radio;
+        std::string missing;
+    };
+    const Case cases[] = {
+        {"单选框align_muscle", "MUSCLE was not found at " + program.path() + "/tools/muscle"},
+        {"单选框align_mafft", "MAFFT was not found at " + program.path() + "/tools/mafft/mafft"},
+        {"单选框align_prank_codon", "PRANK was not found at " + program.path() + "/tools/prank/prank"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radio);
+        Unit<QRadioButton>(&window, c.radio)->click();
+        Unit<QPushButton>(&window, "按钮_align_run1")->click();
+        EXPECT_EQ(window.status(), Q("Error: " + c.missing));
+        // Once per Run pressed, as one error line of the log.
+        EXPECT_EQ(log->toPlainText().count(Q(": Error: " + c.missing + "\n")), 1) << log->toPlainText().toStdString();
+        EXPECT_TRUE(Unit<QPushButton>(&window, "按钮_align_run1")->isEnabled());
+    }
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
 

@@ -61,7 +61,8 @@ protected:
     NonHomologOptions Options(const std::string& input, bool identify, bool align) const {
         NonHomologOptions options;
         options.items = {{0, input}};
-        options.reference = reference_.substr(0, 150) + "\r\n" + reference_.substr(150) + "\r\n";  // as the box holds it
+        options.reference =
+            reference_.substr(0, 150) + "\r\n" + reference_.substr(150) + "\r\n";  // as the box holds it
         options.identify = identify;
         options.align = align;
         options.workFolder = work_;
@@ -209,9 +210,9 @@ TEST_F(NonHomologTools, WithoutMuscleNothingRunsInAnyMode) {
     for (const auto& [identify, align] : {std::pair{true, true}, {true, false}, {false, true}}) {
         RecordingReporter reporter;
         EXPECT_EQ(IdentifyNonHomologs(Options(input, identify, align), reporter).end, NonHomologEnd::MuscleMissing);
-        EXPECT_EQ(reporter.statuses,
-                  std::vector<std::string>{"Error: There is no Muscle aligner available in folder " + ProgramFolder() +
-                                           "/tools/muscle"});
+        const std::string missing = "MUSCLE was not found at " + ProgramFolder() + "/tools/muscle";
+        EXPECT_EQ(reporter.statuses, std::vector<std::string>{"Error: " + missing});
+        EXPECT_EQ(Occurrences(reporter.logText, ": Error: " + missing + "\r\n"), 1) << reporter.logText;
         EXPECT_TRUE(reporter.outputs.empty());
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 1);

@@ -31,7 +31,8 @@ struct PrimerRunTools : ::testing::Test {
         return {std::move(input), "2026-01-02-03-04-05", Primer3SettingsPath(work), {}, work};
     }
     bool Run(const PrimerRunOptions& options) {
-        return DesignPrimers(options, reporter, [&](PrimerTemplateResult result) { results.push_back(std::move(result)); });
+        return DesignPrimers(options, reporter,
+                             [&](PrimerTemplateResult result) { results.push_back(std::move(result)); });
     }
 };
 }  // namespace
@@ -43,7 +44,8 @@ TEST_F(PrimerRunTools, CapturedOutputMatchesTheInstalledPrimer3) {
     boxes.pairCount = "3";
     EXPECT_EQ(Primer3InputRecord({"gene one", FixtureTemplate()}, Primer3SettingsText(boxes)),
               ReadBytes(DataFile("primer3-input.txt")));
-    ProcessRequest request{Primer3Program(), {}, program.path(), DataFile("primer3-input.txt"), program.file("out.txt")};
+    ProcessRequest request{
+        Primer3Program(), {}, program.path(), DataFile("primer3-input.txt"), program.file("out.txt")};
     ASSERT_TRUE(RunProcess(request).succeeded());
     EXPECT_EQ(PrimerPairRows(ReadPrimer3Values(ReadBytes(program.file("out.txt")))),
               PrimerPairRows(ReadPrimer3Values(ReadBytes(DataFile("primer3-output.txt")))));
@@ -65,10 +67,10 @@ TEST_F(PrimerRunTools, EachTemplateGetsItsPairsOrItsOwnFailure) {
     // A failure in between leaves nothing behind for the next template.
     EXPECT_EQ(results[2].error, "");
     EXPECT_EQ(results[2].pairs, results[0].pairs);
-    EXPECT_EQ(reporter.statuses, (std::vector<std::string>{"Info: current seq = good", "Info: current seq = short one",
-                                                           "Info: current seq = good again",
-                                                           "Info: current seq = empty",
-                                                           "Info: Primer design completed!"}));
+    EXPECT_EQ(reporter.statuses,
+              (std::vector<std::string>{"Info: current seq = good", "Info: current seq = short one",
+                                        "Info: current seq = good again", "Info: current seq = empty",
+                                        "Info: Primer design completed!"}));
     // With no settings file yet, the boxes were written; the run's own files are gone.
     EXPECT_EQ(ReadBytes(Primer3SettingsPath(work)), Primer3SettingsText({}));
     std::vector<std::string> left;
@@ -78,7 +80,8 @@ TEST_F(PrimerRunTools, EachTemplateGetsItsPairsOrItsOwnFailure) {
 
 TEST_F(PrimerRunTools, HandEditedSettingsAreUsedAsTheyStand) {
     // Edited by hand: two pairs wanted, the "=" line forgotten.
-    TempFolder::WriteFile(Primer3SettingsPath(work), "\r\nPRIMER_NUM_RETURN=2\r\nPRIMER_PRODUCT_SIZE_RANGE=200-400\r\n");
+    TempFolder::WriteFile(Primer3SettingsPath(work),
+                          "\r\nPRIMER_NUM_RETURN=2\r\nPRIMER_PRODUCT_SIZE_RANGE=200-400\r\n");
     ASSERT_TRUE(Run(Options(FixtureTemplate().substr(0, 350) + "\r\n" + FixtureTemplate().substr(350))));
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].name, "2026-01-02-03-04-05");  // a bare template is named by the run's time
@@ -97,7 +100,8 @@ TEST_F(PrimerRunTools, NothingRunsWithoutPrimer3) {
     std::filesystem::remove(program.file("tools"));
     EXPECT_FALSE(Run(Options(">a\nACGT\n")));
     EXPECT_TRUE(results.empty());
-    EXPECT_EQ(reporter.statuses, std::vector<std::string>{MissingPrimer3Status});
+    EXPECT_EQ(reporter.statuses, std::vector<std::string>{"Error: primer3_core was not found at " + program.path() +
+                                                          "/tools/primer3/bin/primer3_core"});
 }
 
 TEST_F(PrimerRunTools, CancelEndsTheRunWithoutCompletion) {

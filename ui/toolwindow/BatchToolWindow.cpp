@@ -248,12 +248,12 @@ void BatchToolWindow::HighlightGroup(const QList<QAbstractButton*>& options) {
 
 BackgroundJob* BatchToolWindow::addTask(const Task& task) {
     QAbstractButton* button = task.runButton;
-    QPlainTextEdit* log = task.log;
-    QListWidget* logItems = task.logItems;
     QListWidget* outputList = listOrFirst(task.outputList);
     auto onCompleted = task.onCompleted;
     TaskState* state = &tasks_.emplace_back();  // a list: its elements stay where they are
     state->runButton = button;
+    state->log = task.log;
+    state->logItems = task.logItems;
     state->outputList = outputList;
     auto* job = new BackgroundJob({
         // A run names rows as they were when it started; the list may have changed since.
@@ -266,13 +266,7 @@ BackgroundJob* BatchToolWindow::addTask(const Task& task) {
                 runMovesCurrent_ = false;
             },
         .status = [this](const std::string& text) { setStatus(FromBytes(text)); },
-        .log =
-            [log, logItems](const std::string& text) {
-                if (log) AppendLog(log, text);
-                if (logItems)
-                    for (const QString& line : FromProgramText(text).split('\n', Qt::SkipEmptyParts))
-                        logItems->addItem(line);
-            },
+        .log = [state](const std::string& text) { WriteLog(*state, text); },
         .outputAdded =
             [this, state](const std::string& path) {
                 state->pendingOutputs.append(FromBytes(path));
@@ -296,6 +290,18 @@ BackgroundJob* BatchToolWindow::addTask(const Task& task) {
     });
     state->job = job;
     return job;
+}
+
+void BatchToolWindow::WriteLog(const TaskState& task, const std::string& text) {
+    if (task.log) AppendLog(task.log, text);
+    if (task.logItems)
+        for (const QString& line : FromProgramText(text).split('\n', Qt::SkipEmptyParts)) task.logItems->addItem(line);
+}
+
+void BatchToolWindow::refuseRun(BackgroundJob* job, const std::string& reason) {
+    setStatus(FromBytes("Error: " + reason));
+    for (const TaskState& state : tasks_)
+        if (state.job == job) WriteLog(state, TimestampText() + ": Error: " + reason + "\r\n");
 }
 
 void BatchToolWindow::listOutputs(TaskState& state) {

@@ -137,6 +137,10 @@ protected:
                                     });
     }
 
+    // A Run that cannot start (an external program is missing): the status and the task's log say why,
+    // once for each Run pressed; nothing starts and the Run button stays usable.
+    void refuseRun(BackgroundJob* job, const std::string& reason);
+
     // The end-of-run message box: the text, titled "Info:" (some windows use "Inf:"), owned by this window.
     void ShowCompletion(const QString& text, const QString& title = QStringLiteral("Info:"));
 
@@ -170,6 +174,8 @@ private:
     struct TaskState {
         BackgroundJob* job = nullptr;
         QAbstractButton* runButton = nullptr;
+        QPlainTextEdit* log = nullptr;
+        QListWidget* logItems = nullptr;
         QHash<int, QPersistentModelIndex> rows;  // the run's rows as they were when it started
         // Outputs reported but not listed yet, and since when the last ones were listed: adding rows
         // makes the list lay out every row again, so a run lists its outputs less often the longer the
@@ -179,6 +185,7 @@ private:
         QElapsedTimer sinceListed;
     };
     void listOutputs(TaskState& state);
+    static void WriteLog(const TaskState& task, const std::string& text);
     std::list<TaskState> tasks_;
     bool runMovesCurrent_ = false;
     QPlainTextEdit* previewBox_ = nullptr;

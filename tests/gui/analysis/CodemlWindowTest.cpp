@@ -97,7 +97,10 @@ TEST_F(CodemlWindowTest, RefusesWithoutFilesTreeOrCodeml) {
     EXPECT_EQ(window.status(), "Info: Error! No phylogenetic tree provided above!");
     std::filesystem::remove(program.file("tools"));
     run->click();
-    EXPECT_EQ(window.status(), Q("Info: Error! Not found the codeml program in " + program.path() + "/tools/paml/bin/"));
+    const std::string missing = "codeml was not found at " + program.path() + "/tools/paml/bin/codeml";
+    EXPECT_EQ(window.status(), Q("Error: " + missing));
+    const QString log = Unit<QPlainTextEdit>(&window, "编辑框log")->toPlainText();
+    EXPECT_EQ(log.count(Q(": Error: " + missing + "\n")), 1) << log.toStdString();
     EXPECT_TRUE(run->isEnabled());
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }

@@ -84,7 +84,8 @@ TEST_F(FilterPagesTest, GapPageCutsABatchAndKeepsStopResidues) {
     list()->item(1)->setCheckState(Qt::Unchecked);
     list()->item(2)->setCheckState(Qt::Unchecked);
     runAndWait("按钮_cut_run");
-    EXPECT_EQ(ReadBytes(data.file("dna.cut.end.fasta")), ">a\r\nAC-TN\r\n>b\r\nA--TG\r\n>c\r\nACGTG\r\n>d\r\nAC-TG\r\n");
+    EXPECT_EQ(ReadBytes(data.file("dna.cut.end.fasta")),
+              ">a\r\nAC-TN\r\n>b\r\nA--TG\r\n>c\r\nACGTG\r\n>d\r\nAC-TG\r\n");
     EXPECT_EQ(listed().last(), Q(data.file("dna.cut.end.fasta")));
 }
 
@@ -135,8 +136,8 @@ TEST_F(FilterPagesTest, LengthPageFiltersAndReportsTheDroppedRecords) {
     EXPECT_EQ(window->status(), "Info:        Filtrations based on seqLength completed!");
     EXPECT_EQ(ReadBytes(data.file("genes.lenflt.fasta")), ">l5\r\nAAAAA\r\n>l8\r\nAAAAAAAA\r\n");
     EXPECT_EQ(listed(), (QStringList{Q(genes), Q(data.file("gone.fa")), Q(data.file("genes.lenflt.fasta"))}));
-    EXPECT_EQ(log("编辑框_runlog4"),
-              "Time\tFileName\tBadIDs\nT: genes: >l4,>l9,\nT: gone: T: Error: cannot read " + Q(data.file("gone.fa")) + "\n");
+    EXPECT_EQ(log("编辑框_runlog4"), "Time\tFileName\tBadIDs\nT: genes: >l4,>l9,\nT: gone: T: Error: cannot read " +
+                                         Q(data.file("gone.fa")) + "\n");
     EXPECT_EQ(unit<QLabel>("标签进度")->text(), "2/4");
 
     // Gaps counted: l5 has six letters and stays with its gap.
@@ -161,7 +162,8 @@ TEST_F(FilterPagesTest, LengthFilterWithoutABoundSaysSoAndWritesNothing) {
 }
 
 TEST_F(FilterPagesTest, TheChecksAppendTheirReportsToTheSharedLog) {
-    add(data.write("aln.fasta", ">s1\nACGTACGTAC\n>s2\nACGTACGTAC\n>s3\nACGAACGTAC\n>s4\nACGTACGTAA\n>bad\nAC------AC\n"));
+    add(data.write("aln.fasta",
+                   ">s1\nACGTACGTAC\n>s2\nACGTACGTAC\n>s3\nACGAACGTAC\n>s4\nACGTACGTAA\n>bad\nAC------AC\n"));
     auto* logBox = unit<QPlainTextEdit>("编辑框_runlog4");
     logBox->setPlainText(QStringLiteral("kept"));
     runUntilEnabledAgain("超级按钮2");
@@ -246,8 +248,7 @@ TEST_F(FilterPagesTest, WithoutMuscleTheSimilarityRunStopsBeforeTheFirstFile) {
     for (bool align : {true, false}) {
         if (!align) unit<QCheckBox>("选择框sim_align")->click();
         runUntilEnabledAgain("按钮sim_RUN");
-        EXPECT_EQ(window->status(),
-                  "Error: There is no Muscle aligner available in folder " + Q(program.file("tools/muscle")));
+        EXPECT_EQ(window->status(), Q("Error: MUSCLE was not found at " + program.file("tools/muscle")));
     }
     EXPECT_TRUE(dialogs->messages.isEmpty());
     EXPECT_EQ(list()->count(), 1);

@@ -13,7 +13,8 @@ const std::string kTimestamp = R"(\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d)";
 
 // The log header of one file, as a regular expression.
 std::string Header(const std::string& path) {
-    return "\r\n\\*{50}\r\n" + kTimestamp + ": " + std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "\r\n";
+    return "\r\n\\*{50}\r\n" + kTimestamp + ": " +
+           std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "\r\n";
 }
 
 std::string DnaLine(long long k) { return "No. of mutations identified:             " + std::to_string(k) + "\r\n"; }
@@ -28,10 +29,10 @@ TEST(Cmp2SeqCounting, PositionsAndCodonsCountToTheLongerTextExactly) {
     } cases[] = {
         {"ACGTAC", "ACGTAC", 0, 0},
         {"ACGTACGTAC", "ACGAACGTACGG", 3, 2},  // one inside, two beyond the shorter text; codons 2 and 4
-        {"acgt", "ACGT", 4, 1},                 // case counts
-        {"ATGAAA", "", 6, 2},                   // a file with one record
+        {"acgt", "ACGT", 4, 1},                // case counts
+        {"ATGAAA", "", 6, 2},                  // a file with one record
         {"", "", 0, 0},
-        {"ATGAA", "ATGAAT", 1, 1},              // the second codon cut short differs
+        {"ATGAA", "ATGAAT", 1, 1},  // the second codon cut short differs
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CountDifferingPositions(c.first, c.second), c.positions) << c.first << " / " << c.second;
@@ -135,7 +136,8 @@ TEST(Cmp2SeqTypedPair, CleansTheTextsAndReportsSevenLines) {
 
     // 300 letters pasted as five lines of 60 are 100 codons.
     std::string lines, joined;
-    for (int i = 0; i < 5; ++i) lines += std::string(20, 'A').replace(0, 3, "ATG") + std::string(40, 'C').replace(37, 3, "GGG") + "\r\n";
+    for (int i = 0; i < 5; ++i)
+        lines += std::string(20, 'A').replace(0, 3, "ATG") + std::string(40, 'C').replace(37, 3, "GGG") + "\r\n";
     TypedPairResult pasted = CompareTypedPair(lines, lines, Cmp2SeqMode::Codon, 0);
     EXPECT_EQ(pasted.view.columns(), 300u);
     EXPECT_FALSE(pasted.codonLengthError);
@@ -164,8 +166,8 @@ TEST(Cmp2SeqRun, DnaModeLogsEachTickedPairAndGoesOnAfterAnUnreadableFile) {
     EXPECT_EQ(reporter.items, (std::vector<int>{0, 1, 3, 4}));
     EXPECT_EQ(reporter.statuses.back(), "Info: Estimation of mutaions completed!");
     EXPECT_EQ(reporter.statuses.front(), "File: " + a);
-    const std::string expected = Header(a) + DnaLine(3) + Header(single) + DnaLine(5) + Header(gone) +
-                                 kTimestamp + ": Error: cannot read " + gone + "\r\n" + Header(lower) + DnaLine(4);
+    const std::string expected = Header(a) + DnaLine(3) + Header(single) + DnaLine(5) + Header(gone) + kTimestamp +
+                                 ": Error: cannot read " + gone + "\r\n" + Header(lower) + DnaLine(4);
     EXPECT_TRUE(std::regex_match(reporter.logText, std::regex(expected))) << reporter.logText;
     EXPECT_TRUE(reporter.outputs.empty());
 }
@@ -206,14 +208,15 @@ TEST(Cmp2SeqRun, AlignFirstWithoutTheAlignerStopsBeforeWritingAnything) {
     const std::string saved = ProgramFolder();
     SetProgramFolder(program.path());
     const std::string input = data.write("g.fas", ">a\nATG\n>b\nATG\n");
-    // The status names the tool's real path under the program folder.
-    for (auto [mode, status] :
-         {std::pair{Cmp2SeqMode::Dna, "Info: aligner: " + program.path() + "/tools/muscle not found! Exit!"},
-          std::pair{Cmp2SeqMode::Codon, "Info: aligner: " + program.path() + "/tools/prank/prank not found! Exit!"}}) {
+    // The status and, once for the run, the log name the program and its real path under the program folder.
+    for (auto [mode, missing] :
+         {std::pair{Cmp2SeqMode::Dna, "MUSCLE was not found at " + program.path() + "/tools/muscle"},
+          std::pair{Cmp2SeqMode::Codon, "PRANK was not found at " + program.path() + "/tools/prank/prank"}}) {
         RecordingReporter reporter;
         EXPECT_EQ(ComparePairFiles({{{0, input}, {1, input}}, mode, 0, true, data.path()}, reporter),
                   Cmp2SeqOutcome::AlignerMissing);
-        EXPECT_EQ(reporter.statuses.back(), status);
+        EXPECT_EQ(reporter.statuses.back(), "Error: " + missing);
+        EXPECT_EQ(Occurrences(reporter.logText, ": Error: " + missing + "\r\n"), 1) << reporter.logText;
         EXPECT_EQ(reporter.items, std::vector<int>{0});
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path()), {}), 1);  // only g.fas

@@ -32,8 +32,7 @@ TEST(CodemlRun, RefusalsBeforeAnythingStarts) {
     };
     const Case cases[] = {
         {{}, program, tree, "Info: There is no file provided above!"},
-        {{{0, "a.fas"}}, temp.file("bin/none"), tree,
-         "Info: Error! Not found the codeml program in " + temp.file("bin") + "/"},
+        {{{0, "a.fas"}}, temp.file("bin/none"), tree, "Error: codeml was not found at " + temp.file("bin/none")},
         {{{0, "a.fas"}}, program, "", "Info: Error! No phylogenetic tree provided above!"},
         {{{0, "a.fas"}}, program, "# only a note\r\n\r\n", "Info: Error! No phylogenetic tree provided above!"},
         {{{0, "a.fas"}}, program, tree, ""},
@@ -43,7 +42,11 @@ TEST(CodemlRun, RefusalsBeforeAnythingStarts) {
         options.items = c.items;
         options.program = c.program;
         options.treeText = c.tree;
-        EXPECT_EQ(CodemlRefusal(options), c.refusal);
+        const auto refusal = CodemlRefusal(options);
+        EXPECT_EQ(refusal ? refusal->status : "", c.refusal);
+        // Only a missing codeml is named for the log, without the status's "Error: ".
+        EXPECT_EQ(refusal && refusal->missingProgram ? "Error: " + *refusal->missingProgram : "",
+                  c.refusal.starts_with("Error: ") ? c.refusal : "");
     }
 }
 
@@ -67,9 +70,11 @@ TEST(CodemlRun, FailedRunsLeaveNoMarkersAndEmptyCells) {
     const std::string work = temp.file("paml_out/");
     EXPECT_EQ(ReadBytes(work + "gene.paml"), "2\t6\r\na\r\nATGAAA\r\nb\r\nATGAAG\r\n");
     EXPECT_TRUE(fs::exists(work + "gene.1.ctl"));
-    for (const char* left : {"gene.1.ok", "gene.2.ok", "gene.1.mlc", "gone.paml"}) EXPECT_FALSE(fs::exists(work + left)) << left;
+    for (const char* left : {"gene.1.ok", "gene.2.ok", "gene.1.mlc", "gone.paml"})
+        EXPECT_FALSE(fs::exists(work + left)) << left;
     EXPECT_EQ(ReadBytes(temp.file("_2codeml.tre")), "(a,b);\r\n");
-    EXPECT_NE(reporter.logText.find("Error: " + options.items[0].path + " Null model: there is no codeml"), std::string::npos)
+    EXPECT_NE(reporter.logText.find("Error: " + options.items[0].path + " Null model: there is no codeml"),
+              std::string::npos)
         << reporter.logText;
     EXPECT_NE(reporter.logText.find("Error: cannot read sequences from " + options.items[1].path), std::string::npos);
     EXPECT_EQ(reporter.items, (std::vector<int>{0, 1}));

@@ -117,7 +117,7 @@ TEST(ExonNames, GroupNumberAndSampleComeFromTheWholeName) {
         {"exon_1_group1 Yes please", true, "1", false},
         {"exon_1_group01 No", true, "01", false},
         {"x_group1_group2 No", true, "2", false},
-        {"exon_1_group1", false, "", false},       // nothing after the number
+        {"exon_1_group1", false, "", false},  // nothing after the number
         {"exon_1_group1Yes", false, "", false},
         {"my exon_group1 Yes", false, "", false},  // the whole name must match
         {"_group1 Yes", false, "", false},
@@ -158,9 +158,10 @@ TEST(ExonNames, GroupsKeepTheOrderOfTheirFirstExonAndEachRecordItsOwnResidues) {
 TEST(SequenceDrawingRun, SameSampleExonsArePlacedAndTheUnplacedNamedByReason) {
     TempFolder work;
     const std::string text = ">whole_gene_seq\r\n" + kGene.substr(0, 120) + "\r\n" + kGene.substr(120) +
-                             "\r\n>exon_1_group1 Yes\r\n" + kExon + "\r\n>exon_2_group1 Yes\r\nCCCCCCCC\r\n"
-                             ">exon_1_group2 Yes\r\n" + ReverseComplementText(kExon.substr(10, 20)) +
-                             "\r\n>exon_9_group1 Yes\r\nGGGGGGGG\r\n";
+                             "\r\n>exon_1_group1 Yes\r\n" + kExon +
+                             "\r\n>exon_2_group1 Yes\r\nCCCCCCCC\r\n"
+                             ">exon_1_group2 Yes\r\n" +
+                             ReverseComplementText(kExon.substr(10, 20)) + "\r\n>exon_9_group1 Yes\r\nGGGGGGGG\r\n";
     RecordingReporter reporter;
     const GeneModels models = PlaceExonGroups({text, work.path()}, reporter);
 
@@ -189,7 +190,8 @@ TEST(SequenceDrawingRun, MissingGeneOrExonsOrMafftIsReported) {
     };
     const Case cases[] = {
         {"no gene", ">exon_1_group1 Yes\r\nACGT\r\n", "no record named whole_gene_seq: nothing to draw"},
-        {"empty gene", ">whole_gene_seq\r\n>exon_1_group1 Yes\r\nACGT\r\n", "the record whole_gene_seq has no residues"},
+        {"empty gene", ">whole_gene_seq\r\n>exon_1_group1 Yes\r\nACGT\r\n",
+         "the record whole_gene_seq has no residues"},
         {"no exon", ">whole_gene_seq\r\nACGT\r\n>exon_1\r\nACGT\r\n",
          "no exon records: name them like exon_1_group1 Yes (same sample) or exon_1_group2 No"},
         {"not FASTA", "ACGT\r\n", "no record named whole_gene_seq: nothing to draw"},
@@ -203,7 +205,7 @@ TEST(SequenceDrawingRun, MissingGeneOrExonsOrMafftIsReported) {
     // Without MAFFT the exons of other samples are reported; the gene's own are still drawn.
     TempFolder program;
     ScopedProgramFolder noTools(program.path());
-    const std::string missing = "Not found the mafft aligner: " + program.path() + "/tools/mafft/mafft";
+    const std::string missing = "MAFFT was not found at " + program.path() + "/tools/mafft/mafft";
     reporter.statuses.clear();
     const GeneModels models = PlaceExonGroups(
         {">whole_gene_seq\n" + kGene + "\n>e_group1 No\nACGT\n>e_group2 Yes\n" + kExon + "\n>f_group1 x\nGG\n",
