@@ -12,6 +12,7 @@
 
 #include "analysis/genedrawer/ExonPlacement.h"
 #include "model/CancelToken.h"
+#include "model/ExternalAligners.h"
 #include "model/RunReporter.h"
 #include "model/ScratchFolder.h"
 #include "model/SequenceSet.h"
@@ -51,7 +52,10 @@ class ExonPlacer {
 public:
     ExonPlacer(const std::string& gene, const std::vector<const ExonRecord*>& exons, const std::string& folder,
                std::function<bool()> stopRequested)
-        : gene_(gene), exons_(exons), folder_(folder), stopRequested_(std::move(stopRequested)),
+        : gene_(gene),
+          exons_(exons),
+          folder_(folder),
+          stopRequested_(std::move(stopRequested)),
           results_(exons.size()) {
         const size_t aligned = static_cast<size_t>(
             std::count_if(exons.begin(), exons.end(), [](const ExonRecord* exon) { return !exon->sameSample; }));
@@ -170,6 +174,7 @@ GeneModels PlaceExonGroups(const SequenceDrawingOptions& options, RunReporter& r
 
     GeneModels models;
     Problems problems;
+    const bool mafftThere = !MissingAligner(Aligner::Mafft);
     size_t next = 0;
     for (const ExonGroup& group : gathered.groups) {
         GeneModel model;
@@ -179,6 +184,10 @@ GeneModels PlaceExonGroups(const SequenceDrawingOptions& options, RunReporter& r
         model.geneLength = static_cast<long long>(gathered.gene.size());
         for (const ExonRecord& exon : group.exons) {
             if (reporter.cancelled()) return models;
+            // An alignment takes seconds: say which one the drawing waits for.
+            if (!exon.sameSample && mafftThere)
+                reporter.status("Info: Aligning exon " + std::to_string(next + 1) + " of " +
+                                std::to_string(exons.size()) + " with MAFFT: " + exon.name);
             const ExonPlacement placement = placer.placement(next++);
             if (placement.cancelled) return models;
             reporter.status("Info: " + placement.message);

@@ -14,6 +14,7 @@
 #include "model/FileHelpers.h"
 #include "model/ProgramFolder.h"
 #include "model/SequenceSet.h"
+#include "support/GeneDrawerFixture.h"
 #include "support/GuiTestSupport.h"
 #include "support/RecordingReporter.h"
 #include "support/ScopedProgramFolder.h"
@@ -86,7 +87,14 @@ TEST(GeneDrawerMafft, TheFixtureDrawsOneLinePerGroupByTextSearchAndAlignment) {
         EXPECT_EQ(models.genes[i].exonEnds, ends[i]) << "group " << i + 1;
     }
     EXPECT_EQ(models.problems, std::vector<std::string>{std::string(kExonNotAligned) + " (exonD_group3 No)"});
-    EXPECT_EQ(reporter.statuses.size(), 6u);
+    // Each exon of another sample names itself while MAFFT places it, then reports its outcome.
+    const std::string aligning = "Info: Aligning exon ";
+    EXPECT_EQ(reporter.statuses,
+              (std::vector<std::string>{"Info: ", "Info: ", aligning + "3 of 6 with MAFFT: exonA_group2 No",
+                                        "Info: ", aligning + "4 of 6 with MAFFT: exonB_group2 No",
+                                        "Info: ", aligning + "5 of 6 with MAFFT: exonC_group3 No",
+                                        "Info: ", aligning + "6 of 6 with MAFFT: exonD_group3 No",
+                                        std::string("Info: ") + kExonNotAligned}));
     EXPECT_TRUE(fs::is_empty(work.path()));  // the run's own folder is gone with its work files
 }
 
@@ -116,30 +124,10 @@ constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kGreen = 0xFF00FF00;
 constexpr QRgb kRed = 0xFFFF0000;
 
-class GeneDrawerWindowMafft : public ::testing::Test {
+// MAFFT takes its time: each drawing may wait up to three minutes.
+class GeneDrawerWindowMafft : public GeneDrawerFixture {
 protected:
-    GeneDrawerWindowMafft() : savedTempFolder_(g_TempFolder) {
-        g_TempFolder = program.path() + "/tmp/";
-        fs::create_directories(g_TempFolder);
-    }
-    ~GeneDrawerWindowMafft() override { g_TempFolder = savedTempFolder_; }
-
-    void run() {
-        Unit<QPushButton>(&window, "按钮8")->click();
-        EXPECT_FALSE(Unit<QPushButton>(&window, "按钮8")->isEnabled());
-        ASSERT_TRUE(WaitUntil([&] { return !page()->isRunning() && page()->placements(); }, std::chrono::minutes(3)));
-        QCoreApplication::processEvents();
-    }
-    SequenceDrawingWidget* page() const { return window.sequencePage(); }
-    QRgb pixel(int x, int y) const { return page()->board().pixel(x, y); }
-
-    TestProgramFolder program;
-    ScopedDialogStub dialogs;
-    TempFolder data;
-    GeneDrawerWindow window;
-
-private:
-    std::string savedTempFolder_;
+    void run() { GeneDrawerFixture::run(std::chrono::minutes(3)); }
 };
 
 std::vector<std::pair<long long, long long>> ExonsOf(const GeneModel& gene) {
@@ -152,7 +140,8 @@ std::vector<std::pair<long long, long long>> ExonsOf(const GeneModel& gene) {
 TEST_F(GeneDrawerWindowMafft, TheDemoDrawsEveryExonOfItsThreeSamples) {
     // The demo the build puts into the program folder.
     fs::create_directories(program.file("data"));
-    fs::copy_file(std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/data/DrawerDemo.fas", program.file("data/DrawerDemo.fas"));
+    fs::copy_file(std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/data/DrawerDemo.fas",
+                  program.file("data/DrawerDemo.fas"));
     Unit<QPushButton>(&window, "按钮10")->click();
     ASSERT_TRUE(page()->text()->toPlainText().startsWith(">whole_gene_seq\n"));
     run();
@@ -173,7 +162,7 @@ TEST_F(GeneDrawerWindowMafft, TheDemoDrawsEveryExonOfItsThreeSamples) {
     EXPECT_EQ(pixel(300, 65), kRed);    // sample 2: the intron over its missing exon 2
     EXPECT_EQ(pixel(300, 55), kWhite);
     EXPECT_EQ(pixel(600, 55), kGreen);
-    EXPECT_EQ(pixel(600, 105), kRed);   // sample 3: one intron from exon 1 to exon 4
+    EXPECT_EQ(pixel(600, 105), kRed);  // sample 3: one intron from exon 1 to exon 4
     EXPECT_EQ(pixel(800, 95), kGreen);
     EXPECT_EQ(pixel(450, 150), kWhite);
     EXPECT_TRUE(Unit<QPushButton>(&window, "按钮8")->isEnabled());

@@ -11,11 +11,12 @@
 #include <array>
 #include <filesystem>
 
+#include "analysis/genedrawer/DrawingBoardWidget.h"
 #include "analysis/genedrawer/GeneDrawerHelpWindow.h"
 #include "analysis/genedrawer/GeneDrawerWindow.h"
-#include "analysis/genedrawer/DrawingBoardWidget.h"
 #include "analysis/genedrawer/SequenceDrawingWidget.h"
 #include "model/Sequence.h"
+#include "support/GeneDrawerFixture.h"
 #include "support/GuiTestSupport.h"
 #include "support/ScopedProgramFolder.h"
 #include "ui/Colors.h"
@@ -37,7 +38,8 @@ protected:
             const int row = table->rowCount();
             table->insertRow(row);
             for (int column = 0; column < 4; ++column)
-                table->setItem(row, column, new QTableWidgetItem(QString::fromUtf8(cells[static_cast<size_t>(column)])));
+                table->setItem(row, column,
+                               new QTableWidgetItem(QString::fromUtf8(cells[static_cast<size_t>(column)])));
         }
     }
     QRgb pixel(int x, int y) const { return window.board().pixel(x, y); }
@@ -97,7 +99,10 @@ TEST_F(GeneDrawerWindowTest, RunDrawsExonBoxesAndIntronLineThenSavesPng) {
 TEST_F(GeneDrawerWindowTest, PictureFormatFollowsTheExtensionAndFailedSaveIsReported) {
     typeRows({{"G", "gene", "1", "100"}, {"G", "exon", "1", "50"}});
     window.drawFromTable();
-    struct Case { const char* name; const char* format; };
+    struct Case {
+        const char* name;
+        const char* format;
+    };
     for (const Case c : {Case{"d.jpg", "JPEG"}, Case{"d.BMP", "BMP"}, Case{"d.pic", "BMP"}}) {
         dialogs->pathsToSave = {Q(data.file(c.name))};
         window.saveDrawing();
@@ -116,7 +121,10 @@ TEST_F(GeneDrawerWindowTest, PictureFormatFollowsTheExtensionAndFailedSaveIsRepo
 }
 
 TEST_F(GeneDrawerWindowTest, InterleavedGenesDrawInOrderOfFirstRowAndHeightOrColourRedraws) {
-    typeRows({{"A", "mRNA", "1", "100"}, {"B", "GENE", "1", "100"}, {"B", "CDS", "1", "100"}, {"A", "Exon", "1", "100"},
+    typeRows({{"A", "mRNA", "1", "100"},
+              {"B", "GENE", "1", "100"},
+              {"B", "CDS", "1", "100"},
+              {"A", "Exon", "1", "100"},
               {"A", "UTR", "1", "5"}});
     window.drawFromTable();
     EXPECT_EQ(pixel(300, 10), kGreen);  // A: band 1, y 10..40
@@ -139,8 +147,11 @@ TEST_F(GeneDrawerWindowTest, InterleavedGenesDrawInOrderOfFirstRowAndHeightOrCol
 }
 
 TEST_F(GeneDrawerWindowTest, MalformedRowsAndEmptyGenesAreReportedNotDrawn) {
-    typeRows({{"Z", "gene", "10", "9"}, {"Z", "exon", "10", "12"}, {"G", "gene", "1", "100"},
-              {"G", "exon", "", "50"}, {"G", "exon", "1", "100"}});
+    typeRows({{"Z", "gene", "10", "9"},
+              {"Z", "exon", "10", "12"},
+              {"G", "gene", "1", "100"},
+              {"G", "exon", "", "50"},
+              {"G", "exon", "1", "100"}});
     window.drawFromTable();
     EXPECT_EQ(window.status(),
               "Error: row 4 (G, exon) has no Start or End position; "
@@ -224,36 +235,13 @@ namespace {
 const std::string kExon = "GGCATTCAGCGTTACCGATCGGATCCTTAGCAGCTAGGCTTACGATCGAC";
 const std::string kGene = std::string(100, 'A') + kExon + std::string(60, 'T');
 
-class GeneDrawerSequencesTest : public ::testing::Test {
-protected:
-    GeneDrawerSequencesTest() : savedTempFolder_(g_TempFolder) {
-        g_TempFolder = program.path() + "/tmp/";
-        std::filesystem::create_directories(g_TempFolder);
-    }
-    ~GeneDrawerSequencesTest() override { g_TempFolder = savedTempFolder_; }
-
-    void run(const std::string& text) {
-        page()->text()->setPlainText(Q(text));
-        Unit<QPushButton>(&window, "按钮8")->click();
-        ASSERT_TRUE(WaitUntil([&] { return !page()->isRunning() && page()->placements(); }));
-        QCoreApplication::processEvents();
-    }
-    SequenceDrawingWidget* page() const { return window.sequencePage(); }
-    QRgb pixel(int x, int y) const { return page()->board().pixel(x, y); }
-
-    TestProgramFolder program;
-    ScopedDialogStub dialogs;
-    TempFolder data;
-    GeneDrawerWindow window;
-
-private:
-    std::string savedTempFolder_;
-};
+using GeneDrawerSequencesTest = GeneDrawerFixture;
 }  // namespace
 
 TEST_F(GeneDrawerSequencesTest, SameSampleExonsDrawByTextSearchAndTheUnplacedAreNamed) {
     run(">whole_gene_seq\n" + kGene + "\n>exon_1_group1 Yes\n" + kExon.substr(0, 20) + "\n>exon_2_group1 Yes\n" +
-        kExon.substr(30) + "\n>exon_1_GROUP2   Yes\n" + ReverseComplementText(kExon) + "\n>exon_3_group1 Yes\nCCCCCC\n");
+        kExon.substr(30) + "\n>exon_1_GROUP2   Yes\n" + ReverseComplementText(kExon) +
+        "\n>exon_3_group1 Yes\nCCCCCC\n");
     const GeneModels& placed = *page()->placements();
     ASSERT_EQ(placed.genes.size(), 2u);
     EXPECT_EQ(placed.genes[0].exonStarts, (std::vector<long long>{101, 131}));
@@ -261,12 +249,12 @@ TEST_F(GeneDrawerSequencesTest, SameSampleExonsDrawByTextSearchAndTheUnplacedAre
     EXPECT_EQ(placed.genes[1].exonStarts, std::vector<long long>{101});
     EXPECT_EQ(window.status(), "Error: Not aligned successfully between geneSeq and exonSeq! (exon_3_group1 Yes)");
 
-    EXPECT_EQ(pixel(470, 15), kGreen);   // group 1: exon 101-120 at x 429..509
-    EXPECT_EQ(pixel(530, 15), kWhite);   // the intron between its exons
+    EXPECT_EQ(pixel(470, 15), kGreen);  // group 1: exon 101-120 at x 429..509
+    EXPECT_EQ(pixel(530, 15), kWhite);  // the intron between its exons
     EXPECT_EQ(pixel(530, 25), kRed);
-    EXPECT_EQ(pixel(600, 15), kGreen);   // exon 131-150
-    EXPECT_EQ(pixel(300, 25), kWhite);   // nothing before the first exon
-    EXPECT_EQ(pixel(530, 65), kGreen);   // group 2: one exon, y 50..80
+    EXPECT_EQ(pixel(600, 15), kGreen);  // exon 131-150
+    EXPECT_EQ(pixel(300, 25), kWhite);  // nothing before the first exon
+    EXPECT_EQ(pixel(530, 65), kGreen);  // group 2: one exon, y 50..80
     EXPECT_EQ(pixel(700, 65), kWhite);
     EXPECT_TRUE(Unit<QPushButton>(&window, "按钮8")->isEnabled());
 
@@ -288,8 +276,8 @@ TEST_F(GeneDrawerSequencesTest, MissingMafftIsReportedAndTheGenesOwnExonsStillDr
     TempFolder noTools;
     ScopedProgramFolder folder(noTools.path());
     run(">whole_gene_seq\n" + kGene + "\n>exon_1_group1 No\n" + kExon + "\n>exon_2_group1 Yes\n" + kExon + "\n");
-    EXPECT_EQ(window.status(), Q("Error: Not found the mafft aligner: " + noTools.path() +
-                                 "/tools/mafft/mafft (exon_1_group1 No)"));
+    EXPECT_EQ(window.status(),
+              Q("Error: MAFFT was not found at " + noTools.path() + "/tools/mafft/mafft (exon_1_group1 No)"));
     EXPECT_EQ(page()->placements()->genes[0].exonStarts, std::vector<long long>{101});
     EXPECT_EQ(pixel(530, 25), kGreen);
 
@@ -300,7 +288,10 @@ TEST_F(GeneDrawerSequencesTest, MissingMafftIsReportedAndTheGenesOwnExonsStillDr
 
 TEST_F(GeneDrawerSequencesTest, SavedPictureOpensAtTheBoardsSize) {
     run(">whole_gene_seq\n" + kGene + "\n>exon_1_group1 Yes\n" + kExon + "\n");
-    struct Case { const char* name; const char* format; };
+    struct Case {
+        const char* name;
+        const char* format;
+    };
     for (const Case c : {Case{"genes.png", "PNG"}, Case{"genes.JPG", "JPEG"}, Case{"genes.bmp", "BMP"}}) {
         dialogs->pathsToSave = {Q(data.file(c.name))};
         Unit<QPushButton>(&window, "按钮12")->click();
