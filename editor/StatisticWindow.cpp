@@ -8,6 +8,7 @@
 #include "model/EditorAnalyses.h"
 #include "model/SequenceSet.h"
 #include "model/WorkFiles.h"
+#include "ui/DialogKeys.h"
 #include "ui/DialogService.h"
 #include "ui/JobGroup.h"
 #include "ui/Units.h"
@@ -22,6 +23,7 @@ StatisticWindow::StatisticWindow(QWidget* owner)
     column->setContentsMargins(2, 2, 3, 28);
     chart_ = Named(new GcBarChartWidget(this), "柱状图控件1");
     column->addWidget(chart_);
+    UseDialogKeys(this);
     if (!editor_) return;
     // The text as it is now; the window is modal, so it does not change meanwhile.
     struct Chart {
@@ -38,7 +40,8 @@ StatisticWindow::StatisticWindow(QWidget* owner)
         },
         [this](Chart chart) {
             chart_->setBars(std::move(chart.bars));
-            if (!chart.error.empty()) ShowMessage(this, FromBytes(chart.error), QStringLiteral("Error:"), MessageIcon::Error);
+            if (!chart.error.empty())
+                ShowMessage(this, FromBytes(chart.error), QStringLiteral("Error:"), MessageIcon::Error);
         });
 }
 
@@ -48,5 +51,6 @@ bool StatisticWindow::computing() const { return jobs_->pending(); }
 
 void RegisterStatisticWindow() {
     WindowRegistry::instance().add(
-        QString::fromUtf8(EditorWindowTitle::Statistic), [](QWidget* owner) { return new StatisticWindow(owner); }, false);
+        QString::fromUtf8(EditorWindowTitle::Statistic), [](QWidget* owner) { return new StatisticWindow(owner); },
+        false);
 }

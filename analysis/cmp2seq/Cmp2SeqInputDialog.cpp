@@ -11,6 +11,7 @@
 
 #include "analysis/cmp2seq/Cmp2SeqRun.h"
 #include "analysis/cmp2seq/Cmp2SeqWindow.h"
+#include "ui/DialogKeys.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/WidgetText.h"
@@ -39,6 +40,7 @@ Cmp2SeqInputDialog::Cmp2SeqInputDialog(Cmp2SeqWindow* target, QWidget* owner)
         label->setObjectName(QString::fromUtf8(labelUnits[i]));
         auto* box = new QPlainTextEdit(this);
         box->setObjectName(QString::fromUtf8(boxUnits[i]));
+        box->setTabChangesFocus(true);  // a tab is never part of a sequence
         auto* paste = MakeButton(this, pasteUnits[i], QStringLiteral("Paste"));
         boxes->addWidget(label, 2 * i, 0, 1, 2);
         boxes->addWidget(box, 2 * i + 1, 0);
@@ -54,6 +56,7 @@ Cmp2SeqInputDialog::Cmp2SeqInputDialog(Cmp2SeqWindow* target, QWidget* owner)
     status_->setPart(0, QStringLiteral("Info:"));
     layout->addWidget(status_);
     connect(run, &QPushButton::clicked, this, &Cmp2SeqInputDialog::compare);
+    UseDialogKeys(this);
 }
 
 QString Cmp2SeqInputDialog::status() const { return status_->part(0); }
@@ -69,9 +72,8 @@ void Cmp2SeqInputDialog::pasteInto(int box) {
 void Cmp2SeqInputDialog::compare() {
     if (!target_) return;
     // A box's line breaks reach the comparison as CR LF, the way the text was typed or pasted.
-    const TypedPairResult result = CompareTypedPair(ToProgramText(first_->toPlainText()),
-                                                    ToProgramText(second_->toPlainText()), target_->mode(),
-                                                    target_->code());
+    const TypedPairResult result = CompareTypedPair(
+        ToProgramText(first_->toPlainText()), ToProgramText(second_->toPlainText()), target_->mode(), target_->code());
     if (result.nothingToCompare) return;
     target_->showTypedPair(result.view, result.logText);
     if (result.codonLengthError) {

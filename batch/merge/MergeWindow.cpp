@@ -58,6 +58,7 @@ MergeWindow::MergeWindow(QWidget* owner)
     namesCaption_ = Named(new QLabel(QStringLiteral("ID list you want to merge:"), this), "标签49");
     names_ = Named(new QPlainTextEdit(this), "编辑框_merge_IDlist");
     names_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    names_->setTabChangesFocus(true);  // a tab is never part of an ID
     namesColumn->addWidget(namesCaption_);
     namesColumn->addWidget(names_, 1);
     row->addLayout(namesColumn, 1);
@@ -93,9 +94,9 @@ MergeWindow::MergeWindow(QWidget* owner)
     HighlightGroup({concatenateRadio_, mergeAllRadio_});
     SetCaptionColor(namesCaption_, Qt::blue);
 
-    runJob_ = addTask({.runButton = runButton_,
-                       .log = results_,
-                       .onProgress = [this](std::int64_t done, std::int64_t) { progress_->setValue(static_cast<int>(done)); }});
+    runJob_ = addTask({.runButton = runButton_, .log = results_, .onProgress = [this](std::int64_t done, std::int64_t) {
+                           progress_->setValue(static_cast<int>(done));
+                       }});
 }
 
 MergeMode MergeWindow::mode() const {
@@ -128,14 +129,15 @@ void MergeWindow::propose(const QString& firstPath) {
     const std::string timestamp = TimestampText();
     const int proposal = ++proposalRequest_;
     const int names = ++namesRequest_;
-    sideJobs_.start([path, mode, timestamp](RunReporter& reporter) {
-                     return MergeDefaultOutput(path, mode, timestamp, reporter.cancelToken());
-                 },
-                 [this, proposal, names](const MergeProposal& result) {
-                     // A later add or selection has the last word.
-                     if (proposal == proposalRequest_) output_->setText(FromBytes(result.outputPath));
-                     if (names == namesRequest_ && result.namesText) names_->setPlainText(FromProgramText(*result.namesText));
-                 });
+    sideJobs_.start(
+        [path, mode, timestamp](RunReporter& reporter) {
+            return MergeDefaultOutput(path, mode, timestamp, reporter.cancelToken());
+        },
+        [this, proposal, names](const MergeProposal& result) {
+            // A later add or selection has the last word.
+            if (proposal == proposalRequest_) output_->setText(FromBytes(result.outputPath));
+            if (names == namesRequest_ && result.namesText) names_->setPlainText(FromProgramText(*result.namesText));
+        });
 }
 
 void MergeWindow::previewItem(int row) {
@@ -144,16 +146,19 @@ void MergeWindow::previewItem(int row) {
     if (!HasFastaExtension(path)) return;
     sideJobs_.cancel(previewJob_);
     const int names = ++namesRequest_;
-    previewJob_ = sideJobs_.start([path](RunReporter& reporter) { return RecordNamesText(path, reporter.cancelToken()); },
-                                  [this, names](const std::string& text) {
-                                      if (names == namesRequest_) names_->setPlainText(FromProgramText(text));
-                                  });
+    previewJob_ =
+        sideJobs_.start([path](RunReporter& reporter) { return RecordNamesText(path, reporter.cancelToken()); },
+                        [this, names](const std::string& text) {
+                            if (names == namesRequest_) names_->setPlainText(FromProgramText(text));
+                        });
 }
 
 void MergeWindow::runCompleted(const MergeResult& result) {
     progress_->setValue(progress_->maximum());
-    if (result.written) ShowCompletion(QStringLiteral("Merge Finished!"), QStringLiteral("Inf:"));
-    else ShowMessage(this, FromBytes(result.problem), QStringLiteral("Error:"), MessageIcon::Error);
+    if (result.written)
+        ShowCompletion(QStringLiteral("Merge Finished!"), QStringLiteral("Inf:"));
+    else
+        ShowMessage(this, FromBytes(result.problem), QStringLiteral("Error:"), MessageIcon::Error);
 }
 
 void MergeWindow::viewOutput() {
@@ -179,7 +184,8 @@ void MergeWindow::run() {
     startRun(
         runJob_, options.items,
         [options, mode](RunReporter& reporter) {
-            return mode == MergeMode::ConcatenateByIds ? ConcatenateByIds(options, reporter) : MergeAllFiles(options, reporter);
+            return mode == MergeMode::ConcatenateByIds ? ConcatenateByIds(options, reporter)
+                                                       : MergeAllFiles(options, reporter);
         },
         [this](const MergeResult& result) {
             if (!runJob_->cancelRequested()) runCompleted(result);

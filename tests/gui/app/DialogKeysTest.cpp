@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -71,9 +72,9 @@ QAction* MenuItem(QWidget* window, const QString& menuTitle, const QString& item
 }  // namespace
 
 TEST_F(DialogKeysTest, EscapeClosesTheSmallWindowsAndTheHelpWindows) {
-    const char* titles[] = {WindowTitle::News,    WindowTitle::About,      WindowTitle::Citation,
-                            WindowTitle::Setting, WindowTitle::HelpDrawer, WindowTitle::HelpFilter,
-                            Primer3LicenceTitle};
+    const char* titles[] = {WindowTitle::News,    WindowTitle::About,        WindowTitle::Citation,
+                            WindowTitle::Setting, WindowTitle::HelpDrawer,   WindowTitle::HelpFilter,
+                            Primer3LicenceTitle,  WindowTitle::Cmp2SeqInput, EditorWindowTitle::Statistic};
     for (const char* title : titles) {
         SCOPED_TRACE(title);
         QPointer<QWidget> window = open(title);
@@ -116,6 +117,35 @@ TEST_F(DialogKeysTest, ExitQuestionAnswersYesOnReturnAndSpaceAndNoOnEscape) {
     Press(window, Qt::Key_N);
     EXPECT_FALSE(Closed(window));
     EXPECT_TRUE(g_ExitConfirmed);
+}
+
+// Boxes of IDs and of sequences take no tab: Tab and Shift+Tab move the focus on and back instead.
+TEST_F(DialogKeysTest, TabLeavesTheIdAndSequenceBoxes) {
+    struct Case {
+        const char* title;
+        std::vector<const char*> boxes;
+    };
+    for (const Case& c :
+         {Case{WindowTitle::Merge, {"编辑框_merge_IDlist"}}, Case{WindowTitle::Cmp2SeqInput, {"编辑框1", "编辑框2"}}}) {
+        SCOPED_TRACE(c.title);
+        QPointer<QWidget> window = open(c.title, Modality::NonModal);
+        ASSERT_TRUE(window);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        for (const char* name : c.boxes) {
+            SCOPED_TRACE(name);
+            auto* box = Unit<QPlainTextEdit>(window, name);
+            box->setFocus();
+            QTest::keyClicks(box, "seq1");
+            QTest::keyClick(box, Qt::Key_Tab);
+            EXPECT_EQ(box->toPlainText(), "seq1");
+            EXPECT_NE(window->focusWidget(), box) << "Tab moves on";
+            QTest::keyClick(window->focusWidget(), Qt::Key_Backtab);
+            EXPECT_EQ(window->focusWidget(), box) << "Shift+Tab comes back";
+        }
+        window->close();
+        EXPECT_TRUE(Closed(window));
+    }
 }
 
 TEST_F(DialogKeysTest, ReturnPressesTheDefaultButtonOnlyWhereThereIsOne) {
