@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,6 +63,9 @@ QWidget* GeneDrawerWindow::makeTablePage() {
     auto* page = new QWidget(this);
     table_ = Named(new QTableWidget(0, kColumns, page), "高级表格1");
     table_->setHorizontalHeaderLabels({"GeneID", "Gene/Exon", "Start", "End"});
+    // The four columns share the table's width, so none slides out of sight (a skin's wider frames
+    // leave the table narrower).
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
 
     board_ = Named(new DrawingBoardWidget(QSize(kBoardWidth, kBoardHeight), page), "画板1");
@@ -131,10 +135,9 @@ void GeneDrawerWindow::drawFromTable() {
     runButton_->setEnabled(false);
     std::vector<GeneTableRow> rows;
     for (int row = 0; row < table_->rowCount(); ++row)
-        rows.push_back({CellText(table_, row, 0), CellText(table_, row, 1), CellText(table_, row, 2),
-                        CellText(table_, row, 3)});
-    const GeneDrawing drawing =
-        LayoutGeneTable(rows, kBoardWidth, BoxHeightFromText(ToBytes(height_->currentText())));
+        rows.push_back(
+            {CellText(table_, row, 0), CellText(table_, row, 1), CellText(table_, row, 2), CellText(table_, row, 3)});
+    const GeneDrawing drawing = LayoutGeneTable(rows, kBoardWidth, BoxHeightFromText(ToBytes(height_->currentText())));
     board_->draw(drawing, exonColor(), intronColor());
 
     if (!drawing.problems.empty()) {

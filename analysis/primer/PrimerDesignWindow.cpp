@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 #include "model/FileHelpers.h"
@@ -99,10 +100,13 @@ PrimerDesignWindow::PrimerDesignWindow(QWidget* owner)
     rightPosition_ = SettingBox(this, "编辑框RT_POS", "300");
     primerLength_ = SettingBox(this, "编辑框Primer_LH", "18-23");
     productLength_ = SettingBox(this, "编辑框PCR_LH", "300-500");
-    positionsForm->addWidget(Captioned(positions, QStringLiteral("Left primer locates at: before "), leftPosition_, "bp"));
-    positionsForm->addWidget(Captioned(positions, QStringLiteral("Right primer locates at: after "), rightPosition_, "bp"));
+    positionsForm->addWidget(
+        Captioned(positions, QStringLiteral("Left primer locates at: before "), leftPosition_, "bp"));
+    positionsForm->addWidget(
+        Captioned(positions, QStringLiteral("Right primer locates at: after "), rightPosition_, "bp"));
     positionsForm->addWidget(Captioned(positions, QStringLiteral("with length: "), primerLength_, "bp"));
-    positionsForm->addWidget(Captioned(positions, QStringLiteral("The final PCR product length: "), productLength_, "bp"));
+    positionsForm->addWidget(
+        Captioned(positions, QStringLiteral("The final PCR product length: "), productLength_, "bp"));
     settingsRow->addWidget(positions, 1);
 
     auto* others = new QGroupBox(QStringLiteral("Setting: Primer GC/TM and others"), this);
@@ -139,8 +143,7 @@ PrimerDesignWindow::PrimerDesignWindow(QWidget* owner)
     QStringList captions;
     for (const PrimerListColumn& column : kPrimerListColumnsSpec) captions << QString::fromUtf8(column.caption);
     results_->setHeaderLabels(captions);
-    for (int column = 0; column < kPrimerListColumns; ++column)
-        results_->setColumnWidth(column, kPrimerListColumnsSpec[static_cast<size_t>(column)].width);
+    resetColumns();
     layout->addWidget(results_, 3);
 
     status_ = new PartStatusBar({0}, this);
@@ -196,11 +199,12 @@ void PrimerDesignWindow::writeSettings() {
 
 void PrimerDesignWindow::run() {
     if (job_->isRunning()) return;
-    if (!Primer3Available()) {
-        setStatus(QString::fromUtf8(MissingPrimer3Status));
+    if (const auto missing = MissingPrimer3()) {
+        setStatus(FromBytes("Error: " + *missing));
         return;
     }
     results_->clear();
+    resetColumns();
     runButton_->setEnabled(false);
     PrimerRunOptions options{ToProgramText(input_->toPlainText()), TimestampText(), settingsFile_, settingsBoxes(),
                              g_TempFolder};
@@ -225,12 +229,32 @@ void PrimerDesignWindow::addResult(const PrimerTemplateResult& result) {
     };
     // The group and error rows fill only their first cell: let it run across the narrow "Number" column.
     addRow(PrimerGroupRow(result.name))->setFirstColumnSpanned(true);
-    for (const PrimerListRow& row : result.pairs) addRow(row);
+    for (const PrimerListRow& row : result.pairs) {
+        addRow(row);
+        widenColumnsFor(row);
+    }
     if (!result.error.empty()) {
         PrimerListRow row;
         row[0] = "Error: " + result.error;
         addRow(row)->setFirstColumnSpanned(true);
     }
+}
+
+// A column grows to its widest pair cell (the primer sequences above all), never below its set width;
+// only the new rows are measured, so a long list costs no more per template than a short one.
+void PrimerDesignWindow::widenColumnsFor(const PrimerListRow& row) {
+    const int margin = results_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, results_) + 1;
+    for (int column = 0; column < kPrimerListColumns; ++column) {
+        const int needed =
+            results_->fontMetrics().horizontalAdvance(FromBytes(row[static_cast<size_t>(column)])) + 2 * margin + 4;
+        if (needed > results_->columnWidth(column)) results_->setColumnWidth(column, needed);
+    }
+}
+
+void PrimerDesignWindow::resetColumns() {
+    for (int column = 0; column < kPrimerListColumns; ++column)
+        results_->setColumnWidth(column, std::max(kPrimerListColumnsSpec[static_cast<size_t>(column)].width,
+                                                  results_->header()->sectionSizeHint(column)));
 }
 
 void PrimerDesignWindow::loadFile() {
@@ -253,11 +277,12 @@ void PrimerDesignWindow::clearAll() {
     input_->setPlainText(QString());
     writeSettings();  // even when the box was empty already
     results_->clear();
+    resetColumns();
 }
 
 void PrimerDesignWindow::saveList() {
-    const QString path =
-        DialogService::current().saveFile({this, QString(), FromBytes(ProgramFolder()), QStringLiteral("TEXT File (*.txt)")});
+    const QString path = DialogService::current().saveFile(
+        {this, QString(), FromBytes(ProgramFolder()), QStringLiteral("TEXT File (*.txt)")});
     if (path.isEmpty()) return;
     std::vector<PrimerListRow> rows;
     for (int index = 0; index < results_->topLevelItemCount(); ++index) {
@@ -291,7 +316,8 @@ Primer3LicenceWindow::Primer3LicenceWindow(QWidget* owner) : QWidget(owner, Qt::
     box->setObjectName(QStringLiteral("编辑框1"));
     box->setReadOnly(true);
     std::string text = kLicenceNotice;
-    for (const char* file : {"tools/primer3/COPYING.txt", "tools/primer3/README.txt", "tools/primer3/README.WINXP.txt"}) {
+    for (const char* file :
+         {"tools/primer3/COPYING.txt", "tools/primer3/README.txt", "tools/primer3/README.WINXP.txt"}) {
         const std::string more = ReadTextFile(ProgramPath(file));
         if (!more.empty()) text += "\r\n" + more;
     }

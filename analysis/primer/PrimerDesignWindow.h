@@ -44,6 +44,8 @@ private:
     void writeSettings();
     void setStatus(const QString& text);
     void addResult(const PrimerTemplateResult& result);
+    void widenColumnsFor(const PrimerListRow& row);
+    void resetColumns();
 
     std::string settingsFile_;
     QPlainTextEdit* input_ = nullptr;

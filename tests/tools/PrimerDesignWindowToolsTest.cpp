@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +75,17 @@ TEST_F(PrimerDesignWindowTools, RunListsEachTemplatesPairsAndFailures) {
     const QTreeWidgetItem* pair = list->topLevelItem(1);
     EXPECT_TRUE(QRegularExpression("^\\(\\d+\\)\\d+$").match(pair->text(3)).hasMatch()) << pair->text(3).toStdString();
     EXPECT_FALSE(pair->text(9).isEmpty());
+    // Every cell of a pair shows whole; the group and error rows run across the row and leave the
+    // narrow "Number" column as it was.
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    for (int row : {1, 2, 3, 4, 5})
+        for (int column = 0; column < list->columnCount(); ++column) {
+            const QString text = list->topLevelItem(row)->text(column);
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(text) + 2 * margin, list->columnWidth(column))
+                << "row " << row << " column " << column << " \"" << text.toStdString() << "\"";
+        }
+    EXPECT_EQ(list->columnWidth(0), std::max(50, list->header()->sectionSizeHint(0)));
+    EXPECT_GE(list->columnWidth(1), 150);
     // Only the settings file stays in the work folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(g_TempFolder), {}), 1);
 
