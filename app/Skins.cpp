@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 
+#include "app/SkinIndicatorStyle.h"
 #include "ui/ReadableColors.h"
 
 // Resources of a static library are registered by hand, once. Outside any namespace: the macro
@@ -24,7 +25,7 @@ static void InitSkinResources() {
 namespace {
 
 constexpr std::array<const char*, SkinCount + 1> kSkinNames = {"Default", "Areo",  "Asus", "Black",
-                                                                "Office",  "Green", "China"};
+                                                               "Office",  "Green", "China"};
 
 // A skin file taken apart: the palette colours by role and the style sheet without the palette block.
 struct SkinFile {
@@ -187,6 +188,9 @@ SkinEngine* LoadEngine() {
         if (!application) return nullptr;
         InitSkinResources();
         QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles, true);
+        // The widget style, wrapped once: it draws exactly as before until a skin comes.
+        if (!qobject_cast<SkinIndicatorStyle*>(QApplication::style()))
+            QApplication::setStyle(new SkinIndicatorStyle(QApplication::style()->name()));
         Engine() = SkinEngine{QApplication::palette(), application->styleSheet(), std::nullopt};
     }
     return &*Engine();
@@ -221,9 +225,7 @@ QByteArray BuiltInSkinData(int skinNumber) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool ApplySkin(int skinNumber, int tone, int light) {
-    return ApplySkinData(BuiltInSkinData(skinNumber), tone, light);
-}
+bool ApplySkin(int skinNumber, int tone, int light) { return ApplySkinData(BuiltInSkinData(skinNumber), tone, light); }
 
 bool ApplySkinData(const QByteArray& skinFile, int tone, int light) {
     SkinEngine* engine = LoadEngine();
@@ -243,12 +245,14 @@ void AdjustSkinHsv(int tone, int light) {
     if (!engine || !engine->skin) return;
     tone = std::clamp(tone, -180, 180);
     light = std::clamp(light, -100, 100);
+    SkinIndicatorStyle::SetSkinned(true);
     ShowLook(SkinPalette(*engine->skin, tone, light), ShiftSheetColors(engine->skin->sheet, tone, light));
 }
 
 void RemoveSkin() {
     if (!Engine() || !Engine()->skin) return;
     Engine()->skin.reset();
+    SkinIndicatorStyle::SetSkinned(false);
     ShowLook(Engine()->originalPalette, Engine()->originalSheet);
 }
 

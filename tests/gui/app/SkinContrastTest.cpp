@@ -24,6 +24,7 @@
 #include "editor/GcBarChartWidget.h"
 #include "editor/RichEditHelper.h"
 #include "editor/SequenceTextView.h"
+#include "support/EveryWindowFixture.h"
 #include "support/FakeDesktopServices.h"
 #include "support/GuiTestSupport.h"
 #include "ui/ProgramValues.h"
@@ -32,20 +33,6 @@
 #include "ui/WindowRegistry.h"
 
 namespace {
-
-// Glyphs drawn without smoothing, so every pixel of a letter has the text colour itself.
-class SharpText {
-public:
-    SharpText() : previous_(QApplication::font()) {
-        QFont sharp = previous_;
-        sharp.setStyleStrategy(QFont::NoAntialias);
-        QApplication::setFont(sharp);
-    }
-    ~SharpText() { QApplication::setFont(previous_); }
-
-private:
-    QFont previous_;
-};
 
 // The texts of a window that a user reads as captions: labels, buttons, check boxes, radio buttons
 // and group-box titles. Each can be taken away for a moment (with its icon, which would move) and put
@@ -135,22 +122,6 @@ std::vector<Reading> MeasureCaptions(QWidget* window) {
     return readings;
 }
 
-// Each page of every tab or stack in turn, so the captions of hidden pages are measured too.
-template <class Check>
-void ForEachPage(QWidget* window, const Check& check) {
-    check();
-    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-        const int shown = tabs->currentIndex();
-        for (int page = 0; page < tabs->count(); ++page) {
-            if (page == shown) continue;
-            tabs->setCurrentIndex(page);
-            QCoreApplication::processEvents();
-            check();
-        }
-        tabs->setCurrentIndex(shown);
-    }
-}
-
 // The ink of a caption: the pixels that change when its text goes, in the widget's own coordinates.
 QRect InkBounds(QWidget* widget) {
     const QString text = TextOf(widget);
@@ -165,47 +136,9 @@ QRect InkBounds(QWidget* widget) {
     return bounds;
 }
 
-struct Shift {
-    int tone, light;
-};
-// Each skin as it comes and with a turn of the hue towards darker and towards lighter.
-constexpr Shift kShifts[] = {{0, 0}, {120, -40}, {-180, 60}};
-
-QString Look(int skin, const Shift& shift) {
-    return QStringLiteral("%1 tone %2 light %3").arg(SkinName(skin)).arg(shift.tone).arg(shift.light);
-}
-
-class SkinContrastTest : public ::testing::Test {
+// Every window under each skin; captions are measured with sharp glyphs.
+class SkinContrastTest : public EveryWindowFixture {
 protected:
-    void SetUp() override {
-        InitGlobals();
-        g_TempFolder = program.path() + "/tmp/";
-        RegisterEveryWindow();
-        owner.resize(800, 450);
-    }
-    void TearDown() override { CloseAll(); }
-
-    // Opens the main window and every registered window over the owner (windows added later are
-    // covered as soon as they are registered).
-    void OpenAll() {
-        main = std::make_unique<MainWindow>();
-        main->show();
-        windows.push_back(main.get());
-        for (const QString& title : WindowRegistry::instance().titles())
-            if (QWidget* window = WindowRegistry::instance().open(title, &owner)) {
-                window->show();
-                windows.push_back(window);
-            }
-        QCoreApplication::processEvents();
-    }
-    void CloseAll() {
-        main.reset();
-        for (QPointer<QWidget>& window : windows)
-            if (window) window->close();
-        windows.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     // The captions below the readable contrast, in every open window.
     QStringList Unreadable(const QString& look) {
         QStringList faults;
@@ -220,14 +153,7 @@ protected:
         return faults;
     }
 
-    TestProgramFolder program;
-    ScopedDialogStub dialogs;
-    FakeDesktopServices desktop;
-    ScopedDesktopServices desktopInstalled{desktop};
     SharpText sharp;
-    QWidget owner;
-    std::unique_ptr<MainWindow> main;
-    std::vector<QPointer<QWidget>> windows;
 };
 
 }  // namespace
@@ -240,10 +166,10 @@ TEST_F(SkinContrastTest, EveryCaptionOfEveryWindowReadsUnderEverySkin) {
         ASSERT_TRUE(ApplySkin(skin, 0, 0));
         OpenAll();
         ASSERT_GT(windows.size(), 20u);
-        for (const Shift& shift : kShifts) {
+        for (const SkinShift& shift : kSkinShifts) {
             AdjustSkinHsv(shift.tone, shift.light);
             QCoreApplication::processEvents();
-            faults << Unreadable(Look(skin, shift));
+            faults << Unreadable(SkinLook(skin, shift));
         }
         CloseAll();
     }
@@ -384,7 +310,8 @@ TEST_F(SkinContrastTest, EditorBasesAndChartWritingReadUnderEverySkin) {
                     for (int x = 0; x < image.width(); ++x) {
                         const QColor pixel = image.pixelColor(x, y);
                         inBaseColour += pixel == bases[letter];
-                        darkerRed += pixel.red() >= 0xC0 && pixel.red() < 0xFF && pixel.green() == 0 && pixel.blue() == 0;
+                        darkerRed +=
+                            pixel.red() >= 0xC0 && pixel.red() < 0xFF && pixel.green() == 0 && pixel.blue() == 0;
                     }
                 EXPECT_GT(letter == 2 ? darkerRed : inBaseColour, 0) << "letter " << letter;
             }
