@@ -29,7 +29,8 @@ foreach(entry ${CORVIDANE_TOOL_LINKS})
     COMMAND ${CMAKE_COMMAND} -E create_symlink ${found} ${CORVIDANE_PROGRAM_DIR}/${name})
 endforeach()
 
-add_custom_target(program_folder ALL
+# The tool links, demo data and update history, which the guide's pictures need too.
+add_custom_target(program_files
   ${link_commands}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CORVIDANE_PROGRAM_DIR}/data ${CORVIDANE_PROGRAM_DIR}/doc
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/resources/corvidane.png ${CORVIDANE_PROGRAM_DIR}/corvidane.png
@@ -37,5 +38,7 @@ add_custom_target(program_folder ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/resources/Updates.txt ${CORVIDANE_PROGRAM_DIR}/Updates.txt
   COMMENT "Assembling the program folder"
   VERBATIM)
-add_dependencies(corvidane program_folder)
 include(${CMAKE_CURRENT_LIST_DIR}/UserGuide.cmake)
+add_custom_target(program_folder ALL)
+add_dependencies(program_folder program_files user_guide)
+add_dependencies(corvidane program_folder)
