@@ -9,7 +9,9 @@
 # walk-through step that does not give its files, a picture the page names that was not taken).
 file(GLOB PICTURE_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/buildtools/pictures/*.cpp
   ${CMAKE_SOURCE_DIR}/buildtools/pictures/*.h)
-add_executable(render_window_pictures ${PICTURE_TOOL_SOURCES})
+# Message boxes are answered by the tests' recording dialog service.
+add_executable(render_window_pictures ${PICTURE_TOOL_SOURCES} tests/support/RecordingDialogs.cpp)
+target_include_directories(render_window_pictures PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(render_window_pictures PRIVATE corvidane_gui)
 
 add_executable(render_user_guide buildtools/RenderUserGuide.cpp)

@@ -14,6 +14,8 @@ repository can be compared with what this script writes:
 import os
 import sys
 
+from make_drawer_demo import Lcg  # the same generator of our own
+
 SEED = 20180301
 GENES = 20
 SPECIES = ["Homo_sapiens", "Pan_troglodytes", "Mus_musculus", "Rattus_norvegicus", "Gallus_gallus",
@@ -22,17 +24,6 @@ SPECIES = ["Homo_sapiens", "Pan_troglodytes", "Mus_musculus", "Rattus_norvegicus
 DRIFT = [20, 24, 70, 72, 110, 140]
 STOPS = {"TAA", "TAG", "TGA"}
 LINE = 60
-
-
-class Lcg:
-    """A 64-bit linear congruential generator, so the output never depends on Python's random."""
-
-    def __init__(self, seed):
-        self.state = seed
-
-    def next(self, bound):
-        self.state = (self.state * 6364136223846793005 + 1442695040888963407) % (1 << 64)
-        return (self.state >> 33) % bound
 
 
 def sense_codon(rng):

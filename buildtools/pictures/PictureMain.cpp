@@ -18,6 +18,7 @@
 #include "buildtools/pictures/WalkThrough.h"
 #include "buildtools/pictures/WindowPictures.h"
 #include "model/ProgramFolder.h"
+#include "support/RecordingDialogs.h"
 #include "ui/ProgramValues.h"
 
 namespace fs = std::filesystem;
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
         RegisterFrameWindows();
         RegisterBatchWindows();
         RegisterAnalysisWindows();
-        auto dialogs = std::make_shared<AnsweringDialogs>();
+        auto dialogs = std::make_shared<RecordingDialogs>();
         DialogService::install(dialogs);
 
         QStringList written =

@@ -35,16 +35,3 @@ void WaitFor(const QString& step, const std::function<bool()>& condition, std::c
     }
     QCoreApplication::processEvents();
 }
-
-MessageAnswer AnsweringDialogs::message(const MessageRequest& request) {
-    messages << request.text;
-    switch (request.buttons) {
-        case MessageButtons::Ok:
-        case MessageButtons::OkCancel:
-            return MessageAnswer::Ok;
-        case MessageButtons::YesNo:
-        case MessageButtons::YesNoCancel:
-            return MessageAnswer::Yes;
-    }
-    return MessageAnswer::Ok;
-}

@@ -3,10 +3,7 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <stdexcept>
-
-#include "ui/DialogService.h"
 
 class QWidget;
 
@@ -24,17 +21,3 @@ void SavePicture(QWidget* window, const QString& folder, const QString& name);
 // Processes events until the condition holds; throws with the step's name when the time runs out.
 void WaitFor(const QString& step, const std::function<bool()>& condition,
              std::chrono::milliseconds timeout = std::chrono::minutes(5));
-
-// Answers every message box with its first button and every file dialog with a cancel, and keeps the
-// texts of the message boxes (a run's ending shows in one).
-class AnsweringDialogs : public DialogService {
-public:
-    MessageAnswer message(const MessageRequest& request) override;
-    QStringList openFiles(const FileDialogRequest&) override { return {}; }
-    QString openFile(const FileDialogRequest&) override { return {}; }
-    QString saveFile(const FileDialogRequest&) override { return {}; }
-    QString chooseFolder(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> askText(const TextRequest&) override { return std::nullopt; }
-
-    QStringList messages;
-};

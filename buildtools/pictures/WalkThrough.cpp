@@ -15,6 +15,7 @@
 #include "batch/align/AlignWindow.h"
 #include "batch/merge/MergeWindow.h"
 #include "buildtools/pictures/PictureSupport.h"
+#include "support/RecordingDialogs.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
 #include "ui/WindowRegistry.h"
@@ -43,7 +44,7 @@ void Drop(BatchToolWindow* window, const QStringList& paths) {
 }
 
 // Presses a Run button and waits for the run's ending message.
-void Run(BatchToolWindow* window, const char* button, AnsweringDialogs& dialogs) {
+void Run(BatchToolWindow* window, const char* button, RecordingDialogs& dialogs) {
     const qsizetype before = dialogs.messages.size();
     auto* run = Needed<QPushButton>(window, button);
     run->click();
@@ -63,7 +64,7 @@ QStringList Outputs(const QString& folder, const QString& ending) {
 }
 }  // namespace
 
-QStringList SaveWalkThrough(const QString& folder, const QString& genesFolder, AnsweringDialogs& dialogs) {
+QStringList SaveWalkThrough(const QString& folder, const QString& genesFolder, RecordingDialogs& dialogs) {
     auto main = std::make_unique<MainWindow>();
     main->show();
 
