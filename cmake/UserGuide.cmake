@@ -7,6 +7,8 @@
 #  - render_user_guide adds the table of contents and lays the page out on A4 with page numbers.
 # Either fails the build when the guide and the program disagree (a window that does not open, a
 # walk-through step that does not give its files, a picture the page names that was not taken).
+# In a sanitizer build they run with the sanitizers but without the leak report at exit: they are
+# build tools, and the tests are where leaks count.
 file(GLOB PICTURE_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/buildtools/pictures/*.cpp
   ${CMAKE_SOURCE_DIR}/buildtools/pictures/*.h)
 # Message boxes are answered by the tests' recording dialog service.
@@ -22,7 +24,7 @@ set(USER_GUIDE_SOURCE ${CMAKE_SOURCE_DIR}/resources/User_guide.html)
 set(GUIDE_DIR ${CORVIDANE_PROGRAM_DIR}/doc)
 set(PICTURE_LIST ${GUIDE_DIR}/pictures/pictures.txt)
 add_custom_command(OUTPUT ${PICTURE_LIST}
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
     $<TARGET_FILE:render_window_pictures> ${GUIDE_DIR}/pictures ${CMAKE_SOURCE_DIR}/resources
     ${CORVIDANE_PROGRAM_DIR}/tools ${CMAKE_BINARY_DIR}/guide
   DEPENDS render_window_pictures program_files ${GUIDE_DATA} ${CMAKE_SOURCE_DIR}/resources/Updates.txt
@@ -33,7 +35,7 @@ set(USER_GUIDE_OUTPUTS ${GUIDE_DIR}/User_guide.pdf ${GUIDE_DIR}/User_guide.html 
 add_custom_command(OUTPUT ${USER_GUIDE_OUTPUTS}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${GUIDE_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/resources/corvidane.png ${GUIDE_DIR}/corvidane.png
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
     $<TARGET_FILE:render_user_guide> ${USER_GUIDE_SOURCE} ${GUIDE_DIR}
   DEPENDS render_user_guide ${USER_GUIDE_SOURCE} ${CMAKE_SOURCE_DIR}/resources/corvidane.png ${PICTURE_LIST}
   COMMENT "Rendering the user guide"
