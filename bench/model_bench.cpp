@@ -4,6 +4,8 @@
 //                                                     N bytes (default 1 GB; or CORVIDANE_BENCH_BYTES)
 //   model_bench --generate PATH BYTES                 writes the generated FASTA file only
 //   model_bench --load-save IN OUT                    LoadFasta + SaveFasta, for timing by a script
+//   model_bench --stream-save IN OUT                  the same records read and written one by one, as
+//                                                     the runs that work record by record do, ditto
 //   model_bench --translate IN OUT                    LoadFasta + Translate + SaveFasta, ditto
 //   model_bench --sort-by-name IN                     the Sort window's run, method 1 (by name), on
 //                                                     one file: writes IN's .sort.1.fasta beside it
@@ -149,6 +151,15 @@ int loadSave(const char* in, const char* out) {
     return set.SaveFasta(out) ? 0 : 1;
 }
 
+int streamSave(const char* in, const char* out) {
+    TextFileWriter writer(out);
+    const bool read = ReadFastaRecords(in, [&](SequenceRecord&& record) {
+        WriteFastaRecord(writer, record.name.Text(), record.sequence.Residues());
+        return writer.Ok();
+    });
+    return read && writer.Close() ? 0 : 1;
+}
+
 int translateFile(const char* in, const char* out) {
     SequenceSet set;
     if (!set.LoadFasta(in)) return 1;
@@ -176,6 +187,7 @@ BENCHMARK(BM_Translate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--generate") == 0) return generateFasta(argv[2], std::atoll(argv[3])) ? 0 : 1;
     if (argc == 4 && std::strcmp(argv[1], "--load-save") == 0) return loadSave(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--stream-save") == 0) return streamSave(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--translate") == 0) return translateFile(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "--sort-by-name") == 0) return sortByName(argv[2]);
 

@@ -23,6 +23,7 @@
 //   window_bench getorf-run DIR             the ORF run function alone over DIR's .fas files
 //   window_bench sort-window DIR            Sort window (by name): drop DIR, Run, wait for the message
 //   window_bench sort-run DIR               the sort run function alone, by name
+//   window_bench rename-run DIR             the prefix renaming run function alone (prefix Corvidane)
 //   window_bench merge-window DIR           Merge window, concatenation by the IDs it proposes from
 //                                           the first file: drop DIR, wait for the proposal, Run, wait
 //   window_bench merge-run DIR OUT          the concatenation run function alone, the same IDs, into OUT
@@ -207,6 +208,11 @@ int SortRunAlone(const std::string& folder) {
     options.method = 1;
     SilentReporter reporter;
     return SortFiles(options, reporter).failedFiles == 0 ? 0 : 1;
+}
+
+int RenameRunAlone(const std::string& folder) {
+    SilentReporter reporter;
+    return RenameWithPrefix(ItemsOf(folder), "Corvidane", reporter).failedFiles == 0 ? 0 : 1;
 }
 
 // The IDs come from the first file, as the window proposes them.
@@ -400,7 +406,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: window_bench genes DIR FILES RECORDS | small DIR FILES | "
                  "dna2aa-window DIR | dna2aa-run DIR | align-window DIR | align-run DIR | getorf-window DIR | "
-                 "getorf-run DIR | sort-window DIR | sort-run DIR | merge-window DIR | merge-run DIR OUT | "
+                 "getorf-run DIR | sort-window DIR | sort-run DIR | rename-run DIR | merge-window DIR | merge-run DIR OUT | "
                  "pairs DIR FILES | cmp2seq-window DIR | cmp2seq-run DIR | codeml-inputs DIR FILES | "
                  "codeml-run DIR WORK | primer-inputs DIR FILES | primer-run DIR WORK | filter-window PAGE DIR | "
                  "filter-run PAGE DIR\n");
@@ -441,6 +447,7 @@ int main(int argc, char** argv) {
     if (mode == "align-run") return AlignRunAlone(folder);
     if (mode == "getorf-run") return GetOrfRunAlone(folder);
     if (mode == "sort-run") return SortRunAlone(folder);
+    if (mode == "rename-run") return RenameRunAlone(folder);
     if (mode == "merge-run") return argc == 4 ? MergeRunAlone(folder, argv[3]) : Usage();
     if (mode == "filter-run") return argc == 4 ? FilterRunAlone(argv[2], argv[3]) : Usage();
     const std::map<std::string, std::function<int(const std::string&)>> windows = {

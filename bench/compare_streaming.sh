@@ -1,0 +1,89 @@
+#!/bin/bash
+# The runs that stream a file record by record, on one generated FASTA file, against seqkit: timed with
+# hyperfine in interleaved rounds (medians), with the peak memory of the last round. The claim is what
+# the user waits for, the window offscreen from Run to its end message (window_bench, which also
+# starts the program and drops the file); the run function alone is the second figure.
+#   the Filter window's length page (1,000 to 5,000 bases)  against `seqkit seq -m 1000 -M 5000`
+#   the DNA2AA window (standard code)                       against `seqkit translate`
+#   records read and written one by one                     against `seqkit seq -w 0`
+# seqkit leaves its output in the page cache; ours is synced before it takes its name (whole or
+# nothing), so each seqkit command is also timed followed by a sync of its output.
+#
+#   bench/compare_streaming.sh [BUILD_DIR] [FASTA_BYTES]   defaults: build, 1073741824 (1 GB)
+#   ROUNDS=5 bench/compare_streaming.sh ...                 rounds (default 3)
+#   STEPS="length dna2aa" bench/compare_streaming.sh ...    a choice of length, dna2aa, copy
+# A speed ratio is seqkit's time divided by ours: 1 or more means at least as fast as seqkit.
+set -euo pipefail
+
+build=${1:-build}
+bytes=${2:-1073741824}
+rounds=${ROUNDS:-3}
+steps=${STEPS:-length dna2aa copy}
+for program in window_bench model_bench; do
+    [ -x "$build/bench/$program" ] || cmake --build "$build" --target "$program"
+done
+command -v seqkit >/dev/null || { echo "seqkit is not installed (scripts/setup.sh --bench)" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/corvidane-streaming-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+BENCH_WORK=$work
+source "$(dirname "$0")/rounds.sh"
+
+# The windows take the file by a drop of its folder, which holds nothing else: outputs are removed
+# before every run, or the drop would tick them as inputs.
+mkdir "$work/in"
+input="$work/in/input.fas"
+"$build/bench/model_bench" --generate "$input" "$bytes"
+cat "$input" >/dev/null  # every program starts from the page cache
+size=$(stat -c %s "$input")
+wb="$build/bench/window_bench"
+out="$work/out.fasta"
+clean="rm -f $out $work/in/input.lenflt.fasta $work/in/input.aa.fasta"
+has() { [[ " $steps " == *" $1 "* ]]; }
+
+if has length; then
+    bench_add "Length page, window" "$clean" "$(bench_peak_wrapper length_window) $wb filter-window length $work/in"
+    bench_add "Length page, run function" "$clean" "$(bench_peak_wrapper length_run) $wb filter-run length $work/in"
+    bench_add "seqkit seq -m 1000 -M 5000" "$clean" \
+        "$(bench_peak_wrapper length_seqkit) seqkit seq -m 1000 -M 5000 $input -o $out"
+    bench_add "seqkit seq -m -M, then sync" "$clean" "seqkit seq -m 1000 -M 5000 $input -o $out && sync $out"
+fi
+if has dna2aa; then
+    bench_add "DNA2AA, window" "$clean" "$(bench_peak_wrapper dna2aa_window) $wb dna2aa-window $work/in"
+    bench_add "DNA2AA, run function" "$clean" "$(bench_peak_wrapper dna2aa_run) $wb dna2aa-run $work/in"
+    bench_add "seqkit translate" "$clean" "$(bench_peak_wrapper translate_seqkit) seqkit translate $input -o $out"
+    bench_add "seqkit translate, then sync" "$clean" "seqkit translate $input -o $out && sync $out"
+fi
+if has copy; then
+    bench_add "Records read and written" "$clean" \
+        "$(bench_peak_wrapper copy) $build/bench/model_bench --stream-save $input $out"
+    bench_add "seqkit seq -w 0" "$clean" "$(bench_peak_wrapper copy_seqkit) seqkit seq -w 0 $input -o $out"
+    bench_add "seqkit seq -w 0, then sync" "$clean" "seqkit seq -w 0 $input -o $out && sync $out"
+fi
+
+echo "$size bytes of FASTA; $rounds rounds"
+bench_run "$rounds"
+
+peak() {  # "N MB (x.xx x file)"
+    awk -v kb="$(cat "$work/peak.$1")" -v size="$size" 'BEGIN { printf "%.0f MB (%.2f x file)", kb / 1024, kb * 1024 / size }'
+}
+if has length; then
+    echo "Length page:  window $(bench_ratio "seqkit seq -m 1000 -M 5000" "Length page, window")x seqkit," \
+        "$(bench_ratio "seqkit seq -m -M, then sync" "Length page, window")x seqkit synced (goal >= 1);" \
+        "run function $(bench_ratio "seqkit seq -m 1000 -M 5000" "Length page, run function")x," \
+        "$(bench_ratio "seqkit seq -m -M, then sync" "Length page, run function")x"
+    echo "              peak: window $(peak length_window), run function $(peak length_run), seqkit $(peak length_seqkit)"
+fi
+if has dna2aa; then
+    echo "DNA2AA:       window $(bench_ratio "seqkit translate" "DNA2AA, window")x seqkit translate," \
+        "$(bench_ratio "seqkit translate, then sync" "DNA2AA, window")x synced;" \
+        "run function $(bench_ratio "seqkit translate" "DNA2AA, run function")x," \
+        "$(bench_ratio "seqkit translate, then sync" "DNA2AA, run function")x"
+    echo "              peak: window $(peak dna2aa_window), run function $(peak dna2aa_run) (goal <= 64 MB)," \
+        "seqkit $(peak translate_seqkit)"
+fi
+if has copy; then
+    echo "Read+write:   $(bench_ratio "seqkit seq -w 0" "Records read and written")x seqkit seq -w 0," \
+        "$(bench_ratio "seqkit seq -w 0, then sync" "Records read and written")x synced (goal >= 1);" \
+        "peak: ours $(peak copy), seqkit $(peak copy_seqkit)"
+fi
