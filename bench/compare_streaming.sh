@@ -12,6 +12,9 @@
 #   bench/compare_streaming.sh [BUILD_DIR] [FASTA_BYTES]   defaults: build, 1073741824 (1 GB)
 #   ROUNDS=5 bench/compare_streaming.sh ...                 rounds (default 3)
 #   STEPS="length dna2aa" bench/compare_streaming.sh ...    a choice of length, dna2aa, copy
+#   BEFORE=other/build bench/compare_streaming.sh ...       also times the same steps with another
+#                                                           build's programs in the same rounds (its
+#                                                           load and save of the whole set for copy)
 # A speed ratio is seqkit's time divided by ours: 1 or more means at least as fast as seqkit.
 set -euo pipefail
 
@@ -40,10 +43,16 @@ wb="$build/bench/window_bench"
 out="$work/out.fasta"
 clean="rm -f $out $work/in/input.lenflt.fasta $work/in/input.aa.fasta"
 has() { [[ " $steps " == *" $1 "* ]]; }
+before=${BEFORE:-}
+bwb="$before/bench/window_bench"
 
 if has length; then
     bench_add "Length page, window" "$clean" "$(bench_peak_wrapper length_window) $wb filter-window length $work/in"
     bench_add "Length page, run function" "$clean" "$(bench_peak_wrapper length_run) $wb filter-run length $work/in"
+    if [ -n "$before" ]; then
+        bench_add "Length page, window, before" "$clean" "$(bench_peak_wrapper length_window_before) $bwb filter-window length $work/in"
+        bench_add "Length page, run function, before" "$clean" "$(bench_peak_wrapper length_run_before) $bwb filter-run length $work/in"
+    fi
     bench_add "seqkit seq -m 1000 -M 5000" "$clean" \
         "$(bench_peak_wrapper length_seqkit) seqkit seq -m 1000 -M 5000 $input -o $out"
     bench_add "seqkit seq -m -M, then sync" "$clean" "seqkit seq -m 1000 -M 5000 $input -o $out && sync $out"
@@ -51,12 +60,18 @@ fi
 if has dna2aa; then
     bench_add "DNA2AA, window" "$clean" "$(bench_peak_wrapper dna2aa_window) $wb dna2aa-window $work/in"
     bench_add "DNA2AA, run function" "$clean" "$(bench_peak_wrapper dna2aa_run) $wb dna2aa-run $work/in"
+    if [ -n "$before" ]; then
+        bench_add "DNA2AA, window, before" "$clean" "$(bench_peak_wrapper dna2aa_window_before) $bwb dna2aa-window $work/in"
+        bench_add "DNA2AA, run function, before" "$clean" "$(bench_peak_wrapper dna2aa_run_before) $bwb dna2aa-run $work/in"
+    fi
     bench_add "seqkit translate" "$clean" "$(bench_peak_wrapper translate_seqkit) seqkit translate $input -o $out"
     bench_add "seqkit translate, then sync" "$clean" "seqkit translate $input -o $out && sync $out"
 fi
 if has copy; then
     bench_add "Records read and written" "$clean" \
         "$(bench_peak_wrapper copy) $build/bench/model_bench --stream-save $input $out"
+    [ -n "$before" ] && bench_add "Set loaded whole and saved, before" "$clean" \
+        "$(bench_peak_wrapper copy_before) $before/bench/model_bench --load-save $input $out"
     bench_add "seqkit seq -w 0" "$clean" "$(bench_peak_wrapper copy_seqkit) seqkit seq -w 0 $input -o $out"
     bench_add "seqkit seq -w 0, then sync" "$clean" "seqkit seq -w 0 $input -o $out && sync $out"
 fi
@@ -73,6 +88,9 @@ if has length; then
         "run function $(bench_ratio "seqkit seq -m 1000 -M 5000" "Length page, run function")x," \
         "$(bench_ratio "seqkit seq -m -M, then sync" "Length page, run function")x"
     echo "              peak: window $(peak length_window), run function $(peak length_run), seqkit $(peak length_seqkit)"
+    [ -n "$before" ] && echo "              before: window $(bench_ratio "seqkit seq -m 1000 -M 5000" "Length page, window, before")x," \
+        "run function $(bench_ratio "seqkit seq -m 1000 -M 5000" "Length page, run function, before")x seqkit;" \
+        "peak window $(peak length_window_before), run function $(peak length_run_before)"
 fi
 if has dna2aa; then
     echo "DNA2AA:       window $(bench_ratio "seqkit translate" "DNA2AA, window")x seqkit translate," \
@@ -81,9 +99,14 @@ if has dna2aa; then
         "$(bench_ratio "seqkit translate, then sync" "DNA2AA, run function")x"
     echo "              peak: window $(peak dna2aa_window), run function $(peak dna2aa_run) (goal <= 64 MB)," \
         "seqkit $(peak translate_seqkit)"
+    [ -n "$before" ] && echo "              before: window $(bench_ratio "seqkit translate" "DNA2AA, window, before")x," \
+        "run function $(bench_ratio "seqkit translate" "DNA2AA, run function, before")x seqkit translate;" \
+        "peak window $(peak dna2aa_window_before), run function $(peak dna2aa_run_before)"
 fi
 if has copy; then
     echo "Read+write:   $(bench_ratio "seqkit seq -w 0" "Records read and written")x seqkit seq -w 0," \
         "$(bench_ratio "seqkit seq -w 0, then sync" "Records read and written")x synced (goal >= 1);" \
         "peak: ours $(peak copy), seqkit $(peak copy_seqkit)"
+    [ -n "$before" ] && echo "              before (set loaded whole and saved): $(bench_ratio "seqkit seq -w 0" "Set loaded whole and saved, before")x," \
+        "$(bench_ratio "seqkit seq -w 0, then sync" "Set loaded whole and saved, before")x synced; peak $(peak copy_before)"
 fi

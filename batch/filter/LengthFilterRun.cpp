@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -17,12 +16,6 @@
 #include "model/TextFileWriter.h"
 
 namespace {
-
-// Dropped headers are handed to the log in pieces, not one call per record: the first of about this
-// size, each later one as large as all before it. They all extend one line of the log box, which is
-// laid out again whole after each piece, so pieces that grow with the line keep that work in
-// proportion to the line however many headers a file drops.
-constexpr std::size_t kLogPiece = 64 * 1024;
 
 std::string NameWithoutFolderAndExtension(const std::string& path) { return PathWithoutExtension(path, false); }
 
@@ -121,14 +114,12 @@ private:
             out.TruncateTo(recordStart_);
             droppedLog_ += header_;
             droppedLog_ += ',';
-            if (droppedLog_.size() >= std::max(kLogPiece, logged_)) flushLog();
         }
         reporter_.progress(kept_, kept_ + dropped_);
     }
 
     void flushLog() {
         if (droppedLog_.empty()) return;
-        logged_ += droppedLog_.size();
         reporter_.log(std::move(droppedLog_));
         droppedLog_.clear();
     }
@@ -143,8 +134,11 @@ private:
     unsigned long long recordStart_ = 0;  // where it starts in the output
     long long kept_ = 0;
     long long dropped_ = 0;
+    // The file's dropped headers, handed to the log in one piece when the file is done: they all extend
+    // one line of the log box, which is laid out again whole after every piece, so pieces would cost
+    // the window time in proportion to their number times the line (the progress shows the counts
+    // meanwhile).
     std::string droppedLog_;
-    std::size_t logged_ = 0;  // bytes of dropped headers handed to the log
 };
 
 std::string CountText(const std::optional<long long>& value) { return value ? std::to_string(*value) : "NA"; }

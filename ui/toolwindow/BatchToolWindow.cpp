@@ -393,6 +393,10 @@ void BatchToolWindow::ShowCompletion(const QString& text, const QString& title) 
 void BatchToolWindow::AppendLog(QPlainTextEdit* log, const std::string& text) {
     QTextCursor cursor(log->document());
     cursor.movePosition(QTextCursor::End);
+    // Inside an edit block the cursor does not measure where it stands after the insert: a second
+    // layout of a long last line (the length page's dropped headers) saved.
+    cursor.beginEditBlock();
     cursor.insertText(FromProgramText(text));
+    cursor.endEditBlock();
     log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum());
 }
