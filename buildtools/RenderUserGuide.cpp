@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QUrl>
 #include <cmath>
 #include <cstdio>
@@ -113,6 +114,29 @@ std::vector<int> HeadingPages(QTextDocument& document, qreal pageHeight) {
     return pages;
 }
 
+// Where a block's first line lies in the laid-out document (a line pushed over a page break lies
+// below its block's top).
+qreal FirstLineBottom(QTextDocument& document, const QTextBlock& block) {
+    const qreal top = document.documentLayout()->blockBoundingRect(block).top();
+    const QTextLayout* lines = block.layout();
+    return lines && lines->lineCount() > 0 ? top + lines->lineAt(0).rect().bottom() : top;
+}
+
+// A heading never ends a page: one whose next block starts on the next page goes over with it.
+void KeepHeadingsWithNext(QTextDocument& document, qreal pageHeight) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() == 0 || !block.next().isValid()) continue;
+        const int page = static_cast<int>(FirstLineBottom(document, block) / pageHeight);
+        if (static_cast<int>(FirstLineBottom(document, block.next()) / pageHeight) == page) continue;
+        QTextBlockFormat breakBefore;
+        breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(block).mergeBlockFormat(breakBefore);
+        // Everything after it moves: lay the rest out again before looking further.
+        document.markContentsDirty(block.position(), document.characterCount() - block.position());
+        (void)document.pageCount();
+    }
+}
+
 // The page cells of the table of contents, in heading order ("#n#" marks them until numbered).
 std::vector<QTextCursor> PageCells(QTextDocument& document, size_t count) {
     std::vector<QTextCursor> cells;
@@ -190,6 +214,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pictures named in the guide but not taken: %s\n", qPrintable(missing.join(u' ')));
         return 1;
     }
+    KeepHeadingsWithNext(document, page.height());
     // The numbers take less room than their marks, so the pages stay as they were measured; measured
     // again all the same until they agree.
     std::vector<QTextCursor> cells = PageCells(document, headings.size());
@@ -209,6 +234,8 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < cells.size(); ++i) SetPage(cells[i], pages[i]);
     }
 
+    // Laid out afresh and whole before it is drawn: edits leave parts of a layout to be done lazily.
+    document.markContentsDirty(0, document.characterCount());
     const int pageCount = document.pageCount();
     QPainter painter(&writer);
     painter.scale(scale, scale);

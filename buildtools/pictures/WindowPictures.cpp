@@ -44,6 +44,7 @@ QStringList SaveEveryWindow(const QString& folder, const QString& demoFile) {
     written << QStringLiteral("MainWindow");
 
     WindowRegistry& registry = WindowRegistry::instance();
+    g_AlignMode = 10;  // the Align window as the main window opens it, on its first page
     g_EditorPendingFile = demoFile.toStdString();
     QPointer<QWidget> editor = registry.open(QString::fromUtf8(WindowTitle::Editor), main.get());
     QPointer<QWidget> cmp2seq = registry.open(QString::fromUtf8(WindowTitle::Cmp2Seq), main.get());
