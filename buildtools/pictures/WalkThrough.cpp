@@ -15,6 +15,7 @@
 #include "batch/align/AlignWindow.h"
 #include "batch/merge/MergeWindow.h"
 #include "buildtools/pictures/PictureSupport.h"
+#include "model/ExternalAligners.h"
 #include "support/RecordingDialogs.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -65,6 +66,8 @@ QStringList Outputs(const QString& folder, const QString& ending) {
 }  // namespace
 
 QStringList SaveWalkThrough(const QString& folder, const QString& genesFolder, RecordingDialogs& dialogs) {
+    if (const auto missing = MissingAligner(Aligner::Muscle))
+        throw PictureError(*missing + " (scripts/setup.sh installs the external programs)");
     auto main = std::make_unique<MainWindow>();
     main->show();
 
