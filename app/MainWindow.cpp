@@ -247,7 +247,9 @@ void MainWindow::MainToolbar2Click(int index) {
         case 15: openWindow(WindowTitle::Cmp2Align); break;
         case 17: openWindow(WindowTitle::PrimerDesign); break;
         case 18: openWindow(WindowTitle::Codeml); break;
-        default: ExitProgramNow(); break;
+        default:
+            if (ConfirmEndingWork(this)) ExitProgramNow();
+            break;
     }
 }
 
@@ -299,7 +301,7 @@ void MainWindow::OpenUserGuide() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (ConfirmExit(this))
+    if (ConfirmExit(this) && ConfirmEndingWork(this))
         event->accept();
     else
         event->ignore();

@@ -22,6 +22,7 @@
 #include "ui/ProgramValues.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
+#include "ui/toolwindow/BatchToolWindow.h"
 
 namespace {
 std::function<void(int)>& programEndHandler() {
@@ -155,6 +156,17 @@ void OnMainWindowCreated(MainWindow& window, const QStringList& arguments) {
 bool ConfirmExit(QWidget* mainWindow) {
     WindowRegistry::instance().open(QString::fromUtf8(WindowTitle::Exit), mainWindow, Modality::Modal);
     return g_ExitConfirmed;
+}
+
+bool ConfirmEndingWork(QWidget* owner) {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows)
+        if (auto* editor = qobject_cast<EditorWindow*>(window); editor && !editor->mayReplaceText()) return false;
+    QStringList running;
+    for (QWidget* window : windows)
+        if (auto* tool = qobject_cast<BatchToolWindow*>(window); tool && tool->runInProgress())
+            running << tool->windowTitle();
+    return running.isEmpty() || BatchToolWindow::ConfirmEndingRuns(owner, running);
 }
 
 void OnMainWindowDestroyed() { WriteSetting(Setting::FirstRun, "0"); }

@@ -147,9 +147,10 @@ void UpdateWindow::applyDownload(const InstallerDownloadResult& result, const st
                     QStringLiteral("Error"), MessageIcon::Error);
         return;
     }
-    // The installer takes over: the program ends once the desktop has it.
+    // The installer takes over: the program ends once the desktop has it, unless the user keeps
+    // unsaved edits or a run going.
     if (DesktopServices::current().OpenWithDefault(path)) {
-        RequestProgramEnd(0);
+        if (ConfirmEndingWork(this)) RequestProgramEnd(0);
         return;
     }
     status_->setPart(0, QStringLiteral("Info: Downloaded to ") + FromBytes(path));

@@ -132,8 +132,12 @@ void EditorWindow::EditorToolbarDispatch(int index) {
         case CmpButton: ReverseComplementEditorText(); break;
         case BadButton: ToggleTooShortPanel(); break;
         case OrfButton: FindOrfsInEditorText(); break;
-        // Undo brings the text back: one click must not lose a file's worth of edits.
-        case ClearButton: text_->replaceAll(""); break;
+        // Undo brings the text back: one click must not lose a file's worth of edits. The empty
+        // text is no longer the file's: a Save after it asks where.
+        case ClearButton:
+            text_->replaceAll("");
+            detachFromFile();
+            break;
         default: close(); break;
     }
 }
@@ -154,8 +158,9 @@ void EditorWindow::setChecked(int button, bool checked) { actions_[button]->setC
 bool EditorWindow::isChecked(int button) const { return actions_[button]->isChecked(); }
 
 bool EditorWindow::handOff(const char* fileName, std::string& value) {
-    // A file shown is handed as it stands on disk; text that is no saved file goes through the work
-    // folder under the command's own name.
+    // A file shown is handed as it stands on disk, after its edits are saved; text that is no saved
+    // file goes through the work folder under the command's own name.
+    if (!savedForTool()) return false;
     if (!currentFile_.empty()) {
         value = currentFile_;
         return true;

@@ -9,7 +9,6 @@
 #include "model/FileHelpers.h"
 #include "model/HttpClient.h"
 #include "model/SequenceSet.h"
-#include "model/WorkFiles.h"
 #include "ui/BackgroundJob.h"
 #include "ui/JobGroup.h"
 #include "ui/PartStatusBar.h"
@@ -17,7 +16,6 @@
 
 namespace {
 struct TooShortResult {
-    std::string error;          // the work file could not be written
     bool enoughRecords = false;
     std::string report;         // the result box's text
 };
@@ -32,10 +30,10 @@ void EditorWindow::StartTooShortFilter() {
     filterStop_->setEnabled(true);
     BackgroundJob* job = tooShortJob_.get();
     job->startWithResult(
-        [text = text_->text(), folder = workFolder(), aligned = alignedYes_->isChecked()](RunReporter& reporter) {
+        [text = text_->text(), aligned = alignedYes_->isChecked()](RunReporter& reporter) {
             TooShortResult result;
             SequenceSet set;
-            if (!LoadTextThroughWorkFile(folder, text, "_2filter.fas", set, result.error)) return result;
+            set.LoadFastaText(text);
             if (set.Count() < 2) return result;
             result.enoughRecords = true;
             const std::string ids = TooShortIds(set, aligned, reporter.cancelToken());
@@ -45,10 +43,7 @@ void EditorWindow::StartTooShortFilter() {
         [this, job, stopWasEnabled](TooShortResult result) {
             if (job->cancelRequested()) return;
             filterRun_->setEnabled(true);
-            if (!result.error.empty()) {
-                status_->setPart(0, FromBytes(result.error));
-                filterStop_->setEnabled(stopWasEnabled);
-            } else if (!result.enoughRecords) {
+            if (!result.enoughRecords) {
                 status_->setPart(0, QStringLiteral("Warnning: There is no more than 1 sequences! Exit!"));
                 filterStop_->setEnabled(stopWasEnabled);
             } else {
@@ -92,7 +87,9 @@ void EditorWindow::FetchDroppedUrl(const QString& url) {
                 status_->setPart(0, QStringLiteral("Error: nothing came from ") + url);
                 return;
             }
+            // The page is no file's: a Save after it asks where, so it never lands in the file shown.
             text_->replaceAll(WithCrLfLineEnds(response.body));
+            detachFromFile();
             status_->setPart(0, QStringLiteral("Info: Fetched ") + url);
         });
     fetchId_ = id;

@@ -1,6 +1,7 @@
 // The editor's side panel and the analyses of its text: selection tools, group comparison, the
 // colour and sequential views.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -9,10 +10,11 @@
 
 #include "editor/EditorWindow.h"
 #include "editor/SequenceTextView.h"
+#include "model/BatchOutputPath.h"
 #include "model/FileHelpers.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"
-#include "model/WorkFiles.h"
+#include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/WidgetText.h"
@@ -24,11 +26,21 @@ void EditorWindow::showPanel(int page) {
 
 void EditorWindow::hidePanel() { sidePanel_->hide(); }
 
-bool EditorWindow::loadTextAsSet(const char* workFileName, SequenceSet& set) {
-    std::string error;
-    if (LoadTextThroughWorkFile(workFolder(), text_->text(), workFileName, set, error)) return true;
-    status_->setPart(0, FromBytes(error));
-    return false;
+namespace {
+// The wait cursor while work that the user waits for runs on this thread.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+}  // namespace
+
+SequenceSet EditorWindow::textAsSet() const {
+    SequenceSet set;
+    set.LoadFastaText(text_->text());
+    return set;
 }
 
 void EditorWindow::fillIdBoxes(const SequenceSet& set) {
@@ -41,8 +53,7 @@ void EditorWindow::ToggleGroupPanel() {
     if (isChecked(GroupButton)) {
         if (!sidePanel_->isHidden()) setChecked(BadButton, false);
         showPanel(GroupPage);
-        SequenceSet set;
-        if (loadTextAsSet("_2group.fas", set)) fillIdBoxes(set);
+        fillIdBoxes(textAsSet());
     } else if (isChecked(BadButton)) {
         sidePanel_->setCurrentIndex(FilterPage);
     } else {
@@ -85,6 +96,7 @@ void EditorWindow::TranslateEditorText() {
         return;
     }
     if (text_->hasSelection()) {
+        const BusyCursor busy;
         showSelectionResult(QStringLiteral("==>Translation out:"),
                             TranslationOfSelection(text_->selectedText(), SelectorOfCodeItem(geneticCode_->currentIndex())));
         return;
@@ -93,37 +105,51 @@ void EditorWindow::TranslateEditorText() {
 }
 
 void EditorWindow::RetranslateSelection() {
+    const BusyCursor busy;
     resultBox_->setText(TranslationOfSelection(text_->selectedText(), SelectorOfCodeItem(geneticCode_->currentIndex())));
 }
 
 void EditorWindow::FindOrfsInEditorText() {
     if (text_->hasSelection()) {
-        showSelectionResult(QStringLiteral("==>All identified ORF outs:"), OrfsOfSelection(text_->selectedText()));
+        SelectionOrfs orfs;
+        {
+            const BusyCursor busy;
+            // The box holds at most what the editor opens.
+            orfs = OrfsOfSelection(text_->selectedText(), MaxViewFileSize);
+            showSelectionResult(QStringLiteral("==>All identified ORF outs:"), orfs.text);
+        }
+        if (orfs.fullSize > orfs.text.size())
+            ShowMessage(this,
+                        QStringLiteral("The ORFs of the selection fill %1 MB; the box shows the first %2 MB of them. "
+                                       "GetORF writes them all to a file.")
+                            .arg(static_cast<double>(orfs.fullSize) / 1e6, 0, 'f', 0)
+                            .arg(static_cast<double>(orfs.text.size()) / 1e6, 0, 'f', 0),
+                        QStringLiteral("Info:"), MessageIcon::Warning);
         return;
     }
     // The GetORF window only takes a file on disk: "" when the editor shows none.
+    if (!savedForTool()) return;
     g_GetOrfHandoffFile = currentFile_;
     openOwnedByMainWindow(WindowTitle::GetOrf);
 }
 
 void EditorWindow::ReverseComplementEditorText() {
+    const BusyCursor busy;
     if (text_->hasSelection()) {
         setChecked(CmpButton, false);
         showSelectionResult(QStringLiteral("==>Reverse complement out:"), ComplementsOfSelection(text_->selectedText()));
         return;
     }
     if (text_->isEmpty()) return;
-    SequenceSet set;
-    if (!loadTextAsSet("_2reverse.fas", set)) return;
     // One step that undo takes back.
-    text_->replaceAll(ReverseComplementFasta(set, 0));
+    text_->replaceAll(ReverseComplementFasta(textAsSet(), 0));
 }
 
 // --- Group comparison ---------------------------------------------------------------------------
 
 void EditorWindow::CompareTwoGroups() {
-    SequenceSet set;
-    if (!loadTextAsSet("_2group.fas", set)) return;
+    const BusyCursor busy;
+    const SequenceSet set = textAsSet();
     const std::vector<std::string> group1 = IdLines(ToBytes(groupIds1_->toPlainText()));
     const std::vector<std::string> group2 = IdLines(ToBytes(groupIds2_->toPlainText()));
     comparedRows_ = GroupDifferenceRows(set, group1, group2);
@@ -191,17 +217,37 @@ void EditorWindow::ToggleSequentialView() {
     if (!isChecked(OneLineButton)) {
         // Back to the text the view replaced, unless the one-line text was edited meanwhile: then
         // the edits stay.
-        if (sequentialShown_ && text_->buffer().Revision() == sequentialRevision_)
-            text_->setText(std::move(textBeforeSequential_));
+        if (sequentialShown_ && text_->buffer().Revision() == sequentialRevision_) {
+            if (sequentialWayBack_ == WayBack::Undo) {
+                text_->undo();
+            } else if (sequentialWayBack_ == WayBack::Kept) {
+                text_->setText(std::move(textBeforeSequential_));
+                if (sequentialUnsaved_) text_->buffer().MarkUnsaved();
+            }
+        }
         textBeforeSequential_.clear();
         sequentialShown_ = false;
         text_->setWrapping(true);
+        setWindowModified(hasUnsavedEdits());
     } else if (!sequentialShown_) {
-        // Built from the text as it stands, unsaved edits included; the text it replaces is kept.
-        textBeforeSequential_ = text_->setText(FastaOneLine(text_->text()));
+        // Built from the text as it stands, unsaved edits included, as one step that undo takes
+        // back, so the history before it stays. A text whose step the history cannot hold is kept
+        // aside instead.
+        sequentialUnsaved_ = hasUnsavedEdits();
+        std::string oneLine = FastaOneLine(text_->text());
+        const std::uint64_t before = text_->buffer().Revision();
+        if (text_->text().size() + oneLine.size() <= TextBuffer::UndoMemoryLimit) {
+            text_->replaceAll(oneLine);
+            sequentialWayBack_ = text_->buffer().Revision() == before ? WayBack::Nothing : WayBack::Undo;
+        } else {
+            textBeforeSequential_ = text_->setText(std::move(oneLine));
+            text_->buffer().MarkUnsaved();
+            sequentialWayBack_ = WayBack::Kept;
+        }
         sequentialRevision_ = text_->buffer().Revision();
         sequentialShown_ = true;
         text_->setWrapping(false);
+        setWindowModified(hasUnsavedEdits());
     }
     if (isChecked(ColorButton))
         ShowColourView();

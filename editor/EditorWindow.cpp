@@ -1,12 +1,14 @@
 #include "editor/EditorWindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -68,8 +70,8 @@ QPushButton* NamedButton(const char* name, const QString& caption, QWidget* pare
 }
 }  // namespace
 
-EditorWindow::EditorWindow(QWidget* owner) : QMainWindow(owner, Qt::Window), fetches_(std::make_unique<JobGroup>()) {
-    setWindowTitle(QString::fromUtf8(WindowTitle::Editor));
+EditorWindow::EditorWindow(QWidget* owner)
+    : QMainWindow(owner, Qt::Window), fetches_(std::make_unique<JobGroup>()), loads_(std::make_unique<JobGroup>()) {
     resize(1080, 640);
     buildUnits();
     buildToolBar();
@@ -79,16 +81,18 @@ EditorWindow::EditorWindow(QWidget* owner) : QMainWindow(owner, Qt::Window), fet
     richEdit_.Attach(text_);
     richEdit_.SetFontSize(EditorFontPoints);
     richEdit_.SetFontName(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    connect(text_, &SequenceTextView::textChanged, this, [this] { setWindowModified(hasUnsavedEdits()); });
     if (g_EditorPendingFile.empty()) {
         setCurrentFile("");
     } else {
-        showFile(g_EditorPendingFile);
+        showFile(g_EditorPendingFile, false);
         g_EditorPendingFile.clear();
     }
 }
 
 // Jobs first: a worker still running must not report into units that are gone.
 EditorWindow::~EditorWindow() {
+    loads_.reset();
     fetches_.reset();
     tooShortJob_.reset();
 }
@@ -196,14 +200,86 @@ QWidget* EditorWindow::buildTranslatePage() {
 void EditorWindow::setCurrentFile(const std::string& path) {
     currentFile_ = path;
     g_EditorCurrentFile = path;
+    updateTitle();
 }
 
-void EditorWindow::showFile(const std::string& path) {
-    // ReadTextFile opens the file read-only and gives "" for a file it cannot read.
-    text_->setText(ReadTextFile(path));
-    forgetSequentialView();
+void EditorWindow::detachFromFile() {
+    if (!currentFile_.empty()) setCurrentFile("");
+}
+
+void EditorWindow::updateTitle() {
+    QString title = QString::fromUtf8(WindowTitle::Editor);
+    if (!currentFile_.empty())
+        title += QStringLiteral(" - ") + FromBytes(std::filesystem::path(currentFile_).filename());
+    setWindowTitle(title + QStringLiteral("[*]"));
+    setWindowModified(hasUnsavedEdits());
+}
+
+bool EditorWindow::hasUnsavedEdits() const {
+    if (loading_) return false;
+    if (sequentialShown_ && text_->buffer().Revision() == sequentialRevision_) return sequentialUnsaved_;
+    return text_->buffer().Modified();
+}
+
+void EditorWindow::setLoading(bool loading) {
+    loading_ = loading;
+    // Nothing may read or change the text before it is there.
+    centralWidget()->setEnabled(!loading);
+    for (QAction* action : findChildren<QAction*>()) action->setEnabled(!loading);
+}
+
+void EditorWindow::stopLoading() {
+    if (!loading_) return;
+    loads_->cancel(loadId_);
+    loadId_ = 0;
+    setLoading(false);
+    status_->setPart(0, QString());
+}
+
+namespace {
+struct LoadedFile {
+    std::string text;
+    long long firstLength = 0;
+    std::string names;
+};
+}  // namespace
+
+void EditorWindow::showFile(const std::string& path, bool withSet) {
+    // A file being read still is left for this one.
+    if (loadId_) loads_->cancel(loadId_);
     setCurrentFile(path);
-    status_->setPart(0, QStringLiteral("File: ") + FromBytes(path));
+    setLoading(true);
+    status_->setPart(0, QStringLiteral("Info: Reading ") + FromBytes(path) + QStringLiteral(" ..."));
+    const bool withNames = withSet && isChecked(GroupButton);
+    loadId_ = loads_->start(
+        [path, withSet, withNames](RunReporter& reporter) {
+            LoadedFile loaded;
+            // ReadTextFile opens the file read-only and gives "" for a file it cannot read.
+            loaded.text = ReadTextFile(path, reporter.cancelToken());
+            if (withSet) {
+                // The text holds the file's records as LoadFasta reads them: only line ends differ.
+                SequenceSet set;
+                set.LoadFastaText(loaded.text);
+                loaded.firstLength = AlignmentLength(set);
+                if (withNames) loaded.names = set.NamesText();
+            }
+            return loaded;
+        },
+        [this, path, withSet, withNames](LoadedFile loaded) {
+            loadId_ = 0;
+            text_->setText(std::move(loaded.text));
+            forgetSequentialView();
+            setLoading(false);
+            updateTitle();
+            status_->setPart(0, QStringLiteral("File: ") + FromBytes(path));
+            if (!withSet) return;
+            lengthLabel_->setText(QStringLiteral("length (1st seq) = ") + QString::number(loaded.firstLength));
+            if (withNames) {
+                const QString names = FromProgramText(loaded.names);
+                groupIds1_->setPlainText(names);
+                groupIds2_->setPlainText(names);
+            }
+        });
 }
 
 void EditorWindow::forgetSequentialView() {
@@ -215,46 +291,76 @@ void EditorWindow::forgetSequentialView() {
     text_->setWrapping(true);
 }
 
-void EditorWindow::setLengthLabel(const std::string& path) {
-    SequenceSet set;
-    set.LoadFasta(path);
-    lengthLabel_->setText(QStringLiteral("length (1st seq) = ") + QString::number(AlignmentLength(set)));
-    if (isChecked(GroupButton)) fillIdBoxes(set);
+bool EditorWindow::mayReplaceText() {
+    if (!hasUnsavedEdits()) return true;
+    raise();  // the question is about this window
+    const QString name = currentFile_.empty() ? QStringLiteral("The text") : FromBytes(currentFile_);
+    switch (ShowMessage(this, name + QStringLiteral(" has unsaved changes. Save them?"),
+                        QStringLiteral("Corvidane::Editor"), MessageIcon::Question, MessageButtons::SaveDiscardCancel)) {
+        case MessageAnswer::Save: return saveEdits();
+        case MessageAnswer::Discard: return true;
+        default: return false;
+    }
+}
+
+bool EditorWindow::savedForTool() {
+    if (currentFile_.empty() || !hasUnsavedEdits()) return true;
+    return ShowMessage(this,
+                       QStringLiteral("The tool reads ") + FromBytes(currentFile_) +
+                           QStringLiteral(" as saved, without the unsaved changes. Save them first?"),
+                       QStringLiteral("Corvidane::Editor"), MessageIcon::Question,
+                       MessageButtons::SaveCancel) == MessageAnswer::Save &&
+           saveEdits();
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    if (mayReplaceText())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void EditorWindow::EditorOpen() {
+    if (!mayReplaceText()) return;
     const QString path = DialogService::current().openFile(
         {this, QStringLiteral("Open"), FromBytes(ProgramFolder()), QStringLiteral("Fasta (*.fa*);;All (*)")});
     if (path.isEmpty()) return;
-    showFile(ToBytes(path));
     setChecked(ColorButton, false);
     text_->setBaseColouring(false);
-    setLengthLabel(ToBytes(path));
+    showFile(ToBytes(path), true);
 }
 
 bool EditorWindow::writeText(const std::string& path) {
     // Whole or nothing: a failed save leaves the file on disk as it was, and the text stays here.
     TextFileWriter out(path);
     out.Write(text_->text());
-    if (out.Close()) return true;
+    if (out.Close()) {
+        text_->buffer().MarkSaved();
+        sequentialUnsaved_ = false;
+        return true;
+    }
     status_->setPart(0, QStringLiteral("Info: Error: Saved failed."));
     ShowMessage(this, QStringLiteral("Error: cannot write ") + FromBytes(path) + QStringLiteral(". The text was not saved."),
                 QStringLiteral("Error:"), MessageIcon::Error);
     return false;
 }
 
-void EditorWindow::EditorSave() {
+bool EditorWindow::saveEdits() {
     if (currentFile_.empty()) {
         const QString path = DialogService::current().saveFile(
             {this, QStringLiteral("Save"), FromBytes(ProgramFolder()), QStringLiteral("Fasta (*.fa*);;All Files (*)")});
-        if (path.isEmpty()) return;
-        if (!writeText(ToBytes(path))) return;
+        if (path.isEmpty() || !writeText(ToBytes(path))) return false;
         setCurrentFile(ToBytes(path));
     } else if (!writeText(currentFile_)) {
-        return;
+        return false;
     }
+    updateTitle();
     status_->setPart(0, QStringLiteral("File: ") + FromBytes(currentFile_));
+    return true;
 }
+
+// A failure is reported where it happens; the text stays as it is.
+void EditorWindow::EditorSave() { static_cast<void>(saveEdits()); }
 
 void EditorWindow::EditorSaveAs() {
     const QString path = DialogService::current().saveFile(
@@ -273,16 +379,18 @@ void EditorWindow::ShowCaretPosition() {
 }
 
 void EditorWindow::OpenDroppedFileInEditor(const QStringList& paths) {
-    if (paths.isEmpty()) return;
+    if (paths.isEmpty() || !mayReplaceText()) return;
     setChecked(ColorButton, false);
     text_->setBaseColouring(false);
-    showFile(ToBytes(paths.first()));
+    showFile(ToBytes(paths.first()), false);
 }
 
 void EditorWindow::ReplaceTextByDrop(const QString& text) {
-    // The current file stays: a following Save writes the dropped text into it. Undo brings the
-    // replaced text back.
+    // Undo brings the replaced text back; the dropped text is no file's, so Save asks where. A file
+    // still being read gives way to it.
+    stopLoading();
     text_->replaceAll(BytesOfText(text));
+    detachFromFile();
 }
 
 void EditorWindow::ScrollEditorToColumn(QTreeWidgetItem* item) {

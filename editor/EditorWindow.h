@@ -36,6 +36,12 @@ inline constexpr const char* Statistic = "Corvidane::Editor::Statistic";
 // panel with the analyses of the text. Created with the file named by g_EditorPendingFile, which it
 // clears. Each editor keeps its own current file and view state and mirrors the file in
 // g_EditorCurrentFile, so several editors open at once each work on what they show.
+//
+// A file is read on a worker: the window shows at once and takes its text when the file is read,
+// staying closed to edits and commands meanwhile. The title names the file and marks unsaved edits
+// with "*"; every road that would lose them (closing, Open, a dropped file) asks first, and the
+// hand-offs that read the saved file ask to save. Text that came from elsewhere (a dropped text or
+// web page) or Clear no longer belongs to the file, so Save then asks where to write it.
 class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -53,6 +59,14 @@ public:
     enum Page { GroupPage = 0, FilterPage = 1, TranslatePage = 2 };
 
     const std::string& currentFile() const { return currentFile_; }
+    // True while a file is being read.
+    bool loading() const { return loading_; }
+    // True when the text differs from its file or, without a file, from the empty start (a view of
+    // the text, such as the sequential view before it is edited, is no edit).
+    bool hasUnsavedEdits() const;
+    // Before the text goes: with unsaved edits asks Save / Discard / Cancel. True when the text may
+    // go (saved, discarded or nothing unsaved); false on Cancel or when the save failed.
+    [[nodiscard]] bool mayReplaceText();
     SequenceTextView* textBox() const { return text_; }
     PartStatusBar* statusParts() const { return status_; }
     QToolBar* toolBar() const { return toolBar_; }
@@ -67,6 +81,7 @@ public:
     // Runs the action of a tool-bar index; an index without an action closes the editor.
     void EditorToolbarDispatch(int index);
     void EditorOpen();
+    // Saves, reporting a failure itself.
     void EditorSave();
     void EditorSaveAs();
     // Writes "Position: line:column" of the caret into status part 1.
@@ -111,6 +126,9 @@ public:
     // The settings of the work folder as a worker needs them: read here, on the GUI thread.
     std::string workFolder() const;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildUnits();
     QWidget* buildGroupPage();
@@ -118,21 +136,33 @@ private:
     QWidget* buildTranslatePage();
     void buildToolBar();
     void buildMenus();
-    // Shows a file read from disk; the current file becomes path whether or not it could be read.
-    void showFile(const std::string& path);
+    // Reads a file on a worker and shows it when read; the current file becomes path at once,
+    // whether or not it can be read. withSet also writes the first record's length into the label
+    // and, while the group panel is asked for, the names into the ID boxes.
+    void showFile(const std::string& path, bool withSet);
+    void setLoading(bool loading);
+    // Leaves a file being read unshown.
+    void stopLoading();
     void setCurrentFile(const std::string& path);
-    // Writes the text to path whole or not at all; reports a failure and returns false.
-    bool writeText(const std::string& path);
+    // The text no longer belongs to its file (it came from elsewhere or was cleared).
+    void detachFromFile();
+    void updateTitle();
+    // Save (Save as when the text has no file); false when cancelled or it failed (reported).
+    [[nodiscard]] bool saveEdits();
+    // Writes the text to path whole or not at all, and the text counts as saved; reports a failure
+    // and returns false.
+    [[nodiscard]] bool writeText(const std::string& path);
+    // A tool reads the current file as saved: with unsaved edits, asks to save them first. False
+    // when the user cancelled or the save failed.
+    [[nodiscard]] bool savedForTool();
     // The hand-off rule: the current file, or the text written to fileName in the work folder.
     // False (reported) when that file cannot be written.
     bool handOff(const char* fileName, std::string& value);
     void handOffToAlign(int mode, const char* fileName);
     void openOwnedByMainWindow(const char* title);
     void openOwnWindow(const char* title);
-    void setLengthLabel(const std::string& path);
-    // The editor's text loaded as a set through a private work file of that name; false (reported
-    // in the status bar) when the work file cannot be written.
-    bool loadTextAsSet(const char* workFileName, SequenceSet& set);
+    // The editor's text as a set, read by the rule of a FASTA file that holds these bytes.
+    SequenceSet textAsSet() const;
     void setChecked(int button, bool checked);
     bool isChecked(int button) const;
     void showPanel(int page);
@@ -167,16 +197,25 @@ private:
     DropTarget* drops_ = nullptr;
 
     std::vector<GroupDifferenceRow> comparedRows_;
-    // The sequential view: whether it shows, the text it replaced and that text's revision then.
+    // The sequential view: whether it shows, the text's revision right after it was made, whether
+    // the text it replaced was unsaved (so is the unedited view), and how the replaced text comes
+    // back: by undo, from textBeforeSequential_ (a text too large for the undo history), or not at
+    // all (the view changed nothing).
+    enum class WayBack { Nothing, Undo, Kept };
     bool sequentialShown_ = false;
-    std::string textBeforeSequential_;
     std::uint64_t sequentialRevision_ = 0;
+    bool sequentialUnsaved_ = false;
+    WayBack sequentialWayBack_ = WayBack::Nothing;
+    std::string textBeforeSequential_;
     std::size_t scrollColumn_ = 0;
     long long searchLastHit_ = -1;
 
+    bool loading_ = false;
     std::unique_ptr<BackgroundJob> tooShortJob_;
     std::unique_ptr<JobGroup> fetches_;
     int fetchId_ = 0;
+    std::unique_ptr<JobGroup> loads_;
+    int loadId_ = 0;
 };
 
 // The editor's created handler: a new editor showing g_EditorPendingFile, which is cleared.

@@ -14,7 +14,6 @@
 #include "model/EditorAnalyses.h"
 #include "model/RunReporter.h"
 #include "model/SequenceSet.h"
-#include "model/WorkFiles.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
@@ -82,33 +81,22 @@ void ExtractionWindow::ExtractColumnRanges() {
     std::string text = editor_->textBox()->text();
     const std::vector<ColumnRange> ranges = ParseColumnRanges(ToBytes(ranges_->text()));
     const std::string folder = editor_->workFolder();
-    struct Outcome {
-        bool loaded = false;
-        int written = 0;
-    };
     const int wanted = static_cast<int>(ranges.size());
     job_->startWithResult(
         [text = std::move(text), ranges, folder](RunReporter& reporter) {
-            Outcome outcome;
             SequenceSet set;
-            std::string error;
-            if (!LoadTextThroughWorkFile(folder, text, "_mega.fas", set, error)) {
-                reporter.status(error);
-                return outcome;
-            }
-            outcome.loaded = true;
-            outcome.written = ::ExtractColumnRanges(set, ranges, folder, reporter);
-            return outcome;
+            set.LoadFastaText(text);
+            return ::ExtractColumnRanges(set, ranges, folder, reporter);
         },
-        [this, wanted](Outcome outcome) {
+        [this, wanted](int written) {
             if (job_->cancelRequested()) return;
             QWidget* owner = editor_ ? static_cast<QWidget*>(editor_.data()) : this;
-            if (outcome.loaded && outcome.written == wanted)
+            if (written == wanted)
                 ShowMessage(owner, QStringLiteral("Extraction of sub-alignment completed!"), QStringLiteral("Info:"));
             else
                 ShowMessage(owner,
                             QStringLiteral("Error: %1 of %2 extractions could not be written; the log names them.")
-                                .arg(outcome.loaded ? wanted - outcome.written : wanted)
+                                .arg(wanted - written)
                                 .arg(wanted),
                             QStringLiteral("Error:"), MessageIcon::Error);
         });

@@ -56,7 +56,9 @@ void SearchWindow::searchFrom(long long start, const QString& missText) {
         return;
     }
     lastHit = static_cast<long long>(hit);
-    result_->setText(QStringLiteral("Found at ") + QString::number(lastHit));
+    // Reported as the text control counts: a line end is one character.
+    result_->setText(QStringLiteral("Found at ") +
+                     QString::number(static_cast<qulonglong>(PositionWithLineEndsCountedOnce(text->text(), hit))));
     text->setSelection(hit, hit + sought.size());
     text->buffer().ApplyStyle(hit, sought.size(), HitStyle());
     editor_->activateWindow();

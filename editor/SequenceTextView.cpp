@@ -436,15 +436,34 @@ QVariant SequenceTextView::inputMethodQuery(Qt::InputMethodQuery query) const {
     }
 }
 
+namespace {
+// The copied bytes as they are, beside the text other programs take: bytes that are no UTF-8 (a
+// GBK or Latin-1 name) come back from a paste here unchanged.
+const QString kBytesFormat = QStringLiteral("application/x-corvidane-text-bytes");
+}  // namespace
+
 void SequenceTextView::copy() {
     if (!hasSelection()) return;
-    QApplication::clipboard()->setText(TextOfBytes(selectedText()));
+    const std::string bytes = selectedText();
+    auto* data = new QMimeData;
+    data->setText(TextOfBytes(bytes));
+    data->setData(kBytesFormat, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QApplication::clipboard()->setMimeData(data);
 }
 
 void SequenceTextView::paste() {
-    const QString text = QApplication::clipboard()->text();
-    if (text.isEmpty()) return;
-    insertText(BytesOfText(text));
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data) return;
+    if (data->hasFormat(kBytesFormat)) {
+        // Copied here, so its line ends are already the text's own.
+        const QByteArray bytes = data->data(kBytesFormat);
+        if (!bytes.isEmpty())
+            replaceRange(selectionStart(), selectionEnd(),
+                         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), false);
+        return;
+    }
+    const QString text = data->text();
+    if (!text.isEmpty()) insertText(BytesOfText(text));
 }
 
 void SequenceTextView::undo() {

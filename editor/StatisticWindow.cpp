@@ -7,9 +7,7 @@
 #include "editor/SequenceTextView.h"
 #include "model/EditorAnalyses.h"
 #include "model/SequenceSet.h"
-#include "model/WorkFiles.h"
 #include "ui/DialogKeys.h"
-#include "ui/DialogService.h"
 #include "ui/JobGroup.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
@@ -26,23 +24,13 @@ StatisticWindow::StatisticWindow(QWidget* owner)
     UseDialogKeys(this);
     if (!editor_) return;
     // The text as it is now; the window is modal, so it does not change meanwhile.
-    struct Chart {
-        std::vector<GcBar> bars;
-        std::string error;
-    };
     jobs_->start(
-        [text = editor_->textBox()->text(), folder = editor_->workFolder()](RunReporter& reporter) {
-            Chart chart;
+        [text = editor_->textBox()->text()](RunReporter& reporter) {
             SequenceSet set;
-            if (LoadTextThroughWorkFile(folder, text, "_2GC.fas", set, chart.error))
-                chart.bars = GcContentBars(set, reporter.cancelToken());
-            return chart;
+            set.LoadFastaText(text);
+            return GcContentBars(set, reporter.cancelToken());
         },
-        [this](Chart chart) {
-            chart_->setBars(std::move(chart.bars));
-            if (!chart.error.empty())
-                ShowMessage(this, FromBytes(chart.error), QStringLiteral("Error:"), MessageIcon::Error);
-        });
+        [this](std::vector<GcBar> bars) { chart_->setBars(std::move(bars)); });
 }
 
 StatisticWindow::~StatisticWindow() { jobs_.reset(); }

@@ -5,6 +5,7 @@
 #include "model/CancelToken.h"
 #include "model/FileHelpers.h"
 #include "model/NumberText.h"
+#include "model/OrfFrames.h"
 #include "model/RunReporter.h"
 #include "model/Sequence.h"
 #include "model/SequenceSet.h"
@@ -35,9 +36,34 @@ std::string ComplementsOfSelection(std::string selection) {
            dna.ReverseComplement() + "\r\n\r\n";
 }
 
-std::string OrfsOfSelection(std::string selection) {
+SelectionOrfs OrfsOfSelection(std::string selection, std::size_t limit) {
     const Sequence dna(std::move(selection));
-    return ">raw_DNA\r\n" + std::string(dna.Residues()) + "\r\n\r\n" + dna.FindOrfs("raw_DNA_ORF", 0, 0, true) + "\r\n";
+    SelectionOrfs orfs;
+    orfs.text = ">raw_DNA\r\n" + std::string(dna.Residues()) + "\r\n\r\n";
+    orfs.fullSize = orfs.text.size() + 2;
+    constexpr std::string_view end = "\r\n";
+    bool full = false;  // a record was left out: the later ones are counted only
+    // The records come in pieces of whole records; a piece that does not fit is cut before the first
+    // record that does not.
+    const auto keep = [&](std::string& piece) {
+        orfs.fullSize += piece.size();
+        if (!full) {
+            const std::size_t room = limit - std::min(limit, orfs.text.size() + end.size());
+            std::size_t kept = piece.size();
+            if (kept > room) {
+                full = true;
+                const std::size_t nextRecord = room < piece.size() ? piece.rfind('>', room) : piece.size();
+                kept = nextRecord == std::string::npos ? 0 : nextRecord;
+            }
+            orfs.text.append(piece, 0, kept);
+        }
+        piece.clear();
+    };
+    std::string rest;
+    WriteFoundOrfs(dna.Residues(), "raw_DNA_ORF", 0, 0, true, rest, keep);
+    keep(rest);
+    orfs.text += end;
+    return orfs;
 }
 
 std::vector<std::string> IdLines(std::string_view text) {

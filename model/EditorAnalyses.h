@@ -22,8 +22,13 @@ std::string TranslationOfSelection(std::string selection, GeneticCodeSelector co
 // ">raw_DNA", ">cmp_DNA" (complement) and ">r_cmp_DNA" (reverse complement) blocks.
 std::string ComplementsOfSelection(std::string selection);
 // ">raw_DNA" and every ORF of the selection on both strands by the standard code, named raw_DNA_ORF,
-// with no minimum length.
-std::string OrfsOfSelection(std::string selection);
+// with no minimum length. Without a minimum a long selection has ORFs of several times its size, so
+// the text is kept to at most limit bytes: the ORF records that do not fit are left out whole.
+struct SelectionOrfs {
+    std::string text;
+    std::size_t fullSize = 0;  // bytes of the text with every record; above text.size() when some were left out
+};
+SelectionOrfs OrfsOfSelection(std::string selection, std::size_t limit);
 
 // --- Group comparison
 

@@ -9,13 +9,14 @@
 #include <cstdio>
 #include <string_view>
 
+#include "model/CancelToken.h"
 #include "model/TextCleaning.h"
 
 namespace {
 
 // Reads the whole file, opened read-only so that a write-protected input is still read. False when
-// it cannot be opened or is no regular file.
-bool ReadWholeFileInto(const std::string& path, std::string& bytes) {
+// it cannot be opened or is no regular file, or when cancel is set while it is read.
+bool ReadWholeFileInto(const std::string& path, std::string& bytes, const CancelToken* cancel = nullptr) {
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -25,6 +26,11 @@ bool ReadWholeFileInto(const std::string& path, std::string& bytes) {
         bytes.reserve(static_cast<std::size_t>(info.st_size));
         char buffer[1 << 16];
         for (;;) {
+            if (cancel && cancel->cancelled()) {
+                ::close(fd);
+                bytes.clear();
+                return false;
+            }
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) break;
@@ -121,8 +127,9 @@ bool ForEachLineStartingWith(const std::string& path, char first, const std::fun
     return ok;
 }
 
-std::string ReadTextFile(const std::string& path) {
-    const std::string bytes = ReadWholeFile(path).value_or("");
+std::string ReadTextFile(const std::string& path, const CancelToken* cancel) {
+    std::string bytes;
+    if (!ReadWholeFileInto(path, bytes, cancel)) return "";
     std::string text;
     text.reserve(bytes.size() + bytes.size() / 32 + 2);
     ForEachLine(bytes, [&](std::string_view line) {

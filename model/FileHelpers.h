@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+class CancelToken;
+
 // File, path, time and sorting helpers. The separator is '/'; texts are bytes. None of them shows a
 // message: missing files give empty texts or false.
 
@@ -14,8 +16,9 @@
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // The whole file as text: every line (ended by LF, a CR before the LF dropped) followed by CR LF, the
-// last one too. NUL and 0x1A bytes are ordinary bytes here. "" for an empty or unreadable file.
-std::string ReadTextFile(const std::string& path);
+// last one too. NUL and 0x1A bytes are ordinary bytes here. "" for an empty or unreadable file, and
+// when cancel is set while the file is read.
+std::string ReadTextFile(const std::string& path, const CancelToken* cancel = nullptr);
 
 // The file's FASTA records with each record's sequence on one line: header CR LF sequence CR LF
 // header ... ending with the last sequence and no line end (or with the last header and CR LF when

@@ -39,6 +39,9 @@ public:
     // stay). progress, when given, receives "reading " + part 1 of each name as its header is read,
     // then "read fasta file finished".
     bool LoadFasta(const std::string& path, const ProgressText& progress = {});
+    // Replaces all records with those of FASTA text in memory, read by the same rule: the records
+    // LoadFasta gives for a file that holds these bytes. The source path stays as it was.
+    void LoadFastaText(std::string_view text);
 
     // Writes every record as ">" + name part, CR LF, residues on one line, CR LF to path, whole or not
     // at all (TextFileWriter). False when the file cannot be fully written; path is then as it was.

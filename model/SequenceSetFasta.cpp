@@ -403,26 +403,47 @@ bool FastaRecordReader::Read(FastaRecordSpan span, SequenceRecord& record) {
     return state.found;
 }
 
-bool SequenceSet::LoadFasta(const std::string& path, const ProgressText& progress) {
-    records_.clear();
-    // The residues go into large blocks of the set's own, the first one sized by the file (which
-    // bounds them); the parser's buffer is handed back for the next record.
-    struct stat info {};
-    const bool regular = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    ResidueStore store(regular ? static_cast<size_t>(info.st_size) : 0);
+namespace {
+// Fills records with what feed(parser) parses. The residues go into large blocks of the set's own,
+// the first one sized by sizeBound (the bytes read, which bound them); the parser's buffer is handed
+// back for the next record.
+template <class Feed>
+void LoadRecords(std::vector<SequenceRecord>& records, size_t sizeBound, const ProgressText& progress, Feed&& feed) {
+    records.clear();
+    ResidueStore store(sizeBound);
     const RecordSink keep = [&](SequenceRecord&& record) {
         std::string residues = record.sequence.TakeResidues();
-        records_.push_back({std::move(record.name), Sequence(store.Store(residues))});
+        records.push_back({std::move(record.name), Sequence(store.Store(residues))});
         record.sequence.SetCleanResidues(std::move(residues));
         return true;
     };
     FastaParser parser(keep, progress);
+    feed(parser);
+}
+}  // namespace
+
+bool SequenceSet::LoadFasta(const std::string& path, const ProgressText& progress) {
+    struct stat info {};
+    const bool regular = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     bool opened = false;
-    const bool read = parseFastaFile(path, parser, opened);
+    bool read = false;
+    LoadRecords(records_, regular ? static_cast<size_t>(info.st_size) : 0, progress,
+                [&](FastaParser& parser) { read = parseFastaFile(path, parser, opened); });
     if (!opened) return false;
     sourcePath_ = path;
     if (progress) progress("read fasta file finished");
     return read;
+}
+
+void SequenceSet::LoadFastaText(std::string_view text) {
+    // As a file of these bytes is read: the text ends at its first NUL or 0x1A byte, and a byte-order
+    // mark that then starts it is skipped.
+    text = text.substr(0, std::min(text.find('\0'), text.find('\x1A')));
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    LoadRecords(records_, text.size(), {}, [&](FastaParser& parser) {
+        parser.SetUnreadBytes(0);
+        parser.Parse(text.data(), text.data() + text.size(), true);
+    });
 }
 
 bool SequenceSet::SaveFasta(const std::string& path, int namePart) const {

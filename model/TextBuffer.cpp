@@ -97,6 +97,13 @@ std::size_t FindText(std::string_view text, std::string_view needle, std::size_t
     }
 }
 
+std::size_t PositionWithLineEndsCountedOnce(std::string_view text, std::size_t position) {
+    text = text.substr(0, position);
+    std::size_t crLfs = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", at + 2)) ++crLfs;
+    return text.size() - crLfs;
+}
+
 std::string WithCrLfLineEnds(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
@@ -127,6 +134,7 @@ std::string TextBuffer::SetText(std::string text) {
     redo_.clear();
     undoBytes_ = 0;
     mergeOpen_ = false;
+    state_ = savedState_ = ++lastState_;
     styles_.clear();
     table_.assign(1, CharStyle{});
     ++revision_;
@@ -233,6 +241,7 @@ bool TextBuffer::Replace(std::size_t position, std::size_t length, std::string_v
         undo_.back().position + undo_.back().inserted.size() == position) {
         undo_.back().inserted.append(text);
         undoBytes_ += text.size();
+        state_ = undo_.back().after = ++lastState_;
     } else {
         Step step;
         step.position = position;
@@ -243,6 +252,8 @@ bool TextBuffer::Replace(std::size_t position, std::size_t length, std::string_v
             if (std::any_of(from, from + static_cast<std::ptrdiff_t>(length), [](std::uint16_t s) { return s != 0; }))
                 step.removedStyles.assign(from, from + static_cast<std::ptrdiff_t>(length));
         }
+        step.before = state_;
+        state_ = step.after = ++lastState_;
         pushUndo(std::move(step));
     }
     redo_.clear();
@@ -272,6 +283,7 @@ bool TextBuffer::Undo(std::size_t* cursor) {
     undo_.pop_back();
     undoBytes_ -= step.removed.size() + step.inserted.size() + 2 * step.removedStyles.size();
     mergeOpen_ = false;
+    state_ = step.before;
     replaceRaw(step.position, step.inserted.size(), step.removed, &step.removedStyles);
     if (cursor) *cursor = step.position + step.removed.size();
     redo_.push_back(std::move(step));
@@ -283,6 +295,7 @@ bool TextBuffer::Redo(std::size_t* cursor) {
     Step step = std::move(redo_.back());
     redo_.pop_back();
     mergeOpen_ = false;
+    state_ = step.after;
     replaceRaw(step.position, step.removed.size(), step.inserted, nullptr);
     if (cursor) *cursor = step.position + step.inserted.size();
     pushUndo(std::move(step));

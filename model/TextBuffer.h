@@ -75,6 +75,7 @@ public:
     TextBuffer();
 
     // Replaces the whole text and hands the old one back; styles and the undo history are dropped.
+    // The new text counts as saved.
     std::string SetText(std::string text);
     const std::string& Text() const { return text_; }
     std::size_t Size() const { return text_.size(); }
@@ -121,6 +122,19 @@ public:
     int UndoLimit() const { return undoLimit_; }
     static constexpr std::size_t UndoMemoryLimit = 256u * 1024 * 1024;
 
+    // --- Saved state ---------------------------------------------------------------------------
+    // The text as it stands is the saved one; typing after it starts a new undo step, so undo comes
+    // back to exactly this state.
+    void MarkSaved() {
+        savedState_ = state_;
+        mergeOpen_ = false;
+    }
+    // True when the text is not in its saved state: edited since, or undone or redone away from it.
+    // Undo and redo back to the saved state make it false again.
+    bool Modified() const { return state_ != savedState_; }
+    // No state of the text counts as saved any more (a text put in from elsewhere by SetText).
+    void MarkUnsaved() { savedState_ = kNoState; }
+
     void SetChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
 
     // --- Styles ------------------------------------------------------------------------------
@@ -144,6 +158,8 @@ private:
         std::string removed;
         std::string inserted;
         std::vector<std::uint16_t> removedStyles;  // empty when the removed text had none
+        std::uint64_t before = 0;                  // the states of the text before and after the step
+        std::uint64_t after = 0;
     };
 
     void replaceRaw(std::size_t position, std::size_t length, std::string_view text,
@@ -161,6 +177,12 @@ private:
     std::size_t undoBytes_ = 0;
     int undoLimit_ = 100;
     bool mergeOpen_ = false;
+    // Every state the text reaches by an edit gets a number of its own; undo and redo go back to the
+    // numbers of the states they restore.
+    static constexpr std::uint64_t kNoState = ~std::uint64_t{0};
+    std::uint64_t state_ = 0;
+    std::uint64_t savedState_ = 0;
+    std::uint64_t lastState_ = 0;
 
     std::vector<CharStyle> table_{CharStyle{}};
     std::vector<std::uint16_t> styles_;  // empty: every byte has style 0
@@ -176,6 +198,10 @@ std::size_t CharacterLength(std::string_view text, std::size_t position);
 // have a word character (ASCII letter, digit, '_' or a byte of 0x80 or more) right before or after it.
 std::size_t FindText(std::string_view text, std::string_view needle, std::size_t from, bool matchCase,
                      bool wholeWord);
+
+// A position as a text control reports it: bytes counted, but each CR LF line end before the
+// position counts once, as one line end.
+std::size_t PositionWithLineEndsCountedOnce(std::string_view text, std::size_t position);
 
 // Text as the editor inserts it: every LF, CR LF and lone CR becomes CR LF.
 std::string WithCrLfLineEnds(std::string_view text);

@@ -25,11 +25,19 @@ public:
             case MessageButtons::YesNoCancel:
                 box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
                 break;
+            case MessageButtons::SaveDiscardCancel:
+                box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+                break;
+            case MessageButtons::SaveCancel:
+                box.setStandardButtons(QMessageBox::Save | QMessageBox::Cancel);
+                break;
         }
         switch (box.exec()) {
             case QMessageBox::Yes: return MessageAnswer::Yes;
             case QMessageBox::No: return MessageAnswer::No;
             case QMessageBox::Cancel: return MessageAnswer::Cancel;
+            case QMessageBox::Save: return MessageAnswer::Save;
+            case QMessageBox::Discard: return MessageAnswer::Discard;
             default: return MessageAnswer::Ok;
         }
     }

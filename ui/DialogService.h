@@ -9,8 +9,9 @@ class QWidget;
 
 // Every message box, question and file dialog goes through here, so tests can answer them.
 enum class MessageIcon { None, Info, Warning, Error, Question };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MessageAnswer { Ok, Cancel, Yes, No };
+// SaveDiscardCancel and SaveCancel ask about unsaved edits before they would be lost.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel, SaveCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No, Save, Discard };
 
 struct MessageRequest {
     QWidget* owner = nullptr;

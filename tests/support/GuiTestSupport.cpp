@@ -8,6 +8,7 @@
 #include "analysis/AnalysisWindows.h"
 #include "app/Startup.h"
 #include "batch/BatchWindows.h"
+#include "editor/EditorWindow.h"
 #include "model/ProgramFolder.h"
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
@@ -19,6 +20,10 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         QThread::msleep(2);
     }
     return true;
+}
+
+bool FinishedLoading(EditorWindow& editor) {
+    return WaitUntil([&] { return !editor.loading(); });
 }
 
 TestProgramFolder::TestProgramFolder() : TempFolder("corvidane-program-"), previous_(ProgramFolder()) {

@@ -7,9 +7,14 @@
 #include "support/TempFolder.h"
 #include "ui/WindowRegistry.h"
 
+class EditorWindow;
+
 // Processes events until the condition holds or the time runs out; returns the condition.
 bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// Waits until the editor has read the file it opens; false when it takes too long.
+bool FinishedLoading(EditorWindow& editor);
 
 // A temporary program folder: the program's settings and work folder go there, and its tools/
 // links point at the build's program folder, so tests never touch the real one or each other.

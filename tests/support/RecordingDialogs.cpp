@@ -4,9 +4,16 @@ MessageAnswer RecordingDialogs::message(const MessageRequest& request) {
     messages.append(request);
     if (onMessage) onMessage(request);
     if (!answers.isEmpty()) return answers.takeFirst();
-    return request.buttons == MessageButtons::Ok || request.buttons == MessageButtons::OkCancel
-               ? MessageAnswer::Ok
-               : MessageAnswer::Yes;
+    switch (request.buttons) {
+        case MessageButtons::Ok:
+        case MessageButtons::OkCancel:
+            return MessageAnswer::Ok;
+        case MessageButtons::SaveDiscardCancel:
+        case MessageButtons::SaveCancel:
+            return MessageAnswer::Cancel;  // nothing written, nothing lost
+        default:
+            return MessageAnswer::Yes;
+    }
 }
 
 QStringList RecordingDialogs::openFiles(const FileDialogRequest& request) {

@@ -20,7 +20,7 @@ public:
 
     QList<MessageRequest> messages;
     QList<FileDialogRequest> fileRequests;
-    QList<MessageAnswer> answers;         // taken front first; default Ok / Yes
+    QList<MessageAnswer> answers;         // taken front first; default Ok / Yes (Cancel to a save question)
     QList<QStringList> filesToOpen;       // for openFiles / openFile; default cancel
     QStringList pathsToSave;              // for saveFile / chooseFolder; default cancel
     QList<TextRequest> textRequests;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -131,6 +132,25 @@ BatchToolWindow::~BatchToolWindow() {
     // Cancel every run first so they all wind down together, then wait for each.
     for (TaskState& task : tasks_) task.job->cancel();
     for (TaskState& task : tasks_) delete task.job;
+}
+
+bool BatchToolWindow::runInProgress() const {
+    return std::any_of(tasks_.begin(), tasks_.end(), [](const TaskState& task) { return task.job->isRunning(); });
+}
+
+bool BatchToolWindow::ConfirmEndingRuns(QWidget* owner, const QStringList& titles) {
+    return ShowMessage(owner,
+                       QStringLiteral("A run is in progress in %1. Closing ends it: the files it has not finished get "
+                                      "no output.\nEnd the run?")
+                           .arg(titles.join(QStringLiteral(", "))),
+                       QStringLiteral("Info:"), MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes;
+}
+
+void BatchToolWindow::closeEvent(QCloseEvent* event) {
+    if (runInProgress() && !ConfirmEndingRuns(this, {windowTitle()}))
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }
 
 void BatchToolWindow::setStatus(const QString& text) { status_->setPart(0, text); }

@@ -55,6 +55,11 @@ public:
     ~BatchToolWindow() override;
 
     QListWidget* fileList() const { return list_; }
+    // True while one of the window's runs is still going.
+    bool runInProgress() const;
+    // Asks whether the runs of the windows with these titles may end (closing ends a run, and the files
+    // it has not finished get no output). True on Yes.
+    static bool ConfirmEndingRuns(QWidget* owner, const QStringList& titles);
     PartStatusBar* statusParts() const { return status_; }
     void setStatus(const QString& text);
     QString status() const;
@@ -91,6 +96,9 @@ public:
     static void HighlightGroup(const QList<QAbstractButton*>& options);
 
 protected:
+    // Closing during a run asks first: a run may be hours of work.
+    void closeEvent(QCloseEvent* event) override;
+
     // Where a window puts its task units: below the file list, above the status bar.
     QBoxLayout* taskArea() const { return taskArea_; }
 

@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, DroppedFilesOpenTheFirstWithinTheSizeLimit) {
 }
 
 TEST_F(MainWindowTest, DroppedTextReplacesWhatTheEditorLoaded) {
-    // The real editor: its created handler loads the pending file before the dropped text arrives.
+    // The real editor: the dropped text wins over the pending file it has begun to read.
     RegisterEditorWindow();
     g_EditorPendingFile = program.write("waiting.fas", ">waiting\r\nAAAA\r\n");
     QMimeData text;
@@ -249,7 +249,8 @@ TEST_F(MainWindowTest, DroppedTextReplacesWhatTheEditorLoaded) {
     registry().remove("Corvidane::Editor");
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->textBox()->text(), ">dropped\r\nACGT\r\n");
-    EXPECT_EQ(editor->currentFile(), program.file("waiting.fas"));
+    EXPECT_EQ(editor->currentFile(), "");  // the dropped text is no file's
+    EXPECT_FALSE(editor->loading());
     delete editor;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <chrono>
@@ -8,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "app/MainWindow.h"
+#include "app/Startup.h"
 #include "batch/align/AlignWindow.h"
 #include "model/DesktopServices.h"
 #include "support/GuiTestSupport.h"
@@ -197,7 +201,8 @@ namespace {
 // A bare window with one task, for what every window's runs share.
 class OneTaskWindow : public BatchToolWindow {
 public:
-    OneTaskWindow() : BatchToolWindow(nullptr, QStringLiteral("One task"), QSize(400, 300)) {
+    explicit OneTaskWindow(QWidget* owner = nullptr)
+        : BatchToolWindow(owner, QStringLiteral("One task"), QSize(400, 300)) {
         job = addTask({.onCompleted = [this] { rowsWhenCompleted = fileList()->count(); }});
     }
     using BatchToolWindow::startRun;
@@ -249,4 +254,79 @@ TEST(BatchToolWindowOutputs, EveryOutputIsListedBeforeTheRunsEnd) {
         }
         EXPECT_EQ(window.rowsWhenCompleted, end == End::Cancelled ? -1 : kOutputs);
     }
+}
+
+namespace {
+// Runs until cancelled.
+void RunUntilCancelled(OneTaskWindow& window) {
+    window.startRun(window.job, {}, [](RunReporter& reporter) {
+        while (!reporter.cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+}
+}  // namespace
+
+// Closing a tool window during a run asks first (the run may be hours of work); an idle one closes
+// without a word.
+TEST(BatchToolWindowClosing, AsksOnlyWhileARunGoesOn) {
+    ScopedDialogStub dialogs;
+    OneTaskWindow window;
+    window.show();
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+
+    window.show();
+    RunUntilCancelled(window);
+    dialogs->answers = {MessageAnswer::No};
+    EXPECT_FALSE(window.close());
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->messages[0].text.contains("One task"));
+    EXPECT_TRUE(window.job->isRunning());
+    dialogs->answers = {MessageAnswer::Yes};
+    EXPECT_TRUE(window.close());
+    window.job->cancel();
+    ASSERT_TRUE(WaitUntil([&] { return !window.job->isRunning(); }));
+}
+
+// The program's ends ask about runs still going: the main window's close box (after its own Exit
+// question) and the main tool bar's "Exit".
+TEST(BatchToolWindowClosing, EndingTheProgramAsksAboutRunsStillGoing) {
+    TestProgramFolder program;
+    ScopedDialogStub dialogs;
+    InitGlobals();
+    RegisterFrameWindows();
+    WindowRegistry::instance().setModalHook([](QWidget* window) { Unit<QPushButton>(window, "按钮1")->click(); });
+    bool ended = false;
+    SetProgramEndHandler([&](int) { ended = true; });
+    struct Road {
+        const char* name;
+        std::function<bool(MainWindow&)> take;
+    };
+    const auto closeBox = [](MainWindow& main) { return main.close(); };
+    const auto exitButton = [&](MainWindow& main) {
+        main.MainToolbar2Click(20);
+        return ended;
+    };
+    const Road roads[] = {{"close box", closeBox}, {"Exit", exitButton}};
+    for (const Road& road : roads) {
+        for (const bool running : {false, true}) {
+            for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+                SCOPED_TRACE(std::string(road.name) + (running ? " running " : " idle ") +
+                             (answer == MessageAnswer::Yes ? "Yes" : "No"));
+                MainWindow main;
+                main.show();
+                auto* tool = new OneTaskWindow(&main);
+                tool->setWindowFlag(Qt::Window);
+                if (running) RunUntilCancelled(*tool);
+                dialogs->messages.clear();
+                dialogs->answers = {answer};
+                ended = false;
+                const bool taken = road.take(main);
+                EXPECT_EQ(dialogs->messages.size(), running ? 1 : 0);
+                EXPECT_EQ(taken, !running || answer == MessageAnswer::Yes);
+                EXPECT_EQ(tool->job->isRunning(), running);
+            }
+        }
+    }
+    SetProgramEndHandler({});
+    WindowRegistry::instance().setModalHook({});
 }

@@ -117,6 +117,29 @@ TEST_F(EditorAnalysesTest, SelectionToolsShowTheirResultsOnTheTranslatePage) {
     EXPECT_TRUE(OpenedWindows().isEmpty());  // no tool window opens
 }
 
+// Without a minimum length the ORFs of a long selection are several times its size: the box takes
+// what the editor opens, whole records, and a message says the rest was left out.
+TEST_F(EditorAnalysesTest, OrfsOfAHugeSelectionAreCutWithAWord) {
+    std::string residues(12'000'000, 'A');
+    std::uint32_t state = 7;
+    for (char& letter : residues) letter = "ACGT"[(state = state * 1664525u + 1013904223u) >> 30];
+    text()->setText(">chr\r\n" + residues + "\r\n");
+    text()->setSelection(6, 6 + residues.size());
+    click(EditorWindow::OrfButton);
+    const std::string& shown = Unit<SequenceTextView>(editor.get(), "编辑框ED_AA")->text();
+    EXPECT_LE(shown.size(), 30'000'000u);
+    EXPECT_GT(shown.size(), 29'000'000u);
+    EXPECT_TRUE(shown.ends_with("\r\n\r\n"));
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->messages[0].text.startsWith("The ORFs of the selection fill "))
+        << dialogs->messages[0].text.toStdString();
+
+    // A selection whose ORFs fit says nothing.
+    text()->setSelection(6, 6 + 1000);
+    click(EditorWindow::OrfButton);
+    EXPECT_EQ(dialogs->messages.size(), 1);
+}
+
 // A selection of megabases gives result lines of that length: they are shown, and drawn, whole.
 TEST_F(EditorAnalysesTest, SelectionOfMegabasesShowsItsResultWhole) {
     std::string residues;
@@ -245,6 +268,7 @@ TEST_F(EditorAnalysesTest, SequentialViewComesBackToTheTextOrKeepsItsEdits) {
     const std::string interleaved = Alignment();
     g_EditorPendingFile = data.write("genes.fas", interleaved);
     editor = std::make_unique<EditorWindow>(nullptr);
+    ASSERT_TRUE(FinishedLoading(*editor));
     // An edit not yet saved is part of what the view shows.
     text()->setCursorPosition(text()->text().size());
     text()->insertText(">c\r\nTT\r\nAA\r\n");
@@ -269,6 +293,32 @@ TEST_F(EditorAnalysesTest, SequentialViewComesBackToTheTextOrKeepsItsEdits) {
     EXPECT_TRUE(text()->baseColouring());  // "Color" is checked
     EXPECT_TRUE(workFolderEmpty());
     EXPECT_EQ(ReadBytes(data.file("genes.fas")), interleaved);  // the file is not touched
+}
+
+// The views and the group comparison change how the text shows, not what undo can bring back.
+TEST_F(EditorAnalysesTest, ViewsGroupRunAndComparisonRowsKeepTheUndoHistory) {
+    text()->setText(Alignment());
+    text()->setCursorPosition(text()->text().size());
+    text()->insertText(">c\r\nAA\r\n");
+    const std::string edited = text()->text();
+    for (int button : {int(EditorWindow::ColorButton), int(EditorWindow::ColorButton), int(EditorWindow::OneLineButton),
+                       int(EditorWindow::OneLineButton)})
+        click(button);
+    EXPECT_EQ(text()->text(), edited);
+
+    click(EditorWindow::GroupButton);
+    Unit<QPlainTextEdit>(editor.get(), "编辑框1")->setPlainText("a1 first\na2");
+    Unit<QPlainTextEdit>(editor.get(), "编辑框2")->setPlainText("b1\nb2");
+    Unit<QPushButton>(editor.get(), "按钮groupRun")->click();
+    auto* list = Unit<QTreeWidget>(editor.get(), "超级列表框1");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    list->setCurrentItem(list->topLevelItem(1));
+    EXPECT_NE(text()->text(), edited);  // one line per record
+
+    text()->undo();
+    EXPECT_EQ(text()->text(), edited);
+    text()->undo();
+    EXPECT_EQ(text()->text(), Alignment());
 }
 
 TEST_F(EditorAnalysesTest, PlainAndColourViewsTakeCharacterLooksAwayButKeepColumnColours) {
@@ -350,13 +400,18 @@ TEST_F(EditorAnalysesTest, DroppedWebAddressIsFetchedAndAFailureKeepsTheText) {
     const std::string path = data.write("shown.fas", ">mine\r\nTTTT\r\n");
     g_EditorPendingFile = path;
     editor = std::make_unique<EditorWindow>(nullptr);
+    ASSERT_TRUE(FinishedLoading(*editor));
 
     dropUrl(server.url("/genes.fas"));
     EXPECT_EQ(status(), EditorWindow::fetchingText(Q(server.url("/genes.fas"))));
     ASSERT_TRUE(WaitUntil([&] { return !editor->fetching(); }));
     EXPECT_EQ(text()->text(), ">web gene\r\nACGTAC\r\n");
-    EXPECT_EQ(editor->currentFile(), path);  // the current file stays
     EXPECT_EQ(status(), Q("Info: Fetched " + server.url("/genes.fas")));
+    // The page is no file's: Save asks where, and the file shown before keeps its text.
+    EXPECT_EQ(editor->currentFile(), "");
+    click(EditorWindow::SaveButton);
+    EXPECT_EQ(dialogs->fileRequests.size(), 1);
+    EXPECT_EQ(ReadBytes(path), ">mine\r\nTTTT\r\n");
     text()->undo();
     EXPECT_EQ(text()->text(), ">mine\r\nTTTT\r\n");
 

@@ -98,11 +98,17 @@ TEST_F(EditorToolWindowsTest, SearchFindsAndMarksHitsAndStartsOverAfterAMiss) {
     Unit<QPushButton>(search, "按钮1")->click();
     EXPECT_EQ(result->text(), "Sorry! Not found!");
     EXPECT_EQ(editor->searchLastHit(), -1);
-    editor->textBox()->setText(">seq10 x\r\n>seq1 y\r\n");
     Unit<QCheckBox>(search, "选择框4")->setChecked(true);
     Unit<QLineEdit>(search, "编辑框1")->setText("seq1");
-    Unit<QPushButton>(search, "按钮1")->click();
-    EXPECT_EQ(result->text(), "Found at 11");
+    // A line end counts once, CR LF or LF alike; Next-> goes on from the hit all the same.
+    for (const char* shown : {">seq10 x\r\n>seq1 y\r\n>seq1 z\r\n", ">seq10 x\n>seq1 y\n>seq1 z\n"}) {
+        editor->textBox()->setText(shown);
+        Unit<QPushButton>(search, "按钮1")->click();
+        EXPECT_EQ(result->text(), "Found at 10") << shown;
+        EXPECT_EQ(editor->textBox()->selectedText(), "seq1");
+        next->click();
+        EXPECT_EQ(result->text(), "Found at 18") << shown;
+    }
 }
 
 TEST_F(EditorToolWindowsTest, ExtractionWritesEachRangeToTheWorkFolder) {

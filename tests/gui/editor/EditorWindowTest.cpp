@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 
@@ -64,11 +65,13 @@ TEST_F(EditorWindowTest, OpensThePendingFileAndClearsIt) {
     const std::string path = data.write("genes.fas", ">a\r\nACGT\r\n>b\nTTGA");
     g_EditorPendingFile = path;
     EditorWindow editor(nullptr);
-    EXPECT_EQ(shown(editor), ">a\r\nACGT\r\n>b\r\nTTGA\r\n");
-    EXPECT_EQ(statusPart(editor, 0), Q("File: " + path));
     EXPECT_EQ(g_EditorPendingFile, "");
     EXPECT_EQ(g_EditorCurrentFile, path);
-    EXPECT_EQ(editor.windowTitle(), "Corvidane::Editor");
+    ASSERT_TRUE(FinishedLoading(editor));
+    EXPECT_EQ(shown(editor), ">a\r\nACGT\r\n>b\r\nTTGA\r\n");
+    EXPECT_EQ(statusPart(editor, 0), Q("File: " + path));
+    EXPECT_EQ(editor.windowTitle(), "Corvidane::Editor - genes.fas[*]");
+    EXPECT_FALSE(editor.isWindowModified());
     EXPECT_FALSE(Unit<QTabWidget>(&editor, "高级选择夹1")->isVisible());
 
     // Nothing pending: an empty editor without a current file.
@@ -80,6 +83,7 @@ TEST_F(EditorWindowTest, OpensThePendingFileAndClearsIt) {
 TEST_F(EditorWindowTest, ClickShowsLineAndColumnOfTheCaret) {
     g_EditorPendingFile = data.write("genes.fas", ">first\nACGTACGTACGTACGT\nGGGGCCCCAAAATTTT\n>second\nAC\n");
     EditorWindow editor(nullptr);
+    ASSERT_TRUE(FinishedLoading(editor));
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     struct Case { int line, column; };
@@ -97,6 +101,7 @@ TEST_F(EditorWindowTest, SaveWritesCrLfToTheCurrentFileOrAskedPath) {
     const std::string path = data.write("genes.fas", ">a\nACGT\n");
     g_EditorPendingFile = path;
     EditorWindow editor(nullptr);
+    ASSERT_TRUE(FinishedLoading(editor));
     editor.textBox()->setText(">a\r\nACGTTT\r\n>b\r\nCC");
     click(editor, EditorWindow::SaveButton);
     EXPECT_TRUE(dialogs->fileRequests.isEmpty());  // a current file is saved without asking
@@ -126,6 +131,7 @@ TEST_F(EditorWindowTest, FailedSaveIsReportedAndKeepsTheText) {
     const std::string path = data.write("stick/genes.fas", ">a\nACGT\n");
     g_EditorPendingFile = path;
     EditorWindow editor(nullptr);
+    ASSERT_TRUE(FinishedLoading(editor));
     editor.textBox()->setText(">a\r\nedited\r\n");
     std::filesystem::remove_all(data.file("stick"));
     click(editor, EditorWindow::SaveButton);
@@ -151,6 +157,7 @@ TEST_F(EditorWindowTest, BytesThatAreNotUtf8SurviveOpenAndSave) {
     const std::string path = data.write("legacy.fas", bytes);
     g_EditorPendingFile = path;
     EditorWindow editor(nullptr);
+    ASSERT_TRUE(FinishedLoading(editor));
     click(editor, EditorWindow::SaveButton);
     EXPECT_EQ(ReadBytes(path), bytes);
 }
@@ -161,6 +168,7 @@ TEST_F(EditorWindowTest, OpenLoadsAnySizeAndSetsTheFirstLength) {
     EditorWindow editor(nullptr);
     editor.toolBarAction(EditorWindow::ColorButton)->setChecked(true);
     click(editor, EditorWindow::OpenButton);
+    ASSERT_TRUE(FinishedLoading(editor));
     EXPECT_EQ(shown(editor), ">a\r\nAC-GT\r\n>b\r\nAC\r\n");
     EXPECT_EQ(editor.currentFile(), path);
     EXPECT_EQ(Unit<QLabel>(&editor, "标签长度信息")->text(), "length (1st seq) = 5");
@@ -172,10 +180,11 @@ TEST_F(EditorWindowTest, DropsReplaceTheText) {
     const std::string second = data.write("second.fas", ">two\nCCC\n");
     EditorWindow editor(nullptr);
     editor.OpenDroppedFileInEditor({Q(first), Q(second)});
+    ASSERT_TRUE(FinishedLoading(editor));
     EXPECT_EQ(shown(editor), ">one\r\nAAA\r\n");
     EXPECT_EQ(editor.currentFile(), first);
 
-    // Dropped text keeps the current file, so Save writes it there.
+    // Dropped text is no longer the file's: Save asks where, and the file keeps its text.
     QMimeData text;
     text.setText(">dropped\nGGG\n");
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
@@ -183,8 +192,12 @@ TEST_F(EditorWindowTest, DropsReplaceTheText) {
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(editor.textBox()->viewport(), &drop);
     EXPECT_EQ(shown(editor), ">dropped\r\nGGG\r\n");
+    EXPECT_EQ(editor.currentFile(), "");
+    EXPECT_TRUE(editor.isWindowModified());
     click(editor, EditorWindow::SaveButton);
-    EXPECT_EQ(ReadBytes(first), ">dropped\r\nGGG\r\n");
+    ASSERT_EQ(dialogs->fileRequests.size(), 1);
+    EXPECT_EQ(dialogs->fileRequests[0].title, "Save");
+    EXPECT_EQ(ReadBytes(first), ">one\nAAA\n");
 }
 
 TEST_F(EditorWindowTest, TwentyMegabyteFileOpens) {
@@ -199,6 +212,7 @@ TEST_F(EditorWindowTest, TwentyMegabyteFileOpens) {
     fasta += ">last\nACGT\n";
     g_EditorPendingFile = data.write("large.fas", fasta);
     EditorWindow editor(nullptr);
+    ASSERT_TRUE(FinishedLoading(editor));
     editor.show();
     SequenceTextView* box = editor.textBox();
     EXPECT_EQ(box->buffer().LineCount(), static_cast<std::size_t>(lines + 3));  // with the empty line after the last CR LF
@@ -215,6 +229,7 @@ TEST_F(EditorWindowTest, SingleLineOfMillionsOfLettersIsEditedAndSavedByteForByt
     const std::string path = data.write("chromosome.fas", fasta);
     g_EditorPendingFile = path;
     EditorWindow editor(nullptr);
+    ASSERT_TRUE(FinishedLoading(editor));
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     SequenceTextView* box = editor.textBox();
@@ -280,18 +295,21 @@ TEST_F(EditorWindowTest, AlignHandoffsOfTextGoThroughTheWorkFolder) {
     }
 }
 
-TEST_F(EditorWindowTest, HandoffOfAFileGivesItAsSavedEvenAfterClear) {
+TEST_F(EditorWindowTest, ClearedTextIsNoLongerTheFilesAndIsHandedAsShown) {
     const std::string path = data.write("genes.fas", ">a\nACGT\n");
     g_EditorPendingFile = path;
     EditorWindow editor(nullptr);
-    editor.textBox()->setText(">edited\r\nTTTT\r\n");
+    ASSERT_TRUE(FinishedLoading(editor));
     click(editor, EditorWindow::ClearButton);
     EXPECT_TRUE(shown(editor).empty());
-    EXPECT_EQ(editor.currentFile(), path);
+    EXPECT_EQ(editor.currentFile(), "");
+    EXPECT_EQ(g_EditorCurrentFile, "");
     click(editor, EditorWindow::AlignButton);
-    EXPECT_EQ(g_AlignHandoffFile, path);
+    EXPECT_EQ(g_AlignHandoffFile, g_TempFolder + "_2align.fas");
+    EXPECT_EQ(ReadBytes(g_TempFolder + "_2align.fas"), "");
+    click(editor, EditorWindow::SaveButton);  // asks where (cancelled here): the file keeps its text
+    EXPECT_EQ(dialogs->fileRequests.size(), 1);
     EXPECT_EQ(ReadBytes(path), ">a\nACGT\n");
-    EXPECT_FALSE(std::filesystem::exists(g_TempFolder + "_2align.fas"));
 }
 
 TEST_F(EditorWindowTest, TranslateHandsTextOrFileToDna2Aa) {
@@ -311,6 +329,7 @@ TEST_F(EditorWindowTest, TranslateHandsTextOrFileToDna2Aa) {
     const std::string path = data.write("genes.fas", ">y\nATG\n");
     g_EditorPendingFile = path;
     EditorWindow editor(nullptr);
+    ASSERT_TRUE(FinishedLoading(editor));
     editor.TranslateEditorText();
     QWidget* dna2aa = registry().find(QString::fromUtf8(WindowTitle::Dna2Aa));
     ASSERT_NE(dna2aa, nullptr);
@@ -352,6 +371,7 @@ TEST_F(EditorWindowTest, SortAndOrfSetTheirValuesAndAskForTheirWindows) {
     const std::string path = data.write("orfs.fas", ">o\nATGAAATAA\n");
     g_EditorPendingFile = path;
     EditorWindow shownFile(nullptr);
+    ASSERT_TRUE(FinishedLoading(shownFile));
     click(shownFile, EditorWindow::OrfButton);
     getOrf = registry().find(QString::fromUtf8(WindowTitle::GetOrf));
     ASSERT_NE(getOrf, nullptr);
@@ -387,4 +407,69 @@ TEST_F(EditorWindowTest, GcRefusesAnEmptyTextAndExitClosesOnlyTheEditor) {
 
     click(*window, EditorWindow::ExitButton);
     EXPECT_TRUE(WaitUntil([&] { return editor.isNull(); }));
+}
+
+TEST_F(EditorWindowTest, TitleMarksUnsavedEditsUntilSavedOrUndoneBack) {
+    const std::string path = data.write("genes.fas", ">a\nACGT\n");
+    g_EditorPendingFile = path;
+    EditorWindow editor(nullptr);
+    ASSERT_TRUE(FinishedLoading(editor));
+    editor.show();
+    SequenceTextView* box = editor.textBox();
+    EXPECT_FALSE(editor.isWindowModified());
+    box->setCursorPosition(4);
+    QTest::keyClicks(box, "GG");
+    EXPECT_TRUE(editor.isWindowModified());
+    EXPECT_EQ(editor.windowHandle()->title(), "Corvidane::Editor - genes.fas*");
+    box->undo();
+    EXPECT_FALSE(editor.isWindowModified());
+    box->redo();
+    EXPECT_TRUE(editor.isWindowModified());
+    click(editor, EditorWindow::SaveButton);
+    EXPECT_FALSE(editor.isWindowModified());
+    box->undo();  // away from the saved text, and back
+    EXPECT_TRUE(editor.isWindowModified());
+    box->redo();
+    EXPECT_FALSE(editor.isWindowModified());
+
+    // The sequential view shows the text another way: no edit of its own.
+    click(editor, EditorWindow::OneLineButton);
+    EXPECT_FALSE(editor.isWindowModified());
+    click(editor, EditorWindow::OneLineButton);
+    EXPECT_FALSE(editor.isWindowModified());
+    EXPECT_EQ(shown(editor), ">a\r\nGGACGT\r\n");
+
+    // Cleared, the text is no longer the file's: the title loses the name.
+    click(editor, EditorWindow::ClearButton);
+    EXPECT_TRUE(editor.isWindowModified());
+    EXPECT_EQ(editor.windowTitle(), "Corvidane::Editor[*]");
+}
+
+// The window stands while its file is read; meanwhile nothing can save the empty text over the file
+// or hand it on, and closing asks nothing.
+TEST_F(EditorWindowTest, WhileTheFileIsReadNoCommandTouchesIt) {
+    const std::string path = data.write("genes.fas", ">a\nACGT\n");
+    g_EditorPendingFile = path;
+    EditorWindow editor(nullptr);
+    editor.show();
+    // The text arrives through the event loop, so it cannot be there yet.
+    ASSERT_TRUE(editor.loading());
+    EXPECT_TRUE(shown(editor).empty());
+    EXPECT_FALSE(editor.hasUnsavedEdits());
+    for (int button : {int(EditorWindow::SaveButton), int(EditorWindow::AlignButton), int(EditorWindow::ClearButton)})
+        click(editor, button);
+    QTest::keyClicks(editor.textBox(), "typed");
+    EXPECT_FALSE(opened(WindowTitle::Align));
+    EXPECT_TRUE(dialogs->fileRequests.isEmpty());
+    EXPECT_EQ(ReadBytes(path), ">a\nACGT\n");
+    ASSERT_TRUE(FinishedLoading(editor));
+    EXPECT_EQ(shown(editor), ">a\r\nACGT\r\n");
+    EXPECT_TRUE(editor.toolBarAction(EditorWindow::SaveButton)->isEnabled());
+
+    QPointer<QWidget> reading;
+    g_EditorPendingFile = path;
+    reading = registry().open(QString::fromUtf8(WindowTitle::Editor), nullptr);
+    ASSERT_TRUE(qobject_cast<EditorWindow*>(reading.data())->loading());
+    EXPECT_TRUE(reading->close());
+    EXPECT_TRUE(dialogs->messages.isEmpty());
 }

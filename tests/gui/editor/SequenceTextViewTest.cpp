@@ -152,3 +152,35 @@ TEST_F(SequenceTextViewTest, ColoursBasesOnlyOutsideHeadersAndDrawsFarColumnsOfH
     EXPECT_EQ(pixelsOf(red), 0);
     EXPECT_EQ(pixelsOf(green), 0);
 }
+
+// Bytes that are no UTF-8 (a Latin-1 or GBK name) go through copy and paste unchanged; text copied in
+// another program still arrives as UTF-8 with CR LF line ends.
+TEST_F(SequenceTextViewTest, CopyAndPasteKeepBytesThatAreNotUtf8) {
+    struct Case {
+        const char* what;
+        std::string name;
+    };
+    const Case cases[] = {{"Latin-1", "caf\xE9"},
+                          {"GBK", "\xB5\xC4\xCA\xFD\xBE\xDD"},
+                          {"UTF-8", "\xE4\xB8\xAD"},
+                          {"across a line end", "x\xE9\r\nA\xB5"}};
+    for (const Case& c : cases) {
+        const std::string text = ">" + c.name + "\r\nAC\r\n";
+        view.setText(text);
+        view.setSelection(1, 1 + c.name.size());
+        key(Qt::Key_C, Qt::ControlModifier);
+        view.setCursorPosition(text.size());
+        key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(view.text() == text + c.name) << c.what;
+        // Cut and paste back in place leaves the text as it was.
+        view.setSelection(1, 1 + c.name.size());
+        key(Qt::Key_X, Qt::ControlModifier);
+        key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(view.text() == text + c.name) << c.what;
+    }
+    QApplication::clipboard()->setText(QString::fromUtf8("\xC3\xA9\n"));
+    view.setText("");
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(view.text(), "\xC3\xA9\r\n");
+    QApplication::clipboard()->clear();
+}

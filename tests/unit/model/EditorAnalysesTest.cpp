@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <regex>
 
 #include "model/EditorAnalyses.h"
@@ -28,10 +29,35 @@ TEST(EditorSelectionTools, CleanTheSelectionAndShowItAboveTheResults) {
               ">raw_DNA\r\nACGTT\r\n\r\n>cmp_DNA\r\nTGCAA\r\n\r\n>r_cmp_DNA\r\nAACGT\r\n\r\n");
 
     // Every ORF counts, however short: ATGAAA before the stop of frame 1 is the first forward one.
-    const std::string orfs = OrfsOfSelection("ATGAAA\r\nTAA");
+    const std::string orfs = OrfsOfSelection("ATGAAA\r\nTAA", 1000).text;
     EXPECT_EQ(orfs.rfind(">raw_DNA\r\nATGAAATAA\r\n\r\n>raw_DNA_ORF-1 length=6 +\r\nATGAAA\r\n", 0), 0u) << orfs;
     EXPECT_NE(orfs.find(" -\r\n"), std::string::npos);  // the reverse strand is searched
     EXPECT_EQ(orfs.substr(orfs.size() - 4), "\r\n\r\n");
+}
+
+// Without a minimum length the ORFs of a selection outgrow it several times: under a limit the text
+// keeps the records that fit, whole, and says how large the whole text is.
+TEST(EditorSelectionTools, OrfsOfALongSelectionAreCutAtARecordWithinTheLimit) {
+    std::minstd_rand random(7);
+    std::string selection;
+    for (int i = 0; i < 200'000; ++i) selection += "ACGT"[random() % 4];
+    const SelectionOrfs whole = OrfsOfSelection(selection, SIZE_MAX);
+    ASSERT_EQ(whole.fullSize, whole.text.size());
+    ASSERT_GT(whole.text.size(), 4 * selection.size());
+    const std::size_t header = selection.size() + 14;  // ">raw_DNA", the selection, an empty line
+    for (const std::size_t limit :
+         {std::size_t{0}, header + 2, header + 100, whole.text.size() / 2, whole.text.size() - 1}) {
+        const SelectionOrfs cut = OrfsOfSelection(selection, limit);
+        SCOPED_TRACE(limit);
+        EXPECT_EQ(cut.fullSize, whole.text.size());
+        EXPECT_LE(cut.text.size(), std::max(limit, header + 2));
+        EXPECT_GT(cut.text.size() + 1'000, std::min(limit, whole.text.size()));  // no more left out than needed
+        // What is kept is the start of the whole text, ending after a whole record.
+        const std::size_t body = cut.text.size() - 2;
+        EXPECT_EQ(whole.text.compare(0, body, cut.text, 0, body), 0);
+        EXPECT_TRUE(body == header || whole.text.compare(body, 1, ">") == 0);
+        EXPECT_EQ(cut.text.substr(body), "\r\n");
+    }
 }
 
 TEST(EditorGroupComparison, RowsOfDifferingColumnsAndTheirSavedTable) {

@@ -63,7 +63,7 @@ void appendLines(std::string& bytes, const std::string& letters, size_t width, s
 }  // namespace
 
 // The stream applies the same reading rule as LoadFasta, whether the receiver keeps the records or
-// hands their buffers back.
+// hands their buffers back; so does reading the same bytes from memory (the editor's text).
 TEST(ReadFastaRecords, SameRecordsAsLoadFastaOnHostileInputs) {
     struct Case { const char* what; std::string bytes; size_t records; };
     const Case cases[] = {
@@ -82,6 +82,7 @@ TEST(ReadFastaRecords, SameRecordsAsLoadFastaOnHostileInputs) {
         {"indented headers and residues", "  >a\n A>C \n\xE3\x80\x80>b\xE3\x80\x80\nG\xE3\x80\x80T\n", 2},
         {"blank and tab lines", ">a\n \n\t\nAC\n", 1},
         {"small record after a large one", ">big\n" + residues(100000, 1) + "\n>small\nAC\n>empty\n", 3},
+        {"a '>' inside a line", "x>y\n>a\nA>C\n", 1},
     };
     TempFolder temp;
     for (const auto& c : cases) {
@@ -93,6 +94,9 @@ TEST(ReadFastaRecords, SameRecordsAsLoadFastaOnHostileInputs) {
         EXPECT_TRUE(read) << c.what;
         EXPECT_EQ(streamedByMove(path), expected) << c.what;
         EXPECT_EQ(CountFastaRecords(path), expected.size()) << c.what;  // counted without the residues
+        SequenceSet fromText;
+        fromText.LoadFastaText(c.bytes);
+        EXPECT_EQ(fromText.Records(), expected) << c.what;
     }
 }
 

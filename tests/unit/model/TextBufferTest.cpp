@@ -114,6 +114,50 @@ TEST(TextBuffer, TypingMergesIntoOneStepAndLimitsHold) {
     EXPECT_FALSE(buffer.CanUndo());
 }
 
+// Whether the text is in its saved state follows the edits, undo and redo, not the bytes alone: the
+// saved state comes back only by undo or redo, and typing after a save starts a new step.
+TEST(TextBuffer, ModifiedUntilUndoOrRedoReachesTheSavedState) {
+    TextBuffer buffer;
+    buffer.SetText("AC");
+    EXPECT_FALSE(buffer.Modified());  // a text just set counts as saved
+    buffer.Replace(2, 0, "G", true);
+    buffer.Replace(3, 0, "T", true);
+    EXPECT_TRUE(buffer.Modified());
+    buffer.Undo();
+    EXPECT_FALSE(buffer.Modified());
+    buffer.Redo();
+    EXPECT_TRUE(buffer.Modified());
+
+    buffer.MarkSaved();  // "ACGT" saved mid-typing
+    buffer.Replace(4, 0, "A", true);
+    EXPECT_TRUE(buffer.Modified());
+    buffer.Undo();  // takes back only what was typed after the save
+    EXPECT_EQ(buffer.Text(), "ACGT");
+    EXPECT_FALSE(buffer.Modified());
+    buffer.Undo();
+    EXPECT_TRUE(buffer.Modified());  // before the save
+    // The same bytes reached by another edit still count as edited.
+    buffer.Replace(2, 0, "GT");
+    EXPECT_EQ(buffer.Text(), "ACGT");
+    EXPECT_TRUE(buffer.Modified());
+    // Styles are no edit.
+    buffer.SetText("ACGT");
+    buffer.ApplyStyle(0, 2, StyleChange().SetForeground(0xFF));
+    EXPECT_FALSE(buffer.Modified());
+    buffer.MarkUnsaved();
+    EXPECT_TRUE(buffer.Modified());
+}
+
+TEST(TextBuffer, PositionsCountACrLfLineEndOnce) {
+    struct Case {
+        const char* text;
+        std::size_t position, counted;
+    };
+    for (const Case& c : {Case{">a\r\nACGT", 5, 4}, Case{">a\nACGT", 4, 4}, Case{"A\r\n\r\nG", 5, 3},
+                          Case{"A\rG", 2, 2}, Case{"A\r\nG", 2, 2}, Case{"", 0, 0}})
+        EXPECT_EQ(PositionWithLineEndsCountedOnce(c.text, c.position), c.counted) << c.text;
+}
+
 TEST(TextBuffer, ProtectedCharactersRefuseEdits) {
     TextBuffer buffer;
     buffer.SetText("AACCGGTT");
