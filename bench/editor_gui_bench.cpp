@@ -1,5 +1,6 @@
 // The sequence editor on large files, offscreen: the time from asking for a file to its first page
-// drawn, and from pressing "1Line" to the sequential view drawn.
+// drawn, and from pressing "1Line" to the sequential view drawn. Inner figures: what the user waits
+// for, the program started with a file until the page shows, is bench/compare_editor_start.sh.
 //
 //   editor_gui_bench [benchmark flags]
 //
@@ -65,6 +66,11 @@ std::string File(bool oneLine) {
     return path;
 }
 
+// The editor reads its file on a worker: waits until the text is there.
+void WaitForText(EditorWindow& editor) {
+    while (editor.loading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // Draws what the editor shows, as the screen would.
 void DrawWindow(EditorWindow& editor) {
     QImage image = editor.grab().toImage();
@@ -77,6 +83,7 @@ void BM_OpenToFirstPage(benchmark::State& state) {
         g_EditorPendingFile = path;
         EditorWindow editor(nullptr);
         editor.show();
+        WaitForText(editor);
         DrawWindow(editor);
         state.PauseTiming();
         editor.close();
@@ -90,6 +97,7 @@ void BM_SequentialView(benchmark::State& state) {
     g_EditorPendingFile = File(state.range(0) == 1);
     EditorWindow editor(nullptr);
     editor.show();
+    WaitForText(editor);
     DrawWindow(editor);
     QAction* oneLine = editor.toolBarAction(EditorWindow::OneLineButton);
     for (auto _ : state) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "model/CancelToken.h"
+#include "model/HugePages.h"
 #include "model/TextCleaning.h"
 
 namespace {
@@ -24,6 +25,7 @@ bool ReadWholeFileInto(const std::string& path, std::string& bytes, const Cancel
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (regular) {
         bytes.reserve(static_cast<std::size_t>(info.st_size));
+        AdviseHugePages(bytes.data(), bytes.capacity());
         char buffer[1 << 16];
         for (;;) {
             if (cancel && cancel->cancelled()) {
@@ -130,8 +132,17 @@ bool ForEachLineStartingWith(const std::string& path, char first, const std::fun
 std::string ReadTextFile(const std::string& path, const CancelToken* cancel) {
     std::string bytes;
     if (!ReadWholeFileInto(path, bytes, cancel)) return "";
+    // A file whose lines all end in CR LF is its own text: no copy (of up to a file's size in fresh
+    // memory) is made.
+    if (bytes.empty() || bytes.back() == '\n') {
+        bool crLfOnly = true;
+        for (std::size_t at = bytes.find('\n'); crLfOnly && at != std::string::npos; at = bytes.find('\n', at + 1))
+            crLfOnly = at > 0 && bytes[at - 1] == '\r';
+        if (crLfOnly) return bytes;
+    }
     std::string text;
     text.reserve(bytes.size() + bytes.size() / 32 + 2);
+    AdviseHugePages(text.data(), text.capacity());
     ForEachLine(bytes, [&](std::string_view line) {
         text.append(line);
         text += "\r\n";

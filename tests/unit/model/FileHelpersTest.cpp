@@ -109,6 +109,11 @@ TEST(ReadTextFile, EndsEveryLineWithCrLf) {
     EXPECT_EQ(ReadTextFile(temp.write("a.txt", "one\ntwo")), "one\r\ntwo\r\n");
     EXPECT_EQ(ReadTextFile(temp.write("b.txt", "one\r\n\r\ntwo\r\n")), "one\r\n\r\ntwo\r\n");
     EXPECT_EQ(ReadTextFile(temp.write("c.txt", "")), "");
+    // A file of CR LF lines is taken as it is; anything else in it is still made CR LF.
+    struct Case { const char* bytes; const char* text; };
+    for (const Case& c : {Case{"one\r\ntwo", "one\r\ntwo\r\n"}, Case{"one\r\ntwo\nx\r\n", "one\r\ntwo\r\nx\r\n"},
+                          Case{"\none\r\n", "\r\none\r\n"}, Case{"one\r\r\n", "one\r\r\n"}, Case{"\r\n", "\r\n"}})
+        EXPECT_EQ(ReadTextFile(temp.write("d.txt", c.bytes)), c.text) << c.bytes;
     EXPECT_EQ(ReadTextFile(temp.file("missing.txt")), "");
     EXPECT_EQ(ReadTextFile(temp.path()), "");
 }
