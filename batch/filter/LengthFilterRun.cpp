@@ -17,6 +17,11 @@
 
 namespace {
 
+// At most this many dropped records of a file are named in the log, the rest only counted: all names
+// extend one line of the log box, and a line of megabytes (a gigabyte of short reads drops millions)
+// takes the box seconds and hundreds of megabytes to lay out.
+constexpr long long kNamedDroppedRecords = 10000;
+
 std::string NameWithoutFolderAndExtension(const std::string& path) { return PathWithoutExtension(path, false); }
 
 class LengthJudge {
@@ -112,13 +117,17 @@ private:
         } else {
             ++dropped_;
             out.TruncateTo(recordStart_);
-            droppedLog_ += header_;
-            droppedLog_ += ',';
+            if (dropped_ <= kNamedDroppedRecords) {
+                droppedLog_ += header_;
+                droppedLog_ += ',';
+            }
         }
         reporter_.progress(kept_, kept_ + dropped_);
     }
 
     void flushLog() {
+        if (dropped_ > kNamedDroppedRecords)
+            droppedLog_ += "... and " + std::to_string(dropped_ - kNamedDroppedRecords) + " more";
         if (droppedLog_.empty()) return;
         reporter_.log(std::move(droppedLog_));
         droppedLog_.clear();

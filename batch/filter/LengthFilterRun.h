@@ -27,10 +27,11 @@ enum class LengthFilterEnd { Completed, RangeNotSet, Cancelled };
 // LengthFilterOutputPath, streaming: a header is any line holding '>', a record's residues are its
 // following lines joined as read (blanks kept), without '-' when countNonGapOnly. Per file the log
 // gets CR LF, the timestamp, the file's name and ": ", then each dropped record's header line
-// followed by ","; progress shows kept of judged. An unreadable file (a FIFO or a device is not read)
-// is reported as failed and gets no output; an output appears only whole. A cancel is heeded inside a
-// file too and leaves that file without output (Cancelled). Memory holds a line, never a record.
-// Neither bound set: nothing is read or written (RangeNotSet).
+// followed by "," (the first 10,000 of them; then "... and N more"); progress shows kept of judged.
+// An unreadable file (a FIFO or a device is not read) is reported as failed and gets no output; an
+// output appears only whole. A cancel is heeded inside a file too and leaves that file without output
+// (Cancelled). Memory holds a line, never a record. Neither bound set: nothing is read or written
+// (RangeNotSet).
 LengthFilterEnd FilterByLength(const LengthFilterOptions& options, RunReporter& reporter);
 
 // The alignment check: per file its record count, alignment length, gap-free block length, mean pair

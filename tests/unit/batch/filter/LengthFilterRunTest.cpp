@@ -206,6 +206,26 @@ TEST(LengthFilter, LongRecordsAreKeptOrTakenBackWhole) {
     }
 }
 
+// The log names a file's first 10,000 dropped records and counts the rest: all names go on one line
+// of the log box, which a gigabyte of short reads would otherwise make megabytes long.
+TEST(LengthFilter, LogNamesTenThousandDroppedRecordsAndCountsTheRest) {
+    TempFolder folder;
+    std::string text;
+    std::string named;
+    for (int i = 0; i < 10003; ++i) {
+        const std::string header = ">r" + std::to_string(i);
+        text += header + "\nA\n";
+        if (i < 10000) named += header + ",";
+    }
+    text += ">kept\n" + Letters(5) + "\n";
+    LengthFilterOptions options = Bounds(true, false);
+    options.items = {{0, folder.write("short.fas", text)}};
+    RecordingReporter reporter;
+    EXPECT_EQ(FilterByLength(options, reporter), LengthFilterEnd::Completed);
+    EXPECT_EQ(WithoutTimes(reporter.logText), "\r\nTS: short: " + named + "... and 3 more");
+    EXPECT_EQ(ReadBytes(folder.file("short.lenflt.fasta")), ">kept\r\n" + Letters(5) + "\r\n");
+}
+
 // A cancel is heeded inside a file: the run stops part way and the file's old output stays as it was.
 TEST(LengthFilter, ACancelInsideAFileKeepsItsOldOutput) {
     TempFolder folder;
