@@ -45,8 +45,10 @@ void AssociateFastaTypes(QWidget* settingWindow) {
     };
     const std::string extensions =
         FastaExtensionList(ticked("选择框2"), ticked("选择框3"), ticked("选择框4"), ticked("选择框5"));
-    SetFileAssociation(ProgramPath("corvidane"), extensions, ProgramPath("corvidane.png"), "Fasta files",
-                       "Corvidane");
+    // A refused write needs no message of its own: the status below shows the command the desktop
+    // really holds for ".fas".
+    static_cast<void>(SetFileAssociation(ProgramPath("corvidane"), extensions, ProgramPath("corvidane.png"),
+                                         "Fasta files", "Corvidane"));
     std::string fas = "fas";
     if (auto* status = Unit<PartStatusBar>(settingWindow, "状态条1"))
         status->setPart(0, FromBytes("Info: current default program is " + AssociatedCommand(fas)));

@@ -8,9 +8,9 @@ class QWidget;
 // application (model/FileAssociation.h), then refreshes the desktop's MIME and application
 // databases when their tools are installed. As with the registry it replaces, a failed write is not
 // reported: the caller shows what the desktop now holds. True when every file was written.
-bool SetFileAssociation(const std::string& programPath, const std::string& extensionList,
-                        const std::string& iconPath, const std::string& description,
-                        const std::string& programClass);
+[[nodiscard]] bool SetFileAssociation(const std::string& programPath, const std::string& extensionList,
+                                      const std::string& iconPath, const std::string& description,
+                                      const std::string& programClass);
 
 // The Setting window's "Set Corvidane as the default program to open Fasta file": associates ".fas"
 // and the first ticked of "*.fasta", "*.fa", "*.fna", "*.faa" (boxes 选择框2 to 选择框5), then shows

@@ -97,7 +97,7 @@ void scanBench(benchmark::State& state, bool remove) {
     FastaScanObserver quiet;
     for (auto _ : state) {
         FastaStreamScanner scanner;
-        scanner.Open(input.fasta());
+        if (!scanner.Open(input.fasta())) state.SkipWithError("cannot read input");
         const ScanOutcome outcome = remove ? scanner.RemoveIds(input.names(), 0, input.output("out.fa"), quiet)
                                            : scanner.ExtractIds(input.names(), 0, input.output("out.fa"), quiet);
         if (outcome != ScanOutcome::Written) state.SkipWithError("scan failed");
@@ -113,7 +113,7 @@ void BM_ExtractByKeyword(benchmark::State& state) {
     FastaScanObserver quiet;
     for (auto _ : state) {
         FastaStreamScanner scanner;
-        scanner.Open(input.fasta());
+        if (!scanner.Open(input.fasta())) state.SkipWithError("cannot read input");
         std::string keyword = "len=1000";
         if (scanner.ExtractByKeyword(keyword, input.output("out.fa"), quiet, true) != ScanOutcome::Written)
             state.SkipWithError("scan failed");

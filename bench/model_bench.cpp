@@ -114,7 +114,7 @@ void BM_LoadFasta(benchmark::State& state) {
 void BM_SaveFasta(benchmark::State& state) {
     const BenchInput& input = BenchInput::Get();
     SequenceSet set;
-    set.LoadFasta(input.fasta());
+    if (!set.LoadFasta(input.fasta())) state.SkipWithError("cannot read input");
     for (auto _ : state)
         if (!set.SaveFasta(input.output("saved.fasta"))) state.SkipWithError("cannot write output");
     state.SetBytesProcessed(state.iterations() * input.fastaBytes());
@@ -124,7 +124,7 @@ void BM_LoadAndSaveFasta(benchmark::State& state) {
     const BenchInput& input = BenchInput::Get();
     for (auto _ : state) {
         SequenceSet set;
-        set.LoadFasta(input.fasta());
+        if (!set.LoadFasta(input.fasta())) state.SkipWithError("cannot read input");
         if (!set.SaveFasta(input.output("saved.fasta"))) state.SkipWithError("cannot write output");
     }
     state.SetBytesProcessed(state.iterations() * input.fastaBytes());

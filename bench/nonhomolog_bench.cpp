@@ -98,14 +98,15 @@ public:
     const std::string& Query(int k) const { return queries_[static_cast<std::size_t>(k)]; }
     std::string WorkFolder() const { return root_ + "/work"; }
 
-    // Record k's MUSCLE run as the comparison starts it, without the program around it.
-    void RunMuscleAlone(int k) const {
+    // Record k's MUSCLE run as the comparison starts it, without the program around it; false when it
+    // failed.
+    bool RunMuscleAlone(int k) const {
         const std::string& pair = pairFiles_[static_cast<std::size_t>(k)];
         ProcessRequest request;
         request.program = root_ + "/program/tools/muscle";
         request.arguments = {"-in", pair, "-out", pair + ".align", "-gapopen", "-1000"};
         request.workingFolder = root_ + "/pairs";
-        RunProcess(request);
+        return RunProcess(request).succeeded();
     }
 
 private:
@@ -145,7 +146,7 @@ void BM_PairOverhead(benchmark::State& state) {
 
             const double bareSelfBefore = CpuSeconds(RUSAGE_SELF);
             const auto bareStart = Clock::now();
-            bench.RunMuscleAlone(k);
+            if (!bench.RunMuscleAlone(k)) state.SkipWithError("muscle3 failed on its own");
             bare += std::chrono::duration<double>(Clock::now() - bareStart).count();
             bareCpu += CpuSeconds(RUSAGE_SELF) - bareSelfBefore;
         }

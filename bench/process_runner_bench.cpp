@@ -78,11 +78,15 @@ void BM_CancelLatency(benchmark::State& state) {
     for (auto _ : state) {
         CancelToken cancel;
         Clock::time_point cancelledAt;
-        RunProcess(request, [&](std::string_view) {
-            cancelledAt = Clock::now();
-            cancel.cancel();
-            return false;
-        }, &cancel);
+        const ProcessResult run = RunProcess(
+            request,
+            [&](std::string_view) {
+                cancelledAt = Clock::now();
+                cancel.cancel();
+                return false;
+            },
+            &cancel);
+        if (run.end != ProcessEnd::Cancelled) state.SkipWithError("the program was not cancelled");
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - cancelledAt).count());
     }
 }

@@ -43,7 +43,7 @@ void BM_LoadGeneFile(benchmark::State& state) {
     const std::string path = BenchFolder().file("gene.fas");
     SequenceSet set;
     for (auto _ : state) {
-        set.LoadFasta(path);
+        if (!set.LoadFasta(path)) state.SkipWithError("cannot read input");
         benchmark::DoNotOptimize(set.Count());
     }
 }
@@ -53,10 +53,11 @@ void BM_ReadGeneFileRecords(benchmark::State& state) {
     const std::string path = BenchFolder().file("gene.fas");
     for (auto _ : state) {
         size_t letters = 0;
-        ReadFastaRecords(path, [&](SequenceRecord&& record) {
-            letters += record.sequence.Residues().size();
-            return true;
-        });
+        if (!ReadFastaRecords(path, [&](SequenceRecord&& record) {
+                letters += record.sequence.Residues().size();
+                return true;
+            }))
+            state.SkipWithError("cannot read input");
         benchmark::DoNotOptimize(letters);
     }
 }

@@ -18,7 +18,7 @@ public:
     // The chart as a picture of the given size.
     QImage picture(const QSize& size) const;
     // Saves the chart as it shows, in the format of the file name's extension.
-    bool savePicture(const QString& path) const;
+    [[nodiscard]] bool savePicture(const QString& path) const;
     // The value label of a bar: the value with up to 6 significant digits.
     static QString valueLabel(float percent);
 

@@ -33,11 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz::Write("settings.ini", input.Rest());
 
     IniFile file;
-    file.load(path);
+    FUZZ_CHECK(file.load(path), "any file reads");
     // Loading what text() gives changes nothing more.
     const std::string text = file.text();
     IniFile again;
-    again.load(fuzz::Write("again.ini", text));
+    FUZZ_CHECK(again.load(fuzz::Write("again.ini", text)), "the profile's text reads");
     FUZZ_CHECK(again.text() == text, "a written profile reads back as written");
 
     const bool hadOther = file.contains("Other section", "other key");

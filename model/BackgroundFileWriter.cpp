@@ -3,7 +3,10 @@
 BackgroundFileWriter::BackgroundFileWriter(const std::string& path, TextFileWriter::Target target)
     : file_(path, target), thread_([this] { run(); }) {}
 
-BackgroundFileWriter::~BackgroundFileWriter() { Close(); }
+BackgroundFileWriter::~BackgroundFileWriter() {
+    // The file goes as TextFileWriter lets it go: a WholeOrNothing file that was not closed is dropped.
+    if (!closed_) stopThread();
+}
 
 void BackgroundFileWriter::Write(std::string& text) {
     std::unique_lock lock(mutex_);

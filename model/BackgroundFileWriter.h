@@ -14,6 +14,7 @@ class BackgroundFileWriter {
 public:
     explicit BackgroundFileWriter(const std::string& path,
                                   TextFileWriter::Target target = TextFileWriter::Target::WholeOrNothing);
+    // Without Close, a WholeOrNothing file is dropped and an InPlace one keeps what was written.
     ~BackgroundFileWriter();
     BackgroundFileWriter(const BackgroundFileWriter&) = delete;
     BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
@@ -22,7 +23,7 @@ public:
     // chunk before is still waiting.
     void Write(std::string& text);
     // Writes what is left, closes the file; true when every byte was written.
-    bool Close();
+    [[nodiscard]] bool Close();
     // Stops writing as TextFileWriter::Discard does (a WholeOrNothing file leaves nothing behind).
     void Discard();
 

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <system_error>
 
 #include "model/AlignedOutputCheck.h"
@@ -71,8 +73,18 @@ AlignerResult Failure(AlignerResult result, std::string reason) {
     return result;
 }
 
+using OutputRewrite = std::function<void(std::string& text)>;
+
 // Copies a finished file to a writer whose text is then complete; false when the file cannot be read.
-bool CopyInto(const std::string& from, TextFileWriter& out) {
+// With a rewrite, the file is read whole and its rewritten text is written.
+bool CopyInto(const std::string& from, TextFileWriter& out, const OutputRewrite& rewrite) {
+    if (rewrite) {
+        std::optional<std::string> text = ReadWholeFile(from);
+        if (!text) return false;
+        rewrite(*text);
+        out.Write(*text);
+        return out.Ok();
+    }
     const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char buffer[1 << 16];
@@ -90,9 +102,9 @@ bool CopyInto(const std::string& from, TextFileWriter& out) {
 
 // Copies a finished file to where the caller wants it, whole or not at all; an older file of that
 // name stays when the copy fails.
-bool PlaceWhole(const std::string& from, const std::string& to) {
+bool PlaceWhole(const std::string& from, const std::string& to, const OutputRewrite& rewrite) {
     TextFileWriter out(to);
-    if (!CopyInto(from, out)) {
+    if (!CopyInto(from, out, rewrite)) {
         out.Discard();
         return false;
     }
@@ -152,8 +164,9 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
             return Failure(result,
                            name + "'s output is incomplete: " + incomplete + "; " + output + " was not written");
         // A work file needs no trip to the disk: a rename within the work folder's file system is enough.
-        const bool placed = (options.workFileOutput && std::rename(job.written.c_str(), output.c_str()) == 0) ||
-                            PlaceWhole(job.written, output);
+        const bool placed = (options.workFileOutput && !options.rewriteOutput &&
+                             std::rename(job.written.c_str(), output.c_str()) == 0) ||
+                            PlaceWhole(job.written, output, options.rewriteOutput);
         if (!placed) return Failure(result, "cannot write " + output);
         result.status = AlignerStatus::Ok;
         return result;
@@ -168,14 +181,14 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
     };
     auto handed = std::make_shared<Handed>(Handed{result, std::move(folder), nullptr});
     options.outputs->Run(
-        [handed, check, written = job.written, name] {
+        [handed, check, written = job.written, name, rewrite = options.rewriteOutput] {
             AlignerResult& placed = handed->result;
             if (const std::string incomplete = check(written); !incomplete.empty()) {
                 placed = Failure(placed, name + "'s output is incomplete: " + incomplete + "; " + placed.output +
                                              " was not written");
             } else {
                 handed->out = std::make_unique<TextFileWriter>(placed.output);
-                if (!CopyInto(written, *handed->out) || !handed->out->Sync()) {
+                if (!CopyInto(written, *handed->out, rewrite) || !handed->out->Sync()) {
                     handed->out.reset();  // removes the temporary copy; the older file stays
                     placed = Failure(placed, "cannot write " + placed.output);
                 }

@@ -64,6 +64,9 @@ struct AlignerRunOptions {
     // returns AlignerStatus::Handed; any other result comes back at once, as without outputs.
     OrderedOutputs* outputs = nullptr;
     std::function<void(const AlignerResult&)> finished;
+    // When given, the output's text (read whole) is changed by this on its way into place, so the
+    // file at `output` is only ever the old one or the whole rewritten one.
+    std::function<void(std::string& text)> rewriteOutput;
 };
 
 enum class AlignerStatus { Ok, Failed, Cancelled, Handed };
@@ -80,13 +83,14 @@ struct AlignerResult {
 // there, whole); the file then appears whole, or not at all. A failed or cancelled run leaves that
 // name as it was (an older output stays). Relative paths are taken from the caller's current folder.
 // MUSCLE: "-in" input "-out" output, plus extra arguments (the pair identity adds "-gapopen", "-1000").
-AlignerResult RunMuscle(const std::string& input, const std::string& output, const AlignerRunOptions& options,
-                        const std::vector<std::string>& extra = {});
+[[nodiscard]] AlignerResult RunMuscle(const std::string& input, const std::string& output,
+                                      const AlignerRunOptions& options, const std::vector<std::string>& extra = {});
 // MAFFT: "--auto" input, its standard output written to output.
-AlignerResult RunMafft(const std::string& input, const std::string& output, const AlignerRunOptions& options);
+[[nodiscard]] AlignerResult RunMafft(const std::string& input, const std::string& output,
+                                     const AlignerRunOptions& options);
 // PRANK: "-d=" input "-o=" outputBase "-F" and the mode; the alignment is PrankAlignmentOutput(outputBase).
-AlignerResult RunPrank(const std::string& input, const std::string& outputBase, PrankMode mode,
-                       const AlignerRunOptions& options);
+[[nodiscard]] AlignerResult RunPrank(const std::string& input, const std::string& outputBase, PrankMode mode,
+                                     const AlignerRunOptions& options);
 // PRANK's format conversion of an alignment; the file is outputBase + ".phy" or ".nex".
-AlignerResult RunPrankConvert(const std::string& input, const std::string& outputBase, PrankFormat format,
-                              const AlignerRunOptions& options);
+[[nodiscard]] AlignerResult RunPrankConvert(const std::string& input, const std::string& outputBase, PrankFormat format,
+                                            const AlignerRunOptions& options);

@@ -92,7 +92,7 @@ public:
 
     // Opens the file read-only for the scans that follow (each starts again from the beginning).
     // False, with no input open, when it cannot be opened or is a folder.
-    bool Open(const std::string& path);
+    [[nodiscard]] bool Open(const std::string& path);
     // Closes the input.
     void Release();
     bool IsOpen() const { return fd_ >= 0; }
@@ -104,29 +104,30 @@ public:
     // identifier, CR LF. With kReverseComplement a record is written as its header line and its
     // residues reverse-complemented on one upper-case line. The file at outputPath is replaced only
     // when the scan is complete.
-    ScanOutcome ExtractIds(const std::vector<std::string>& entries, int options, const std::string& outputPath,
-                           FastaScanObserver& observer);
+    [[nodiscard]] ScanOutcome ExtractIds(const std::vector<std::string>& entries, int options,
+                                         const std::string& outputPath, FastaScanObserver& observer);
     // Writes every record whose header line matches no identifier; each left-out record counts, is
     // reported by matched(count, N) and logged as count, TAB, identifier, CR LF. The scan runs to the
     // end of the input. A last record written without the reverse complement is followed by one
     // more CR LF.
-    ScanOutcome RemoveIds(const std::vector<std::string>& entries, int options, const std::string& outputPath,
-                          FastaScanObserver& observer);
+    [[nodiscard]] ScanOutcome RemoveIds(const std::vector<std::string>& entries, int options,
+                                        const std::string& outputPath, FastaScanObserver& observer);
 
     // Writes every record whose header line contains the keyword, ASCII case ignored, into out. The
     // keyword is trimmed of blanks and loses one leading '>', also in the caller's variable. With
     // showMatches each match sets the status "Info: Matched (" + count + ") " + header line.
     // matchCount, when given, receives the number of records written.
-    ScanOutcome ExtractByKeyword(std::string& keyword, TextFileWriter& out, FastaScanObserver& observer,
-                                 bool showMatches = true, long long* matchCount = nullptr);
+    [[nodiscard]] ScanOutcome ExtractByKeyword(std::string& keyword, TextFileWriter& out, FastaScanObserver& observer,
+                                               bool showMatches = true, long long* matchCount = nullptr);
     // The same into a file of its own, replaced only when the scan is complete.
-    ScanOutcome ExtractByKeyword(std::string& keyword, const std::string& outputPath, FastaScanObserver& observer,
-                                 bool showMatches = true, long long* matchCount = nullptr);
+    [[nodiscard]] ScanOutcome ExtractByKeyword(std::string& keyword, const std::string& outputPath,
+                                               FastaScanObserver& observer, bool showMatches = true,
+                                               long long* matchCount = nullptr);
 
 private:
     ScanOutcome scanIds(const std::vector<std::string>& entries, int options, bool remove,
                         const std::string& outputPath, FastaScanObserver& observer);
-    bool rewind();
+    [[nodiscard]] bool rewind();
 
     int fd_ = -1;
     std::string path_;

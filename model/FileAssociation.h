@@ -49,4 +49,4 @@ AssociationFiles AssociationFilePaths(const std::string& programClass);
 // Writes the three files (each replaced whole, so none is ever left half written). Extensions
 // associated earlier stay associated, as they would in a registry. False when a file could not
 // be written.
-bool WriteAssociationFiles(const AssociationRequest& request);
+[[nodiscard]] bool WriteAssociationFiles(const AssociationRequest& request);

@@ -13,7 +13,7 @@ class CancelToken;
 
 // The file's bytes as they are, read through a read-only handle (a write-protected input is still
 // read); nothing when it cannot be opened or is no regular file (a folder).
-std::optional<std::string> ReadWholeFile(const std::string& path);
+[[nodiscard]] std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // The whole file as text: every line (ended by LF, a CR before the LF dropped) followed by CR LF, the
 // last one too. NUL and 0x1A bytes are ordinary bytes here. "" for an empty or unreadable file, and
@@ -31,16 +31,17 @@ std::string FastaOneLine(std::string_view bytes);
 // Calls line(text) for every line of the file, read-only: a line ends at LF, a CR before the LF is
 // dropped, a last line without LF counts when it is not empty. With endAtNulOr1A a NUL or 0x1A byte
 // ends the text, as in the FASTA reader. False when the file cannot be opened or is no regular file.
-bool ForEachFileLine(const std::string& path, const std::function<void(std::string_view)>& line,
-                     bool endAtNulOr1A = false);
+[[nodiscard]] bool ForEachFileLine(const std::string& path, const std::function<void(std::string_view)>& line,
+                                   bool endAtNulOr1A = false);
 
 // Reads a file of any size in constant memory: calls line(text) for every line whose first byte is
 // `first` (a line as ForEachFileLine gives it: ended by LF, a CR before the LF dropped), while the
 // other lines stream by without being kept. line returns false to stop the reading; stop, when given,
 // is asked between reads, so a file of few such lines can be stopped too. False when the file cannot
 // be opened, is no regular file or a read fails.
-bool ForEachLineStartingWith(const std::string& path, char first, const std::function<bool(std::string_view)>& line,
-                             const std::function<bool()>& stop = {});
+[[nodiscard]] bool ForEachLineStartingWith(const std::string& path, char first,
+                                           const std::function<bool(std::string_view)>& line,
+                                           const std::function<bool()>& stop = {});
 
 // Removes one trailing '/' from the caller's variable, then tells whether the path names an existing
 // folder. "/" stays the root folder.

@@ -1,8 +1,8 @@
 #include "model/IniFile.h"
 
+#include <filesystem>
+
 #include "model/FileHelpers.h"
-
-
 #include "model/TextFileWriter.h"
 
 namespace {
@@ -128,14 +128,18 @@ void IniFile::setValue(const std::string& section, const std::string& key, const
 std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
                               const std::string& defaultValue) {
     IniFile file;
-    file.load(path);
+    if (!file.load(path)) return defaultValue;
     return file.value(section, key, defaultValue);
 }
 
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value) {
     IniFile file;
-    file.load(path);
+    // A file that is there but cannot be read is left alone: written from an empty profile it would
+    // lose every other key.
+    std::error_code error;
+    if (!file.load(path) && std::filesystem::exists(path, error)) return false;
+    if (error) return false;
     file.setValue(section, key, value);
     return file.save(path);
 }

@@ -18,10 +18,10 @@ public:
     IniFile() = default;
 
     // Reads the file; a missing or unreadable file gives an empty profile (and false).
-    bool load(const std::string& path);
+    [[nodiscard]] bool load(const std::string& path);
     // Writes the whole profile through a temporary file renamed over the target, so a failed write
     // never leaves half a settings file. False when the file could not be written.
-    bool save(const std::string& path) const;
+    [[nodiscard]] bool save(const std::string& path) const;
 
     std::string value(const std::string& section, const std::string& key,
                       const std::string& defaultValue = {}) const;
@@ -48,6 +48,7 @@ private:
 // One-call profile access, as the program uses it: every call reads (and a write rewrites) the file.
 std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
                               const std::string& defaultValue);
-// False when the file could not be written; callers that report nothing may ignore it.
-bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
-                        const std::string& value);
+// False when the file could not be written, also when it is there but cannot be read (it is then
+// left as it was).
+[[nodiscard]] bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                                      const std::string& value);

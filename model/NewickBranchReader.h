@@ -35,7 +35,7 @@ class NewickBranchReader {
 public:
     // Replaces the text with the file's lines joined without separators (a NUL or 0x1A byte ends
     // the file, as in the FASTA reader). False, with an empty text, when the file cannot be read.
-    bool Load(const std::string& path);
+    [[nodiscard]] bool Load(const std::string& path);
     void SetText(std::string_view text) { text_ = text; }
     const std::string& Text() const { return text_; }
 

@@ -59,5 +59,6 @@ using OutputHandler = std::function<bool(std::string_view chunk)>;
 // outlives the call (except a Detached one, which is reaped when it ends).
 // whileWaiting, when given, runs on the calling thread at least every 50 ms while the program runs
 // (a batch run names the outputs of earlier files meanwhile).
-ProcessResult RunProcess(const ProcessRequest& request, const OutputHandler& onOutput = {},
-                         const CancelToken* cancel = nullptr, const std::function<void()>& whileWaiting = {});
+[[nodiscard]] ProcessResult RunProcess(const ProcessRequest& request, const OutputHandler& onOutput = {},
+                                       const CancelToken* cancel = nullptr,
+                                       const std::function<void()>& whileWaiting = {});

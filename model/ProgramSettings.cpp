@@ -17,7 +17,8 @@ std::string ReadSetting(Setting::Key key, const std::string& defaultValue) {
 }
 
 void WriteSetting(Setting::Key key, const std::string& value) {
-    WriteProfileString(SettingsFilePath(), key.section, key.key, value);
+    // The program folder must be writable; where it is not, the value lasts for this session only.
+    static_cast<void>(WriteProfileString(SettingsFilePath(), key.section, key.key, value));
 }
 
 int ReadSettingInteger(Setting::Key key, const std::string& defaultValue) {
@@ -35,8 +36,7 @@ bool CreateSettingsFileWhenMissing(const std::string& versionText) {
     file.setValue(Setting::SkinTone.section, Setting::SkinTone.key, "0");
     file.setValue(Setting::SkinLight.section, Setting::SkinLight.key, "0");
     file.setValue(Setting::FirstRun.section, Setting::FirstRun.key, "1");
-    file.save(SettingsFilePath());
-    return true;
+    return file.save(SettingsFilePath());
 }
 
 std::string NormalizeWorkFolder(const std::string& folder) {

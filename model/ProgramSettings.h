@@ -43,7 +43,7 @@ int ReadSettingInteger(Setting::Key key, const std::string& defaultValue);
 
 // Creates the settings file with its six defaults, in this order: [Version] Current version,
 // [Folder] tmpFolder, [Skin] Index, Tone, Light, [Initialization] Index = "1". True when it was
-// missing (and is now written).
+// missing and is now written.
 bool CreateSettingsFileWhenMissing(const std::string& versionText);
 
 // A work folder as the program uses it: "" (or blanks) means the default, "~" stands for the home

@@ -5,14 +5,15 @@ std::string RunConsoleCommand(const ProcessRequest& command, const OutputHandler
     std::string output;
     if (command.program.empty()) return output;
     const bool handChunks = perChunk && callback;
-    RunProcess(
+    // The combined output is the whole result: a program that did not start gave none.
+    static_cast<void>(RunProcess(
         command,
         [&](std::string_view chunk) {
             if (handChunks && callback(chunk)) return true;
             output.append(chunk);
             return false;
         },
-        cancel);
+        cancel));
     return output;
 }
 

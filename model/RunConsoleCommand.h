@@ -16,4 +16,4 @@ std::string RunConsoleCommand(const ProcessRequest& command, const OutputHandler
                               bool perChunk = false, const CancelToken* cancel = nullptr);
 
 // The blocking console run: the same runner, waiting for the end, the output not read.
-ProcessResult RunConsoleAndWait(const ProcessRequest& command, const CancelToken* cancel = nullptr);
+[[nodiscard]] ProcessResult RunConsoleAndWait(const ProcessRequest& command, const CancelToken* cancel = nullptr);

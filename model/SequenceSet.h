@@ -38,18 +38,18 @@ public:
     // cannot be opened for reading, false also when reading fails part way (the records read so far
     // stay). progress, when given, receives "reading " + part 1 of each name as its header is read,
     // then "read fasta file finished".
-    bool LoadFasta(const std::string& path, const ProgressText& progress = {});
+    [[nodiscard]] bool LoadFasta(const std::string& path, const ProgressText& progress = {});
     // Replaces all records with those of FASTA text in memory, read by the same rule: the records
     // LoadFasta gives for a file that holds these bytes. The source path stays as it was.
     void LoadFastaText(std::string_view text);
 
     // Writes every record as ">" + name part, CR LF, residues on one line, CR LF to path, whole or not
     // at all (TextFileWriter). False when the file cannot be fully written; path is then as it was.
-    bool SaveFasta(const std::string& path, int namePart = 0) const;
+    [[nodiscard]] bool SaveFasta(const std::string& path, int namePart = 0) const;
 
     // PAML sequential file: count TAB length of record 1 CR LF, then per record the name part and the
     // residues, each followed by CR LF. A set without records writes the header "0" TAB "0".
-    bool SavePaml(const std::string& path, int namePart = 0) const;
+    [[nodiscard]] bool SavePaml(const std::string& path, int namePart = 0) const;
 
     // The whole set as FASTA text with whole names, CR LF line ends.
     std::string ToFastaText() const;
@@ -121,7 +121,7 @@ private:
 // dropped.
 // The buffers of a record that onRecord leaves in place are reused for the next one, so a record
 // that onRecord moves away to keep may hold spare capacity.
-bool ReadFastaRecords(const std::string& path, const std::function<bool(SequenceRecord&&)>& onRecord);
+[[nodiscard]] bool ReadFastaRecords(const std::string& path, const std::function<bool(SequenceRecord&&)>& onRecord);
 
 // The number of records ReadFastaRecords hands on, counted without keeping their residues; nothing
 // when the file cannot be read or stop, asked after each record, answers true.
@@ -135,8 +135,8 @@ struct FastaRecordSpan {
 };
 
 // As ReadFastaRecords; onRecord also learns where each record's text lies in the file.
-bool ReadFastaRecordSpans(const std::string& path,
-                          const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord);
+[[nodiscard]] bool ReadFastaRecordSpans(const std::string& path,
+                                        const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord);
 
 // Reads single records of a FASTA file again, by their spans, in any order and by the same rule:
 // a record read this way equals the one ReadFastaRecordSpans handed on with the span.
@@ -149,7 +149,7 @@ public:
 
     bool Ok() const;  // the file could be opened
     // False when the bytes cannot be read or hold no record (the file changed).
-    bool Read(FastaRecordSpan span, SequenceRecord& record);
+    [[nodiscard]] bool Read(FastaRecordSpan span, SequenceRecord& record);
 
 private:
     struct State;
@@ -157,8 +157,9 @@ private:
 };
 
 // Every whole record name of a FASTA file followed by CR LF, read record by record without holding
-// the file; "" when it cannot be read. A cancel stops the reading and gives what was read so far.
-std::string RecordNamesText(const std::string& path, const CancelToken* cancel = nullptr);
+// the file; nothing when it cannot be read (a file without records gives ""). A cancel stops the
+// reading and gives what was read so far.
+[[nodiscard]] std::optional<std::string> RecordNamesText(const std::string& path, const CancelToken* cancel = nullptr);
 
 // 1-based index of the first element that satisfies mode against text, ignoring ASCII case;
 // -1 when none and for any other mode. Mode 1: the element equals text; mode 2: the element

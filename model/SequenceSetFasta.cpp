@@ -484,12 +484,13 @@ std::string SequenceSet::NamesText() const {
     return text;
 }
 
-std::string RecordNamesText(const std::string& path, const CancelToken* cancel) {
+std::optional<std::string> RecordNamesText(const std::string& path, const CancelToken* cancel) {
     std::string names;
-    ReadFastaRecords(path, [&](SequenceRecord&& record) {
+    const bool read = ReadFastaRecords(path, [&](SequenceRecord&& record) {
         names += record.name.Text();
         names += "\r\n";
         return !(cancel && cancel->cancelled());
     });
+    if (!read) return std::nullopt;
     return names;
 }

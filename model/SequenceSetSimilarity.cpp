@@ -170,28 +170,34 @@ std::optional<float> BranchLengthOutliers(const SequenceSet& set, const std::str
         outlierText += std::to_string(k + 1) + "\t" + outliers[k].branch->label + "\t" +
                        FormatSingle(outliers[k].branch->length) + "\r\n";
 
+    // The kept records and the report describe one screen: both are written, or neither changes.
+    std::optional<TextFileWriter> kept;
+    std::optional<TextFileWriter> report;
     if (fastaPath) {
         const std::unordered_set<std::string> dropped = LeavesUnder(*tree, outliers);
-        TextFileWriter out(*fastaPath, TextFileWriter::Target::WholeOrNothing);
+        kept.emplace(*fastaPath, TextFileWriter::Target::WholeOrNothing);
         for (const SequenceRecord& record : set.Records()) {
             const std::string& name = record.name.Text();
             if (dropped.contains(name) || dropped.contains(WithoutBlanks(name))) continue;
-            WriteFastaRecord(out, name, record.sequence.Residues());
+            WriteFastaRecord(*kept, name, record.sequence.Residues());
         }
-        out.Close();
     }
     if (reportPath) {
-        TextFileWriter out(*reportPath, TextFileWriter::Target::WholeOrNothing);
-        out.WriteLine(kStars);
-        out.WriteLine("===>Error-annotated IDs (with branch length cutoff " + FormatSingle(cutoff) + "):");
-        out.Write(outlierText);
-        out.Write("\r\n\r\n");
-        out.WriteLine(kStars);
-        out.WriteLine("===>All IDs with branch lengths:");
+        report.emplace(*reportPath, TextFileWriter::Target::WholeOrNothing);
+        report->WriteLine(kStars);
+        report->WriteLine("===>Error-annotated IDs (with branch length cutoff " + FormatSingle(cutoff) + "):");
+        report->Write(outlierText);
+        report->Write("\r\n\r\n");
+        report->WriteLine(kStars);
+        report->WriteLine("===>All IDs with branch lengths:");
         for (const NewickBranch& branch : tree->branches)
-            out.WriteLine(FormatSingle(branch.length) + "\t" + branch.label);
-        out.Close();
+            report->WriteLine(FormatSingle(branch.length) + "\t" + branch.label);
     }
+    const bool written = kept && report ? TextFileWriter::CloseTogether({&*kept, &*report})
+                         : kept         ? kept->Close()
+                         : report       ? report->Close()
+                                        : true;
+    if (!written) return std::nullopt;
     return cutoff;
 }
 

@@ -36,15 +36,15 @@ struct ScreenProgress {
 // others are written as FASTA to outputPath. The reference is scored and written like any record.
 // Nothing, with the set unchanged and no file written, when no record matches the reference name;
 // nothing also when the output cannot be written.
-std::optional<std::string> FilterBySimilarity(SequenceSet& set, const std::string& outputPath,
-                                              std::string referenceName, int matchType = 0,
-                                              const ScreenProgress& progress = {});
+[[nodiscard]] std::optional<std::string> FilterBySimilarity(SequenceSet& set, const std::string& outputPath,
+                                                            std::string referenceName, int matchType = 0,
+                                                            const ScreenProgress& progress = {});
 
 // The same screen with AlignedIdentity as the score. A reverse-complemented record's name also
 // gains TAB + " (-) Corvidane".
-std::optional<std::string> FilterByIdentity(SequenceSet& set, const std::string& outputPath,
-                                            std::string referenceName, int matchType = 0,
-                                            const ScreenProgress& progress = {});
+[[nodiscard]] std::optional<std::string> FilterByIdentity(SequenceSet& set, const std::string& outputPath,
+                                                          std::string referenceName, int matchType = 0,
+                                                          const ScreenProgress& progress = {});
 
 // Reads the Newick tree at treePath and returns HighOutlierCutoff (alpha 0.05) of its branch
 // lengths. Branches strictly longer are outliers; of several, the one over the most leaves is taken
@@ -52,11 +52,12 @@ std::optional<std::string> FilterByIdentity(SequenceSet& set, const std::string&
 // whose whole name (or that name without blanks, as tree labels are written) is no leaf under an
 // outlier branch are written there; with reportPath, the outliers and every branch are reported.
 // progress, when given, receives "Branch length cutoff: " + the cutoff. Nothing, and no file
-// written, when the tree cannot be read, is no well-formed tree or has no branch length.
-std::optional<float> BranchLengthOutliers(const SequenceSet& set, const std::string& treePath,
-                                          const std::optional<std::string>& fastaPath = std::nullopt,
-                                          const std::optional<std::string>& reportPath = std::nullopt,
-                                          const ProgressText& progress = {});
+// written, when the tree cannot be read, is no well-formed tree or has no branch length; nothing,
+// and both paths as they were, when a file cannot be written.
+[[nodiscard]] std::optional<float> BranchLengthOutliers(const SequenceSet& set, const std::string& treePath,
+                                                        const std::optional<std::string>& fastaPath = std::nullopt,
+                                                        const std::optional<std::string>& reportPath = std::nullopt,
+                                                        const ProgressText& progress = {});
 
 // Residues of the first record with the most letters other than '-'; "" for a set without records.
 std::string LongestSequence(const SequenceSet& set);

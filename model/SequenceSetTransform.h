@@ -27,8 +27,8 @@ class CancelToken;
 // "prefix_i TAB old whole name" to tablePath. The prefix is trimmed of blanks, also in the caller's
 // variable. The set is not changed. False when either file cannot be written; the files then keep
 // what they held before (each appears whole or not at all).
-bool RenameSerially(const SequenceSet& set, std::string& prefix, const std::string& fastaPath,
-                    const std::string& tablePath);
+[[nodiscard]] bool RenameSerially(const SequenceSet& set, std::string& prefix, const std::string& fastaPath,
+                                  const std::string& tablePath);
 
 // The two files of RenameSerially, written record by record as the records come, for runs that read
 // their input as a stream. The prefix is trimmed of blanks, also in the caller's variable.
@@ -52,11 +52,11 @@ private:
 // line of a repeated old name counts; lines without a TAB are skipped; a NUL or 0x1A byte ends the
 // table). A record whose name the table does not hold keeps its name. False, with nothing written,
 // when the table cannot be read; false when the output cannot be written.
-bool RenameFromTable(const SequenceSet& set, const std::string& tablePath, const std::string& outputPath);
+[[nodiscard]] bool RenameFromTable(const SequenceSet& set, const std::string& tablePath, const std::string& outputPath);
 
 // Every record translated by the code (unknown codons give "X"), headed by the name part.
-bool SaveTranslation(const SequenceSet& set, const std::string& path, GeneticCodeSelector code = 0,
-                     int namePart = 0);
+[[nodiscard]] bool SaveTranslation(const SequenceSet& set, const std::string& path, GeneticCodeSelector code = 0,
+                                   int namePart = 0);
 // One record of such a file, for writers that translate record by record as they read: the header
 // line of name, then the residues translated by the code. protein is the caller's buffer for the
 // translation, reused from record to record.
@@ -69,9 +69,9 @@ void WriteTranslatedRecord(TextFileWriter& out, std::string_view name, std::stri
 // given, receives "i/Count". Any other kind writes an empty file. Stops between records when cancel
 // is set (and returns false). The file appears only when whole: a cancel or a failed write leaves
 // the path as it was.
-bool SaveOrfs(const SequenceSet& set, const std::string& path, GeneticCodeSelector code, long long minLength,
-              std::string& reference, int kind = 1, const ProgressText& progress = {},
-              const CancelToken* cancel = nullptr);
+[[nodiscard]] bool SaveOrfs(const SequenceSet& set, const std::string& path, GeneticCodeSelector code,
+                            long long minLength, std::string& reference, int kind = 1,
+                            const ProgressText& progress = {}, const CancelToken* cancel = nullptr);
 
 // The ORF file of SaveOrfs, written record by record as the records come, for runs that read their
 // input as a stream. The file appears only on a good Close.
@@ -111,7 +111,8 @@ std::string FirstCodonPositions(const SequenceSet& set, const ProgressText& prog
 // record's end, "" past it), with whole names.
 std::string ColumnRangeFasta(const SequenceSet& set, long long start, long long count);
 // The same text saved to path.
-bool SaveColumnRangeFasta(const SequenceSet& set, long long start, long long count, const std::string& path);
+[[nodiscard]] bool SaveColumnRangeFasta(const SequenceSet& set, long long start, long long count,
+                                        const std::string& path);
 
 // Sort methods of SortToFile, and the suffixes of the files they write beside the source file.
 enum SortMethod { kSortByName = 1, kSortLongestFirst = 2, kSortShortestFirst = 3, kSortByIdList = 4 };
@@ -133,7 +134,8 @@ std::string SortToFile(const SequenceSet& set, int method, const std::optional<s
 // loaded from path. Returns "" on success, the texts of SortToFile for a wrong method or an output
 // that cannot be written, and nothing when the file cannot be read (or changes while it is sorted).
 // records, when given, receives the number of records read.
-std::optional<std::string> SortFastaFile(const std::string& path, int method, std::size_t* records = nullptr);
+[[nodiscard]] std::optional<std::string> SortFastaFile(const std::string& path, int method,
+                                                       std::size_t* records = nullptr);
 
 // Whole names of a set with their residues, for lookups by ID. A repeated name keeps the residues of
 // its first record. The residues are views into the set, which must outlive the map.
@@ -164,7 +166,7 @@ std::string LookupId(const NameMap& map, std::string& id, std::string* newName =
 
 // Every record whose whole name contains the keyword, ASCII case ignored (an empty keyword selects
 // every record with a non-empty name), with whole names.
-bool SaveByKeyword(const SequenceSet& set, const std::string& keyword, const std::string& path);
+[[nodiscard]] bool SaveByKeyword(const SequenceSet& set, const std::string& keyword, const std::string& path);
 
 // FASTA text of every record's reverse complement, headed by the name part.
 std::string ReverseComplementFasta(const SequenceSet& set, int namePart = 0);
@@ -182,8 +184,8 @@ struct ColumnSpan {
 // so only gap letters are ever removed). span, when given, receives the span. False, with nothing
 // written and the set unchanged, when the reference is not in the set or holds no letter; false also
 // when the output cannot be written.
-bool CutToReference(SequenceSet& set, const std::string& referenceName, const std::string& outputPath,
-                    bool keepReference = true, bool plainSpan = true, ColumnSpan* span = nullptr);
+[[nodiscard]] bool CutToReference(SequenceSet& set, const std::string& referenceName, const std::string& outputPath,
+                                  bool keepReference = true, bool plainSpan = true, ColumnSpan* span = nullptr);
 
 // The residues of every record cut to the span of the record named referenceName (exact name), with
 // the columns in which every cut record holds '-' removed: what CutToReference writes without
@@ -195,7 +197,7 @@ std::optional<std::vector<std::string>> CutTextsToReference(const SequenceSet& s
 // Removes from the set's records every column in which all records hold '-' (a record that ends
 // before a column counts as a gap there). With a path, then saves the set as FASTA with whole names
 // and returns whether it was written.
-bool RemoveAllGapColumns(SequenceSet& set, const std::optional<std::string>& path = std::nullopt);
+[[nodiscard]] bool RemoveAllGapColumns(SequenceSet& set, const std::optional<std::string>& path = std::nullopt);
 
 // Translation of a text by the standard code, "X" for unknown codons. The text is cleaned first as
 // Sequence::SetResidues cleans it (CR, LF and blanks removed), also in the caller's variable.

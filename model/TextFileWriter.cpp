@@ -76,8 +76,12 @@ TextFileWriter::TextFileWriter(const std::string& path, Target target) : path_(p
 }
 
 TextFileWriter::~TextFileWriter() {
-    if (temporary_.empty()) Close();
-    else Discard();
+    // A writer that goes without Close has no one to tell: an InPlace file keeps what it got, a
+    // WholeOrNothing one is dropped.
+    if (temporary_.empty())
+        static_cast<void>(Close());
+    else
+        Discard();
 }
 
 void TextFileWriter::Write(std::string_view text) {
@@ -147,7 +151,7 @@ bool TextFileWriter::Close() {
     }
     if (!synced_) {
         if (fd_ < 0) return false;
-        finish();
+        ok_ = finish();
     }
     // rename also fails where a folder stands under the name; the old file then stays as it was.
     if (ok_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) ok_ = false;

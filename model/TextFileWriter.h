@@ -33,7 +33,7 @@ public:
     void WriteLine(std::string_view text);
     // Flushes and closes (and for WholeOrNothing puts the file in place); true when the whole file
     // was written.
-    bool Close();
+    [[nodiscard]] bool Close();
     // Stops writing: a WholeOrNothing file is removed; an InPlace file keeps what reached it so far.
     void Discard();
 
@@ -47,13 +47,13 @@ public:
     // temporary file without giving it its name; a later Close only renames it. May run on another
     // thread than the one that then calls Close (not at the same time). True when all went well.
     // For an InPlace file it only writes out what is buffered.
-    bool Sync();
+    [[nodiscard]] bool Sync();
 
     // Closes WholeOrNothing writers whose files belong together (a FASTA file and its name table):
     // every file is written whole and flushed first, then they are put in place in the order given;
     // when one cannot be, the files already placed get their old content back. True when all are in
     // place; on false every path is as it was.
-    static bool CloseTogether(std::initializer_list<TextFileWriter*> writers);
+    [[nodiscard]] static bool CloseTogether(std::initializer_list<TextFileWriter*> writers);
 
 private:
     void flush();
@@ -62,7 +62,7 @@ private:
     // drops the step before it (written by then) from the page cache.
     void streamToDisk();
     // Flushes, syncs and closes the temporary file without placing it; false when any step failed.
-    bool finish();
+    [[nodiscard]] bool finish();
 
     std::string path_;       // where the file goes (a symbolic link's target)
     std::string temporary_;  // the file being written for WholeOrNothing; "" for InPlace
@@ -83,7 +83,7 @@ private:
 // Creates a new, empty file beside path (same folder, hidden name derived from path's name, unique to
 // this process) for writing, and returns its descriptor with its path in temporary; -1 when the
 // folder does not accept it.
-int CreateFileBeside(const std::string& path, std::string& temporary);
+[[nodiscard]] int CreateFileBeside(const std::string& path, std::string& temporary);
 
 // One FASTA record as every writer of the program lays it out: the header line of the name, CR LF,
 // the residue line, CR LF. What it writes reads back as the same record (a name as its header line

@@ -212,7 +212,10 @@ PairViewLoad LoadPairView(const std::string& listed, bool fromCompanion, Cmp2Seq
         return load;
     }
     SequenceSet set;
-    set.LoadFasta(source);
+    if (!set.LoadFasta(source)) {
+        load.status = "Error: cannot read " + source;
+        return load;
+    }
     if (set.Count() == 0) {
         load.status = "Error! There is no sequence in this file, please check the file format!";
         return load;

@@ -7,10 +7,10 @@
 class CodemlResultReader {
 public:
     CodemlResultReader() = default;
-    explicit CodemlResultReader(const std::string& path) { Open(path); }
+    explicit CodemlResultReader(const std::string& path) { static_cast<void>(Open(path)); }
 
     // False (and an empty reader) when the file cannot be read.
-    bool Open(const std::string& path);
+    [[nodiscard]] bool Open(const std::string& path);
     static CodemlResultReader FromText(std::string text);
 
     // The log-likelihood of the first "lnL(ntime..." line, as written ("-61.136929"); "".

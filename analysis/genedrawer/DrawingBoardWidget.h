@@ -23,7 +23,7 @@ public:
     void draw(const GeneDrawing& drawing, std::uint32_t exonColor, std::uint32_t intronColor);
     // Writes the picture whole or not at all, in the format of the file name's extension (PNG, JPEG;
     // BMP for any other name). False when it could not be written.
-    bool saveTo(const std::string& path) const;
+    [[nodiscard]] bool saveTo(const std::string& path) const;
     // The save dialog, starting in the program folder, then saveTo; the status text to show, or ""
     // when the dialog was cancelled.
     QString saveByDialog();

@@ -20,7 +20,7 @@ GeneTableRow GeneTableRowFromLine(std::string_view line);
 
 // Every line of a table file (LF or CR LF, no header) as one row, an empty line giving an empty
 // row. False, with rows untouched, when the file cannot be read.
-bool ReadGeneTableFile(const std::string& path, std::vector<GeneTableRow>& rows);
+[[nodiscard]] bool ReadGeneTableFile(const std::string& path, std::vector<GeneTableRow>& rows);
 
 // One gene line to draw: the rows of one GeneID, in table order.
 struct GeneModel {

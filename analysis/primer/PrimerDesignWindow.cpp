@@ -193,8 +193,10 @@ PrimerSettingsBoxes PrimerDesignWindow::settingsBoxes() const {
 
 void PrimerDesignWindow::writeSettings() {
     const PrimerSettingsBoxes boxes = settingsBoxes();
-    WritePrimer3Settings(settingsFile_, boxes);
-    if (const std::string notice = Primer3SettingsNotice(boxes); !notice.empty()) setStatus(FromBytes(notice));
+    if (!WritePrimer3Settings(settingsFile_, boxes))
+        setStatus(QStringLiteral("Error: cannot write ") + FromBytes(settingsFile_));
+    else if (const std::string notice = Primer3SettingsNotice(boxes); !notice.empty())
+        setStatus(FromBytes(notice));
 }
 
 void PrimerDesignWindow::run() {

@@ -20,9 +20,9 @@ struct PrimerTemplate {
 // template named by its whole header, read by the program's FASTA reading rule from a scratch file
 // written in scratchFolder (nothing when that file cannot be written). Any other text is one bare
 // template named bareName. Residues lose CR, LF, blanks and '-'; their case stays.
-std::optional<std::vector<PrimerTemplate>> ReadPrimerTemplates(const std::string& inputText,
-                                                               const std::string& bareName,
-                                                               const std::string& scratchFolder);
+[[nodiscard]] std::optional<std::vector<PrimerTemplate>> ReadPrimerTemplates(const std::string& inputText,
+                                                                             const std::string& bareName,
+                                                                             const std::string& scratchFolder);
 
 // One template's input record: SEQUENCE_ID and SEQUENCE_TEMPLATE, then the settings text. The
 // settings text normally begins with an empty line, which ends the sequence line; one that does not

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "model/FileHelpers.h"
@@ -18,13 +19,15 @@ namespace {
 // The most of primer3_core's console messages kept for a failure's reason.
 constexpr size_t kMessageLimit = 64 << 10;
 
-// The file with every line ended by LF alone, as the Boulder-IO reader takes it.
-std::string ReadWithLfEnds(const std::string& path) {
+// The file with every line ended by LF alone, as the Boulder-IO reader takes it; nothing when it
+// cannot be read.
+std::optional<std::string> ReadWithLfEnds(const std::string& path) {
     std::string text;
-    ForEachFileLine(path, [&](std::string_view line) {
+    const bool read = ForEachFileLine(path, [&](std::string_view line) {
         text += line;
         text += '\n';
     });
+    if (!read) return std::nullopt;
     return text;
 }
 
@@ -92,12 +95,16 @@ TemplateEnd DesignOne(const PrimerTemplate& primerTemplate, const std::string& s
         result.error = reason.empty() ? "primer3_core failed (" + DescribeProcessEnd(run) + ")" : reason;
         return TemplateEnd::Failed;
     }
-    const std::string answer = ReadWithLfEnds(output);
-    if (!HasRecordEnd(answer)) {
+    const std::optional<std::string> answer = ReadWithLfEnds(output);
+    if (!answer) {
+        result.error = "cannot read primer3_core's answer " + output;
+        return TemplateEnd::Failed;
+    }
+    if (!HasRecordEnd(*answer)) {
         result.error = "primer3_core wrote no whole answer";
         return TemplateEnd::Failed;
     }
-    const Primer3Values values = ReadPrimer3Values(answer);
+    const Primer3Values values = ReadPrimer3Values(*answer);
     if (const auto error = values.find("PRIMER_ERROR"); error != values.end()) {
         result.error = error->second;
         return TemplateEnd::Failed;
@@ -106,12 +113,28 @@ TemplateEnd DesignOne(const PrimerTemplate& primerTemplate, const std::string& s
     return TemplateEnd::Answered;
 }
 
-// The settings as last written; written from the boxes when there is no such file yet.
-std::string CurrentSettings(const PrimerRunOptions& options) {
-    std::string settings = ReadTextFile(options.settingsFile);
-    if (!TrimBlanks(settings).empty()) return settings;
-    WritePrimer3Settings(options.settingsFile, options.boxes);
-    return Primer3SettingsText(options.boxes);
+// The settings as last written; written from the boxes when there is no such file yet or it is
+// empty. Nothing when the file is there but cannot be read: the user's hand edits are neither
+// overwritten nor silently replaced by the boxes.
+std::optional<std::string> CurrentSettings(const PrimerRunOptions& options, RunReporter& reporter) {
+    std::error_code error;
+    if (std::filesystem::exists(options.settingsFile, error)) {
+        std::string settings;
+        const bool read = ForEachFileLine(options.settingsFile, [&](std::string_view line) {
+            settings += line;
+            settings += "\r\n";
+        });
+        if (!read) return std::nullopt;
+        if (!TrimBlanks(settings).empty()) return settings;
+    } else if (error) {
+        return std::nullopt;
+    }
+    const std::string settings = Primer3SettingsText(options.boxes);
+    // The boxes' settings are used all the same; only the file the user may edit is missing.
+    if (!WritePrimer3Settings(options.settingsFile, options.boxes))
+        reporter.warning("Warning: cannot write the settings file " + options.settingsFile +
+                         "; the settings of the boxes are used.");
+    return settings;
 }
 
 }  // namespace
@@ -135,13 +158,18 @@ bool DesignPrimers(const PrimerRunOptions& options, RunReporter& reporter, const
         reporter.status("Error: cannot read the templates through " + folder.path());
         return false;
     }
-    const std::string settings = CurrentSettings(options);
+    const std::optional<std::string> settings = CurrentSettings(options, reporter);
+    if (!settings) {
+        reporter.status("Error: cannot read " + options.settingsFile);
+        return false;
+    }
     for (const PrimerTemplate& primerTemplate : *templates) {
         if (reporter.cancelled()) return true;
         reporter.status("Info: current seq = " + primerTemplate.name);
         PrimerTemplateResult result;
         result.name = primerTemplate.name;
-        if (DesignOne(primerTemplate, settings, folder.path(), reporter, result) == TemplateEnd::Cancelled) return true;
+        if (DesignOne(primerTemplate, *settings, folder.path(), reporter, result) == TemplateEnd::Cancelled)
+            return true;
         onResult(std::move(result));
     }
     reporter.status("Info: Primer design completed!");

@@ -34,5 +34,8 @@ using PrimerResultHandler = std::function<void(PrimerTemplateResult)>;
 // when primer3_core could not run, ended badly, wrote no whole record or reported PRIMER_ERROR; the
 // run then goes on with the next template. Status: "Info: current seq = " + name per template and
 // "Info: Primer design completed!" at the end. A cancel kills primer3_core and ends the run at once,
-// without the completion status. False when nothing could run (primer3_core missing, no work folder).
+// without the completion status. False when nothing could run (primer3_core missing, no work folder,
+// a settings file that is there but cannot be read: "Error: cannot read " + its path). A settings
+// file that is missing or empty is written from the boxes first; when it cannot be, a warning says
+// so and the boxes' settings are used.
 bool DesignPrimers(const PrimerRunOptions& options, RunReporter& reporter, const PrimerResultHandler& onResult);

@@ -32,7 +32,7 @@ std::string Primer3SettingsText(const PrimerSettingsBoxes& boxes);
 std::string Primer3SettingsNotice(const PrimerSettingsBoxes& boxes);
 
 // Writes the settings text at path, whole or not at all; false when it could not be written.
-bool WritePrimer3Settings(const std::string& path, const PrimerSettingsBoxes& boxes);
+[[nodiscard]] bool WritePrimer3Settings(const std::string& path, const PrimerSettingsBoxes& boxes);
 
 // The settings file in the work folder (ending in '/'): the user may edit it by hand.
 std::string Primer3SettingsPath(const std::string& workFolder);

@@ -4,18 +4,10 @@
 
 #include "model/FastaProbe.h"
 #include "model/FileHelpers.h"
-#include "model/TextFileWriter.h"
 
 namespace {
-// PRANK quotes NEXUS taxon names; the names are written back without them.
-void RemoveSingleQuotes(const std::string& path) {
-    std::string text = ReadTextFile(path);
-    if (text.find('\'') == std::string::npos) return;
-    text.erase(std::remove(text.begin(), text.end(), '\''), text.end());
-    TextFileWriter out(path, TextFileWriter::Target::WholeOrNothing);
-    out.Write(text);
-    out.Close();
-}
+// PRANK quotes NEXUS taxon names; the output gets them without, on its way into place.
+void RemoveSingleQuotes(std::string& text) { text.erase(std::remove(text.begin(), text.end(), '\''), text.end()); }
 }  // namespace
 
 void ConvertAlignmentFormats(const FormatRunOptions& options, RunReporter& reporter) {
@@ -29,6 +21,7 @@ void ConvertAlignmentFormats(const FormatRunOptions& options, RunReporter& repor
             AlignerRunOptions run;
             run.workFolder = options.workFolder;
             run.cancel = reporter.cancelToken();
+            if (format == PrankFormat::Nexus) run.rewriteOutput = RemoveSingleQuotes;
             const AlignerResult result = RunPrankConvert(path, PrankConvertBase(path, format), format, run);
             if (result.status == AlignerStatus::Cancelled) return;
             reporter.status("Info: [" + word + "] " + path);
@@ -36,7 +29,6 @@ void ConvertAlignmentFormats(const FormatRunOptions& options, RunReporter& repor
                 reporter.log(TimestampText() + "::[" + word + "]::" + name + "    Failed! " + result.reason + "\r\n");
                 continue;
             }
-            if (format == PrankFormat::Nexus) RemoveSingleQuotes(result.output);
             reporter.outputAdded(PrankConvertOutput(path, format));
         }
     }

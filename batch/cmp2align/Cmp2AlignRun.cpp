@@ -37,7 +37,8 @@ std::string ReadAlignment(const std::string& path, const char* which, Alignment&
         if (alignment.sequences.emplace(id, residues).second) alignment.ids.push_back(std::move(id));
         return true;
     });
-    if (!read || records < 2 || alignment.length == 0)
+    if (!read) return std::string("Info: Error! The ") + which + " input file cannot be read: " + path;
+    if (records < 2 || alignment.length == 0)
         return std::string("Info: Error! Sequence number is less than 2, or the ") + which +
                " input file is not in FASTA format!";
     if (unequal)
@@ -166,11 +167,12 @@ std::uint32_t ResidueCellColor(char letter) {
     }
 }
 
-AlignmentSize AlignmentSizeOf(const std::string& path, const CancelToken* cancel) {
+std::optional<AlignmentSize> AlignmentSizeOf(const std::string& path, const CancelToken* cancel) {
     AlignmentSize size;
-    ReadFastaRecords(path, [&](SequenceRecord&& record) {
+    const bool read = ReadFastaRecords(path, [&](SequenceRecord&& record) {
         if (++size.records == 1) size.length = static_cast<long long>(record.sequence.Residues().size());
         return !(cancel && cancel->cancelled());
     });
+    if (!read) return std::nullopt;
     return size;
 }

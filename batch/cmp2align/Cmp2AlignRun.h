@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ struct Cmp2AlignResult {
 
 // Reads both files (FASTA; the first record of a repeated name counts) and compares them. The
 // progress log goes to the reporter's log, one "[timestamp]: ==>..." line per step. Fails, with a
-// status text in error, when a file has fewer than two records or no letters, when its records
-// differ in length (it is then no alignment), and when the files share no record name.
+// status text in error, when a file cannot be read, has fewer than two records or no letters, when
+// its records differ in length (it is then no alignment), and when the files share no record name.
 Cmp2AlignResult CompareTwoAlignments(const std::string& path1, const std::string& path2, RunReporter& reporter);
 
 // The conserved columns as FASTA: per shared record its header line, CR LF, its letters of the
@@ -47,4 +48,6 @@ struct AlignmentSize {
     int records = 0;
     long long length = 0;
 };
-AlignmentSize AlignmentSizeOf(const std::string& path, const CancelToken* cancel = nullptr);
+// Nothing when the file cannot be read.
+[[nodiscard]] std::optional<AlignmentSize> AlignmentSizeOf(const std::string& path,
+                                                           const CancelToken* cancel = nullptr);

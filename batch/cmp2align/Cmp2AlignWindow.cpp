@@ -135,10 +135,13 @@ void Cmp2AlignWindow::loadAlignment(int side) {
 void Cmp2AlignWindow::showSize(int index, const QString& path) {
     loaders_.cancel(loads_[index]);
     const std::string file = ToBytes(path);
-    loads_[index] = loaders_.start([file](RunReporter& reporter) { return AlignmentSizeOf(file, reporter.cancelToken()); },
-                                   [this, index](const AlignmentSize& size) {
-                                       sizes_[index]->setText(QStringLiteral("Seq=%1; Len=%2").arg(size.records).arg(size.length));
-                                   });
+    loads_[index] = loaders_.start(
+        [file](RunReporter& reporter) { return AlignmentSizeOf(file, reporter.cancelToken()); },
+        [this, index, path](const std::optional<AlignmentSize>& size) {
+            const AlignmentSize shown = size.value_or(AlignmentSize{});
+            sizes_[index]->setText(QStringLiteral("Seq=%1; Len=%2").arg(shown.records).arg(shown.length));
+            if (!size) setStatus(QStringLiteral("Error: cannot read ") + path);
+        });
 }
 
 void Cmp2AlignWindow::compare() {

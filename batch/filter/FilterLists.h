@@ -13,8 +13,8 @@ int ListCount(const std::string& text);
 // An ID list file as the ID box takes it: every non-empty line, untrimmed, followed by CR LF (a line
 // ends at LF, a CR before the LF is dropped, a NUL or 0x1A byte ends the text). False when the file
 // cannot be read.
-bool ReadIdListFile(const std::string& path, std::string& text);
+[[nodiscard]] bool ReadIdListFile(const std::string& path, std::string& text);
 
 // A keyword list file as the keyword box takes it: the whole content up to the first NUL byte, empty
 // lines included. False when the file cannot be read.
-bool ReadKeywordListFile(const std::string& path, std::string& text);
+[[nodiscard]] bool ReadKeywordListFile(const std::string& path, std::string& text);

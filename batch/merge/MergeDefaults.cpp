@@ -52,7 +52,7 @@ MergeProposal MergeDefaultOutput(std::string firstPath, MergeMode mode, const st
         if (FileSizeOrUnknown(firstPath) <= MaxViewFileSize) namesFrom = firstPath;
     }
     if (mode == MergeMode::ConcatenateByIds)
-        proposal.namesText = namesFrom ? RecordNamesText(*namesFrom, cancel) : std::string(kNoNamesPrompt);
+        proposal.namesText = namesFrom ? RecordNamesText(*namesFrom, cancel).value_or(kNoNamesPrompt) : kNoNamesPrompt;
     return proposal;
 }
 

@@ -22,8 +22,8 @@ struct MergeProposal {
 // For the first path of an add or a drop, with the timestamp of now. A file proposes
 // <its folder>/<timestamp><suffix> and its names when it has at most 30,000,000 bytes. A folder
 // proposes <folder>_<timestamp><suffix> and the names of its first FASTA file (by name; the first file
-// when none has a FASTA name) when that has fewer than 30,000,000 bytes. Otherwise the ID list gets
-// kNoNamesPrompt.
+// when none has a FASTA name) when that has fewer than 30,000,000 bytes. Otherwise, and when that file
+// cannot be read, the ID list gets kNoNamesPrompt.
 MergeProposal MergeDefaultOutput(std::string firstPath, MergeMode mode, const std::string& timestamp,
                                  const CancelToken* cancel = nullptr);
 

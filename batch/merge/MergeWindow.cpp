@@ -148,8 +148,12 @@ void MergeWindow::previewItem(int row) {
     const int names = ++namesRequest_;
     previewJob_ =
         sideJobs_.start([path](RunReporter& reporter) { return RecordNamesText(path, reporter.cancelToken()); },
-                        [this, names](const std::string& text) {
-                            if (names == namesRequest_) names_->setPlainText(FromProgramText(text));
+                        [this, names, path](const std::optional<std::string>& text) {
+                            if (names != namesRequest_) return;
+                            if (text)
+                                names_->setPlainText(FromProgramText(*text));
+                            else
+                                setStatus(QStringLiteral("Error: cannot read ") + FromBytes(path));
                         });
 }
 

@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override { InitGlobals(); }
     void mail(const char* key, const std::string& value) {
-        WriteProfileString(program.file("Corvidane.ini"), "Mail", key, value);
+        ASSERT_TRUE(WriteProfileString(program.file("Corvidane.ini"), "Mail", key, value));
     }
     void fill(ReportBugWindow& window, const char* name, const char* email, const char* description) {
         Unit<QLineEdit>(&window, "编辑框1")->setText(QString::fromUtf8(name));

@@ -50,7 +50,7 @@ protected:
         InitGlobals();
     }
     void versionFile(const std::string& path) {
-        WriteProfileString(program.file("Corvidane.ini"), "Update", "VersionFile", server.url(path));
+        ASSERT_TRUE(WriteProfileString(program.file("Corvidane.ini"), "Update", "VersionFile", server.url(path)));
     }
     static QString status(QWidget* window) { return Unit<PartStatusBar>(window, "状态条1")->part(0); }
     std::vector<std::string> workFiles() const {
@@ -70,7 +70,8 @@ protected:
 }  // namespace
 
 TEST_F(UpdateWindowTest, OpensWithTheCurrentVersionAndTheCheckButtonOnTop) {
-    WriteProfileString(program.file("Corvidane.ini"), "Update", "Homepage", "https://corvidane.example.org/");
+    ASSERT_TRUE(
+        WriteProfileString(program.file("Corvidane.ini"), "Update", "Homepage", "https://corvidane.example.org/"));
     UpdateWindow window;
     EXPECT_EQ(window.windowTitle(), "Corvidane::Update");
     EXPECT_EQ(window.size(), QSize(400, 360));

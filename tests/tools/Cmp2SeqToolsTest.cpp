@@ -54,7 +54,7 @@ protected:
 
 std::vector<std::string> Names(const std::string& path) {
     SequenceSet set;
-    set.LoadFasta(path);
+    EXPECT_TRUE(set.LoadFasta(path)) << path;
     std::vector<std::string> names;
     for (int i = 1; i <= set.Count(); ++i) names.push_back(set.Name(i).Text());
     return names;

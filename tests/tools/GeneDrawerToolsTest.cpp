@@ -39,7 +39,7 @@ const std::string kFixture = std::string(CORVIDANE_SOURCE_DIR) + "/tests/data/Ge
 
 SequenceSet Fixture() {
     SequenceSet set;
-    set.LoadFasta(kFixture);
+    EXPECT_TRUE(set.LoadFasta(kFixture)) << kFixture;
     return set;
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 std::vector<std::string> FileLines(const std::string& path) {
     std::vector<std::string> lines;
-    ForEachFileLine(path, [&](std::string_view line) { lines.emplace_back(line); });
+    EXPECT_TRUE(ForEachFileLine(path, [&](std::string_view line) { lines.emplace_back(line); })) << path;
     return lines;
 }
 

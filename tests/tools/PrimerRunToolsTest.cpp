@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "analysis/primer/PrimerRun.h"
 #include "model/ProcessRunner.h"
 #include "support/GuiTestSupport.h"
+#include "support/NoFileOverride.h"
 #include "support/RecordingReporter.h"
 
 namespace {
@@ -94,6 +97,24 @@ TEST_F(PrimerRunTools, BadSettingsFailEveryTemplateWithPrimer3sReason) {
     ASSERT_TRUE(Run(options));
     ASSERT_EQ(results.size(), 2u);
     for (const auto& result : results) EXPECT_EQ(result.error, "Illegal PRIMER_MIN_TM value: x") << result.name;
+}
+
+// A settings file that is there but cannot be read holds the user's hand edits: the run neither
+// overwrites it with the boxes nor designs with settings the user did not choose.
+TEST_F(PrimerRunTools, ASettingsFileThatCannotBeReadStopsTheRunAndStays) {
+    PrimerRunOptions options = Options(">a\n" + FixtureTemplate() + "\n");
+    const std::string edited = "\r\nPRIMER_NUM_RETURN=2\r\n=\r\n";
+    TempFolder::WriteFile(options.settingsFile, edited);
+    ASSERT_EQ(::chmod(options.settingsFile.c_str(), 0200), 0);
+    bool ran = true;
+    {
+        ScopedNoFileOverride asAnyUser;
+        ran = Run(options);
+    }
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(reporter.statuses, std::vector<std::string>{"Error: cannot read " + options.settingsFile});
+    EXPECT_EQ(ReadBytes(options.settingsFile), edited);
 }
 
 TEST_F(PrimerRunTools, NothingRunsWithoutPrimer3) {

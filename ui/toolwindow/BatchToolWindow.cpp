@@ -373,9 +373,13 @@ void BatchToolWindow::previewItem(int row) {
     const std::string path = ToBytes(list_->item(row)->text());
     previewJob_ =
         previewJobs_.start([path](RunReporter& reporter) { return PreviewItemNames(path, reporter.cancelToken()); },
-                           [this, request](const ItemPreview& preview) {
+                           [this, request, path](const ItemPreview& preview) {
                                if (request != previewRequest_) return;
                                if (preview.kind == ItemPreview::Kind::NotFasta) return;
+                               if (preview.kind == ItemPreview::Kind::Unreadable) {
+                                   setStatus(QStringLiteral("Error: cannot read ") + FromBytes(path));
+                                   return;
+                               }
                                previewBox_->setPlainText(FromProgramText(preview.text));
                                if (showButton_) showButton_->setEnabled(preview.kind == ItemPreview::Kind::TooLarge);
                                previewShown();
@@ -394,9 +398,11 @@ void BatchToolWindow::showItemIds() {
     if (showButton_) showButton_->setEnabled(false);
     previewBox_->clear();
     const std::string path = ToBytes(list_->currentItem()->text());
-    previewJob_ = previewJobs_.start([path](RunReporter& reporter) { StreamRecordNames(path, reporter); },
-                                     [this, request] {
-                                         if (request == previewRequest_ && showButton_) showButton_->setEnabled(true);
+    previewJob_ = previewJobs_.start([path](RunReporter& reporter) { return StreamRecordNames(path, reporter); },
+                                     [this, request, path](bool read) {
+                                         if (request != previewRequest_) return;
+                                         if (showButton_) showButton_->setEnabled(true);
+                                         if (!read) setStatus(QStringLiteral("Error: cannot read ") + FromBytes(path));
                                      },
                                      [this, request](const std::string& names) {
                                          if (request != previewRequest_) return;

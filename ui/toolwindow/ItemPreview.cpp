@@ -23,8 +23,12 @@ ItemPreview PreviewItemNames(const std::string& path, const CancelToken* cancel)
         preview.text = kPreviewSkippedText;
         return preview;
     }
-    preview.kind = ItemPreview::Kind::Names;
-    preview.text = RecordNamesText(path, cancel);
+    if (std::optional<std::string> names = RecordNamesText(path, cancel)) {
+        preview.kind = ItemPreview::Kind::Names;
+        preview.text = std::move(*names);
+    } else {
+        preview.kind = ItemPreview::Kind::Unreadable;
+    }
     return preview;
 }
 

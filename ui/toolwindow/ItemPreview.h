@@ -8,9 +8,10 @@ class CancelToken;
 // What selecting a listed file shows in a window's preview box.
 struct ItemPreview {
     enum class Kind {
-        NotFasta,  // the file name's extension lacks ".fa": the box stays empty
-        TooLarge,  // above MaxViewFileSize: the box says so and the Show button streams the names
-        Names,     // every whole record name followed by CR LF
+        NotFasta,    // the file name's extension lacks ".fa": the box stays empty
+        TooLarge,    // above MaxViewFileSize: the box says so and the Show button streams the names
+        Names,       // every whole record name followed by CR LF
+        Unreadable,  // a FASTA name within the limit that cannot be read: the box stays empty
     };
     Kind kind = Kind::NotFasta;
     std::string text;
@@ -26,4 +27,4 @@ ItemPreview PreviewItemNames(const std::string& path, const CancelToken* cancel 
 // and for every line that begins with '>' collects the line without its leading '>', trimmed of blanks,
 // plus CR LF. Every 50 names the collected text goes to reporter.log, the rest at the end.
 // Stops between lines when the run is cancelled. False when the file cannot be read.
-bool StreamRecordNames(const std::string& path, RunReporter& reporter);
+[[nodiscard]] bool StreamRecordNames(const std::string& path, RunReporter& reporter);

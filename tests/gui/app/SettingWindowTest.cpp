@@ -30,7 +30,7 @@ protected:
         return ReadProfileString(program.file("Corvidane.ini"), section, key, "<missing>");
     }
     void ini(const char* section, const char* key, const char* value) {
-        WriteProfileString(program.file("Corvidane.ini"), section, key, value);
+        ASSERT_TRUE(WriteProfileString(program.file("Corvidane.ini"), section, key, value));
     }
     QString status(SettingWindow& window) { return Unit<PartStatusBar>(&window, "状态条1")->part(0); }
 

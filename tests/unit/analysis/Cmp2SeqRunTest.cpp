@@ -104,11 +104,17 @@ TEST(Cmp2SeqPairView, LoadsTheFileOrItsCompanionAndReportsWhatIsMissing) {
     EXPECT_EQ(PairViewSource(listed, true, Cmp2SeqMode::Codon), folder.file("gene.2align.best.fas"));
     EXPECT_EQ(LoadPairView(listed, true, Cmp2SeqMode::Dna, 0).view.row1, "A-CGT");
 
+    // A file without records and one that cannot be read (gone since it was listed) say different things.
     const std::string empty = folder.write("empty.fas", "no records here\n");
-    for (const std::string& path : {empty, folder.file("gone.fas")}) {
+    const std::string gone = folder.file("gone.fas");
+    const std::pair<std::string, std::string> cases[] = {
+        {empty, "Error! There is no sequence in this file, please check the file format!"},
+        {gone, "Error: cannot read " + gone},
+    };
+    for (const auto& [path, status] : cases) {
         PairViewLoad none = LoadPairView(path, false, Cmp2SeqMode::Dna, 0);
-        EXPECT_FALSE(none.ok);
-        EXPECT_EQ(none.status, "Error! There is no sequence in this file, please check the file format!");
+        EXPECT_FALSE(none.ok) << path;
+        EXPECT_EQ(none.status, status);
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "model/BackgroundFileWriter.h"
 #include "support/TempFolder.h"
 
@@ -28,4 +30,25 @@ TEST(BackgroundFileWriter, ReportsAFileThatCannotBeWritten) {
     std::string text = "abc";
     out.Write(text);
     EXPECT_FALSE(out.Close());
+}
+
+// Without Close the writer goes as TextFileWriter goes: a WholeOrNothing file is not put in place
+// (the older file stays), an InPlace file keeps what it was given.
+TEST(BackgroundFileWriter, WithoutCloseAWholeOrNothingFileIsDropped) {
+    TempFolder temp;
+    const std::string whole = temp.write("whole.txt", "older");
+    const std::string inPlace = temp.file("in-place.txt");
+    {
+        BackgroundFileWriter out(whole);
+        std::string text = "half of a new file";
+        out.Write(text);
+    }
+    {
+        BackgroundFileWriter out(inPlace, TextFileWriter::Target::InPlace);
+        std::string text = "scratch";
+        out.Write(text);
+    }
+    EXPECT_EQ(ReadBytes(whole), "older");
+    EXPECT_EQ(ReadBytes(inPlace), "scratch");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 2) << "a temporary file is left";
 }

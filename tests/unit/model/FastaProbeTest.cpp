@@ -16,10 +16,10 @@ constexpr size_t kProbePiece = 64 << 10;
 
 bool ReaderFindsARecord(const std::string& path) {
     bool found = false;
-    ReadFastaRecords(path, [&](SequenceRecord&&) {
+    EXPECT_TRUE(ReadFastaRecords(path, [&](SequenceRecord&&) {
         found = true;
         return false;
-    });
+    })) << path;
     return found;
 }
 }  // namespace

@@ -270,7 +270,7 @@ TEST(FastaStreamScanner, KeywordScanIgnoresCaseAndTakesTheLastLine) {
     std::string again = "homo";
     EXPECT_EQ(scanner.ExtractByKeyword(again, out, quiet, false, &matches), ScanOutcome::Written);
     EXPECT_EQ(matches, 3);
-    out.Close();
+    ASSERT_TRUE(out.Close());
     EXPECT_EQ(ReadBytes(folder.file("out.fa")), ">mus\r\nGG\r\n" + PlainKeywordScan(input, "homo"));
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "model/IniFile.h"
+#include "support/NoFileOverride.h"
 #include "support/TempFolder.h"
 
 TEST(IniFile, WritesKeysInFirstWrittenOrderWithCrLf) {
@@ -53,9 +55,9 @@ TEST(IniFile, ChangesOnlyTheLineItWrites) {
                                           "\r\n"
                                           "[Initialization]\r\n"
                                           "Index=1\r\n");
-    WriteProfileString(path, "Initialization", "Index", "0");
-    WriteProfileString(path, "Skin", "Light", "-5");
-    WriteProfileString(path, "Skin", "Tone", "multi\r\nline");
+    EXPECT_TRUE(WriteProfileString(path, "Initialization", "Index", "0"));
+    EXPECT_TRUE(WriteProfileString(path, "Skin", "Light", "-5"));
+    EXPECT_TRUE(WriteProfileString(path, "Skin", "Tone", "multi\r\nline"));
     EXPECT_EQ(ReadBytes(path),
               "[Skin]\r\n"
               "; chosen in the Setting window\r\n"
@@ -66,6 +68,21 @@ TEST(IniFile, ChangesOnlyTheLineItWrites) {
               "\r\n"
               "[Initialization]\r\n"
               "Index=0\r\n");
+}
+
+// A settings file that is there but cannot be read is not rewritten from an empty profile: every
+// other key would be lost.
+TEST(IniFile, AFileThatCannotBeReadIsNotOverwritten) {
+    TempFolder folder;
+    const std::string text = "[Skin]\r\nIndex=3\r\n[Mail]\r\nServer=smtp.example.org\r\n";
+    const std::string path = folder.write("a.ini", text);
+    ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+    {
+        ScopedNoFileOverride asAnyUser;
+        EXPECT_FALSE(WriteProfileString(path, "Skin", "Index", "1"));
+        EXPECT_EQ(ReadProfileString(path, "Skin", "Index", "default"), "default");
+    }
+    EXPECT_EQ(ReadBytes(path), text);
 }
 
 TEST(IniFile, FailedWriteReportsFalseAndLeavesNothing) {

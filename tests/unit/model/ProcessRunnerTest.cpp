@@ -218,11 +218,12 @@ TEST(ProcessRunner, EndingProgramTakesTheChildrenItLeftInItsGroupWithIt) {
     std::string output;
     const auto start = Clock::now();
     // The background sleep keeps the pipe open; the run must still end with its leader.
-    RunProcess(Script("sleep 30 & echo $!"), [&](std::string_view chunk) {
+    const ProcessResult run = RunProcess(Script("sleep 30 & echo $!"), [&](std::string_view chunk) {
         output.append(chunk);
         return false;
     });
     EXPECT_LT(Clock::now() - start, 10s);
+    EXPECT_TRUE(run.succeeded()) << DescribeProcessEnd(run);
     const int straggler = std::stoi(output);
     EXPECT_TRUE(WaitFor([&] { return !IsRunning(straggler); }, 1s));
 }

@@ -24,7 +24,7 @@ constexpr size_t kReadPiece = 8 << 20;
 
 std::vector<SequenceRecord> loaded(const std::string& path) {
     SequenceSet set;
-    set.LoadFasta(path);
+    EXPECT_TRUE(set.LoadFasta(path)) << path;
     return set.Records();
 }
 
@@ -42,10 +42,10 @@ std::vector<SequenceRecord> streamedByCopy(const std::string& path, bool* read =
 // Records as a receiver that keeps them sees them.
 std::vector<SequenceRecord> streamedByMove(const std::string& path) {
     std::vector<SequenceRecord> records;
-    ReadFastaRecords(path, [&](SequenceRecord&& record) {
+    EXPECT_TRUE(ReadFastaRecords(path, [&](SequenceRecord&& record) {
         records.push_back(std::move(record));
         return true;
-    });
+    })) << path;
     return records;
 }
 

@@ -168,6 +168,25 @@ TEST(BranchLengthOutliers, NoTreeNoFiles) {
     }
 }
 
+// The kept records and the report belong together: when one cannot be written, neither changes and
+// no cutoff is claimed.
+TEST(BranchLengthOutliers, AFileThatCannotBeWrittenChangesNeither) {
+    TempFolder folder;
+    const std::string tree = folder.write("tree.nwk", "(a:0.1,b:0.12,c:0.11,d:0.09,e:0.1,f:0.1,far:5.0);");
+    SequenceSet set;
+    for (const char* name : {"a", "far", "b"}) set.AddRecord(name, std::string("ACGT"));
+    const std::string kept = folder.write("kept.fas", ">older\r\nAC\r\n");
+    const std::string report = folder.write("report.txt", "older report");
+    const std::string unwritable = folder.file("missing/out");
+    EXPECT_EQ(BranchLengthOutliers(set, tree, kept, unwritable), std::nullopt);
+    EXPECT_EQ(BranchLengthOutliers(set, tree, unwritable, report), std::nullopt);
+    EXPECT_EQ(BranchLengthOutliers(set, tree, unwritable), std::nullopt);
+    EXPECT_EQ(ReadBytes(kept), ">older\r\nAC\r\n");
+    EXPECT_EQ(ReadBytes(report), "older report");
+    EXPECT_TRUE(BranchLengthOutliers(set, tree, kept, report));
+    EXPECT_EQ(ReadBytes(kept), ">a\r\nACGT\r\n>b\r\nACGT\r\n");
+}
+
 TEST(LongestSequence, FirstRecordWithTheMostLetters) {
     SequenceSet set;
     EXPECT_EQ(LongestSequence(set), "");

@@ -147,7 +147,7 @@ TEST(SequenceSetLoad, ProgressTexts) {
     const std::string path = temp.write("p.fasta", ">s1 first\nA\n>s2\nC\n");
     std::vector<std::string> texts;
     SequenceSet set;
-    set.LoadFasta(path, [&](const std::string& text) { texts.push_back(text); });
+    ASSERT_TRUE(set.LoadFasta(path, [&](const std::string& text) { texts.push_back(text); }));
     EXPECT_EQ(texts, (std::vector<std::string>{"reading s1", "reading s2", "read fasta file finished"}));
 }
 

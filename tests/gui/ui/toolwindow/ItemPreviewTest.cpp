@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ui/toolwindow/ItemPreview.h"
+#include "model/SequenceSet.h"
+#include "support/NoFileOverride.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
+#include "ui/toolwindow/ItemPreview.h"
 
 namespace {
 // Collects every batch the streaming sends, one entry per log call.
@@ -38,6 +41,22 @@ TEST(ItemPreview, PreviewDependsOnExtensionAndSize) {
     EXPECT_EQ(PreviewItemNames(large).kind, ItemPreview::Kind::TooLarge);
     EXPECT_EQ(PreviewItemNames(large).text, "Preview skipped for large file (> 30Mb)");
     EXPECT_EQ(PreviewItemNames(limit).kind, ItemPreview::Kind::Names);
+}
+
+// A FASTA file without records previews as no names; one that cannot be read is told apart.
+TEST(ItemPreview, AFileThatCannotBeReadIsNoFileWithoutNames) {
+    TempFolder folder;
+    const std::string empty = folder.write("empty.fasta", "no records\n");
+    const std::string locked = folder.write("locked.fasta", ">a\nAC\n");
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    ScopedNoFileOverride asAnyUser;
+    EXPECT_EQ(PreviewItemNames(empty).kind, ItemPreview::Kind::Names);
+    EXPECT_EQ(PreviewItemNames(empty).text, "");
+    for (const std::string& path : {locked, folder.file("gone.fasta")}) {
+        EXPECT_EQ(PreviewItemNames(path).kind, ItemPreview::Kind::Unreadable) << path;
+        EXPECT_EQ(RecordNamesText(path), std::nullopt) << path;
+    }
+    EXPECT_EQ(RecordNamesText(empty), "");
 }
 
 TEST(ItemPreview, ShowStreamsNamesInBatchesOfFifty) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <regex>
 
 #include "batch/cmp2align/Cmp2AlignRun.h"
 #include "model/NumberText.h"
+#include "support/NoFileOverride.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -122,8 +124,25 @@ TEST_F(Cmp2AlignRunTest, FilesThatAreNoAlignmentsOrShareNoRecordStopTheRun) {
         EXPECT_TRUE(result.conservedColumns.empty()) << c.what;
     }
     EXPECT_EQ(Compare(">c\nAC\n>d\nAC\n", good).resultsText, "==>There are 0 IDs shared:\r\n");
-    const Cmp2AlignResult missing = CompareTwoAlignments(folder.file("missing.fas"), folder.file("2.fas"), reporter);
-    EXPECT_EQ(missing.error, "Info: Error! Sequence number is less than 2, or the 1st input file is not in FASTA format!");
+}
+
+// A file that cannot be read is no file without records: the comparison and the side label say so.
+TEST(Cmp2AlignRun, AFileThatCannotBeReadIsToldApartFromOneWithoutRecords) {
+    TempFolder folder;
+    const std::string good = folder.write("good.fas", ">a\nACGT\n>b\nACGT\n");
+    const std::string locked = folder.write("locked.fas", ">a\nACGT\n>b\nACGT\n");
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    RecordingReporter reporter;
+    ScopedNoFileOverride asAnyUser;
+    EXPECT_EQ(CompareTwoAlignments(locked, good, reporter).error,
+              "Info: Error! The 1st input file cannot be read: " + locked);
+    EXPECT_EQ(CompareTwoAlignments(good, locked, reporter).error,
+              "Info: Error! The 2nd input file cannot be read: " + locked);
+    EXPECT_EQ(AlignmentSizeOf(locked), std::nullopt);
+    EXPECT_EQ(AlignmentSizeOf(folder.file("missing.fas")), std::nullopt);
+    const auto empty = AlignmentSizeOf(folder.write("empty.fas", ""));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->records, 0);
 }
 
 TEST(Cmp2AlignRun, CellColoursAndSideSizes) {
@@ -132,8 +151,8 @@ TEST(Cmp2AlignRun, CellColoursAndSideSizes) {
     for (const auto& [letter, colour] : colours) EXPECT_EQ(ResidueCellColor(letter), colour) << letter;
 
     TempFolder folder;
-    const AlignmentSize size = AlignmentSizeOf(folder.write("a.fas", ">a\nAC-\nGT\n>b\nA\n>c\n"));
-    EXPECT_EQ(size.records, 3);
-    EXPECT_EQ(size.length, 5);
-    EXPECT_EQ(AlignmentSizeOf(folder.file("missing.fas")).records, 0);
+    const std::optional<AlignmentSize> size = AlignmentSizeOf(folder.write("a.fas", ">a\nAC-\nGT\n>b\nA\n>c\n"));
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->records, 3);
+    EXPECT_EQ(size->length, 5);
 }

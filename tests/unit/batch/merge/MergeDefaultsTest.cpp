@@ -25,6 +25,9 @@ TEST(MergeDefaults, FirstFileProposesItsFolderAndItsNamesUpToTheSizeLimit) {
     EXPECT_EQ(proposal.namesText, "g1 first\r\ng2\r\n");
     EXPECT_EQ(MergeDefaultOutput(over, MergeMode::ConcatenateByIds, kTime).namesText,
               "Please input your IDs to concatenated.\r\n");
+    // A file that cannot be read proposes no names of its own: the box asks for them.
+    EXPECT_EQ(MergeDefaultOutput(folder.file("gone.fasta"), MergeMode::ConcatenateByIds, kTime).namesText,
+              kNoNamesPrompt);
 
     proposal = MergeDefaultOutput(limit, MergeMode::MergeAll, kTime);
     EXPECT_EQ(proposal.outputPath, folder.path() + "/" + kTime + ".allMerged.fasta");
