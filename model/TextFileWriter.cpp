@@ -23,13 +23,14 @@ constexpr unsigned long long kDiskStep = 8 << 20;
 // idle between steps.
 constexpr unsigned long long kInFlight = 8 * kDiskStep;
 
-// A name beside path that nothing holds yet, hidden, unique to this process.
+// A name beside path that nothing holds yet, hidden, unique to this process. It is short whatever
+// the path's own name is: a name of its own plus some 20 bytes would not fit where the file system
+// allows 255 bytes a name, and a file with a long name could not be written at all.
 std::string NameBeside(const std::string& path, const char* ending) {
     static std::atomic<unsigned> counter{0};
     const auto slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ending;
+    return folder + ".corvidane-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ending;
 }
 
 // The file a path stands for: a symbolic link's final target, so the link stays a link.

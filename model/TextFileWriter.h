@@ -80,9 +80,9 @@ private:
     unsigned long long dropped_ = 0;
 };
 
-// Creates a new, empty file beside path (same folder, hidden name derived from path's name, unique to
-// this process) for writing, and returns its descriptor with its path in temporary; -1 when the
-// folder does not accept it.
+// Creates a new, empty file beside path (same folder, a short hidden name unique to this process, so a
+// path whose name is as long as names may be still gets one) for writing, and returns its descriptor with its path in
+// temporary; -1 when the folder does not accept it.
 [[nodiscard]] int CreateFileBeside(const std::string& path, std::string& temporary);
 
 // One FASTA record as every writer of the program lays it out: the header line of the name, CR LF,

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "analysis/dna2aa/Dna2AaRun.h"
+#include "model/FileHelpers.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"
 #include "support/RecordingReporter.h"
@@ -107,4 +108,18 @@ TEST(Dna2AaRun, StopsBetweenFilesWhenCancelled) {
     TranslateFiles({{{0, a}, {1, b}}, 0}, reporter);
     EXPECT_TRUE(std::filesystem::exists(folder.file("a.aa.fasta")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("b.aa.fasta")));
+}
+
+// An output whose name takes 250 of the 255 bytes a name may have is written like any other.
+TEST(Dna2AaRun, AnOutputWithALongNameIsWritten) {
+    TempFolder folder;
+    const std::string stem(250 - std::string(".aa.fasta").size(), 'g');
+    const std::string input = folder.write(stem + ".fas", ">a\nATGAAA\n");
+    const std::string output = folder.file(stem + ".aa.fasta");
+    ASSERT_EQ(FileNameOfPath(output).size(), 250u);
+    RecordingReporter reporter;
+    TranslateFiles({{{0, input}}, 0}, reporter);
+    EXPECT_EQ(reporter.outputs, std::vector<std::string>{output}) << reporter.logText;
+    EXPECT_EQ(ReadBytes(output), ">a\r\nMK\r\n");
+    EXPECT_EQ(entries(folder), (std::set<std::string>{stem + ".fas", stem + ".aa.fasta"}));
 }

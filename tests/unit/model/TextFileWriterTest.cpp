@@ -216,3 +216,31 @@ TEST(TextFileWriter, FilesClosedTogetherAllChangeOrNoneDoes) {
     EXPECT_EQ(ReadBytes(first), "new a");
     EXPECT_EQ(entries(temp), (std::set<std::string>{"a.fasta", "a.map", "blocked"}));
 }
+
+// A name may take the whole 255 bytes a file system allows: the temporary file beside it, and the
+// old file's second name while files are closed together, still fit.
+TEST(TextFileWriter, OutputsWithTheLongestNamesAreWritten) {
+    TempFolder temp;
+    for (const size_t length : {250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 6, 'g') + ".fasta";
+        const std::string companion = std::string(length - 4, 'g') + ".map";
+        {
+            TextFileWriter out(temp.file(name));
+            out.WriteLine(">a");
+            EXPECT_TRUE(out.Close());
+        }
+        EXPECT_EQ(ReadBytes(temp.file(name)), ">a\r\n");
+        {
+            // Both names hold files already: each is replaced through a second name for the old one.
+            temp.write(companion, "old");
+            TextFileWriter a(temp.file(name)), b(temp.file(companion));
+            a.Write("new fasta");
+            b.Write("new map");
+            EXPECT_TRUE(TextFileWriter::CloseTogether({&a, &b}));
+        }
+        EXPECT_EQ(ReadBytes(temp.file(name)), "new fasta");
+        EXPECT_EQ(ReadBytes(temp.file(companion)), "new map");
+        EXPECT_EQ(entries(temp).size(), length == 250u ? 2u : 4u) << "a temporary file is left";
+    }
+}
