@@ -156,8 +156,10 @@ void SettingWindow::OnSettingCreated() {
 void SettingWindow::ApplySkinSetting() {
     g_SkinIndex = skinChoice_->currentIndex();
     if (g_SkinIndex >= 1 && g_SkinIndex <= 6) {
-        ApplySkin(g_SkinIndex, static_cast<int>(LeadingInteger(ToBytes(toneBox_->text()))),
-                  static_cast<int>(LeadingInteger(ToBytes(lightBox_->text()))));
+        // Held to int first: a number typed past it must reach the skin as the nearest limit, not
+        // wrapped round to some other tone.
+        ApplySkin(g_SkinIndex, static_cast<int>(LeadingIntegerWithin(ToBytes(toneBox_->text()), INT_MIN, INT_MAX)),
+                  static_cast<int>(LeadingIntegerWithin(ToBytes(lightBox_->text()), INT_MIN, INT_MAX)));
     } else {
         RemoveSkin();
     }

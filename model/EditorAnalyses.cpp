@@ -1,6 +1,7 @@
 #include "model/EditorAnalyses.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "model/CancelToken.h"
 #include "model/FileHelpers.h"
@@ -128,7 +129,14 @@ std::vector<ColumnRange> ParseColumnRanges(std::string_view list) {
         if (element.empty()) continue;
         const std::vector<std::string> ends = SplitText(element, '-');
         ColumnRange range{element, LeadingInteger(ends[0]), 1};
-        if (ends.size() == 2) range.length = LeadingInteger(ends[1]) - range.start + 1;
+        if (ends.size() == 2) {
+            // Typed ends may be as large as 64 bits hold: a length past that reaches every column.
+            const long long end = LeadingInteger(ends[1]);
+            if (__builtin_sub_overflow(end, range.start, &range.length) ||
+                __builtin_add_overflow(range.length, 1, &range.length))
+                range.length =
+                    end < range.start ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+        }
         ranges.push_back(std::move(range));
     }
     return ranges;

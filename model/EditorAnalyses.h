@@ -64,7 +64,8 @@ struct ColumnRange {
     long long length = 0;
 };
 // "1-100,5-50,65": elements split at ','; "a-b" is a..b (length b - a + 1, passed on even when it
-// is not positive); any other element is its leading number alone. Empty elements are skipped.
+// is not positive, held to the range of long long); any other element is its leading number alone.
+// Empty elements are skipped.
 std::vector<ColumnRange> ParseColumnRanges(std::string_view list);
 // "Extract-" + range + ".fasta"; a '/' in the range becomes '_' so the file stays in its folder.
 std::string ExtractionFileName(std::string_view rangeText);
@@ -73,8 +74,8 @@ std::string ExtractionFileName(std::string_view rangeText);
 // "Info: Extraction for range Done.". Each file appears whole or not at all; one that cannot be
 // written is reported as a failed file and the run goes on. Stops between ranges when cancelled.
 // Returns the number of files written.
-int ExtractColumnRanges(const SequenceSet& set, std::span<const ColumnRange> ranges, const std::string& outputFolder,
-                        RunReporter& reporter);
+[[nodiscard]] int ExtractColumnRanges(const SequenceSet& set, std::span<const ColumnRange> ranges,
+                                      const std::string& outputFolder, RunReporter& reporter);
 
 // --- GC statistics
 struct GcBar {

@@ -106,11 +106,15 @@ TEST(EditorExtraction, RangeListsAsTyped) {
     struct Case { const char* list; std::vector<Expected> ranges; };
     const Case cases[] = {
         {"1-100,5-50,65", {{"1-100", 1, 100}, {"5-50", 5, 46}, {"65", 65, 1}}},
-        {"10-5", {{"10-5", 10, -4}}},                 // passed on as it is
-        {"1,,5,", {{"1", 1, 1}, {"5", 5, 1}}},         // empty elements are skipped
-        {" 3 - 7", {{" 3 - 7", 3, 5}}},               // blanks stay in the name
-        {"1-2-3", {{"1-2-3", 1, 1}}},                 // not two ends: the first number alone
+        {"10-5", {{"10-5", 10, -4}}},           // passed on as it is
+        {"1,,5,", {{"1", 1, 1}, {"5", 5, 1}}},  // empty elements are skipped
+        {" 3 - 7", {{" 3 - 7", 3, 5}}},         // blanks stay in the name
+        {"1-2-3", {{"1-2-3", 1, 1}}},           // not two ends: the first number alone
         {"", {}},
+        // Ends as large as 64 bits hold: the length is held there instead of overflowing.
+        {"0-9223372036854775807", {{"0-9223372036854775807", 0, 9223372036854775807LL}}},
+        {"1-9223372036854775807", {{"1-9223372036854775807", 1, 9223372036854775807LL}}},
+        {"9223372036854775807-0", {{"9223372036854775807-0", 9223372036854775807LL, -9223372036854775806LL}}},
     };
     for (const Case& c : cases) {
         const std::vector<ColumnRange> ranges = ParseColumnRanges(c.list);
@@ -123,6 +127,15 @@ TEST(EditorExtraction, RangeListsAsTyped) {
     }
     EXPECT_EQ(ExtractionFileName("1-100"), "Extract-1-100.fasta");
     EXPECT_EQ(ExtractionFileName("../1"), "Extract-.._1.fasta");
+}
+
+// A range up to the largest typed number takes every column from its start.
+TEST(EditorExtraction, ARangeToTheLargestNumberTakesTheRestOfEachRecord) {
+    TempFolder folder;
+    const SequenceSet set = MakeSet({{"s1", "ACGTACGTAC"}, {"s2", "TTTTT"}});
+    RecordingReporter reporter;
+    EXPECT_EQ(ExtractColumnRanges(set, ParseColumnRanges("3-9223372036854775807"), folder.path() + "/", reporter), 1);
+    EXPECT_EQ(ReadBytes(folder.file("Extract-3-9223372036854775807.fasta")), ">s1\r\nGTACGTAC\r\n>s2\r\nTTT\r\n");
 }
 
 TEST(EditorExtraction, WritesEachRangeAndGoesOnPastAFailure) {
