@@ -65,7 +65,7 @@ QString EditorWindow::fetchingText(const QString& url) { return QStringLiteral("
 
 void EditorWindow::FetchDroppedUrl(const QString& url) {
     // A new drop replaces a fetch still on its way.
-    if (fetchId_) fetches_->cancel(fetchId_);
+    stopFetching();
     status_->setPart(0, fetchingText(url));
     const int id = fetches_->start(
         [address = ToBytes(url)](RunReporter& reporter) {
@@ -93,6 +93,13 @@ void EditorWindow::FetchDroppedUrl(const QString& url) {
             status_->setPart(0, QStringLiteral("Info: Fetched ") + url);
         });
     fetchId_ = id;
+}
+
+void EditorWindow::stopFetching() {
+    if (!fetchId_) return;
+    fetches_->cancel(fetchId_);
+    fetchId_ = 0;
+    status_->setPart(0, QString());
 }
 
 bool EditorWindow::fetching() const { return fetches_->pending(); }

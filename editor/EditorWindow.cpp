@@ -245,8 +245,9 @@ struct LoadedFile {
 }  // namespace
 
 void EditorWindow::showFile(const std::string& path, bool withSet) {
-    // A file being read still is left for this one.
+    // A file being read still, or a page still on its way, is left for this one.
     if (loadId_) loads_->cancel(loadId_);
+    stopFetching();
     setCurrentFile(path);
     setLoading(true);
     status_->setPart(0, QStringLiteral("Info: Reading ") + FromBytes(path) + QStringLiteral(" ..."));
@@ -387,8 +388,9 @@ void EditorWindow::OpenDroppedFileInEditor(const QStringList& paths) {
 
 void EditorWindow::ReplaceTextByDrop(const QString& text) {
     // Undo brings the replaced text back; the dropped text is no file's, so Save asks where. A file
-    // still being read gives way to it.
+    // still being read, or a page still on its way, gives way to it.
     stopLoading();
+    stopFetching();
     text_->replaceAll(BytesOfText(text));
     detachFromFile();
 }

@@ -143,6 +143,8 @@ private:
     void setLoading(bool loading);
     // Leaves a file being read unshown.
     void stopLoading();
+    // Leaves a page still being fetched unshown: what the user did since replaced it.
+    void stopFetching();
     void setCurrentFile(const std::string& path);
     // The text no longer belongs to its file (it came from elsewhere or was cleared).
     void detachFromFile();

@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "app/Startup.h"
 #include "editor/EditorWindow.h"
@@ -430,12 +432,31 @@ TEST_F(EditorAnalysesTest, DroppedWebAddressIsFetchedAndAFailureKeepsTheText) {
     EXPECT_EQ(text()->text(), ">mine\r\nTTTT\r\n");
     EXPECT_TRUE(status().startsWith(Q("Error: cannot fetch " + closed + ": "))) << status().toStdString();
 
+    // A file opened or a text dropped while a page is on its way wins: the page never comes.
+    server.set("/soon.fas", {.status = 200, .body = ">soon\nA\n", .delay = 300ms, .hangUp = false});
+    const std::string other = data.write("other.fas", ">other\r\nGG\r\n");
+    const std::pair<const char*, std::function<void()>> laterActions[] = {
+        {"a dropped file", [&] { editor->OpenDroppedFileInEditor({Q(other)}); }},
+        {"a dropped text", [&] { editor->ReplaceTextByDrop(QStringLiteral(">other\r\nGG\r\n")); }}};
+    for (const auto& [name, act] : laterActions) {
+        SCOPED_TRACE(name);
+        dropUrl(server.url("/soon.fas"));
+        ASSERT_TRUE(editor->fetching());
+        act();
+        ASSERT_TRUE(FinishedLoading(*editor));
+        QTest::qWait(1000);
+        EXPECT_FALSE(editor->fetching());
+        EXPECT_EQ(text()->text(), ">other\r\nGG\r\n");
+        EXPECT_FALSE(status().startsWith(QStringLiteral("Info: Fetch"))) << status().toStdString();
+    }
+    EXPECT_EQ(ReadBytes(other), ">other\r\nGG\r\n");
+
     // The window answers while a slow fetch runs, and closing it stops the fetch at once.
     dropUrl(server.url("/slow.fas"));
     EXPECT_TRUE(editor->fetching());
     text()->setCursorPosition(0);
     text()->insertText("typed");
-    EXPECT_EQ(text()->text(), "typed>mine\r\nTTTT\r\n");
+    EXPECT_EQ(text()->text(), "typed>other\r\nGG\r\n");
     const auto closing = std::chrono::steady_clock::now();
     editor.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - closing, 5s);
