@@ -8,12 +8,18 @@
 #
 #   bench/compare_editor_start.sh [BUILD_DIR]        default: build
 #   ROUNDS=15 bench/compare_editor_start.sh ...       rounds (default 10)
+#   BEFORE=other/build bench/compare_editor_start.sh ...  also times the same starts with another
+#                                                         build's editor_start_gui_bench in the same
+#                                                         rounds, and its ratios against this build
 set -euo pipefail
 
 build=${1:-build}
 rounds=${ROUNDS:-10}
 bench="$build/bench/editor_start_gui_bench"
 [ -x "$bench" ] || cmake --build "$build" --target editor_start_gui_bench
+before=${BEFORE:-}
+[ -z "$before" ] || [ -x "$before/bench/editor_start_gui_bench" ] ||
+    { echo "$before/bench/editor_start_gui_bench is missing: build it there first" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvidane-editor-start-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -28,6 +34,9 @@ export QT_QPA_PLATFORM=offscreen
 for file in tiny lines60 oneline; do
     for moment in window text; do
         bench_add "$moment $file" "" "$bench $moment $work/program $work/files/$file.fas"
+        [ -z "$before" ] ||
+            bench_add "$moment $file, before" "" \
+                "$before/bench/editor_start_gui_bench $moment $work/program $work/files/$file.fas"
     done
 done
 bench_run "$rounds"
@@ -38,3 +47,11 @@ for file in lines60 oneline; do
         printf "  %-30s %s x the tiny file's start\n" "$moment $file" "$(bench_ratio "$moment $file" "$moment tiny")"
     done
 done
+if [ -n "$before" ]; then
+    echo
+    for file in tiny lines60 oneline; do
+        for moment in window text; do
+            printf "  %-30s %s x before\n" "$moment $file" "$(bench_ratio "$moment $file" "$moment $file, before")"
+        done
+    done
+fi
