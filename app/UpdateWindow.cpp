@@ -127,18 +127,21 @@ void UpdateWindow::DownloadSetup() {
     const std::string url = g_InstallerUrl;
     const std::string path = InstallerPath(g_TempFolder, g_NewestVersionDate, url);
     const std::string caFile = ReadSetting(Setting::UpdateCaFile, "");
+    const std::string versionFileUrl = ReadSetting(Setting::VersionFileAddress, "");
     EnsureFolderExists(g_TempFolder);
     progress_->setValue(0);
     progress_->show();
     downloadButton_->setEnabled(false);
     downloadJob_->startWithResult(
-        [url, path, caFile](RunReporter& reporter) { return DownloadInstaller(url, path, reporter, caFile); },
+        [url, path, caFile, versionFileUrl](RunReporter& reporter) {
+            return DownloadInstaller(url, path, reporter, caFile, versionFileUrl);
+        },
         [this, path](InstallerDownloadResult result) { applyDownload(result, path); });
 }
 
 void UpdateWindow::applyDownload(const InstallerDownloadResult& result, const std::string& path) {
     if (result.cancelled) return;
-    if (result.notAPackage) {
+    if (result.notAPackage || result.notSecure) {
         ShowMessage(this, FromBytes(result.error), QStringLiteral("Error"), MessageIcon::Error);
         return;
     }

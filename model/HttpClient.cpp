@@ -70,12 +70,6 @@ int Progress(void* context, curl_off_t total, curl_off_t received, curl_off_t, c
     return 0;
 }
 
-bool IsHttpsAddress(const std::string& url) {
-    return url.size() >= 8 && std::equal(url.begin(), url.begin() + 8, "https://", [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == b;
-           });
-}
-
 void Prepare(CURL* handle, const std::string& url, const HttpGetOptions& options, Transfer& transfer) {
     transfer.handle = handle;
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
@@ -152,6 +146,12 @@ HttpResponse NotStarted(const std::string& why) {
     return response;
 }
 }  // namespace
+
+bool IsHttpsAddress(const std::string& url) {
+    return url.size() >= 8 && std::equal(url.begin(), url.begin() + 8, "https://", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
 
 HttpResponse HttpGet(const std::string& url, const HttpGetOptions& options) {
     CurlEasy curl;

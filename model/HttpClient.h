@@ -33,6 +33,9 @@ struct HttpResponse {
     int curlCode = 0;  // libcurl's result code; 0 on success
 };
 
+// True for an address that asks for TLS (https://, any case).
+bool IsHttpsAddress(const std::string& url);
+
 HttpResponse HttpGet(const std::string& url, const HttpGetOptions& options = {});
 
 // The answer goes into the file at path, through a hidden temporary file beside it that is renamed

@@ -164,11 +164,16 @@ UpdateCheckResult CheckForUpdate(const std::string& versionFileUrl, const std::s
 }
 
 InstallerDownloadResult DownloadInstaller(const std::string& url, const std::string& path, RunReporter& reporter,
-                                          const std::string& caFile) {
+                                          const std::string& caFile, const std::string& versionFileUrl) {
     InstallerDownloadResult result;
     if (InstallerExtension(url).empty()) {
         result.notAPackage = true;
         result.error = UpdateText::NotAPackage + url;
+    } else if (IsHttpsAddress(versionFileUrl) && !IsHttpsAddress(url)) {
+        result.notSecure = true;
+        result.error = UpdateText::NotSecure + url;
+    }
+    if (result.notAPackage || result.notSecure) {
         reporter.status(result.error);
         return result;
     }

@@ -53,6 +53,9 @@ inline constexpr const char* DownloadFailedPrefix = "Error! Cannot download the 
 inline constexpr const char* NotAPackage =
     "Error! The version file names no installer package (.deb, .rpm, .AppImage or an archive such as .tar.gz), "
     "so nothing was downloaded: ";  // + the address
+inline constexpr const char* NotSecure =
+    "Error! The version file came over https but names an installer address that is not https, "
+    "so nothing was downloaded: ";  // + the address
 }  // namespace UpdateText
 
 enum class UpdateCheckOutcome { NoAddress, NotOnline, Unreadable, Cancelled, Newer, Latest };
@@ -78,6 +81,7 @@ struct InstallerDownloadResult {
     bool ok = false;
     bool cancelled = false;
     bool notAPackage = false;  // the address names no installer package: nothing was fetched
+    bool notSecure = false;    // an https version file named a plain address: nothing was fetched
     // When it failed: the server's error status (404 ...) when it answered with one, otherwise
     // libcurl's result code; the error text says more.
     long code = 0;
@@ -87,6 +91,7 @@ struct InstallerDownloadResult {
 // Downloads the installer to path (whole or not at all), reporting "Info: Downloading file with N%"
 // through reporter.status and N of 100 through reporter.progress as the share of the installer grows
 // (an error page counts nothing), and what failed last. An address without an installer package's
-// extension is refused before any transfer.
+// extension is refused before any transfer, and so is a plain address when the version file that named
+// it came over https (versionFileUrl): the installer never travels less safely than the file naming it.
 InstallerDownloadResult DownloadInstaller(const std::string& url, const std::string& path, RunReporter& reporter,
-                                          const std::string& caFile = {});
+                                          const std::string& caFile = {}, const std::string& versionFileUrl = {});

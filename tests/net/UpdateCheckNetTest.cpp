@@ -149,3 +149,35 @@ TEST_F(UpdateCheckNet, OnlyInstallerPackagesAreDownloaded) {
     EXPECT_EQ(server.requests(), 0);
     EXPECT_TRUE(std::filesystem::is_empty(work.path()));
 }
+
+TEST_F(UpdateCheckNet, AnHttpsVersionFileNeverLeadsToAPlainInstaller) {
+    TempFolder work;
+    server.set("/c.deb", {200, "package"});
+    struct Case {
+        std::string versionFileUrl;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"https://updates.example.org/version.txt", true},
+        {"HTTPS://updates.example.org/version.txt", true},
+        {"http://updates.example.org/version.txt", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        const int before = server.requests();
+        const std::string target = work.file("Corvidane1_setup.deb");
+        std::filesystem::remove(target);
+        const InstallerDownloadResult result =
+            DownloadInstaller(server.url("/c.deb"), target, reporter, {}, c.versionFileUrl);
+        EXPECT_EQ(result.notSecure, c.refused) << c.versionFileUrl;
+        EXPECT_EQ(result.ok, !c.refused) << c.versionFileUrl;
+        EXPECT_EQ(server.requests() - before, c.refused ? 0 : 1) << c.versionFileUrl;
+        EXPECT_EQ(std::filesystem::exists(target), !c.refused) << c.versionFileUrl;
+        if (c.refused) {
+            EXPECT_EQ(result.error,
+                      "Error! The version file came over https but names an installer address that is not https, "
+                      "so nothing was downloaded: " +
+                          server.url("/c.deb"));
+        }
+    }
+}
