@@ -155,8 +155,15 @@ TEST(MergeWindowClose, ClosingMidRunWritesNothing) {
     ASSERT_TRUE(WaitUntil([&] { return window->status().startsWith("Info: Merging file"); }));
     delete window;
     EXPECT_TRUE(dialogs->messages.isEmpty());
-    for (const auto& entry : std::filesystem::directory_iterator(data.path()))
-        EXPECT_TRUE(entry.path().filename().string().starts_with("g")) << entry.path();
+    // A busy machine may finish the merge before the close reaches it: then the output is whole.
+    // Never is a part of it left, under its name or a temporary one.
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name == "all.fasta")
+            EXPECT_EQ(std::filesystem::file_size(entry.path()), 400 * (3 + block.size() + 2)) << entry.path();
+        else
+            EXPECT_TRUE(name.starts_with("g")) << entry.path();
+    }
 }
 
 TEST(MergeWindowRegistry, OpensByTitle) {
