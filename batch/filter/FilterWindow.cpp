@@ -19,7 +19,7 @@
 #include "batch/filter/KeywordPageWidget.h"
 #include "batch/filter/LengthPageWidget.h"
 #include "batch/filter/SimilarityPageWidget.h"
-#include "editor/LineNumberGutter.h"
+#include "ui/LineNumberGutter.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"

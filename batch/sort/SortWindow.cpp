@@ -17,11 +17,11 @@
 #include <QVBoxLayout>
 
 #include "batch/sort/SortRun.h"
-#include "editor/LineNumberGutter.h"
 #include "model/FileHelpers.h"
 #include "model/ProgramFolder.h"
 #include "model/SequenceSetTransform.h"
 #include "ui/DialogService.h"
+#include "ui/LineNumberGutter.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
@@ -73,7 +73,8 @@ void SortWindow::buildUnits() {
     byName_ = Named(new QRadioButton(QStringLiteral("Auto (alphabetically)"), methods), "单选框_Sort_auto");
     longestFirst_ = Named(new QRadioButton(QStringLiteral("Auto (SeqLength descend)"), methods), "单选框_Sort_auto_2");
     shortestFirst_ = Named(new QRadioButton(QStringLiteral("Auto (SeqLength ascend)"), methods), "单选框_Sort_auto_3");
-    byIdList_ = Named(new QRadioButton(QStringLiteral("User order (ID list provided)"), methods), "单选框_Sort_User_ID");
+    byIdList_ =
+        Named(new QRadioButton(QStringLiteral("User order (ID list provided)"), methods), "单选框_Sort_User_ID");
     for (QRadioButton* radio : {byName_, longestFirst_, shortestFirst_, byIdList_}) {
         methodsLayout->addWidget(radio);
         connect(radio, &QRadioButton::clicked, this, &SortWindow::methodClicked);
@@ -98,7 +99,8 @@ void SortWindow::buildUnits() {
     connect(paste, &QPushButton::clicked, this, [this] { idList_->setPlainText(QApplication::clipboard()->text()); });
     connect(load, &QPushButton::clicked, this, &SortWindow::loadIdListFile);
     connect(clear, &QPushButton::clicked, this, [this] { idList_->clear(); });
-    for (QWidget* unit : {static_cast<QWidget*>(idListCaption_), static_cast<QWidget*>(idList_)}) unit->setEnabled(false);
+    for (QWidget* unit : {static_cast<QWidget*>(idListCaption_), static_cast<QWidget*>(idList_)})
+        unit->setEnabled(false);
     for (QPushButton* button : idListButtons_) button->setEnabled(false);
 
     auto* runRow = new QHBoxLayout;
@@ -250,7 +252,7 @@ void SortWindow::sortFiles() {
     if (sortJob_->isRunning()) return;
     SortOptions options;
     options.items = tickedItems();
-    options.method = byName_->isChecked()         ? kSortByName
+    options.method = byName_->isChecked()          ? kSortByName
                      : longestFirst_->isChecked()  ? kSortLongestFirst
                      : shortestFirst_->isChecked() ? kSortShortestFirst
                                                    : kSortByIdList;
@@ -267,7 +269,8 @@ void SortWindow::sortFiles() {
 
 void SortWindow::sortCompleted(int failedFiles) {
     progress_->setValue(progress_->maximum());
-    if (failedFiles == 0) ShowCompletion(QStringLiteral("Sort & Rename Successfully!"), QStringLiteral("Inf:"));
+    if (failedFiles == 0)
+        ShowCompletion(QStringLiteral("Sort & Rename Successfully!"), QStringLiteral("Inf:"));
     else
         ShowCompletion(QStringLiteral("Sort finished, but %1 file(s) failed: see the log.").arg(failedFiles),
                        QStringLiteral("Inf:"));

@@ -25,12 +25,12 @@
 #include "batch/filter/FilterHelpWindow.h"
 #include "batch/filter/FilterWindow.h"
 #include "gui/batch/FilterWindowFixture.h"
-#include "editor/LineNumberGutter.h"
 #include "model/DesktopServices.h"
 #include "support/FakeDesktopServices.h"
 #include "support/GuiTestSupport.h"
 #include "support/NoFileOverride.h"
 #include "ui/DialogService.h"
+#include "ui/LineNumberGutter.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -58,8 +58,8 @@ TEST_F(FilterWindowTest, OpensWithItsSixPagesAndThePreviewColumnOutOfSight) {
     EXPECT_EQ(window->pos(), QPoint(50, 50));
     auto* pages = unit<QTabWidget>("高级选择夹1");
     ASSERT_EQ(pages->count(), 6);
-    const QStringList captions = {"Based on ID",     "Based on keywords", "Based on Codon",
-                                  "Based on GAP",    "Based on length",   "Based on similarity"};
+    const QStringList captions = {"Based on ID",  "Based on keywords", "Based on Codon",
+                                  "Based on GAP", "Based on length",   "Based on similarity"};
     const QStringList tips = {"Sequence extraction & filtration based on query ID list",
                               "Extraction based on keywords",
                               "Extraction for codon alignments: 1st, 2nd, 3rd position alignments",
@@ -82,7 +82,8 @@ TEST_F(FilterWindowTest, OpensWithItsSixPagesAndThePreviewColumnOutOfSight) {
     EXPECT_FALSE(unit<QLabel>("标签4")->isHidden());
 
     // Every page's Run is ready except the similarity page's, which waits for a reference.
-    for (const char* name : {"按钮_cut_run", "超级按钮1", "超级按钮2", "超级按钮3", "按钮6", "编辑框1", "选择框sim_revcmp"})
+    for (const char* name :
+         {"按钮_cut_run", "超级按钮1", "超级按钮2", "超级按钮3", "按钮6", "编辑框1", "选择框sim_revcmp"})
         EXPECT_TRUE(unit<QWidget>(name)->isEnabled()) << name;
     for (const char* name : {"选择框sim_align", "选择框sim_homo", "选择框sim_mis", "按钮sim_RUN"})
         EXPECT_FALSE(unit<QWidget>(name)->isEnabled()) << name;
@@ -162,9 +163,11 @@ TEST_F(FilterWindowTest, ReadOnlyInputFolderIsReadAndItsOutputsAreReportedNotLis
     }
     fs::permissions(data.file("locked"), fs::perms::owner_all);
     EXPECT_EQ(dialogs->messages.last().text, "Extraction & Filtration finished, but 2 file(s) failed: see the log.");
-    EXPECT_EQ(listed(), (QStringList{Q(locked), Q(data.file("missing.fa")), Q(good), Q(data.file("good.extract.fasta"))}));
+    EXPECT_EQ(listed(),
+              (QStringList{Q(locked), Q(data.file("missing.fa")), Q(good), Q(data.file("good.extract.fasta"))}));
     const QString text = log("编辑框_runlog1");
-    EXPECT_TRUE(text.contains("T: Error: cannot write " + Q(data.file("locked/genes.extract.fasta")))) << text.toStdString();
+    EXPECT_TRUE(text.contains("T: Error: cannot write " + Q(data.file("locked/genes.extract.fasta"))))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("T: Error: cannot read " + Q(data.file("missing.fa")))) << text.toStdString();
     EXPECT_EQ(FolderNames(data.file("locked")), std::vector<std::string>{"genes.fasta"});
 }
@@ -271,7 +274,8 @@ TEST_F(FilterWindowTest, SelectingAFileWidensTheWindowAndPreviewsItsNamesNumbere
     // On the codon page, a selection refreshes the boxes even when they are filled.
     unit<QTabWidget>("高级选择夹1")->setCurrentIndex(2);
     list()->setCurrentRow(0);
-    ASSERT_TRUE(WaitUntil([&] { return unit<QLineEdit>("编辑框_Codon2")->text() == Q(data.file("genes.codon2.fasta")); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return unit<QLineEdit>("编辑框_Codon2")->text() == Q(data.file("genes.codon2.fasta")); }));
 
     unit<QPushButton>("按钮4")->click();
     EXPECT_EQ(QApplication::clipboard()->text(), preview->toPlainText());

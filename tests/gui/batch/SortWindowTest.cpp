@@ -13,10 +13,10 @@
 
 #include "batch/BatchWindows.h"
 #include "batch/sort/SortWindow.h"
-#include "editor/LineNumberGutter.h"
 #include "support/GuiTestSupport.h"
 #include "support/ToolWindowFixture.h"
 #include "ui/DialogService.h"
+#include "ui/LineNumberGutter.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
 #include "ui/WindowRegistry.h"

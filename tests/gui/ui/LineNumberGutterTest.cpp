@@ -5,8 +5,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
-#include "editor/LineNumberGutter.h"
 #include "support/GuiTestSupport.h"
+#include "ui/LineNumberGutter.h"
 #include "ui/ReadableColors.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/LineNumberGutter.h"
+#include "ui/LineNumberGutter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
