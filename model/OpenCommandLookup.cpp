@@ -1,13 +1,14 @@
 #include "model/OpenCommandLookup.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <climits>
 #include <filesystem>
 #include <sstream>
 #include <vector>
 
 #include "model/FileHelpers.h"
 #include "model/KeyFile.h"
+#include "model/NumberText.h"
 #include "model/XdgFolders.h"
 
 namespace fs = std::filesystem;
@@ -47,6 +48,10 @@ bool GlobNamesExtension(const std::string& glob, const std::string& extension, b
     return caseSensitive ? tail == extension : Lower(tail) == Lower(extension);
 }
 
+// A weight as the database writes it; one with more digits than an int holds counts as the nearest
+// limit instead of wrapping round to some other weight.
+int GlobWeight(const std::string& text) { return static_cast<int>(LeadingIntegerWithin(text, INT_MIN, INT_MAX)); }
+
 void Consider(GlobMatch& best, int weight, const std::string& mimeType) {
     // Folders are read in order of precedence, so an equal weight found later does not win.
     if (weight > best.weight) best = {weight, mimeType};
@@ -68,8 +73,7 @@ void ReadGlobs2(const std::string& text, const std::string& extension, GlobMatch
         }();
         if (fields.size() < 3) continue;
         const bool caseSensitive = fields.size() > 3 && fields[3].find("cs") != std::string::npos;
-        if (GlobNamesExtension(fields[2], extension, caseSensitive))
-            Consider(best, std::atoi(fields[0].c_str()), fields[1]);
+        if (GlobNamesExtension(fields[2], extension, caseSensitive)) Consider(best, GlobWeight(fields[0]), fields[1]);
     }
 }
 
@@ -100,7 +104,7 @@ void ReadPackages(const std::string& packagesFolder, const std::string& extensio
                 const std::string weight = AttributeValue(tag, "weight");
                 if (GlobNamesExtension(AttributeValue(tag, "pattern"), extension,
                                        AttributeValue(tag, "case-sensitive") == "true"))
-                    Consider(best, weight.empty() ? 50 : std::atoi(weight.c_str()), mimeType);
+                    Consider(best, weight.empty() ? 50 : GlobWeight(weight), mimeType);
             }
         }
     }
@@ -141,8 +145,10 @@ std::string MimeTypeForExtension(const std::string& extension) {
     GlobMatch best;
     const std::string userFolder = XdgDataHome();
     for (const std::string& folder : DataFolders()) {
-        if (const auto globs = ReadWholeFile(folder + "/mime/globs2")) ReadGlobs2(*globs, extension, best);
-        else if (folder == userFolder) ReadPackages(folder + "/mime/packages", extension, best);
+        if (const auto globs = ReadWholeFile(folder + "/mime/globs2"))
+            ReadGlobs2(*globs, extension, best);
+        else if (folder == userFolder)
+            ReadPackages(folder + "/mime/packages", extension, best);
     }
     return best.mimeType;
 }

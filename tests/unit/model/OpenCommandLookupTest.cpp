@@ -31,7 +31,11 @@ TEST(OpenCommandLookup, FollowsTypeDefaultAndEntryLikeTheDesktop) {
                   "[Added Associations]\ntext/plain=kde-okular.desktop;\n"
                   "[Default Applications]\ntext/x-fasta=missing.desktop;kde-okular.desktop;\n"
                   "chemical/x-fna=gone.desktop;\n");
-    struct Case { const char* extension; const char* command; const char* why; };
+    struct Case {
+        const char* extension;
+        const char* command;
+        const char* why;
+    };
     const Case cases[] = {
         {"txt", "gedit %U", "system default"},
         {"TXT", "gedit %U", "globs ignore case"},
@@ -58,26 +62,53 @@ TEST(OpenCommandLookup, PrecedenceOfListsAndTypes) {
                   "[Default Applications]\napplication/x-corvidane=kde-okular.desktop;\n");
     EXPECT_EQ(MimeTypeForExtension("fas"), "application/x-corvidane");
     EXPECT_EQ(MimeTypeForExtension("txt"), "text/plain");
-    EXPECT_EQ(RegisteredOpenCommand("fas"), "gedit %U")
-        << "config folders come before data folders";
+    EXPECT_EQ(RegisteredOpenCommand("fas"), "gedit %U") << "config folders come before data folders";
 
     desktop.write("config/mimeapps.list", "[Default Applications]\napplication/x-corvidane=corvidane.desktop;\n");
     EXPECT_EQ(RegisteredOpenCommand("fas"), "\"/opt/my tools/corvidane\" %f");
 
     desktop.Set("XDG_CURRENT_DESKTOP", "KDE:Plasma");
-    desktop.write("config/plasma-mimeapps.list", "[Default Applications]\napplication/x-corvidane=kde-okular.desktop;\n");
+    desktop.write("config/plasma-mimeapps.list",
+                  "[Default Applications]\napplication/x-corvidane=kde-okular.desktop;\n");
     EXPECT_EQ(RegisteredOpenCommand("fas"), "okular %f") << "a desktop's own list comes first";
 }
 
 TEST(OpenCommandLookup, ReadsUnbuiltUserPackagesAndEscapedExec) {
     Desktop desktop;
-    desktop.write("data/mime/packages/corvidane.xml",
-                  "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                  "  <mime-type type=\"application/x-corvidane\">\n    <glob pattern=\"*.fas\"/>\n"
-                  "    <glob weight=\"80\" pattern=\"*.fa\"/>\n  </mime-type>\n</mime-info>\n");
+    desktop.write(
+        "data/mime/packages/corvidane.xml",
+        "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "  <mime-type type=\"application/x-corvidane\">\n    <glob pattern=\"*.fas\"/>\n"
+        "    <glob weight=\"80\" pattern=\"*.fa\"/>\n  </mime-type>\n</mime-info>\n");
     desktop.write("data/applications/corvidane.desktop", Entry("\"/home/a\\\\\\\\b/corvidane\" %f"));
     desktop.write("config/mimeapps.list", "[Default Applications]\napplication/x-corvidane=corvidane.desktop;\n");
     EXPECT_EQ(MimeTypeForExtension("fas"), "application/x-corvidane");
     EXPECT_EQ(MimeTypeForExtension("fa"), "application/x-corvidane") << "weight 80 beats the system's 50";
     EXPECT_EQ(RegisteredOpenCommand("fas"), "\"/home/a\\\\b/corvidane\" %f");
+}
+
+// Weights past an int are held to its limits, in the database and in unbuilt packages alike: wrapped
+// round, 4294967295 would read as -1 and lose to the system's 50.
+TEST(OpenCommandLookup, WeightsPastAnIntAreHeldToItsLimits) {
+    struct Case {
+        const char* weight;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"4294967295", "application/x-heavy"},
+        {"99999999999999999999", "application/x-heavy"},
+        {"-99999999999999999999", "text/x-fasta"},
+    };
+    for (const Case& c : cases) {
+        {
+            Desktop desktop;
+            desktop.write("data/mime/globs2", std::string(c.weight) + ":application/x-heavy:*.fas\n");
+            EXPECT_EQ(MimeTypeForExtension("fas"), c.type) << "globs2 weight " << c.weight;
+        }
+        Desktop desktop;
+        desktop.write("data/mime/packages/heavy.xml",
+                      "<mime-info>\n  <mime-type type=\"application/x-heavy\">\n    <glob weight=\"" +
+                          std::string(c.weight) + "\" pattern=\"*.fas\"/>\n  </mime-type>\n</mime-info>\n");
+        EXPECT_EQ(MimeTypeForExtension("fas"), c.type) << "package weight " << c.weight;
+    }
 }
