@@ -22,9 +22,9 @@ public:
     BlockLineReader& operator=(const BlockLineReader&) = delete;
 
     // The next line; false at the end of the input.
-    bool Next(std::string_view& line);
+    [[nodiscard]] bool Next(std::string_view& line);
     // The next line that holds '>'; the lines before it are passed over without being split.
-    bool NextHeader(std::string_view& line);
+    [[nodiscard]] bool NextHeader(std::string_view& line);
 
     // A read failed (the input ended there).
     bool Failed() const { return failed_; }

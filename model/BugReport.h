@@ -62,7 +62,7 @@ inline constexpr const char* EmptyQuestionTitle = "Blog Info: ";
 
 enum class BugReportOutcome { NotSetUp, AttachmentsTooLarge, CannotContact, NotSecure, Sent, Failed, Cancelled };
 
-struct BugReportResult {
+struct [[nodiscard]] BugReportResult {
     BugReportOutcome outcome = BugReportOutcome::NotSetUp;
     std::string status;  // the window's status text ("" when cancelled)
     int attached = 0;    // files that went with the mail

@@ -10,7 +10,7 @@
 // libcurl's global set-up, done once before the first transfer; callable from any thread.
 void EnsureCurlInitialised();
 
-struct CurlTransferResult {
+struct [[nodiscard]] CurlTransferResult {
     CURLcode code = CURLE_OK;
     bool cancelled = false;
 };

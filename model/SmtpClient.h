@@ -28,7 +28,7 @@ enum class SmtpOutcome {
     Cancelled,
 };
 
-struct SmtpResult {
+struct [[nodiscard]] SmtpResult {
     SmtpOutcome outcome = SmtpOutcome::NoContact;
     int curlCode = 0;
     std::string error;  // why it failed, in the user's words; never holds the password

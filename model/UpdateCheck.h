@@ -60,7 +60,7 @@ inline constexpr const char* NotSecure =
 
 enum class UpdateCheckOutcome { NoAddress, NotOnline, Unreadable, Cancelled, Newer, Latest };
 
-struct UpdateCheckResult {
+struct [[nodiscard]] UpdateCheckResult {
     UpdateCheckOutcome outcome = UpdateCheckOutcome::NoAddress;
     VersionFile file;  // read only for Newer and Latest
 };
@@ -77,7 +77,7 @@ std::string NewestVersionLabel(std::string_view version);
 UpdateCheckResult CheckForUpdate(const std::string& versionFileUrl, const std::string& currentBuildDate,
                                  RunReporter& reporter, const std::string& caFile = {});
 
-struct InstallerDownloadResult {
+struct [[nodiscard]] InstallerDownloadResult {
     bool ok = false;
     bool cancelled = false;
     bool notAPackage = false;  // the address names no installer package: nothing was fetched

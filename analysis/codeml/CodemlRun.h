@@ -35,7 +35,7 @@ struct CodemlRefusalReason {
 };
 std::optional<CodemlRefusalReason> CodemlRefusal(const CodemlBatchOptions& options);
 
-struct CodemlBatchResult {
+struct [[nodiscard]] CodemlBatchResult {
     bool cancelled = false;
     bool tableWritten = false;
     int failedRuns = 0;  // runs that left no result (each one is in the log)

@@ -49,7 +49,7 @@ enum class TrimmingOutcome {
     Cancelled,
 };
 
-struct TrimmingResult {
+struct [[nodiscard]] TrimmingResult {
     TrimmingOutcome outcome = TrimmingOutcome::Cancelled;
     std::optional<float> cutoff;  // set once estimated
     std::string text;             // the one-line result the trimming log shows

@@ -21,7 +21,7 @@ float GapThresholdFromText(const std::string& text);
 
 enum class GapCutStatus { Written, Unreadable, NoColumns, Unwritable, Cancelled };
 
-struct GapCutOutcome {
+struct [[nodiscard]] GapCutOutcome {
     GapCutStatus status = GapCutStatus::Unreadable;
     long long records = 0;
     long long columns = 0;         // the alignment's length: that of its first record

@@ -81,7 +81,8 @@ TEST_F(CodemlTools, NullAndAlternativeRunsGiveTheLikelihoodRatioTable) {
     // A later batch with nothing changed keeps both results; a changed tree runs both again.
     RecordingReporter again;
     fs::remove(options.outputPath);
-    RunCodemlBatch(options, again);
+    const CodemlBatchResult second = RunCodemlBatch(options, again);
+    EXPECT_TRUE(second.tableWritten && second.failedRuns == 0) << again.logText;
     EXPECT_NE(again.logText.find("Null model: done before"), std::string::npos);
     EXPECT_NE(again.logText.find("Alternative model: done before"), std::string::npos);
     EXPECT_EQ(again.logText.find("paml version"), std::string::npos) << again.logText;
@@ -89,7 +90,8 @@ TEST_F(CodemlTools, NullAndAlternativeRunsGiveTheLikelihoodRatioTable) {
 
     options.treeText = "((human,chimp) #1,macaca,(mouse,rat));";
     RecordingReporter changed;
-    RunCodemlBatch(options, changed);
+    const CodemlBatchResult third = RunCodemlBatch(options, changed);
+    EXPECT_TRUE(third.tableWritten && third.failedRuns == 0) << changed.logText;
     EXPECT_EQ(changed.logText.find("done before"), std::string::npos);
     EXPECT_NE(ReadBytes(work + "gene one.1.ok").find("tree "), std::string::npos);
 }

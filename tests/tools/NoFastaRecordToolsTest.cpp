@@ -60,7 +60,7 @@ TEST(NoFastaRecordTools, RunsOfTheExternalProgramsLogEveryFileWithoutRecordOnce)
              options.tempFolder = work;
              options.outputPath = work + "table.out";
              options.program = std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/tools/paml/bin/codeml";
-             RunCodemlBatch(options, r);
+             EXPECT_FALSE(RunCodemlBatch(options, r).cancelled);
          }},
     };
     for (const Case& c : cases) {
