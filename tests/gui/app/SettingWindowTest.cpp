@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include <filesystem>
 
 #include "app/SettingWindow.h"
+#include "app/Skins.h"
 #include "app/Startup.h"
 #include "model/IniFile.h"
 #include "support/GuiTestSupport.h"
@@ -26,6 +28,7 @@ protected:
         g_SkinIndex = 2;
         ini("Skin", "Tone", "40");
     }
+    void TearDown() override { RemoveSkin(); }
     std::string ini(const char* section, const char* key) {
         return ReadProfileString(program.file("Corvidane.ini"), section, key, "<missing>");
     }
@@ -144,4 +147,24 @@ TEST_F(SettingWindowTest, SpinStepsTheNumberWithoutBounds) {
     lightSpin->downButton()->click();
     EXPECT_EQ(light->text(), "-1");
     EXPECT_EQ(tone->text(), "181");
+}
+
+// Numbers typed past an int: the spin steps from the nearest limit and the skin takes that limit,
+// not a number wrapped round (4294967196 as -100 would make the skin black instead of white).
+TEST_F(SettingWindowTest, NumbersPastAnIntActAsItsNearestLimit) {
+    SettingWindow window;
+    auto* tone = Unit<QLineEdit>(&window, "编辑框2");
+    auto* light = Unit<QLineEdit>(&window, "编辑框3");
+    tone->setText("9223372036854775807");
+    Unit<SpinButtons>(&window, "调节器1")->upButton()->click();
+    EXPECT_EQ(tone->text(), "2147483648");
+    light->setText("-9223372036854775808");
+    Unit<SpinButtons>(&window, "调节器2")->downButton()->click();
+    EXPECT_EQ(light->text(), "-2147483649");
+
+    Unit<QComboBox>(&window, "组合框1")->setCurrentIndex(1);
+    tone->setText("0");
+    light->setText("4294967196");
+    Unit<QPushButton>(&window, "按钮3")->click();
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).name().toStdString(), "#ffffff");
 }
