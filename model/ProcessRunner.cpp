@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "model/CancelToken.h"
+#include "model/ProgramGuard.h"
 #include "model/TextFileWriter.h"
 
 extern char** environ;
@@ -94,8 +95,7 @@ public:
         fd_.reset();
         struct stat info {};
         const bool wrote = stat(temporary_.c_str(), &info) == 0 && info.st_size > 0;
-        if (!(succeeded && wrote && rename(temporary_.c_str(), final_.c_str()) == 0))
-            unlink(temporary_.c_str());
+        if (!(succeeded && wrote && rename(temporary_.c_str(), final_.c_str()) == 0)) unlink(temporary_.c_str());
         temporary_.clear();
     }
 
@@ -127,8 +127,7 @@ int OpenPidFd(pid_t pid) {
 bool LeaderHasEnded(pid_t pid) {
     for (;;) {
         siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
-            return info.si_pid == pid;
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0) return info.si_pid == pid;
         if (errno != EINTR) return true;  // ECHILD: someone else reaped it (SIGCHLD ignored)
     }
 }
@@ -155,6 +154,7 @@ void KillGroup(const RunningChild& child) {
 }
 
 void Reap(pid_t pid, ProcessResult& result) {
+    ProgramGuard::Withdraw(pid);  // while the group's id is still the program's
     int status = 0;
     pid_t reaped;
     do reaped = waitpid(pid, &status, 0);
@@ -275,8 +275,8 @@ bool Spawn(const ProcessRequest& request, bool readOutput, RunningChild& child, 
     FileDescriptor input(AboveStandardStreams(
         open(request.inputFile.empty() ? "/dev/null" : request.inputFile.c_str(), O_RDONLY | O_CLOEXEC)));
     if (!input) {
-        error = "cannot read " + (request.inputFile.empty() ? std::string("/dev/null") : request.inputFile) +
-                ": " + ErrorText(errno);
+        error = "cannot read " + (request.inputFile.empty() ? std::string("/dev/null") : request.inputFile) + ": " +
+                ErrorText(errno);
         return false;
     }
     FileDescriptor writeEnd;
@@ -303,8 +303,7 @@ bool Spawn(const ProcessRequest& request, bool readOutput, RunningChild& child, 
     posix_spawn_file_actions_adddup2(&actions, input.get(), 0);
     posix_spawn_file_actions_adddup2(&actions, child.outputFile.active() ? child.outputFile.fd() : writeEnd.get(), 1);
     posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 2);
-    if (!request.workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, request.workingFolder.c_str());
+    if (!request.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, request.workingFolder.c_str());
 
     // Own process group (so cancelling reaches the program's own children), no blocked signals,
     // and default actions for signals this process may ignore (SIGPIPE among them).
@@ -341,6 +340,7 @@ bool Spawn(const ProcessRequest& request, bool readOutput, RunningChild& child, 
     }
     child.pid = pid;
     child.pidFd = FileDescriptor(OpenPidFd(pid));
+    ProgramGuard::Register(pid);  // dies with this process, even one killed by SIGKILL
     return true;
 }
 
@@ -348,11 +348,16 @@ bool Spawn(const ProcessRequest& request, bool readOutput, RunningChild& child, 
 
 std::string DescribeProcessEnd(const ProcessResult& result) {
     switch (result.end) {
-    case ProcessEnd::NotStarted: return result.error.empty() ? "not started" : result.error;
-    case ProcessEnd::Exited: return "exit status " + std::to_string(result.exitCode);
-    case ProcessEnd::Signalled: return "killed by signal " + std::to_string(result.signal);
-    case ProcessEnd::Cancelled: return "cancelled";
-    case ProcessEnd::Detached: return "still running";
+        case ProcessEnd::NotStarted:
+            return result.error.empty() ? "not started" : result.error;
+        case ProcessEnd::Exited:
+            return "exit status " + std::to_string(result.exitCode);
+        case ProcessEnd::Signalled:
+            return "killed by signal " + std::to_string(result.signal);
+        case ProcessEnd::Cancelled:
+            return "cancelled";
+        case ProcessEnd::Detached:
+            return "still running";
     }
     return {};
 }

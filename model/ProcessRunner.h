@@ -51,7 +51,8 @@ std::string DescribeProcessEnd(const ProcessResult& result);
 inline constexpr std::size_t kOutputChunkSize = 1023;
 using OutputHandler = std::function<bool(std::string_view chunk)>;
 
-// Starts the program in a process group of its own and waits for its end on the calling thread.
+// Starts the program in a process group of its own and waits for its end on the calling thread. The
+// group is killed when this process ends while the program runs, however it ends (ProgramGuard).
 // Without a handler the output is not read (it goes to /dev/null). The waiting sleeps in poll():
 // the caller uses no processor while the program works. A set cancel token kills the whole group
 // (SIGTERM, then SIGKILL after a short grace) and reaps it. When the program itself has ended, what

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <chrono>
 #include <filesystem>
@@ -94,11 +97,14 @@ TEST(RunConsoleCommand, LargeOutputArrivesWholeInChunksOfAtMost1023Bytes) {
     for (int i = 1; i <= 40000; ++i) expected += std::to_string(i) + "\n";
     std::string joined;
     size_t largest = 0;
-    const std::string output = RunConsoleCommand(Script("seq 1 40000"), [&](std::string_view chunk) {
-        joined.append(chunk);
-        largest = std::max(largest, chunk.size());
-        return false;
-    }, true);
+    const std::string output = RunConsoleCommand(
+        Script("seq 1 40000"),
+        [&](std::string_view chunk) {
+            joined.append(chunk);
+            largest = std::max(largest, chunk.size());
+            return false;
+        },
+        true);
     EXPECT_EQ(output, expected);
     EXPECT_EQ(joined, expected);
     EXPECT_LE(largest, 1023u);
@@ -111,7 +117,10 @@ TEST(RunConsoleCommand, NulBytesAreKept) {
 
 TEST(RunConsoleCommand, NothingToRunGivesEmptyText) {
     int calls = 0;
-    const OutputHandler count = [&](std::string_view) { ++calls; return false; };
+    const OutputHandler count = [&](std::string_view) {
+        ++calls;
+        return false;
+    };
     EXPECT_EQ(RunConsoleCommand(ProcessRequest{}, count, true), "");
     ProcessRequest missing;
     missing.program = "/nonexistent/aligner";
@@ -121,7 +130,13 @@ TEST(RunConsoleCommand, NothingToRunGivesEmptyText) {
 
 TEST(RunConsoleCommand, CallbackIsNotCalledWithoutThePerChunkFlag) {
     int calls = 0;
-    EXPECT_EQ(RunConsoleCommand(Script("echo hello"), [&](std::string_view) { ++calls; return true; }, false),
+    EXPECT_EQ(RunConsoleCommand(
+                  Script("echo hello"),
+                  [&](std::string_view) {
+                      ++calls;
+                      return true;
+                  },
+                  false),
               "hello\n");
     EXPECT_EQ(calls, 0);
 }
@@ -132,10 +147,13 @@ TEST(RunConsoleCommand, CallbackStopEndsTheReadingWhileTheProgramRunsOnAndIsReap
     // The program writes again after the stop: it must not die of a closed pipe.
     const ProcessRequest request = Script("echo $$; sleep 0.3; echo more output; echo done > \"$1\"", {marker});
     int pid = 0;
-    const std::string output = RunConsoleCommand(request, [&](std::string_view chunk) {
-        pid = std::stoi(std::string(chunk));
-        return true;
-    }, true);
+    const std::string output = RunConsoleCommand(
+        request,
+        [&](std::string_view chunk) {
+            pid = std::stoi(std::string(chunk));
+            return true;
+        },
+        true);
     EXPECT_EQ(output, "");  // the stopping chunk is not added
     ASSERT_GT(pid, 0);
     EXPECT_FALSE(std::filesystem::exists(marker)) << "returned only after the program ended";
@@ -208,8 +226,8 @@ TEST(ProcessRunner, StandardOutputFileIsNamedOnlyAfterASuccessfulRunThatWroteSom
             EXPECT_EQ(ReadBytes(request.outputFile), "aligned\n");
             EXPECT_EQ(console, "progress\n");  // only standard error on the pipe
         }
-        const auto entries = std::distance(std::filesystem::directory_iterator(folder.path()),
-                                           std::filesystem::directory_iterator());
+        const auto entries =
+            std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator());
         EXPECT_EQ(entries, c.named ? 1 : 0) << "temporary file left by: " << c.script;
     }
 }
@@ -241,20 +259,22 @@ TEST(ProcessRunner, CancelKillsTheProgramAndItsChildrenWithin1Second) {
         CancelToken cancel;
         int child = 0;
         Clock::time_point cancelledAt;
-        const ProcessResult result = RunProcess(Script(c.script), [&](std::string_view chunk) {
-            child = std::stoi(std::string(chunk));
-            cancelledAt = Clock::now();
-            cancel.cancel();
-            return false;
-        }, &cancel);
+        const ProcessResult result = RunProcess(
+            Script(c.script),
+            [&](std::string_view chunk) {
+                child = std::stoi(std::string(chunk));
+                cancelledAt = Clock::now();
+                cancel.cancel();
+                return false;
+            },
+            &cancel);
         const int leader = result.processId;
         EXPECT_EQ(result.end, ProcessEnd::Cancelled) << c.name;
         EXPECT_LT(Clock::now() - cancelledAt, 1s) << c.name;
         EXPECT_EQ(ProcessState(leader), '\0') << c.name << ": the program was not reaped";
         ASSERT_GT(child, 0) << c.name;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(1s - (Clock::now() - cancelledAt));
-        EXPECT_TRUE(WaitFor([&] { return !IsRunning(child); }, left))
-            << c.name << ": its child survived";
+        EXPECT_TRUE(WaitFor([&] { return !IsRunning(child); }, left)) << c.name << ": its child survived";
     }
 }
 
@@ -278,7 +298,8 @@ TEST(ProcessRunner, CancelFromAnotherThreadStopsASilentBlockingRun) {
 TEST(ProcessRunner, WaitingForAProgramUsesAlmostNoProcessorTime) {
     const double cpuBefore = CpuSeconds();
     const auto start = Clock::now();
-    RunConsoleCommand(Script("sleep 2; echo done"), [](std::string_view) { return false; }, true);
+    RunConsoleCommand(
+        Script("sleep 2; echo done"), [](std::string_view) { return false; }, true);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = CpuSeconds() - cpuBefore;
     EXPECT_GE(wall, 1.9);
@@ -310,4 +331,44 @@ TEST(ProcessRunner, WhileWaitingRunsOnTheCallersThreadAndTricklingOutputArrivesW
     EXPECT_EQ(text, expected);
     EXPECT_GE(calls, 3);
     EXPECT_FALSE(elsewhere);
+}
+
+// What the test below starts this test program again for: it runs a program that leaves a child of
+// its own running, writes the three process ids ("its parent, itself, its child") to a file, and
+// waits until it is killed.
+TEST(ProgramGuardHelper, DISABLED_RunsAProgramUntilKilled) {
+    const char* pidFile = std::getenv("CORVIDANE_GUARD_TEST_PIDS");
+    if (!pidFile) GTEST_SKIP() << "started only by ProgramsDieWithTheProcessThatStartedThem";
+    RunProcess(
+        Script("sleep 300 & echo \"$PPID $$ $!\" > \"$1.part\" && mv \"$1.part\" \"$1\"; exec sleep 300", {pidFile}));
+}
+
+// However the program ends (here SIGKILL, which nothing can catch), the programs it started and
+// their own children are killed at once instead of running on for half an hour.
+TEST(ProcessRunner, ProgramsDieWithTheProcessThatStartedThem) {
+    TempFolder folder;
+    const std::string pidFile = folder.file("pids");
+    ASSERT_EQ(::setenv("CORVIDANE_GUARD_TEST_PIDS", pidFile.c_str(), 1), 0);
+    ProcessRequest helper;
+    helper.program = std::filesystem::read_symlink("/proc/self/exe").string();
+    helper.arguments = {"--gtest_also_run_disabled_tests", "--gtest_filter=ProgramGuardHelper.*"};
+    ProcessResult helperEnd;
+    std::thread runner([&] { helperEnd = RunProcess(helper); });
+
+    int helperPid = 0, program = 0, child = 0;
+    const bool started = WaitFor(
+        [&] {
+            std::ifstream(pidFile) >> helperPid >> program >> child;
+            return child > 0;
+        },
+        20s);
+    ::unsetenv("CORVIDANE_GUARD_TEST_PIDS");
+    if (started) ::kill(helperPid, SIGKILL);
+    runner.join();
+    ASSERT_TRUE(started) << "the helper never ran its program";
+    EXPECT_EQ(helperEnd.end, ProcessEnd::Signalled);
+    EXPECT_TRUE(WaitFor([&] { return !IsRunning(program) && !IsRunning(child); }, 2s))
+        << "a program outlived the process that started it";
+    ::kill(-program, SIGKILL);  // whatever the outcome, nothing is left behind
+    ::kill(child, SIGKILL);
 }
