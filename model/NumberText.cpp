@@ -1,8 +1,10 @@
 #include "model/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 std::string formatG(double value, int digits) {
@@ -53,9 +55,17 @@ long long LeadingIntegerWithin(const std::string& text, long long low, long long
 float LeadingSingle(const std::string& text) {
     size_t i = skipBlanks(text);
     if (i < text.size() && text[i] == '+') ++i;
-    float value = 0;
-    auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
-    return result.ec == std::errc() ? value : 0.0f;
+    // A number begins with a digit (after its sign and point): "inf" and "nan" are words, not numbers.
+    size_t first = i;
+    if (first < text.size() && text[first] == '-') ++first;
+    if (first < text.size() && text[first] == '.') ++first;
+    if (first >= text.size() || text[first] < '0' || text[first] > '9') return 0.0f;
+    double value = 0;
+    const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    if (result.ec != std::errc()) return 0.0f;
+    // Beyond single precision a number keeps its sign at the largest finite value.
+    constexpr double most = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -most, most));
 }
 
 std::optional<double> ParseNumber(const std::string& text) {

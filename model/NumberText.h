@@ -13,7 +13,8 @@ long long LeadingInteger(const std::string& text);
 // The leading integer as LeadingInteger reads it, held to low..high: a number outside (also one with
 // too many digits for 64 bits) gives the nearer limit and sets *clamped, when given.
 long long LeadingIntegerWithin(const std::string& text, long long low, long long high, bool* clamped = nullptr);
-// The leading number of a text as single precision ("0.5abc" -> 0.5, "abc" -> 0).
+// The leading number of a text as single precision ("0.5abc" -> 0.5, "abc" -> 0). A number is
+// digits: "inf" and "nan" give 0, and one beyond single precision its sign's largest finite value.
 float LeadingSingle(const std::string& text);
 // The whole text as a number, or nothing when it is not one (surrounding blanks allowed).
 std::optional<double> ParseNumber(const std::string& text);

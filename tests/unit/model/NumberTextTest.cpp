@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "model/NumberText.h"
 
 TEST(NumberText, FormatsSingleWithSixSignificantDigits) {
@@ -15,9 +17,25 @@ TEST(NumberText, FormatsSingleWithSixSignificantDigits) {
 TEST(NumberText, NotANumberPrintsAsNA) { EXPECT_EQ(FormatSingle(0.0f / 0.0f), "NA"); }
 
 TEST(NumberText, LeadingNumbers) {
-    struct Case { const char* text; long long integer; float single; };
-    const Case cases[] = {{"3x", 3, 3.0f}, {"x3", 0, 0.0f}, {"", 0, 0.0f},
-                          {" 12", 12, 12.0f}, {"-4", -4, -4.0f}, {"0.5abc", 0, 0.5f}};
+    struct Case {
+        const char* text;
+        long long integer;
+        float single;
+    };
+    const Case cases[] = {{"3x", 3, 3.0f},
+                          {"x3", 0, 0.0f},
+                          {"", 0, 0.0f},
+                          {" 12", 12, 12.0f},
+                          {"-4", -4, -4.0f},
+                          {"0.5abc", 0, 0.5f},
+                          {"-.5", 0, -0.5f},
+                          // Words are no numbers, and nothing typed becomes infinite.
+                          {"inf", 0, 0.0f},
+                          {"-infinity", 0, 0.0f},
+                          {"nan", 0, 0.0f},
+                          {"NaN(1)", 0, 0.0f},
+                          {"1e99", 1, std::numeric_limits<float>::max()},
+                          {"-1e99x", -1, -std::numeric_limits<float>::max()}};
     for (const auto& c : cases) {
         EXPECT_EQ(LeadingInteger(c.text), c.integer) << c.text;
         EXPECT_FLOAT_EQ(LeadingSingle(c.text), c.single) << c.text;
@@ -32,7 +50,11 @@ TEST(NumberText, ParseNumberAcceptsOnlyWholeNumbers) {
 }
 
 TEST(NumberText, LeadingIntegerWithinHoldsTypedNumbersToTheirRange) {
-    struct Case { const char* text; long long value; bool clamped; };
+    struct Case {
+        const char* text;
+        long long value;
+        bool clamped;
+    };
     const Case cases[] = {
         {"12x", 12, false},
         {"x", 0, false},
