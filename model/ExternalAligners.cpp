@@ -85,7 +85,7 @@ bool CopyInto(const std::string& from, TextFileWriter& out, const OutputRewrite&
         out.Write(*text);
         return out.Ok();
     }
-    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenForReading(from);
     if (fd < 0) return false;
     char buffer[1 << 16];
     bool read = true;

@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <string_view>
 
+#include "model/CancelToken.h"
+#include "model/FastaHeaderLine.h"
+#include "model/FileHelpers.h"
 #include "model/RunReporter.h"
 #include "model/TextCleaning.h"
 
 namespace {
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Follows the starts of lines through the bytes of a file, piece by piece, until a header line.
 class HeaderSearch {
@@ -87,10 +89,11 @@ private:
 };
 
 template <class Search>
-FastaContent Probe(int fd, Search search) {
+FastaContent Probe(int fd, Search search, const CancelToken* cancel) {
     std::array<char, 64 << 10> buffer;
     bool readFailed = false;
     for (;;) {
+        if (cancel && cancel->cancelled()) return FastaContent::Unreadable;
         const ssize_t got = ::read(fd, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) readFailed = true;
@@ -101,21 +104,22 @@ FastaContent Probe(int fd, Search search) {
 }
 }  // namespace
 
-FastaContent ProbeFasta(const std::string& path, FastaRule rule) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+FastaContent ProbeFasta(const std::string& path, FastaRule rule, const CancelToken* cancel) {
+    const int fd = OpenForReading(path);
     if (fd < 0) return FastaContent::Unreadable;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         ::close(fd);
         return FastaContent::Unreadable;
     }
-    const FastaContent content = rule == FastaRule::Reader ? Probe(fd, HeaderSearch()) : Probe(fd, AnyHeaderSearch());
+    const FastaContent content =
+        rule == FastaRule::Reader ? Probe(fd, HeaderSearch(), cancel) : Probe(fd, AnyHeaderSearch(), cancel);
     ::close(fd);
     return content;
 }
 
 bool ReportIfNoFastaRecord(const std::string& path, RunReporter& reporter, FastaRule rule) {
-    if (ProbeFasta(path, rule) != FastaContent::NoRecord) return false;
+    if (ProbeFasta(path, rule, reporter.cancelToken()) != FastaContent::NoRecord) return false;
     reporter.fileFailed(path, NoFastaRecordReason);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+class CancelToken;
 class RunReporter;
 
 // What a file holds by a FASTA reading rule. Plain text, binary data and empty files hold no record.
@@ -15,10 +16,13 @@ enum class FastaRule {
     Scanner,
 };
 
-// Reads up to the first header line only (the whole file when there is none), in constant memory.
-FastaContent ProbeFasta(const std::string& path, FastaRule rule = FastaRule::Reader);
+// Reads up to the first header line only (the whole file when there is none), in constant memory. A
+// set cancel token, asked between reads, ends the reading: Unreadable then, as nothing is known.
+FastaContent ProbeFasta(const std::string& path, FastaRule rule = FastaRule::Reader,
+                        const CancelToken* cancel = nullptr);
 
 // A run's one log line for a ticked file that holds no FASTA record (FileFailedLine with
 // NoFastaRecordReason); the run then goes on with the file as it always does. Nothing for a file that
-// holds records or that cannot be read (the run reports that itself). True when the line was logged.
+// holds records or that cannot be read (the run reports that itself), or when the run is cancelled
+// while the file is probed. True when the line was logged.
 bool ReportIfNoFastaRecord(const std::string& path, RunReporter& reporter, FastaRule rule = FastaRule::Reader);

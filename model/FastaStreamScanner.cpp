@@ -10,15 +10,24 @@
 #include <memory>
 
 #include "model/BlockLineReader.h"
+#include "model/FastaHeaderLine.h"
+#include "model/FileHelpers.h"
 #include "model/Sequence.h"
 #include "model/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
 namespace {
 
-bool HoldsHeaderMark(std::string_view line) { return std::memchr(line.data(), '>', line.size()) != nullptr; }
+// What may follow an identifier in a header line: a blank (half- or full-width, as the list itself is
+// trimmed of both), a '.' or a '|'.
+constexpr std::string_view kIdentifierEnds[] = {" ", ".", "|", kFullWidthBlank};
 
-bool IsDelimiter(char c) { return c == ' ' || c == '.' || c == '|'; }
+bool IdentifierEndsAt(std::string_view text, std::size_t at) {
+    const std::string_view rest = text.substr(at);
+    for (const std::string_view end : kIdentifierEnds)
+        if (rest.starts_with(end)) return true;
+    return false;
+}
 
 ScanOutcome Ended(const BlockLineReader& reader, TextFileWriter& out) {
     if (reader.Stopped()) {
@@ -32,18 +41,18 @@ ScanOutcome Ended(const BlockLineReader& reader, TextFileWriter& out) {
     return ScanOutcome::Written;
 }
 
-// Trims the keyword of blanks and drops one leading '>'.
-void TrimKeyword(std::string& keyword) {
-    keyword = std::string(TrimBlanks(keyword));
-    if (!keyword.empty() && keyword.front() == '>') keyword.erase(0, 1);
-}
-
 ScanOutcome Closed(ScanOutcome outcome, TextFileWriter& out) {
     if (outcome != ScanOutcome::Written) return outcome;
     return out.Close() ? ScanOutcome::Written : ScanOutcome::OutputUnwritable;
 }
 
 }  // namespace
+
+std::string ScannedKeyword(std::string_view keyword) {
+    std::string_view taken = TrimBlanks(keyword);
+    if (taken.starts_with('>')) taken.remove_prefix(1);
+    return std::string(taken);
+}
 
 std::vector<std::string> ScannerIdentifierList(const std::vector<std::string>& entries) {
     std::vector<std::string> identifiers;
@@ -60,8 +69,9 @@ int FindHeaderInIdList(const std::vector<std::string>& identifiers, std::string_
     for (std::size_t i = 0; i < identifiers.size(); ++i) {
         const std::string& id = identifiers[i];
         if (header == id) return static_cast<int>(i) + 1;
-        for (const char delimiter : {' ', '.', '|'})
-            if (FindIgnoringCase(header, id + delimiter) != std::string_view::npos) return static_cast<int>(i) + 1;
+        for (const std::string_view end : kIdentifierEnds)
+            if (FindIgnoringCase(header, id + std::string(end)) != std::string_view::npos)
+                return static_cast<int>(i) + 1;
     }
     return -1;
 }
@@ -96,11 +106,9 @@ int IdentifierIndex::Find(std::string_view header) {
     // each such stretch of the folded header that is not longer than the longest identifier.
     foldedHeader_.assign(header);
     delimiters_.clear();
-    for (std::size_t i = 0; i < foldedHeader_.size(); ++i) {
-        char& c = foldedHeader_[i];
-        c = AsciiLower(c);
-        if (IsDelimiter(c)) delimiters_.push_back(i);
-    }
+    for (char& c : foldedHeader_) c = AsciiLower(c);
+    for (std::size_t i = 0; i < foldedHeader_.size(); ++i)
+        if (IdentifierEndsAt(foldedHeader_, i)) delimiters_.push_back(i);
     if (delimiters_.empty()) return best;
     const std::string_view folded = foldedHeader_;
     for (std::size_t start = folded.find('>'); start != std::string_view::npos; start = folded.find('>', start + 1)) {
@@ -116,8 +124,7 @@ int IdentifierIndex::Find(std::string_view header) {
 void IdentifierIndex::Remove(int index) {
     const std::string& id = identifiers_[static_cast<std::size_t>(index)];
     const auto exact = exact_.find(id);
-    if (exact == exact_.end() ||
-        std::find(exact->second.begin(), exact->second.end(), index) == exact->second.end())
+    if (exact == exact_.end() || std::find(exact->second.begin(), exact->second.end(), index) == exact->second.end())
         return;  // already taken out
     Take(exact_, id, index);
     Take(folded_, AsciiLowerText(id), index);
@@ -127,7 +134,7 @@ void IdentifierIndex::Remove(int index) {
 bool FastaStreamScanner::Open(const std::string& path) {
     Release();
     path_ = path;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = OpenForReading(path);
     if (fd_ < 0) return false;
     struct stat info {};
     if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -196,8 +203,10 @@ ScanOutcome FastaStreamScanner::scanIds(const std::vector<std::string>& entries,
                     more = true;
                     break;
                 }
-                if (reverseComplement) residues += line;
-                else out.WriteLine(line);
+                if (reverseComplement)
+                    residues += line;
+                else
+                    out.WriteLine(line);
             }
             if (reverseComplement) {
                 CleanResidueText(residues);
@@ -212,10 +221,9 @@ ScanOutcome FastaStreamScanner::scanIds(const std::vector<std::string>& entries,
     return Closed(outcome, out);
 }
 
-ScanOutcome FastaStreamScanner::ExtractByKeyword(std::string& keyword, TextFileWriter& out,
-                                                 FastaScanObserver& observer, bool showMatches,
-                                                 long long* matchCount) {
-    TrimKeyword(keyword);
+ScanOutcome FastaStreamScanner::ExtractByKeyword(std::string& keyword, TextFileWriter& out, FastaScanObserver& observer,
+                                                 bool showMatches, long long* matchCount) {
+    keyword = ScannedKeyword(keyword);
     if (matchCount) *matchCount = 0;
     if (!rewind()) return ScanOutcome::InputUnreadable;
 
@@ -247,12 +255,11 @@ ScanOutcome FastaStreamScanner::ExtractByKeyword(std::string& keyword, TextFileW
 }
 
 ScanOutcome FastaStreamScanner::ExtractByKeyword(std::string& keyword, const std::string& outputPath,
-                                                 FastaScanObserver& observer, bool showMatches,
-                                                 long long* matchCount) {
+                                                 FastaScanObserver& observer, bool showMatches, long long* matchCount) {
     if (matchCount) *matchCount = 0;
     TextFileWriter out(outputPath, TextFileWriter::Target::WholeOrNothing);
     if (!out.Ok()) {
-        TrimKeyword(keyword);
+        keyword = ScannedKeyword(keyword);
         return ScanOutcome::OutputUnwritable;
     }
     const ScanOutcome outcome = ExtractByKeyword(keyword, out, observer, showMatches, matchCount);

@@ -33,13 +33,18 @@ public:
     virtual bool cancelled() const { return false; }
 };
 
+// The keyword as the keyword scan takes it (and the output names show it): trimmed of blanks, one
+// leading '>' dropped.
+std::string ScannedKeyword(std::string_view keyword);
+
 // The identifier list of the identifier scans: each entry trimmed of blanks at both ends, empty
 // entries dropped, '>' put before an entry that lacks it. Order and duplicates are kept.
 std::vector<std::string> ScannerIdentifierList(const std::vector<std::string>& entries);
 
 // The 1-based index of the first identifier that equals the header line byte for byte, or that occurs
-// in it, ASCII case ignored, directly followed by a blank, '.' or '|'; -1 when none does. Identifiers
-// carry their '>': ">gene1" finds ">gene1", ">GENE1 len=30", ">gene1.2" and ">gene1|x", not ">gene12".
+// in it, ASCII case ignored, directly followed by a blank (half- or full-width), '.' or '|'; -1 when
+// none does. Identifiers carry their '>': ">gene1" finds ">gene1", ">GENE1 len=30", ">gene1.2" and
+// ">gene1|x", not ">gene12".
 int FindHeaderInIdList(const std::vector<std::string>& identifiers, std::string_view header);
 
 // FindHeaderInIdList over a fixed list without walking it: header lines are looked up by their

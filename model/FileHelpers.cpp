@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "model/CancelToken.h"
+#include "model/FastaHeaderLine.h"
 #include "model/HugePages.h"
 #include "model/TextCleaning.h"
 
@@ -19,7 +20,7 @@ namespace {
 // it cannot be opened or is no regular file, or when cancel is set while it is read.
 bool ReadWholeFileInto(const std::string& path, std::string& bytes, const CancelToken* cancel = nullptr) {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenForReading(path);
     if (fd < 0) return false;
     struct stat info {};
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
@@ -68,14 +69,32 @@ void AppendTwoDigits(std::string& out, int value) {
 
 }  // namespace
 
+int OpenForReading(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return -1;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+bool IsIrregularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+std::int64_t FileSizeOrUnknown(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     std::string bytes;
     if (!ReadWholeFileInto(path, bytes)) return std::nullopt;
     return bytes;
 }
 
-bool ForEachFileLine(const std::string& path, const std::function<void(std::string_view)>& line,
-                     bool endAtNulOr1A) {
+bool ForEachFileLine(const std::string& path, const std::function<void(std::string_view)>& line, bool endAtNulOr1A) {
     std::string bytes;
     if (!ReadWholeFileInto(path, bytes)) return false;
     std::string_view text = bytes;
@@ -86,7 +105,7 @@ bool ForEachFileLine(const std::string& path, const std::function<void(std::stri
 
 bool ForEachLineStartingWith(const std::string& path, char first, const std::function<bool(std::string_view)>& line,
                              const std::function<bool()>& stop) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenForReading(path);
     if (fd < 0) return false;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -94,9 +113,9 @@ bool ForEachLineStartingWith(const std::string& path, char first, const std::fun
         return false;
     }
     char buffer[1 << 16];
-    std::string kept;        // the wanted line being read, when it spans reads
+    std::string kept;  // the wanted line being read, when it spans reads
     bool atLineStart = true;
-    bool wanted = false;     // the current line began with `first`
+    bool wanted = false;  // the current line began with `first`
     bool ok = true;
     bool stopped = false;
     while (!stopped) {
@@ -155,10 +174,12 @@ std::string ReadFastaOneLine(const std::string& path) { return FastaOneLine(Read
 std::string FastaOneLine(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
     bool inRecords = false;
     ForEachLine(bytes, [&](std::string_view line) {
-        line = TrimBlanks(line);
-        const bool header = !line.empty() && line.front() == '>';
+        // Header lines by the program's reading rule; a CR before a header's '>' goes with the blanks.
+        const bool header = IsFastaHeaderLine(line);
+        line = header ? TrimBlanksEnd(line.substr(LineStartBlanks(line))) : TrimBlanks(line);
         if (!inRecords) {
             if (!header) return;
             inRecords = true;
@@ -259,6 +280,4 @@ void SortTextArray(std::vector<std::string>& texts, int order, bool caseSensitiv
     }
 }
 
-bool HasFastaExtension(const std::string& path) {
-    return FileExtension(path).find(".fa") != std::string::npos;
-}
+bool HasFastaExtension(const std::string& path) { return FileExtension(path).find(".fa") != std::string::npos; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -10,6 +11,21 @@ class CancelToken;
 
 // File, path, time and sorting helpers. The separator is '/'; texts are bytes. None of them shows a
 // message: missing files give empty texts or false.
+
+// Opens a file read-only without ever waiting in open(): a FIFO opens at once (and reads as empty
+// while nobody writes to it) instead of holding the thread until a writer comes. Reads then wait as
+// usual. The descriptor closes on exec; -1 when the file cannot be opened. Every reader opens its
+// input through this.
+int OpenForReading(const std::string& path);
+
+// Whether the path names something that is not a regular file (a FIFO, a device such as /dev/zero, a
+// folder; links followed), judged without opening it. False for a regular file and for a path that
+// does not exist.
+bool IsIrregularFile(const std::string& path);
+
+// The size in bytes of the regular file at path (links followed); -1 for anything else or when it
+// cannot be told.
+std::int64_t FileSizeOrUnknown(const std::string& path);
 
 // The file's bytes as they are, read through a read-only handle (a write-protected input is still
 // read); nothing when it cannot be opened or is no regular file (a folder).

@@ -15,8 +15,9 @@ RecordStreamEnd StreamRecords(const std::string& path, const RunReporter& report
         first = false;
         stopped = !onRecord(record);
         return !stopped;
-    });
+    }, reporter.cancelToken());
+    // The token also stops the reading inside a record, or in a file without any.
+    if (cancelled || (!read && reporter.cancelled())) return RecordStreamEnd::Cancelled;
     if (!read) return RecordStreamEnd::Unreadable;
-    if (cancelled) return RecordStreamEnd::Cancelled;
     return stopped ? RecordStreamEnd::Stopped : RecordStreamEnd::Complete;
 }

@@ -5,3 +5,9 @@
 std::string FileFailedLine(const std::string& path, const std::string& reason) {
     return TimestampText() + ": Error: " + reason + " " + path + "\r\n";
 }
+
+bool AcceptInputFile(const std::string& path, RunReporter& reporter) {
+    if (!IsIrregularFile(path)) return true;
+    reporter.fileFailed(path, NotRegularFileReason);
+    return false;
+}

@@ -11,6 +11,9 @@ std::string FileFailedLine(const std::string& path, const std::string& reason);
 // data, an empty file); the run goes on with the file as it always does (ReportIfNoFastaRecord,
 // model/FastaProbe.h).
 inline constexpr const char* NoFastaRecordReason = "found no FASTA record in";
+// The reason every run gives for a ticked path that names no regular file (a FIFO, a device such as
+// /dev/zero, a folder named like a FASTA file): such a file is never opened, so it cannot hold a run.
+inline constexpr const char* NotRegularFileReason = "not a regular file";
 
 // What a feature's Run tells its window: the one channel from a worker to a window. Qt-free: the
 // window's job posts every call to the GUI thread in the order made; tests record the calls.
@@ -30,10 +33,16 @@ public:
     virtual void detail(std::string) {}
     // A message the user must see in a box of its own (the window shows it in order with the rest).
     virtual void warning(std::string text) = 0;
-    virtual bool cancelled() const = 0;              // checked between files and in long loops
+    virtual bool cancelled() const = 0;  // checked between files and in long loops
     // The token behind cancelled(), for calls that wait inside (an external program); may be null.
     virtual const CancelToken* cancelToken() const { return nullptr; }
 };
+
+// The check every run makes before it reads a ticked file: a path that names no regular file gets the
+// file-failure line with NotRegularFileReason and false (the run goes on with the next file). Judged
+// without opening the file, so nothing blocks. A path that does not exist passes: reading it then
+// fails, and the run says so as it does for any unreadable file.
+[[nodiscard]] bool AcceptInputFile(const std::string& path, RunReporter& reporter);
 
 // A reporter that drops everything: for callers that only want the files.
 class SilentReporter : public RunReporter {

@@ -37,8 +37,10 @@ public:
     // records go first, whether or not the file opens; false (and the source path unchanged) when it
     // cannot be opened for reading, false also when reading fails part way (the records read so far
     // stay). progress, when given, receives "reading " + part 1 of each name as its header is read,
-    // then "read fasta file finished".
-    [[nodiscard]] bool LoadFasta(const std::string& path, const ProgressText& progress = {});
+    // then "read fasta file finished". A set cancel token, asked between reads, stops the reading
+    // part way: false, with the records read so far.
+    [[nodiscard]] bool LoadFasta(const std::string& path, const ProgressText& progress = {},
+                                 const CancelToken* cancel = nullptr);
     // Replaces all records with those of FASTA text in memory, read by the same rule: the records
     // LoadFasta gives for a file that holds these bytes. The source path stays as it was.
     void LoadFastaText(std::string_view text);
@@ -111,8 +113,9 @@ private:
 
 // Reads a FASTA file record by record, holding only the record being read: onRecord receives each
 // record as soon as it is complete, in file order, and stops the reading by returning false. False
-// when the file cannot be opened for reading (a folder cannot) or reading fails part way; a reading
-// stopped by onRecord counts as read.
+// when the file cannot be opened for reading (a folder cannot), reading fails part way or a set cancel
+// token (asked between reads, so also inside a long record or a file without any) stops it; a
+// reading stopped by onRecord counts as read.
 // Reading rule: a UTF-8 byte-order mark at the start is skipped; lines end at LF (a CR that ends a
 // line is dropped); a NUL or 0x1A byte ends the reading; each line is trimmed of blanks; a line whose
 // first byte other than blanks and CRs is '>' starts a record named by SequenceName::Set; other lines
@@ -121,7 +124,8 @@ private:
 // dropped.
 // The buffers of a record that onRecord leaves in place are reused for the next one, so a record
 // that onRecord moves away to keep may hold spare capacity.
-[[nodiscard]] bool ReadFastaRecords(const std::string& path, const std::function<bool(SequenceRecord&&)>& onRecord);
+[[nodiscard]] bool ReadFastaRecords(const std::string& path, const std::function<bool(SequenceRecord&&)>& onRecord,
+                                    const CancelToken* cancel = nullptr);
 
 // The number of records ReadFastaRecords hands on, counted without keeping their residues; nothing
 // when the file cannot be read or stop, asked after each record, answers true.

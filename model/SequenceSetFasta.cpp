@@ -11,6 +11,8 @@
 #include <optional>
 
 #include "model/CancelToken.h"
+#include "model/FastaHeaderLine.h"
+#include "model/FileHelpers.h"
 #include "model/HugePages.h"
 #include "model/ResidueStore.h"
 #include "model/SequenceSet.h"
@@ -27,17 +29,6 @@ constexpr size_t kSmallestRead = 64 << 10;
 // A line start shorter than this is carried into the next read, so a line's first bytes are always
 // seen together; longer lines are read piece by piece.
 constexpr size_t kCarryLimit = 64 << 10;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// Blanks and CRs at the start of a line decide nothing: a line "CR >name" of a file with LF CR line
-// ends is a header.
-const char* skipLeadingBlanks(const char* p, const char* end) {
-    for (;;) {
-        if (p < end && (*p == ' ' || *p == '\r')) ++p;
-        else if (static_cast<size_t>(end - p) >= 3 && std::memcmp(p, kFullWidthBlank.data(), 3) == 0) p += 3;
-        else return p;
-    }
-}
 
 // Where the next line that starts with '>' begins, for sizing a record's residues before they are
 // read: a guess that is exact for ordinary files and only costs a reallocation when wrong.
@@ -83,7 +74,9 @@ public:
             if (line_ == Line::Start) {
                 if (!newline && !final && static_cast<size_t>(end - p) < kCarryLimit) break;
                 lineStart_ = base_ + static_cast<size_t>(p - begin);
-                const char* first = skipLeadingBlanks(p, lineEnd);
+                // Blanks and CRs at the start of a line decide nothing (IsFastaHeaderLine): a line
+                // "CR >name" of a file with LF CR line ends is a header.
+                const char* first = p + LineStartBlanks(std::string_view(p, static_cast<size_t>(lineEnd - p)));
                 if (first < lineEnd && *first == '>') {
                     line_ = Line::Header;
                     header_.assign(first, lineEnd);
@@ -251,6 +244,12 @@ private:
 thread_local std::unique_ptr<char[]> ReadBuffer::kept_;
 thread_local bool ReadBuffer::keptInUse_ = false;
 
+// A cancel token as a stop question; none when there is no token.
+std::function<bool()> Stop(const CancelToken* cancel) {
+    if (!cancel) return {};
+    return [cancel] { return cancel->cancelled(); };
+}
+
 bool readSome(int fd, char* into, size_t size, size_t& got) {
     for (;;) {
         const ssize_t n = ::read(fd, into, size);
@@ -263,11 +262,11 @@ bool readSome(int fd, char* into, size_t size, size_t& got) {
 }
 
 // Feeds the readable bytes of a file to the parser until its end, its first NUL or 0x1A byte, a
-// read error or the parser's receiver stops. opened tells whether the file could be opened; the
-// result is false when it could not or a read failed.
-bool parseFastaFile(const std::string& path, FastaParser& parser, bool& opened) {
+// read error, a stop (asked before each read) or the parser's receiver stops. opened tells whether the
+// file could be opened; the result is false when it could not, a read failed or it was stopped.
+bool parseFastaFile(const std::string& path, FastaParser& parser, bool& opened, const std::function<bool()>& stop) {
     opened = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenForReading(path);
     if (fd < 0) return false;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -282,11 +281,15 @@ bool parseFastaFile(const std::string& path, FastaParser& parser, bool& opened) 
     const size_t readSize =
         knownSize ? std::clamp(static_cast<size_t>(info.st_size) + 1, kSmallestRead, kReadSize) : kSmallestRead;
     ReadBuffer buffer(readSize + kCarryLimit);
-    size_t held = 0;          // bytes in the buffer not yet parsed
-    size_t fileOffset = 0;    // bytes of the file read so far
+    size_t held = 0;        // bytes in the buffer not yet parsed
+    size_t fileOffset = 0;  // bytes of the file read so far
     bool atFileStart = true;
     bool readFailed = false;
     for (bool final = false; !final && !parser.Stopped();) {
+        if (stop && stop()) {
+            readFailed = true;
+            break;
+        }
         size_t got = 0;
         if (!readSome(fd, buffer.get() + held, readSize, got)) {
             readFailed = true;
@@ -309,9 +312,8 @@ bool parseFastaFile(const std::string& path, FastaParser& parser, bool& opened) 
             continue;  // a pipe gave fewer bytes than a byte-order mark; read on
         }
         if (knownSize)
-            parser.SetUnreadBytes(static_cast<size_t>(info.st_size) > fileOffset
-                                      ? static_cast<size_t>(info.st_size) - fileOffset
-                                      : 0);
+            parser.SetUnreadBytes(
+                static_cast<size_t>(info.st_size) > fileOffset ? static_cast<size_t>(info.st_size) - fileOffset : 0);
         // The bytes held end where the kept part of this read ends.
         parser.SetBaseOffset(fileOffset - got + static_cast<size_t>(end - fresh) - held);
         const size_t used = parser.Parse(begin, begin + held, final);
@@ -324,11 +326,12 @@ bool parseFastaFile(const std::string& path, FastaParser& parser, bool& opened) 
 
 }  // namespace
 
-bool ReadFastaRecords(const std::string& path, const std::function<bool(SequenceRecord&&)>& onRecord) {
+bool ReadFastaRecords(const std::string& path, const std::function<bool(SequenceRecord&&)>& onRecord,
+                      const CancelToken* cancel) {
     const ProgressText noProgress;
     FastaParser parser(onRecord, noProgress);
     bool opened = false;
-    return parseFastaFile(path, parser, opened);
+    return parseFastaFile(path, parser, opened, Stop(cancel));
 }
 
 bool ReadFastaRecordSpans(const std::string& path,
@@ -338,7 +341,7 @@ bool ReadFastaRecordSpans(const std::string& path,
     FastaParser parser(unused, noProgress);
     parser.SetSpanSink(&onRecord);
     bool opened = false;
-    return parseFastaFile(path, parser, opened);
+    return parseFastaFile(path, parser, opened, {});
 }
 
 std::optional<size_t> CountFastaRecords(const std::string& path, const std::function<bool()>& stop) {
@@ -353,7 +356,7 @@ std::optional<size_t> CountFastaRecords(const std::string& path, const std::func
     FastaParser parser(counter, noProgress);
     parser.SetNamesOnly();
     bool opened = false;
-    if (!parseFastaFile(path, parser, opened) || stopped) return std::nullopt;
+    if (!parseFastaFile(path, parser, opened, stop) || stopped) return std::nullopt;
     return count;
 }
 
@@ -373,7 +376,7 @@ struct FastaRecordReader::State {
 };
 
 FastaRecordReader::FastaRecordReader(const std::string& path) : state_(std::make_unique<State>()) {
-    state_->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    state_->fd = OpenForReading(path);
 }
 
 FastaRecordReader::~FastaRecordReader() {
@@ -422,13 +425,13 @@ void LoadRecords(std::vector<SequenceRecord>& records, size_t sizeBound, const P
 }
 }  // namespace
 
-bool SequenceSet::LoadFasta(const std::string& path, const ProgressText& progress) {
+bool SequenceSet::LoadFasta(const std::string& path, const ProgressText& progress, const CancelToken* cancel) {
     struct stat info {};
     const bool regular = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     bool opened = false;
     bool read = false;
     LoadRecords(records_, regular ? static_cast<size_t>(info.st_size) : 0, progress,
-                [&](FastaParser& parser) { read = parseFastaFile(path, parser, opened); });
+                [&](FastaParser& parser) { read = parseFastaFile(path, parser, opened, Stop(cancel)); });
     if (!opened) return false;
     sourcePath_ = path;
     if (progress) progress("read fasta file finished");
@@ -486,11 +489,14 @@ std::string SequenceSet::NamesText() const {
 
 std::optional<std::string> RecordNamesText(const std::string& path, const CancelToken* cancel) {
     std::string names;
-    const bool read = ReadFastaRecords(path, [&](SequenceRecord&& record) {
-        names += record.name.Text();
-        names += "\r\n";
-        return !(cancel && cancel->cancelled());
-    });
+    const bool read = ReadFastaRecords(
+        path,
+        [&](SequenceRecord&& record) {
+            names += record.name.Text();
+            names += "\r\n";
+            return !(cancel && cancel->cancelled());
+        },
+        cancel);
     if (!read) return std::nullopt;
     return names;
 }

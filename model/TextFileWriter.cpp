@@ -1,4 +1,5 @@
 #include "model/TextFileWriter.h"
+#include "model/FastaHeaderLine.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,8 +73,10 @@ TextFileWriter::TextFileWriter(const std::string& path, Target target) : path_(p
             group_ = info.st_gid;
         }
     }
-    if (target == Target::WholeOrNothing) fd_ = CreateFileBeside(path_, temporary_);
-    else fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (target == Target::WholeOrNothing)
+        fd_ = CreateFileBeside(path_, temporary_);
+    else
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
 TextFileWriter::~TextFileWriter() {
@@ -183,8 +186,7 @@ void TextFileWriter::Discard() {
 
 bool TextFileWriter::CloseTogether(std::initializer_list<TextFileWriter*> writers) {
     bool written = true;
-    for (TextFileWriter* writer : writers)
-        written = !writer->temporary_.empty() && writer->finish() && written;
+    for (TextFileWriter* writer : writers) written = !writer->temporary_.empty() && writer->finish() && written;
     if (!written) {
         for (TextFileWriter* writer : writers) writer->Discard();
         return false;
@@ -197,8 +199,10 @@ bool TextFileWriter::CloseTogether(std::initializer_list<TextFileWriter*> writer
     std::vector<Placed> placed;
     const auto undo = [&] {
         for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-            if (it->kept.empty()) ::unlink(it->writer->path_.c_str());
-            else std::rename(it->kept.c_str(), it->writer->path_.c_str());
+            if (it->kept.empty())
+                ::unlink(it->writer->path_.c_str());
+            else
+                std::rename(it->kept.c_str(), it->writer->path_.c_str());
         }
         for (TextFileWriter* writer : writers) writer->Discard();
         return false;
@@ -268,31 +272,19 @@ namespace {
 bool HoldsLineBreak(std::string_view text) {
     return std::memchr(text.data(), '\n', text.size()) || std::memchr(text.data(), '\r', text.size());
 }
-
-// The blanks (half- and full-width) and CRs at the start of a line, which a reader skips.
-size_t SkippedAtLineStart(std::string_view line) {
-    size_t p = 0;
-    for (;;) {
-        if (p < line.size() && (line[p] == ' ' || line[p] == '\r')) ++p;
-        else if (line.substr(p).starts_with("\xE3\x80\x80")) p += 3;
-        else return p;
-    }
-}
 }  // namespace
 
 std::string HeaderLine(std::string_view name) {
     std::string line = ">";
     line += name;
-    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return line;
 }
 
 std::string_view FastaResidueLine(std::string_view residues) {
-    for (;;) {
-        const size_t first = SkippedAtLineStart(residues);
-        if (first == residues.size() || residues[first] != '>') return residues;
-        residues.remove_prefix(first + 1);
-    }
+    while (IsFastaHeaderLine(residues)) residues.remove_prefix(LineStartBlanks(residues) + 1);
+    return residues;
 }
 
 void WriteFastaRecord(TextFileWriter& out, std::string_view name, std::string_view residues) {

@@ -24,7 +24,8 @@ std::unordered_map<std::string_view, std::string_view> FirstRecordByName(const S
 
 // A coding sequence fits when it holds one codon per protein letter, with or without a final stop codon.
 std::string LengthMismatch(std::string_view protein, const std::string& coding) {
-    const auto letters = static_cast<std::size_t>(std::count_if(protein.begin(), protein.end(), [](char c) { return c != '-'; }));
+    const auto letters =
+        static_cast<std::size_t>(std::count_if(protein.begin(), protein.end(), [](char c) { return c != '-'; }));
     if (coding.size() == 3 * letters || coding.size() == 3 * letters + 3) return "";
     return std::to_string(coding.size()) + " nucleotides for " + std::to_string(letters) + " amino acids";
 }
@@ -34,8 +35,11 @@ enum class PairResult { Written, CannotReadProtein, CannotReadCoding, CannotWrit
 PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunReporter& reporter) {
     SequenceSet proteins;
     SequenceSet codings;
-    if (!proteins.LoadFasta(pair.protein)) return PairResult::CannotReadProtein;
-    if (!codings.LoadFasta(pair.coding)) return PairResult::CannotReadCoding;
+    const CancelToken* cancel = reporter.cancelToken();
+    if (!proteins.LoadFasta(pair.protein, {}, cancel))
+        return reporter.cancelled() ? PairResult::Cancelled : PairResult::CannotReadProtein;
+    if (!codings.LoadFasta(pair.coding, {}, cancel))
+        return reporter.cancelled() ? PairResult::Cancelled : PairResult::CannotReadCoding;
     const auto codingByName = FirstRecordByName(codings);
     const std::string codingFile = FileNameOfPath(pair.coding);
 
@@ -73,9 +77,11 @@ PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunRepor
 
 }  // namespace
 
-std::string CheckPairedLists(const std::vector<std::string>& proteinFiles, const std::vector<std::string>& codingFiles) {
+std::string CheckPairedLists(const std::vector<std::string>& proteinFiles,
+                             const std::vector<std::string>& codingFiles) {
     if (proteinFiles.size() != codingFiles.size()) return "Error! The file numbers are not equal!";
-    if (Md5Hex(ReadWholeFile(FirstOrEmpty(proteinFiles)).value_or("")) == Md5Hex(ReadWholeFile(FirstOrEmpty(codingFiles)).value_or("")))
+    if (Md5Hex(ReadWholeFile(FirstOrEmpty(proteinFiles)).value_or("")) ==
+        Md5Hex(ReadWholeFile(FirstOrEmpty(codingFiles)).value_or("")))
         return "Error! The files are same!";
     return "";
 }
@@ -103,22 +109,25 @@ void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter) {
         const std::string output = BatchOutputPath(pair.coding, ".guided_align.fasta");
         reporter.log(TimestampText() + ": " + FileNameOfPath(pair.coding) + " => " + output + "\r\n");
         reporter.status("Info: Parsing " + pair.protein);
+        // Both files are judged, so the log names each one that cannot be used.
+        const bool proteinAccepted = AcceptInputFile(pair.protein, reporter);
+        if (!AcceptInputFile(pair.coding, reporter) || !proteinAccepted) continue;
         ReportIfNoFastaRecord(pair.protein, reporter);
         ReportIfNoFastaRecord(pair.coding, reporter);
         switch (AlignPair(pair, output, reporter)) {
-        case PairResult::CannotReadProtein:
-            reporter.fileFailed(pair.protein, "cannot read");
-            continue;
-        case PairResult::CannotReadCoding:
-            reporter.fileFailed(pair.coding, "cannot read");
-            continue;
-        case PairResult::CannotWrite:
-            reporter.fileFailed(output, "cannot write");
-            continue;
-        case PairResult::Cancelled:
-            return;
-        case PairResult::Written:
-            reporter.outputAdded(output);
+            case PairResult::CannotReadProtein:
+                reporter.fileFailed(pair.protein, "cannot read");
+                continue;
+            case PairResult::CannotReadCoding:
+                reporter.fileFailed(pair.coding, "cannot read");
+                continue;
+            case PairResult::CannotWrite:
+                reporter.fileFailed(output, "cannot write");
+                continue;
+            case PairResult::Cancelled:
+                return;
+            case PairResult::Written:
+                reporter.outputAdded(output);
         }
     }
     reporter.progress(options.pairCount, options.pairCount);

@@ -277,9 +277,11 @@ Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& repo
         reporter.currentItem(item.index);
         reporter.status("File: " + item.path);
         reporter.log("\r\n" + std::string(50, '*') + "\r\n" + TimestampText() + ": " + item.path + "\r\n");
+        if (!AcceptInputFile(item.path, reporter)) continue;
 
         SequenceSet set;
-        if (!set.LoadFasta(item.path)) {
+        if (!set.LoadFasta(item.path, {}, reporter.cancelToken())) {
+            if (reporter.cancelled()) return Cmp2SeqOutcome::Cancelled;
             reporter.fileFailed(item.path, "cannot read");
             continue;
         }

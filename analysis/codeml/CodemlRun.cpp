@@ -102,7 +102,9 @@ private:
     }
 
     bool preparePaml(const InputFiles& files) {
-        if (!set_.LoadFasta(files.input)) {
+        if (!AcceptInputFile(files.input, reporter_)) return false;
+        if (!set_.LoadFasta(files.input, {}, reporter_.cancelToken())) {
+            if (reporter_.cancelled()) return false;
             reporter_.fileFailed(files.input, "cannot read sequences from");
             return false;
         }

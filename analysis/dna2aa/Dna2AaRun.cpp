@@ -44,6 +44,10 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
         }
         reporter.currentItem(item.index);
         reporter.status("File: " + item.path);
+        if (IsIrregularFile(item.path)) {  // after the lines of the files before, as AcceptInputFile words it
+            outputs.Then([&reporter, input = item.path] { reporter.fileFailed(input, NotRegularFileReason); });
+            continue;
+        }
         if (ProbeFasta(item.path) == FastaContent::NoRecord)  // after the lines of the files before
             outputs.Then([&reporter, input = item.path] { reporter.fileFailed(input, NoFastaRecordReason); });
         const std::string output = BatchOutputPath(item.path, ".aa.fasta");

@@ -14,6 +14,7 @@ void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& reporter) {
         reporter.currentItem(item.index);
         const std::string output = BatchOutputPath(item.path, ".orf.fasta");
         reporter.status("Info: file = " + item.path);
+        if (!AcceptInputFile(item.path, reporter)) continue;
         // The file is searched as it is read, never held whole; its records are counted first for the
         // progress, which shows record i of the file's count.
         const std::optional<std::size_t> count =

@@ -44,6 +44,10 @@ void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
             reporter.currentItem(index);
             reporter.status("Info: Alignning " + input);
         });
+        if (IsIrregularFile(input)) {  // after the lines of the files before, as AcceptInputFile words it
+            report([&reporter, input] { reporter.fileFailed(input, NotRegularFileReason); });
+            continue;
+        }
 
         const std::string output = prank ? base + ".best.fasta" : base + ".fasta";
         if (handed.contains(output)) outputs.Finish();  // two inputs of one name: the first must be done

@@ -11,9 +11,12 @@ void RemoveSingleQuotes(std::string& text) { text.erase(std::remove(text.begin()
 }  // namespace
 
 void ConvertAlignmentFormats(const FormatRunOptions& options, RunReporter& reporter) {
+    std::vector<std::string> paths;
+    for (const std::string& path : options.paths)
+        if (AcceptInputFile(path, reporter)) paths.push_back(path);
     for (PrankFormat format : options.formats) {
         const std::string word = PrankFormatWord(format);
-        for (const std::string& path : options.paths) {
+        for (const std::string& path : paths) {
             if (reporter.cancelled()) return;
             const std::string name = FileNameOfPath(path);
             reporter.log(TimestampText() + "::[" + word + "]::" + name + "\r\n");

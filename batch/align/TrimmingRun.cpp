@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "model/BatchOutputPath.h"
 #include "batch/align/AlignmentTrimming.h"
+#include "model/BatchOutputPath.h"
 #include "model/FileHelpers.h"
 #include "model/NumberText.h"
 #include "model/SequenceSet.h"
@@ -52,16 +52,18 @@ void TrimAlignments(const TrimmingRunOptions& options, RunReporter& reporter) {
     SequenceSet set;
     for (const BatchItem& item : options.items) {
         if (reporter.cancelled()) return;
+        if (!AcceptInputFile(item.path, reporter)) continue;
         const std::string output = TrimmingOutputPath(item.path, options.mode);
-        const bool loaded = set.LoadFasta(item.path);
+        const bool loaded = set.LoadFasta(item.path, {}, reporter.cancelToken());
+        if (reporter.cancelled()) return;
         if (loaded && set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
         reporter.log((options.timestamp ? options.timestamp() : TimestampText()) + ": " + FileNameOfPath(item.path) +
                      "    ");
-        const TrimmingResult result =
-            !loaded      ? NotTrimmed("Cannot read the file")
-            : !repeats   ? NotTrimmed("No cutoff: No. of repeats is not a number")
-            : options.mode == TrimmingMode::Codon ? TrimCodonAlignment(set, output, parameters, random, cancelled)
-                                                  : TrimSiteAlignment(set, output, parameters, random, cancelled);
+        const TrimmingResult result = !loaded    ? NotTrimmed("Cannot read the file")
+                                      : !repeats ? NotTrimmed("No cutoff: No. of repeats is not a number")
+                                      : options.mode == TrimmingMode::Codon
+                                          ? TrimCodonAlignment(set, output, parameters, random, cancelled)
+                                          : TrimSiteAlignment(set, output, parameters, random, cancelled);
         reporter.log(result.text + "\r\n");
         if (result.written()) reporter.outputAdded(output);
     }

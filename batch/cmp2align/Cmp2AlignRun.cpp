@@ -13,7 +13,9 @@
 
 namespace {
 
-void LogStep(RunReporter& reporter, const char* step) { reporter.log("[" + TimestampText() + "]: ==>" + step + "\r\n"); }
+void LogStep(RunReporter& reporter, const char* step) {
+    reporter.log("[" + TimestampText() + "]: ==>" + step + "\r\n");
+}
 
 // One alignment as the comparison sees it: header lines with their '>' in file order, each once (the
 // first record of a repeated name counts), and their residues.
@@ -24,15 +26,18 @@ struct Alignment {
 };
 
 // "" when the file reads as an alignment; else the status text that says why not.
-std::string ReadAlignment(const std::string& path, const char* which, Alignment& alignment) {
+std::string ReadAlignment(const std::string& path, const char* which, Alignment& alignment, RunReporter& reporter) {
     int records = 0;
     std::optional<std::string> unequal;  // the first record whose length differs; its name may be ""
+    if (!AcceptInputFile(path, reporter))
+        return std::string("Info: Error! The ") + which + " input file cannot be read: " + path;
     const bool read = ReadFastaRecords(path, [&](SequenceRecord&& record) {
         const std::string_view residues = record.sequence.Residues();
-        if (++records == 1) alignment.length = residues.size();
+        if (++records == 1)
+            alignment.length = residues.size();
         else if (residues.size() != alignment.length && !unequal)
-            unequal = record.name.Text().empty() ? "record " + std::to_string(records) + " (no name)"
-                                                 : record.name.Text();
+            unequal =
+                record.name.Text().empty() ? "record " + std::to_string(records) + " (no name)" : record.name.Text();
         std::string id = ">" + record.name.Text();
         if (alignment.sequences.emplace(id, residues).second) alignment.ids.push_back(std::move(id));
         return true;
@@ -92,9 +97,9 @@ Cmp2AlignResult CompareTwoAlignments(const std::string& path1, const std::string
     Alignment first;
     Alignment second;
     LogStep(reporter, "Reading the 1st Fasta file:");
-    if (std::string error = ReadAlignment(path1, "1st", first); !error.empty()) return fail(error);
+    if (std::string error = ReadAlignment(path1, "1st", first, reporter); !error.empty()) return fail(error);
     LogStep(reporter, "Reading the 2nd Fasta file:");
-    if (std::string error = ReadAlignment(path2, "2nd", second); !error.empty()) return fail(error);
+    if (std::string error = ReadAlignment(path2, "2nd", second, reporter); !error.empty()) return fail(error);
     result.bothRead = true;
 
     LogStep(reporter, "Extracting the shared IDs between them:");
@@ -128,16 +133,18 @@ Cmp2AlignResult CompareTwoAlignments(const std::string& path1, const std::string
     result.columns1 = signatures1.size();
     result.columns2 = signatures2.size();
     const size_t same = result.conservedColumns.size();
-    result.resultsText += "Raw 1 columns: " + std::to_string(result.columns1) + "\r\nRaw 2 columns: " +
-                          std::to_string(result.columns2) + "\r\nSame columns: " + std::to_string(same) + "\r\n";
-    result.proportion = static_cast<float>(static_cast<double>(same) * 200.0 /
-                                           static_cast<double>(result.columns1 + result.columns2));
+    result.resultsText += "Raw 1 columns: " + std::to_string(result.columns1) +
+                          "\r\nRaw 2 columns: " + std::to_string(result.columns2) +
+                          "\r\nSame columns: " + std::to_string(same) + "\r\n";
+    result.proportion =
+        static_cast<float>(static_cast<double>(same) * 200.0 / static_cast<double>(result.columns1 + result.columns2));
 
     LogStep(reporter, "Displaying the overlapped regions between them");
     for (const std::string& id : result.sharedIds) result.sharedSequences.push_back(first.sequences.at(id));
     for (size_t k = 0; k < same; ++k) {
         bool uniform = true;
-        for (size_t row = 1; row < result.sharedIds.size() && uniform; ++row) uniform = result.Letter(row, k) == result.Letter(0, k);
+        for (size_t row = 1; row < result.sharedIds.size() && uniform; ++row)
+            uniform = result.Letter(row, k) == result.Letter(0, k);
         result.uniform.push_back(uniform);
     }
     result.ok = true;
@@ -159,20 +166,28 @@ std::string ConservedColumnsFasta(const Cmp2AlignResult& result) {
 
 std::uint32_t ResidueCellColor(char letter) {
     switch (letter) {
-        case 'A': return 0x00FF00;
-        case 'T': return 0x0000FF;
-        case 'G': return 0xFF0090;
-        case 'C': return 0xFF0000;
-        default: return 0xFFFFFF;
+        case 'A':
+            return 0x00FF00;
+        case 'T':
+            return 0x0000FF;
+        case 'G':
+            return 0xFF0090;
+        case 'C':
+            return 0xFF0000;
+        default:
+            return 0xFFFFFF;
     }
 }
 
 std::optional<AlignmentSize> AlignmentSizeOf(const std::string& path, const CancelToken* cancel) {
     AlignmentSize size;
-    const bool read = ReadFastaRecords(path, [&](SequenceRecord&& record) {
-        if (++size.records == 1) size.length = static_cast<long long>(record.sequence.Residues().size());
-        return !(cancel && cancel->cancelled());
-    });
+    const bool read = ReadFastaRecords(
+        path,
+        [&](SequenceRecord&& record) {
+            if (++size.records == 1) size.length = static_cast<long long>(record.sequence.Residues().size());
+            return !(cancel && cancel->cancelled());
+        },
+        cancel);
     if (!read) return std::nullopt;
     return size;
 }

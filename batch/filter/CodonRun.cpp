@@ -20,11 +20,13 @@ struct Output {
 
 bool CloseAll(std::vector<Output>& outputs) {
     switch (outputs.size()) {
-    case 1: return outputs[0].writer->Close();
-    case 2: return TextFileWriter::CloseTogether({outputs[0].writer.get(), outputs[1].writer.get()});
-    default:
-        return TextFileWriter::CloseTogether(
-            {outputs[0].writer.get(), outputs[1].writer.get(), outputs[2].writer.get()});
+        case 1:
+            return outputs[0].writer->Close();
+        case 2:
+            return TextFileWriter::CloseTogether({outputs[0].writer.get(), outputs[1].writer.get()});
+        default:
+            return TextFileWriter::CloseTogether(
+                {outputs[0].writer.get(), outputs[1].writer.get(), outputs[2].writer.get()});
     }
 }
 }  // namespace
@@ -40,14 +42,18 @@ CodonRunResult ExtractCodonPositions(const CodonOptions& options, RunReporter& r
         reporter.currentItem(item.index);
         reporter.status("Info: Parsing file: " + item.path);
         reporter.log(TimestampText() + ": " + PathWithoutExtension(item.path, false) + "\r\n");
+        if (!AcceptInputFile(item.path, reporter)) {
+            ++result.failedFiles;
+            continue;
+        }
         ReportIfNoFastaRecord(item.path, reporter);
 
         std::vector<Output> outputs;
         for (int position = 1; position <= 3; ++position) {
             if (!options.positions[static_cast<std::size_t>(position - 1)]) continue;
             const std::string path = CodonOutputPath(item.path, position);
-            outputs.push_back({position, path,
-                               std::make_unique<TextFileWriter>(path, TextFileWriter::Target::WholeOrNothing)});
+            outputs.push_back(
+                {position, path, std::make_unique<TextFileWriter>(path, TextFileWriter::Target::WholeOrNothing)});
         }
         if (outputs.empty()) continue;
 

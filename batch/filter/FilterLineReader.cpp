@@ -1,11 +1,12 @@
 #include "batch/filter/FilterLineReader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <vector>
+
+#include "model/FileHelpers.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ bool EndsLine(char c) { return c == '\n' || c == '\0' || c == '\x1A'; }
 
 class ReadOnlyFile {
 public:
-    explicit ReadOnlyFile(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit ReadOnlyFile(const std::string& path) : fd_(OpenForReading(path)) {}
     ~ReadOnlyFile() {
         if (fd_ >= 0) close(fd_);
     }
@@ -22,7 +23,7 @@ public:
 
     bool IsRegular() const {
         struct stat info {};
-        return fd_ >= 0 && fstat(fd_, &info) == 0 && !S_ISDIR(info.st_mode);
+        return fd_ >= 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
     }
     // Bytes read into buffer; 0 at the end; -1 on an error.
     ssize_t Read(char* buffer, std::size_t size) {
@@ -36,38 +37,64 @@ private:
     int fd_;
 };
 
-void HandOver(std::string_view line, const std::function<void(std::string_view)>& onLine) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    onLine(line);
-}
-
 }  // namespace
 
-bool ReadFilterLines(const std::string& path, const std::function<void(std::string_view line)>& onLine) {
+bool ReadFilterLinePieces(const std::string& path,
+                          const std::function<void(std::string_view piece, bool lineStart, bool lineEnd)>& onPiece,
+                          const std::function<bool()>& stop) {
     ReadOnlyFile file(path);
     if (!file.IsRegular()) return false;
     constexpr std::size_t kBlock = 1 << 20;
     std::vector<char> block(kBlock);
-    std::string pending;  // the start of a line that goes on in the next block
+    bool atLineStart = true;
+    // A CR that ended a block: it is dropped when the line ends right after it, else handed over.
+    bool heldCr = false;
+    const auto hand = [&](std::string_view piece, bool lineEnd) {
+        onPiece(piece, atLineStart, lineEnd);
+        atLineStart = lineEnd;
+    };
+    const auto handHeldCr = [&](std::string_view next) {
+        if (heldCr && !next.empty()) hand("\r", false);
+        heldCr = false;
+    };
     while (true) {
+        if (stop && stop()) return false;
         const ssize_t got = file.Read(block.data(), block.size());
         if (got < 0) return false;
         if (got == 0) break;
-        std::string_view bytes(block.data(), static_cast<std::size_t>(got));
+        const std::string_view bytes(block.data(), static_cast<std::size_t>(got));
         std::size_t start = 0;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             if (!EndsLine(bytes[i])) continue;
-            if (pending.empty()) {
-                HandOver(bytes.substr(start, i - start), onLine);
-            } else {
-                pending.append(bytes.substr(start, i - start));
-                HandOver(pending, onLine);
-                pending.clear();
-            }
+            std::string_view line = bytes.substr(start, i - start);
+            handHeldCr(line);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            hand(line, true);
             start = i + 1;
         }
-        pending.append(bytes.substr(start));
+        std::string_view rest = bytes.substr(start);
+        handHeldCr(rest);
+        if (!rest.empty() && rest.back() == '\r') {
+            heldCr = true;
+            rest.remove_suffix(1);
+        }
+        if (!rest.empty()) hand(rest, false);
     }
-    if (!pending.empty()) HandOver(pending, onLine);
+    if (!atLineStart || heldCr) hand({}, true);  // a last line without a line end
     return true;
+}
+
+bool ReadFilterLines(const std::string& path, const std::function<void(std::string_view line)>& onLine,
+                     const std::function<bool()>& stop) {
+    std::string pending;  // a line that goes on in the next block
+    return ReadFilterLinePieces(
+        path,
+        [&](std::string_view piece, bool lineStart, bool lineEnd) {
+            if (lineStart && lineEnd) return onLine(piece);
+            pending.append(piece);
+            if (!lineEnd) return;
+            onLine(pending);
+            pending.clear();
+        },
+        stop);
 }

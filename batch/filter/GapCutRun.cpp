@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <vector>
 
-#include "model/BatchOutputPath.h"
 #include "batch/filter/FilterLineReader.h"
+#include "model/BatchOutputPath.h"
 #include "model/CancelToken.h"
+#include "model/FastaHeaderLine.h"
 #include "model/FileHelpers.h"
 #include "model/NumberText.h"
 #include "model/TextCleaning.h"
@@ -24,34 +27,54 @@ struct GapRecord {
 
 bool Cancelled(const CancelToken* cancel) { return cancel != nullptr && cancel->cancelled(); }
 
-// Appends the line without its half- and full-width blanks; tabs stay.
-void AppendWithoutBlanks(std::string& residues, std::string_view line) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == ' ') continue;
-        if (line.substr(i, kFullWidthBlank.size()) == kFullWidthBlank) {
+// Removes the half- and full-width blanks from text[from...], in place; tabs stay.
+void RemoveBlanksFrom(std::string& text, std::size_t from) {
+    std::size_t kept = from;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (text[i] == ' ') continue;
+        if (std::string_view(text).substr(i, kFullWidthBlank.size()) == kFullWidthBlank) {
             i += kFullWidthBlank.size() - 1;
             continue;
         }
-        residues += line[i];
+        text[kept++] = text[i];
     }
+    text.resize(kept);
 }
 
-bool ReadAlignment(const std::string& path, std::vector<GapRecord>& records) {
-    return ReadFilterLines(path, [&](std::string_view line) {
-        if (!line.empty() && line.front() == '>') {
-            records.push_back({std::string(line), {}});
-        } else if (!records.empty()) {
-            AppendWithoutBlanks(records.back().residues, line);
+// Reads the page's alignment in the pieces the reader hands over: a residue line of any length goes
+// straight into its record, never held whole beside it.
+bool ReadAlignment(const std::string& path, std::vector<GapRecord>& records, const CancelToken* cancel) {
+    bool header = false;
+    std::size_t lineBegin = 0;  // where the residue line in hand begins in its record
+    const auto piece = [&](std::string_view bytes, bool lineStart, bool lineEnd) {
+        if (lineStart) {
+            header = IsHeaderByFirstByte(bytes);
+            if (header)
+                records.push_back({});
+            else if (!records.empty())
+                lineBegin = records.back().residues.size();
         }
-    });
+        if (header) {
+            records.back().header.append(bytes);
+        } else if (!records.empty()) {
+            std::string& residues = records.back().residues;
+            residues.append(bytes);
+            if (lineEnd) RemoveBlanksFrom(residues, lineBegin);
+        }
+    };
+    return ReadFilterLinePieces(path, piece, [cancel] { return Cancelled(cancel); });
 }
 
-// Share of records holding '-' at each column below `columns`, judged against the threshold.
+// Share of records holding '-' at each column below `columns`, judged against the threshold. The
+// counts take the narrowest type that holds the record count: an alignment of few long records
+// needs a byte per column beside it, not eight.
+template <typename Count>
 class ColumnJudge {
 public:
-    ColumnJudge(const std::vector<GapRecord>& records, std::size_t columns, float threshold)
+    ColumnJudge(const std::vector<GapRecord>& records, std::size_t columns, float threshold, const CancelToken* cancel)
         : gaps_(columns, 0), records_(static_cast<double>(records.size())), threshold_(threshold) {
         for (const GapRecord& record : records) {
+            if (Cancelled(cancel)) return;
             const std::size_t end = std::min(columns, record.residues.size());
             for (std::size_t c = 0; c < end; ++c)
                 if (record.residues[c] == kGap) ++gaps_[c];
@@ -63,7 +86,7 @@ public:
     }
 
 private:
-    std::vector<long long> gaps_;
+    std::vector<Count> gaps_;
     double records_;
     float threshold_;
 };
@@ -72,8 +95,9 @@ bool Removes(GapCutMode mode) { return mode != GapCutMode::ReplaceWithN; }
 bool Replaces(GapCutMode mode) { return mode != GapCutMode::Remove; }
 
 // Removes the marked columns from every record, by position.
-void RemoveColumns(std::vector<GapRecord>& records, const std::vector<bool>& removed) {
+void RemoveColumns(std::vector<GapRecord>& records, const std::vector<bool>& removed, const CancelToken* cancel) {
     for (GapRecord& record : records) {
+        if (Cancelled(cancel)) return;
         std::string& residues = record.residues;
         std::size_t kept = 0;
         for (std::size_t c = 0; c < residues.size(); ++c)
@@ -84,6 +108,8 @@ void RemoveColumns(std::vector<GapRecord>& records, const std::vector<bool>& rem
 
 long long CountMarked(const std::vector<bool>& marked) { return std::count(marked.begin(), marked.end(), true); }
 
+// Each record through the program's one record writer: a residue line that the cut made begin with
+// '>' ("-->CGT" with two columns gone) would read back as a header, and the writer never lets one.
 GapCutOutcome Write(const std::vector<GapRecord>& records, const std::string& output, GapCutOutcome outcome,
                     const CancelToken* cancel) {
     TextFileWriter out(output, TextFileWriter::Target::WholeOrNothing);
@@ -92,17 +118,20 @@ GapCutOutcome Write(const std::vector<GapRecord>& records, const std::string& ou
             outcome.status = GapCutStatus::Cancelled;
             return outcome;  // the writer removes what it wrote
         }
-        out.WriteLine(record.header);
-        out.WriteLine(record.residues);
+        WriteFastaRecord(out, std::string_view(record.header).substr(1), record.residues);
     }
     outcome.status = out.Close() ? GapCutStatus::Written : GapCutStatus::Unwritable;
     return outcome;
 }
 
 // Reads the input and checks that there is an alignment to cut.
-std::optional<GapCutOutcome> Prepare(const std::string& input, std::vector<GapRecord>& records) {
+std::optional<GapCutOutcome> Prepare(const std::string& input, std::vector<GapRecord>& records,
+                                     const CancelToken* cancel) {
     GapCutOutcome outcome;
-    if (!ReadAlignment(input, records)) return outcome;  // Unreadable
+    if (!ReadAlignment(input, records, cancel)) {
+        if (Cancelled(cancel)) outcome.status = GapCutStatus::Cancelled;
+        return outcome;  // Unreadable
+    }
     outcome.records = static_cast<long long>(records.size());
     outcome.columns = records.empty() ? 0 : static_cast<long long>(records.front().residues.size());
     if (outcome.columns == 0) {
@@ -116,13 +145,19 @@ std::optional<GapCutOutcome> Prepare(const std::string& input, std::vector<GapRe
 void ReportFailure(const GapCutOutcome& outcome, const std::string& input, const std::string& output,
                    RunReporter& reporter) {
     switch (outcome.status) {
-    case GapCutStatus::Unreadable: reporter.fileFailed(input, "cannot read"); break;
-    case GapCutStatus::NoColumns:
-        reporter.fileFailed(input, outcome.records == 0 ? NoFastaRecordReason
-                                                        : "found no alignment column (the first record is empty) in");
-        break;
-    case GapCutStatus::Unwritable: reporter.fileFailed(output, "cannot write"); break;
-    default: break;
+        case GapCutStatus::Unreadable:
+            reporter.fileFailed(input, "cannot read");
+            break;
+        case GapCutStatus::NoColumns:
+            reporter.fileFailed(input, outcome.records == 0
+                                           ? NoFastaRecordReason
+                                           : "found no alignment column (the first record is empty) in");
+            break;
+        case GapCutStatus::Unwritable:
+            reporter.fileFailed(output, "cannot write");
+            break;
+        default:
+            break;
     }
 }
 
@@ -138,9 +173,11 @@ namespace {
 
 // The columns a cut takes out: every one over the threshold, or only the runs of such columns at
 // either end. Both walks stay inside the first record's columns, so even a threshold below 0 ends them.
-std::vector<bool> ColumnsToRemove(const std::vector<GapRecord>& records, float threshold, GapRegion region) {
+template <typename Count>
+std::vector<bool> ColumnsToRemove(const std::vector<GapRecord>& records, float threshold, GapRegion region,
+                                  const CancelToken* cancel) {
     const std::size_t columns = records.front().residues.size();
-    const ColumnJudge judge(records, columns, threshold);
+    const ColumnJudge<Count> judge(records, columns, threshold, cancel);
     std::vector<bool> removed(columns, false);
     if (region == GapRegion::AllColumns) {
         for (std::size_t c = 0; c < columns; ++c) removed[c] = judge.OverThreshold(c);
@@ -151,12 +188,27 @@ std::vector<bool> ColumnsToRemove(const std::vector<GapRecord>& records, float t
     return removed;
 }
 
-// Writes 'N' for the gaps a cut replaces: every one, or only the runs at either end of each record
-// (within the first record's columns); returns how many it replaced.
-long long ReplaceGaps(std::vector<GapRecord>& records, GapRegion region) {
+std::vector<bool> ColumnsToRemove(const std::vector<GapRecord>& records, float threshold, GapRegion region,
+                                  const CancelToken* cancel) {
+    const std::size_t count = records.size();
+    if (count <= std::numeric_limits<std::uint8_t>::max())
+        return ColumnsToRemove<std::uint8_t>(records, threshold, region, cancel);
+    if (count <= std::numeric_limits<std::uint16_t>::max())
+        return ColumnsToRemove<std::uint16_t>(records, threshold, region, cancel);
+    if (count <= std::numeric_limits<std::uint32_t>::max())
+        return ColumnsToRemove<std::uint32_t>(records, threshold, region, cancel);
+    return ColumnsToRemove<std::uint64_t>(records, threshold, region, cancel);
+}
+
+// Writes 'N' for the gaps a cut replaces: every one, or only the runs at either end of each record;
+// returns how many it replaced. At the ends both walks go over the first record's columns: from its
+// first column on, and from its last column back, so a record shorter than the first has no letter
+// where the walk from the right starts and keeps its trailing gaps.
+long long ReplaceGaps(std::vector<GapRecord>& records, GapRegion region, const CancelToken* cancel) {
     long long replaced = 0;
     const std::size_t columns = records.front().residues.size();
     for (GapRecord& record : records) {
+        if (Cancelled(cancel)) return replaced;
         std::string& residues = record.residues;
         if (region == GapRegion::AllColumns) {
             for (char& letter : residues)
@@ -170,7 +222,8 @@ long long ReplaceGaps(std::vector<GapRecord>& records, GapRegion region) {
         std::size_t left = 0;
         for (; left < end && residues[left] == kGap; ++left) residues[left] = 'N';
         replaced += static_cast<long long>(left);
-        for (std::size_t right = end; right > left && residues[right - 1] == kGap; --right) {
+        if (residues.size() < columns) continue;
+        for (std::size_t right = columns; right > left && residues[right - 1] == kGap; --right) {
             residues[right - 1] = 'N';
             ++replaced;
         }
@@ -181,16 +234,16 @@ long long ReplaceGaps(std::vector<GapRecord>& records, GapRegion region) {
 GapCutOutcome CutGapColumnsIn(const std::string& input, const std::string& output, float threshold, GapCutMode mode,
                               GapRegion region, const CancelToken* cancel) {
     std::vector<GapRecord> records;
-    if (auto failed = Prepare(input, records)) return *failed;
+    if (auto failed = Prepare(input, records, cancel)) return *failed;
     GapCutOutcome outcome;
     outcome.records = static_cast<long long>(records.size());
     outcome.columns = static_cast<long long>(records.front().residues.size());
     if (Removes(mode)) {
-        const std::vector<bool> removed = ColumnsToRemove(records, threshold, region);
-        RemoveColumns(records, removed);
+        const std::vector<bool> removed = ColumnsToRemove(records, threshold, region, cancel);
+        RemoveColumns(records, removed, cancel);
         outcome.removedColumns = CountMarked(removed);
     }
-    if (Replaces(mode)) outcome.replacedGaps = ReplaceGaps(records, region);
+    if (Replaces(mode)) outcome.replacedGaps = ReplaceGaps(records, region, cancel);
     if (Cancelled(cancel)) {
         outcome.status = GapCutStatus::Cancelled;
         return outcome;
@@ -205,8 +258,8 @@ GapCutOutcome CutGapColumnsAll(const std::string& input, const std::string& outp
     return CutGapColumnsIn(input, output, threshold, mode, GapRegion::AllColumns, cancel);
 }
 
-GapCutOutcome CutGapColumnsAtEnds(const std::string& input, const std::string& output, float threshold,
-                                  GapCutMode mode, const CancelToken* cancel) {
+GapCutOutcome CutGapColumnsAtEnds(const std::string& input, const std::string& output, float threshold, GapCutMode mode,
+                                  const CancelToken* cancel) {
     return CutGapColumnsIn(input, output, threshold, mode, GapRegion::Ends, cancel);
 }
 
@@ -217,12 +270,18 @@ bool CutGapColumns(const GapCutOptions& options, RunReporter& reporter) {
         if (reporter.cancelled()) return false;
         reporter.currentItem(item.index);
         reporter.log(TimestampText() + ": " + item.path + "\r\n");
+        if (!AcceptInputFile(item.path, reporter)) {
+            reporter.progress(++done, files);
+            continue;
+        }
         const std::string output = GapCutOutputPath(item.path, options.region);
-        const GapCutOutcome outcome = CutGapColumnsIn(item.path, output, options.threshold, options.mode,
-                                                      options.region, reporter.cancelToken());
+        const GapCutOutcome outcome =
+            CutGapColumnsIn(item.path, output, options.threshold, options.mode, options.region, reporter.cancelToken());
         if (outcome.status == GapCutStatus::Cancelled) return false;
-        if (outcome.status == GapCutStatus::Written) reporter.outputAdded(output);
-        else ReportFailure(outcome, item.path, output, reporter);
+        if (outcome.status == GapCutStatus::Written)
+            reporter.outputAdded(output);
+        else
+            ReportFailure(outcome, item.path, output, reporter);
         reporter.progress(++done, files);
     }
     reporter.status("Info:  Cut alignment completed!");

@@ -1,8 +1,8 @@
 #include "batch/filter/IdListRun.h"
 
-#include "model/BatchOutputPath.h"
 #include "batch/filter/FilterLists.h"
 #include "batch/filter/ScanReports.h"
+#include "model/BatchOutputPath.h"
 #include "model/FastaProbe.h"
 #include "model/FastaStreamScanner.h"
 #include "model/FileHelpers.h"
@@ -22,6 +22,10 @@ IdListRunResult ExtractOrRemoveByIds(const IdListOptions& options, RunReporter& 
         reporter.currentItem(item.index);
         reporter.log(TimestampText() + ": " + FileNameOfPath(item.path) + "\r\n");
         reporter.status("Info: " + item.path);
+        if (!AcceptInputFile(item.path, reporter)) {
+            ++result.failedFiles;
+            continue;
+        }
         ReportIfNoFastaRecord(item.path, reporter, FastaRule::Scanner);
         if (!scanner.Open(item.path)) {
             reporter.fileFailed(item.path, "cannot read");

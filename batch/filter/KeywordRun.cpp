@@ -3,23 +3,14 @@
 #include <algorithm>
 #include <optional>
 
-#include "model/BatchOutputPath.h"
-#include "model/FastaProbe.h"
 #include "batch/filter/FilterLists.h"
 #include "batch/filter/ScanReports.h"
+#include "model/BatchOutputPath.h"
+#include "model/FastaProbe.h"
 #include "model/FastaStreamScanner.h"
 #include "model/FileHelpers.h"
 #include "model/TextCleaning.h"
 #include "model/TextFileWriter.h"
-
-namespace {
-// The keyword as the keyword scan takes it.
-std::string ScannedKeyword(const std::string& keyword) {
-    std::string taken(TrimBlanks(keyword));
-    if (!taken.empty() && taken.front() == '>') taken.erase(0, 1);
-    return taken;
-}
-}  // namespace
 
 std::string KeywordOutputPath(const std::string& input, const std::string& keyword) {
     std::string name = ScannedKeyword(keyword);
@@ -54,6 +45,11 @@ KeywordRunResult ClassifyByKeywords(const KeywordOptions& options, RunReporter& 
         done += perFile;
         reporter.currentItem(item.index);
         reporter.log(TimestampText() + ": " + FileNameOfPath(item.path) + "\r\n");
+        if (!AcceptInputFile(item.path, reporter)) {
+            reporter.progress(done, total);
+            ++result.failedFiles;
+            continue;
+        }
         ReportIfNoFastaRecord(item.path, reporter, FastaRule::Scanner);
         if (!scanner.Open(item.path)) {
             reporter.fileFailed(item.path, "cannot read");

@@ -9,6 +9,7 @@
 
 #include "model/BatchOutputPath.h"
 #include "model/BlockLineReader.h"
+#include "model/FastaHeaderLine.h"
 #include "model/FileHelpers.h"
 #include "model/NumberText.h"
 #include "model/SequenceSet.h"
@@ -39,8 +40,6 @@ private:
 
 enum class FileFilterEnd { Written, Unreadable, Unwritable, Cancelled };
 
-bool HoldsHeaderMark(std::string_view line) { return std::memchr(line.data(), '>', line.size()) != nullptr; }
-
 // One file through the filter, streamed: a record goes to the output as it is read, before it can be
 // judged, and is taken back when it is dropped, so memory holds a line, never a record, however long
 // the records. Once a record is longer than the maximum, the rest of it is passed over unsplit.
@@ -54,8 +53,8 @@ public:
     bool SawHeader() const { return sawHeader_; }
 
     FileFilterEnd Run(const std::string& input, const std::string& output) {
-        // Not blocking: a FIFO would otherwise wait for a writer here, and only a regular file is read.
-        const int fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        // Only a regular file is read (a FIFO opens without waiting, and is then refused).
+        const int fd = OpenForReading(input);
         if (fd < 0) return FileFilterEnd::Unreadable;
         struct stat info {};
         if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -168,6 +167,7 @@ LengthFilterEnd FilterByLength(const LengthFilterOptions& options, RunReporter& 
         reporter.currentItem(item.index);
         const std::string output = LengthFilterOutputPath(item.path);
         reporter.log("\r\n" + TimestampText() + ": " + NameWithoutFolderAndExtension(item.path) + ": ");
+        if (!AcceptInputFile(item.path, reporter)) continue;
         FileFilter filter(options, judge, reporter);
         const FileFilterEnd end = filter.Run(item.path, output);
         if (end == FileFilterEnd::Cancelled) return LengthFilterEnd::Cancelled;
@@ -197,7 +197,9 @@ bool ReportBadAlignedSequences(const BatchItems& items, RunReporter& reporter) {
         if (reporter.cancelled()) return false;
         reporter.currentItem(item.index);
         reporter.log("===>" + TimestampText() + ": " + NameWithoutFolderAndExtension(item.path) + "\r\n");
-        if (!set.LoadFasta(item.path)) {
+        if (!AcceptInputFile(item.path, reporter)) continue;
+        if (!set.LoadFasta(item.path, {}, reporter.cancelToken())) {
+            if (reporter.cancelled()) return false;
             reporter.fileFailed(item.path, "cannot read");
             continue;
         }
@@ -220,8 +222,10 @@ bool ReportTooShortSequences(const BatchItems& items, RunReporter& reporter) {
     for (const BatchItem& item : items) {
         if (reporter.cancelled()) return false;
         reporter.currentItem(item.index);
-        const bool read = set.LoadFasta(item.path);
         reporter.log("===>" + TimestampText() + ": " + FileNameOfPath(item.path) + "\r\n");
+        if (!AcceptInputFile(item.path, reporter)) continue;
+        const bool read = set.LoadFasta(item.path, {}, reporter.cancelToken());
+        if (reporter.cancelled()) return false;
         if (!read) {
             reporter.fileFailed(item.path, "cannot read");
             continue;

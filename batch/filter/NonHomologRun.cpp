@@ -316,7 +316,10 @@ NonHomologResult IdentifyNonHomologs(const NonHomologOptions& options, RunReport
         reporter.currentItem(item.index);
         reporter.log(TimestampText() + ": " + item.path + "\r\n");
         bool failed = false;
-        if (!set.LoadFasta(item.path)) {
+        if (!AcceptInputFile(item.path, reporter)) {
+            failed = true;
+        } else if (!set.LoadFasta(item.path, {}, reporter.cancelToken())) {
+            if (reporter.cancelled()) return {NonHomologEnd::Cancelled, result.failedFiles};
             reporter.fileFailed(item.path, "cannot read");
             failed = true;
         } else if (set.Count() == 0) {

@@ -11,12 +11,6 @@
 
 namespace {
 
-std::int64_t FileSizeOrUnknown(const std::string& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return error ? -1 : static_cast<std::int64_t>(size);
-}
-
 // The file whose names a dropped folder proposes: its first FASTA file by name, else its first file.
 std::optional<std::string> FirstFileOfFolder(const std::string& folder) {
     std::vector<std::string> names;
@@ -27,7 +21,8 @@ std::optional<std::string> FirstFileOfFolder(const std::string& folder) {
     }
     if (names.empty()) return std::nullopt;
     std::sort(names.begin(), names.end());
-    const auto fasta = std::find_if(names.begin(), names.end(), [](const std::string& name) { return HasFastaExtension(name); });
+    const auto fasta =
+        std::find_if(names.begin(), names.end(), [](const std::string& name) { return HasFastaExtension(name); });
     return folder + "/" + (fasta != names.end() ? *fasta : names.front());
 }
 

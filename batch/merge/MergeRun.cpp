@@ -91,8 +91,10 @@ std::vector<std::string> ConcatenationNames(const std::string& namesText, std::v
         if (line.ends_with('\r')) line.remove_suffix(1);
         std::string text = SequenceName(line).Text();
         if (text.empty()) continue;
-        if (seen.emplace(text, names.size()).second) names.push_back(std::move(text));
-        else if (repeated) repeated->push_back(std::move(text));
+        if (seen.emplace(text, names.size()).second)
+            names.push_back(std::move(text));
+        else if (repeated)
+            repeated->push_back(std::move(text));
     }
     return names;
 }
@@ -126,20 +128,30 @@ MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter)
         // turns up, then each one as it is found.
         const std::string parsing = "Info: Parsing file " + item.path + " ID = ";
         reporter.status(parsing + names.front());
+        if (!AcceptInputFile(item.path, reporter)) {
+            ++unreadable;
+            continue;
+        }
         FilePieces pieces{std::vector<bool>(names.size(), false), std::vector<int>(names.size(), 0)};
         bool anyRecord = false;
-        const bool read = ReadFastaRecords(item.path, [&](SequenceRecord&& record) {
-            anyRecord = true;
-            const auto match = indexOfName.find(record.name.Text());
-            if (match != indexOfName.end()) {
-                const size_t k = match->second;
-                reporter.status(parsing + names[k]);
-                if (pieces.found[k]) ++pieces.repeats[k];
-                else records[k].Append(record.sequence.Residues());
-                pieces.found[k] = true;
-            }
-            return !reporter.cancelled();
-        });
+        const bool read = ReadFastaRecords(
+            item.path,
+            [&](SequenceRecord&& record) {
+                anyRecord = true;
+                const auto match = indexOfName.find(record.name.Text());
+                if (match != indexOfName.end()) {
+                    const size_t k = match->second;
+                    reporter.status(parsing + names[k]);
+                    if (pieces.found[k])
+                        ++pieces.repeats[k];
+                    else
+                        records[k].Append(record.sequence.Residues());
+                    pieces.found[k] = true;
+                }
+                return !reporter.cancelled();
+            },
+            reporter.cancelToken());
+        if (reporter.cancelled()) break;
         if (!read) {
             ++unreadable;
             reporter.fileFailed(item.path, "cannot read");
@@ -179,6 +191,10 @@ MergeResult MergeAllFiles(const MergeOptions& options, RunReporter& reporter) {
         reporter.currentItem(item.index);
         reporter.progress(done, total);
         reporter.status("Info: Merging file " + item.path);
+        if (!AcceptInputFile(item.path, reporter)) {
+            ++unreadable;
+            continue;
+        }
         std::error_code error;
         FILE* in = std::filesystem::is_regular_file(item.path, error) ? std::fopen(item.path.c_str(), "rb") : nullptr;
         bool read = in != nullptr;

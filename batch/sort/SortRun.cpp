@@ -51,8 +51,8 @@ std::string JoinFirst(const std::vector<std::string>& fields, std::size_t count,
 // Loads a ticked file; false (and logged) when it cannot be read. A file without records is logged
 // as such and sorted or renamed all the same, into an empty output.
 bool LoadOrLog(SequenceSet& set, const std::string& path, RunReporter& reporter) {
-    if (!set.LoadFasta(path)) {
-        reporter.fileFailed(path, "cannot read");
+    if (!set.LoadFasta(path, {}, reporter.cancelToken())) {
+        if (!reporter.cancelled()) reporter.fileFailed(path, "cannot read");
         return false;
     }
     if (set.Count() == 0) reporter.fileFailed(path, NoFastaRecordReason);
@@ -62,10 +62,14 @@ bool LoadOrLog(SequenceSet& set, const std::string& path, RunReporter& reporter)
 
 std::string SortMethodLabel(int method) {
     switch (method) {
-    case kSortLongestFirst: return "2.1";
-    case kSortShortestFirst: return "2.2";
-    case kSortByIdList: return "3";
-    default: return "1";
+        case kSortLongestFirst:
+            return "2.1";
+        case kSortShortestFirst:
+            return "2.2";
+        case kSortByIdList:
+            return "3";
+        default:
+            return "1";
     }
 }
 
@@ -83,6 +87,10 @@ SortRunResult SortFiles(const SortOptions& options, RunReporter& reporter) {
         if (reporter.cancelled()) return result;
         reporter.currentItem(item.index);
         reporter.progress(done, total);
+        if (!AcceptInputFile(item.path, reporter)) {
+            ++result.failedFiles;
+            continue;
+        }
         std::string problem;
         if (options.method != kSortByIdList) {
             // Sorted from the file without holding it: a gigabyte of genomes needs memory for its names only.
@@ -114,9 +122,9 @@ SortRunResult SortFiles(const SortOptions& options, RunReporter& reporter) {
         reporter.log(TimestampText() + ": " + output + "\r\n");
         reporter.outputAdded(output);
     }
-    reporter.status(result.failedFiles == 0 ? std::string("Info:        Sort successfully!")
-                                            : "Info:        Sort finished, failed files: " +
-                                                  std::to_string(result.failedFiles));
+    reporter.status(result.failedFiles == 0
+                        ? std::string("Info:        Sort successfully!")
+                        : "Info:        Sort finished, failed files: " + std::to_string(result.failedFiles));
     return result;
 }
 
@@ -129,6 +137,10 @@ SortRunResult RenameWithPrefix(const BatchItems& items, std::string prefix, RunR
         reporter.currentItem(item.index);
         reporter.progress(done, total);
         reporter.status("Info: " + item.path);
+        if (!AcceptInputFile(item.path, reporter)) {
+            ++result.failedFiles;
+            continue;
+        }
         // Renamed as the file is read: memory holds one record, however large the file.
         const std::string base = PathWithoutExtension(item.path, true);
         SerialRenameWriter out(prefix, base + ".fmt.fasta", base + ".fmt.map");

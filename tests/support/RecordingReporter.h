@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/CancelToken.h"
 #include "model/RunReporter.h"
 
 // Records everything a run reports; can cancel the run after a number of cancel checks.
@@ -27,6 +28,15 @@ public:
     std::vector<std::string> details;
     int cancelAfterChecks = 0;
     mutable int checksSeen = 0;
+};
+
+// A recording reporter whose cancel is a real token, handed on to the readers and external programs
+// that take one; a test cancels it when the run reaches the point it is about.
+class TokenReporter : public RecordingReporter {
+public:
+    bool cancelled() const override { return token.cancelled(); }
+    const CancelToken* cancelToken() const override { return &token; }
+    CancelToken token;
 };
 
 // How often part occurs in text.

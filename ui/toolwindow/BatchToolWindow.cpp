@@ -36,12 +36,6 @@ QPushButton* MakeButton(QWidget* parent, const char* unitName, const QString& ca
     return button;
 }
 
-std::int64_t FileSizeOrUnknown(const std::string& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return error ? -1 : static_cast<std::int64_t>(size);
-}
-
 std::vector<std::string> PathsInAddingOrder(const QStringList& paths, bool sorted) {
     std::vector<std::string> bytes;
     for (const QString& path : paths) bytes.push_back(ToBytes(path));

@@ -3,22 +3,15 @@
 #include <filesystem>
 
 #include "model/BatchOutputPath.h"
-#include "model/SequenceSet.h"
 #include "model/FileHelpers.h"
+#include "model/SequenceSet.h"
 #include "model/TextCleaning.h"
-
-namespace {
-std::int64_t SizeOrUnknown(const std::string& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return error ? -1 : static_cast<std::int64_t>(size);
-}
-}  // namespace
 
 ItemPreview PreviewItemNames(const std::string& path, const CancelToken* cancel) {
     ItemPreview preview;
-    if (!HasFastaExtension(path)) return preview;
-    if (SizeOrUnknown(path) > MaxViewFileSize) {
+    // Only a regular file is read: a FIFO or a device named like a FASTA file shows nothing.
+    if (!HasFastaExtension(path) || IsIrregularFile(path)) return preview;
+    if (FileSizeOrUnknown(path) > MaxViewFileSize) {
         preview.kind = ItemPreview::Kind::TooLarge;
         preview.text = kPreviewSkippedText;
         return preview;

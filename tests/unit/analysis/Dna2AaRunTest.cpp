@@ -31,7 +31,8 @@ TEST(Dna2AaRun, TranslatesEachTickedFileBesideItAndReportsInOrder) {
     EXPECT_EQ(ReadBytes(folder.file("A.aa.fasta")), ">first record\r\nM*MW\r\n>second\r\nK\r\n");
     EXPECT_EQ(ReadBytes(folder.file("B.aa.fasta")), ">b\r\nF*\r\n");
     EXPECT_EQ(reporter.items, (std::vector<int>{0, 2}));
-    EXPECT_EQ(reporter.statuses, (std::vector<std::string>{"File: " + a, "File: " + b, "Info: Translation completed!"}));
+    EXPECT_EQ(reporter.statuses,
+              (std::vector<std::string>{"File: " + a, "File: " + b, "Info: Translation completed!"}));
     EXPECT_EQ(reporter.outputs, (std::vector<std::string>{folder.file("A.aa.fasta"), folder.file("B.aa.fasta")}));
     EXPECT_TRUE(std::regex_match(reporter.logText, std::regex(kTimestamp + ": " + folder.file("A.aa.fasta") + "\r\n" +
                                                               kTimestamp + ": " + folder.file("B.aa.fasta") + "\r\n")))
@@ -57,19 +58,20 @@ TEST(Dna2AaRun, UnreadableInputsAndOutputsAreLoggedAndSkipped) {
     TranslateFiles({{{0, folder.file("folder.fas")}, {1, folder.file("missing.fas")}, {2, blocked}, {3, good}}, 0},
                    reporter);
     EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("good.aa.fasta")});
-    EXPECT_NE(reporter.logText.find("Error: cannot read " + folder.file("folder.fas")), std::string::npos);
+    EXPECT_NE(reporter.logText.find("Error: not a regular file " + folder.file("folder.fas")), std::string::npos);
     EXPECT_NE(reporter.logText.find("Error: cannot read " + folder.file("missing.fas")), std::string::npos);
     EXPECT_NE(reporter.logText.find("Error: cannot write " + folder.file("blocked.aa.fasta")), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.file("folder.aa.fasta")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("missing.aa.fasta")));
-    EXPECT_EQ(entries(folder), (std::set<std::string>{"folder.fas", "good.fas", "good.aa.fasta", "blocked.fas",
-                                                      "blocked.aa.fasta"}));
+    EXPECT_EQ(entries(folder),
+              (std::set<std::string>{"folder.fas", "good.fas", "good.aa.fasta", "blocked.fas", "blocked.aa.fasta"}));
     EXPECT_EQ(reporter.statuses.back(), "Info: Translation completed!");
 }
 
 // Translating record by record as the file is read writes what translating the loaded set writes.
 TEST(Dna2AaRun, StreamedOutputEqualsTheTranslationOfTheLoadedSet) {
-    std::string bytes = "\xEF\xBB\xBFnotes\n>a\rname with CR\r\nATGNNN---AT\r\nGTAA\n>\n>empty\n>unknown codons\nAUGRYK\n";
+    std::string bytes =
+        "\xEF\xBB\xBFnotes\n>a\rname with CR\r\nATGNNN---AT\r\nGTAA\n>\n>empty\n>unknown codons\nAUGRYK\n";
     std::string big;
     for (int i = 0; i < 3300000; ++i) big += "ATGGCCTGA"[i % 9];  // a protein line past the writer's buffer
     bytes += ">big record\n";
@@ -87,27 +89,33 @@ TEST(Dna2AaRun, StreamedOutputEqualsTheTranslationOfTheLoadedSet) {
     }
 }
 
-TEST(Dna2AaRun, CancelBetweenRecordsLeavesNoOutput) {
-    TempFolder folder;
-    const std::string input = folder.write("a.fas", ">a\nATG\n>b\nATG\n>c\nATG\n");
-    RecordingReporter reporter;
-    reporter.cancelAfterChecks = 2;  // before the file, before record b; record c sees the cancel
-    TranslateFiles({{{0, input}}, 0}, reporter);
-    EXPECT_EQ(reporter.checksSeen, 3);
-    EXPECT_TRUE(reporter.outputs.empty());
-    EXPECT_EQ(entries(folder), std::set<std::string>{"a.fas"});
-    EXPECT_NE(reporter.statuses.back(), "Info: Translation completed!");
-}
+namespace {
+// Cancels the run as soon as it makes a given file current: the cancel then comes while that file is
+// in hand, before or while it is read.
+class CancelAtItem : public TokenReporter {
+public:
+    explicit CancelAtItem(int item) : item_(item) {}
+    void currentItem(int index) override {
+        TokenReporter::currentItem(index);
+        if (index == item_) token.cancel();
+    }
 
-TEST(Dna2AaRun, StopsBetweenFilesWhenCancelled) {
+private:
+    int item_;
+};
+}  // namespace
+
+// A cancel while a file is in hand leaves no output of it, and no completion; the files before it
+// keep theirs.
+TEST(Dna2AaRun, CancelInsideAFileLeavesItNoOutput) {
     TempFolder folder;
     const std::string a = folder.write("a.fas", ">a\nATG\n");
-    const std::string b = folder.write("b.fas", ">b\nATG\n");
-    RecordingReporter reporter;
-    reporter.cancelAfterChecks = 1;
+    const std::string b = folder.write("b.fas", ">b\nATG\n>c\nATG\n");
+    CancelAtItem reporter(1);
     TranslateFiles({{{0, a}, {1, b}}, 0}, reporter);
-    EXPECT_TRUE(std::filesystem::exists(folder.file("a.aa.fasta")));
-    EXPECT_FALSE(std::filesystem::exists(folder.file("b.aa.fasta")));
+    EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("a.aa.fasta")});
+    EXPECT_EQ(entries(folder), (std::set<std::string>{"a.fas", "b.fas", "a.aa.fasta"}));
+    EXPECT_NE(reporter.statuses.back(), "Info: Translation completed!");
 }
 
 // An output whose name takes 250 of the 255 bytes a name may have is written like any other.

@@ -141,9 +141,20 @@ TEST(FindHeaderInIdList, MatchesWholeIdentifiersFollowedByADelimiterIgnoringCase
         std::string header;
         int expected;
     } cases[] = {
-        {">gene1", 1},        {">GENE1 len=30", 1}, {">gene1.2", 1},   {">gene1|x", 1},
-        {">gene12", -1},      {">GENE1", -1},       {"x >gene1 y", 1}, {">gene1\t", -1},
-        {">gene", -1},        {"", -1},
+        {">gene1", 1},
+        {">GENE1 len=30", 1},
+        {">gene1.2", 1},
+        {">gene1|x", 1},
+        {">gene12", -1},
+        {">GENE1", -1},
+        {"x >gene1 y", 1},
+        {">gene1\t", -1},
+        {">gene", -1},
+        {"", -1},
+        // A full-width blank ends an identifier as a half-width one does: the list trims both.
+        {">gene1\xE3\x80\x80len=30", 1},
+        {"x >GENE1\xE3\x80\x80", 1},
+        {">gene1\xE3\x80", -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FindHeaderInIdList(ids, c.header), c.expected) << c.header;
@@ -158,7 +169,8 @@ TEST(FindHeaderInIdList, IndexAgreesWithTheListWalkAlsoAsIdentifiersLeave) {
     std::mt19937 random(7);
     const std::vector<std::string> pool = {">g1",   ">G1",    ">g1.2", ">g1 x", ">g12", ">>g1", ">",
                                            ">g1|a", ">a b.c", ">g",    ">G1.2", ">x|y", ">g1 "};
-    const std::string pieces[] = {">", "g", "G", "1", "2", " ", ".", "|", "x", "a", "b", "c", "\t", "y"};
+    const std::string pieces[] = {
+        ">", "g", "G", "1", "2", " ", ".", "|", "x", "a", "b", "c", "\t", "y", "\xE3\x80\x80", "\xE3", "\x80"};
     for (int round = 0; round < 300; ++round) {
         std::vector<std::string> ids;
         const int n = 1 + static_cast<int>(random() % 8);
@@ -184,7 +196,10 @@ TEST(FindHeaderInIdList, IndexAgreesWithTheListWalkAlsoAsIdentifiersLeave) {
 }
 
 TEST(ScannerIdentifierList, TrimsDropsEmptiesAndAddsTheMark) {
-    EXPECT_EQ(ScannerIdentifierList({" gene1 ", "", "   ", ">b", "\xE3\x80\x80" "c", "gene1", "a\t"}),
+    EXPECT_EQ(ScannerIdentifierList({" gene1 ", "", "   ", ">b",
+                                     "\xE3\x80\x80"
+                                     "c",
+                                     "gene1", "a\t"}),
               (std::vector<std::string>{">gene1", ">b", ">c", ">gene1", ">a\t"}));
 }
 
@@ -218,24 +233,43 @@ TEST(FastaStreamScanner, EdgeListsAndRecordShapes) {
         int options;
         std::string written;
     } cases[] = {
-        {"reverse complement on one upper-case line", ">r\nac\ngt\n>s\nAA\n", {"r"}, false,
-         FastaStreamScanner::kReverseComplement, ">r\r\nACGT\r\n"},
-        {"removing every record writes nothing", ">r\nAAC \n>s\nGG\n", {"s", "r"}, true,
-         FastaStreamScanner::kReverseComplement, ""},
+        {"reverse complement on one upper-case line",
+         ">r\nac\ngt\n>s\nAA\n",
+         {"r"},
+         false,
+         FastaStreamScanner::kReverseComplement,
+         ">r\r\nACGT\r\n"},
+        {"removing every record writes nothing",
+         ">r\nAAC \n>s\nGG\n",
+         {"s", "r"},
+         true,
+         FastaStreamScanner::kReverseComplement,
+         ""},
         {"a '>' inside a line starts a record", ">a\nAC\nNNN>NNN\nGG\n", {"a"}, false, 0, ">a\r\nAC\r\n"},
-        {"the mid-line header is a record of its own", ">a\nAC\nNNN>NNN x\nGG\n", {"NNN"}, true, 0,
-         ">a\r\nAC\r\n"},
+        {"the mid-line header is a record of its own", ">a\nAC\nNNN>NNN x\nGG\n", {"NNN"}, true, 0, ">a\r\nAC\r\n"},
         {"nothing to find writes an empty file", kSample, {"", "  "}, false, 0, ""},
-        {"nothing to remove copies every record", kSample, {}, true, 0,
+        {"nothing to remove copies every record",
+         kSample,
+         {},
+         true,
+         0,
          ">a x\r\nAC\r\nGT\r\n>b\r\nTT\r\n>A.1\r\nGG\r\n\r\n"},
         {"no match gives an empty file", kSample, {"zzz"}, false, 0, ""},
         {"no header at all", "ACGT\nTT\n", {"a"}, true, 0, ""},
-        {"lines are copied untrimmed, CR LF taken", ">a \r\n AC \r\n\r\nGT", {"a"}, false, 0,
+        {"lines are copied untrimmed, CR LF taken",
+         ">a \r\n AC \r\n\r\nGT",
+         {"a"},
+         false,
+         0,
          ">a \r\n AC \r\n\r\nGT\r\n"},
         {"a NUL ends the input", ">a\nAC\n>b\nG\0T\n>c\nA\n"s, {"b", "c"}, false, 0, ">b\r\nG\r\n"},
         {"0x1A ends the input", ">a\nAC\x1A\n>b\nT\n", {"a", "b"}, false, 0, ">a\r\nAC\r\n"},
         {"a CR ending the last line goes", ">a\r\nAC\r", {"a"}, false, 0, ">a\r\nAC\r\n"},
-        {"a repeated identifier takes two records", ">a\nA\n>a\nC\n>a\nG\n", {"a", "a"}, false, 0,
+        {"a repeated identifier takes two records",
+         ">a\nA\n>a\nC\n>a\nG\n",
+         {"a", "a"},
+         false,
+         0,
          ">a\r\nA\r\n>a\r\nC\r\n"},
     };
     for (const auto& c : cases) {
@@ -283,11 +317,16 @@ TEST(FastaStreamScanner, StreamedScansEqualThePlainRulesAcrossReadBlocks) {
         for (int i = 0; i < lines; ++i) {
             const int kind = static_cast<int>(random() % 20);
             std::string line;
-            if (kind < 5) line = ">" + names[random() % names.size()];
-            else if (kind == 5) line = "NN>" + names[random() % names.size()];
-            else if (kind == 6) line = "";
-            else if (kind == 7 && random() % 8 == 0) line = std::string(70'000 + random() % 200'000, 'C');
-            else line = std::string(1 + random() % 90, "ACGTacgt- "[random() % 10]);
+            if (kind < 5)
+                line = ">" + names[random() % names.size()];
+            else if (kind == 5)
+                line = "NN>" + names[random() % names.size()];
+            else if (kind == 6)
+                line = "";
+            else if (kind == 7 && random() % 8 == 0)
+                line = std::string(70'000 + random() % 200'000, 'C');
+            else
+                line = std::string(1 + random() % 90, "ACGTacgt- "[random() % 10]);
             input += line + (random() % 3 == 0 ? "\r\n" : "\n");
         }
         if (random() % 4 == 0) input.insert(random() % input.size(), 1, random() % 2 ? '\0' : '\x1A');
@@ -296,8 +335,7 @@ TEST(FastaStreamScanner, StreamedScansEqualThePlainRulesAcrossReadBlocks) {
         SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(input.size()) + " bytes");
         for (const bool remove : {false, true})
             for (const int options : {0, static_cast<int>(FastaStreamScanner::kReverseComplement)})
-                ASSERT_EQ(RunIds(input, ids, remove, options).written,
-                          PlainIdScan(input, ids, remove, options != 0))
+                ASSERT_EQ(RunIds(input, ids, remove, options).written, PlainIdScan(input, ids, remove, options != 0))
                     << (remove ? "remove" : "extract") << " options " << options;
         const std::string keyword = names[random() % names.size()];
         ASSERT_EQ(RunKeyword(input, keyword).written, PlainKeywordScan(input, keyword)) << keyword;

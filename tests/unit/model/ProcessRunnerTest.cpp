@@ -339,8 +339,9 @@ TEST(ProcessRunner, WhileWaitingRunsOnTheCallersThreadAndTricklingOutputArrivesW
 TEST(ProgramGuardHelper, DISABLED_RunsAProgramUntilKilled) {
     const char* pidFile = std::getenv("CORVIDANE_GUARD_TEST_PIDS");
     if (!pidFile) GTEST_SKIP() << "started only by ProgramsDieWithTheProcessThatStartedThem";
-    RunProcess(
-        Script("sleep 300 & echo \"$PPID $$ $!\" > \"$1.part\" && mv \"$1.part\" \"$1\"; exec sleep 300", {pidFile}));
+    // It never ends by itself: the test that started it kills it.
+    static_cast<void>(RunProcess(
+        Script("sleep 300 & echo \"$PPID $$ $!\" > \"$1.part\" && mv \"$1.part\" \"$1\"; exec sleep 300", {pidFile})));
 }
 
 // However the program ends (here SIGKILL, which nothing can catch), the programs it started and

@@ -65,7 +65,11 @@ void appendLines(std::string& bytes, const std::string& letters, size_t width, s
 // The stream applies the same reading rule as LoadFasta, whether the receiver keeps the records or
 // hands their buffers back; so does reading the same bytes from memory (the editor's text).
 TEST(ReadFastaRecords, SameRecordsAsLoadFastaOnHostileInputs) {
-    struct Case { const char* what; std::string bytes; size_t records; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t records;
+    };
     const Case cases[] = {
         {"byte-order mark", "\xEF\xBB\xBF>a\nAC\n>b\nGT\n", 2},
         {"byte-order mark alone", "\xEF\xBB\xBF", 0},
@@ -147,7 +151,9 @@ TEST(ReadFastaRecords, RecordsAcrossReadPiecesMatchLoadFasta) {
 
 // A pipe hands the reader a few bytes at a time: every header, mark and line end arrives in pieces.
 TEST(ReadFastaRecords, PipeFedByteByByte) {
-    const std::string bytes = "\xEF\xBB\xBF" "pre\n>a one\r\nAC\r\nG T\r\n  >b\n\n>c\nTTT\x1A>d\nAA\n";
+    const std::string bytes =
+        "\xEF\xBB\xBF"
+        "pre\n>a one\r\nAC\r\nG T\r\n  >b\n\n>c\nTTT\x1A>d\nAA\n";
     TempFolder temp;
     const std::string file = temp.write("in.fasta", bytes);
     const auto expected = loaded(file);
@@ -155,14 +161,17 @@ TEST(ReadFastaRecords, PipeFedByteByByte) {
 
     const std::string fifo = temp.file("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The writer is there before the reader opens (readers never wait in open() for one); opened for
+    // reading and writing, the FIFO does not wait for a reader either.
+    const int fd = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
     std::thread writer([&] {
-        // The reader stops at 0x1A and closes the pipe while bytes remain: the write that follows
-        // must fail with EPIPE, not end the test program with SIGPIPE.
+        // The reader stops at 0x1A and closes its end while bytes remain: they fit into the pipe,
+        // and a write that failed would fail with EPIPE, never end the test program with SIGPIPE.
         sigset_t pipeSignal;
         sigemptyset(&pipeSignal);
         sigaddset(&pipeSignal, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
         for (char byte : bytes) {
             if (::write(fd, &byte, 1) != 1) break;
             std::this_thread::yield();

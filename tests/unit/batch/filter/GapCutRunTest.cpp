@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "batch/filter/GapCutRun.h"
+#include "support/IrregularInputs.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -15,9 +17,8 @@ std::string Cut(const std::string& text, GapRegion region, GapCutMode mode, floa
     TempFolder folder;
     const std::string input = folder.write("in.fas", text);
     const std::string output = folder.file("out.fas");
-    const GapCutOutcome result = region == GapRegion::AllColumns
-                                     ? CutGapColumnsAll(input, output, threshold, mode)
-                                     : CutGapColumnsAtEnds(input, output, threshold, mode);
+    const GapCutOutcome result = region == GapRegion::AllColumns ? CutGapColumnsAll(input, output, threshold, mode)
+                                                                 : CutGapColumnsAtEnds(input, output, threshold, mode);
     if (outcome) *outcome = result;
     return std::filesystem::exists(output) ? ReadBytes(output) : "<none>";
 }
@@ -76,7 +77,8 @@ TEST(GapCut, EndsWalkInFromBothSidesOnly) {
         EXPECT_EQ(Cut(alignment, GapRegion::Ends, c.mode), c.expected);
     }
     // A record that is all gaps after the cut becomes all N, and a threshold below 0 still ends.
-    EXPECT_EQ(Cut(">a\n--\n>b\nAC\n", GapRegion::Ends, GapCutMode::ReplaceWithN, 0.9f), Fasta({{"a", "NN"}, {"b", "AC"}}));
+    EXPECT_EQ(Cut(">a\n--\n>b\nAC\n", GapRegion::Ends, GapCutMode::ReplaceWithN, 0.9f),
+              Fasta({{"a", "NN"}, {"b", "AC"}}));
     EXPECT_EQ(Cut(">a\nAC\n>b\nAC\n", GapRegion::Ends, GapCutMode::Remove, -1.0f), Fasta({{"a", ""}, {"b", ""}}));
 }
 
@@ -92,8 +94,8 @@ TEST(GapCut, StopResiduesSurviveTheRemoval) {
 TEST(GapCut, ReadsItsOwnLineRule) {
     // Text before the first header is skipped; headers stay exactly as read (trailing blanks too);
     // residue lines lose half- and full-width blanks but keep tabs; NUL and 0x1A end lines.
-    const std::string text = std::string("junk\r\n>one  \r\nA C\xE3\x80\x80G\r\nT\t\n>two\x1A") + "AC" +
-                             std::string(1, '\0') + "GT\r\n";
+    const std::string text =
+        std::string("junk\r\n>one  \r\nA C\xE3\x80\x80G\r\nT\t\n>two\x1A") + "AC" + std::string(1, '\0') + "GT\r\n";
     EXPECT_EQ(Cut(text, GapRegion::AllColumns, GapCutMode::Remove), ">one  \r\nACGT\t\r\n>two\r\nACGT\r\n");
     // A record longer than the first keeps its extra letters; a shorter one is cut where it has letters.
     EXPECT_EQ(Cut(">a\nA-GT\n>b\nA-GTTT\n>c\nA-\n", GapRegion::AllColumns, GapCutMode::Remove),
@@ -150,4 +152,59 @@ TEST(GapCutRun, ThresholdBoxText) {
     EXPECT_FLOAT_EQ(GapThresholdFromText("0.5"), 0.5f);
     EXPECT_FLOAT_EQ(GapThresholdFromText("0.1x"), 0.1f);
     EXPECT_FLOAT_EQ(GapThresholdFromText("abc"), 0.0f);
+    // Words are no leading number: the threshold is then 0, which removes every gappy column.
+    for (const char* word : {"inf", "-inf", "nan", "infinity"}) EXPECT_EQ(GapThresholdFromText(word), 0.0f) << word;
+    EXPECT_EQ(GapThresholdFromText("1e99"), std::numeric_limits<float>::max());
+}
+
+// A cut can leave a record's residues beginning with '>' ("-->CGT" once its two gap columns are
+// gone): written as such, the line would read back as a fourth header. The record writer drops the
+// mark, so the output keeps its three records.
+TEST(GapCut, NoResidueLineIsWrittenAsAHeader) {
+    const std::string alignment = ">s1\n--ACGT\n>s2\n-->CGT\n>s3\n--ACGT\n";
+    for (GapRegion region : {GapRegion::Ends, GapRegion::AllColumns}) {
+        const std::string cut = Cut(alignment, region, GapCutMode::Remove);
+        EXPECT_EQ(cut, Fasta({{"s1", "ACGT"}, {"s2", "CGT"}, {"s3", "ACGT"}})) << static_cast<int>(region);
+    }
+}
+
+// At the ends both walks go over the first record's columns: a shorter record has no letter where
+// the walk from the right starts, so its trailing gaps stay; a longer one is walked from the first
+// record's last column, not from its own.
+TEST(GapCut, EndsReplaceWalksTheFirstRecordsColumns) {
+    const std::string alignment = ">a\nA--\n>b\n-A-\n>c\nA-\n>d\n--AC--\n";
+    EXPECT_EQ(Cut(alignment, GapRegion::Ends, GapCutMode::ReplaceWithN, 1.0f),
+              Fasta({{"a", "ANN"}, {"b", "NAN"}, {"c", "A-"}, {"d", "NNAC--"}}));
+}
+
+// The gap counts of a column hold any number of records: a column of gaps in every one of 256 or
+// 65,536 records is all gaps, not none.
+TEST(GapCut, ColumnCountsHoldEveryRecordCount) {
+    for (const int records : {255, 256, 65'535, 65'536}) {
+        std::string alignment;
+        for (int r = 0; r < records; ++r) alignment += ">r" + std::to_string(r) + "\n-A\n";
+        GapCutOutcome outcome;
+        const std::string cut = Cut(alignment, GapRegion::AllColumns, GapCutMode::Remove, 0.99f, &outcome);
+        EXPECT_EQ(outcome.removedColumns, 1) << records;
+        EXPECT_EQ(cut.substr(0, 8), ">r0\r\nA\r\n") << records;
+    }
+}
+
+// A cancel reaches the reading inside a file: a file of eight gigabytes of NUL bytes (each one a
+// line end by the page's rule) is left within a second, and nothing is written.
+TEST(GapCutRun, CancelStopsInsideAFileAndWritesNothing) {
+    TempFolder folder;
+    const std::string input = folder.write("huge.fasta", ">a\nA-C\n>b\nAAC\n");
+    std::filesystem::resize_file(input, 8ull << 30);  // sparse: takes no room on the disk
+    GapCutOptions options;
+    options.items = {{0, input}};
+    options.region = GapRegion::AllColumns;
+    TokenReporter reporter;
+    bool completed = true;
+    const RunEnding ending = RunWithDeadline([&](RunReporter& r) { completed = CutGapColumns(options, r); }, reporter,
+                                             std::chrono::milliseconds(200));
+    EXPECT_EQ(ending, RunEnding::AfterCancel);
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(std::filesystem::exists(GapCutOutputPath(input, GapRegion::AllColumns)));
+    EXPECT_TRUE(reporter.outputs.empty());
 }

@@ -49,7 +49,8 @@ LengthFilterOptions Bounds(bool useMinimum, bool useMaximum, bool countNonGapOnl
 
 TEST(LengthFilter, KeepsRecordsWithinTheTickedBounds) {
     // Lengths 4, 5, 8 and 9 around the bounds 5 and 8 (both inclusive).
-    const std::string text = ">l4\n" + Letters(4) + "\n>l5\n" + Letters(5) + "\n>l8\n" + Letters(8) + "\n>l9\n" + Letters(9) + "\n";
+    const std::string text =
+        ">l4\n" + Letters(4) + "\n>l5\n" + Letters(5) + "\n>l8\n" + Letters(8) + "\n>l9\n" + Letters(9) + "\n";
     struct Case {
         bool useMinimum, useMaximum;
         std::string kept, droppedLog;
@@ -89,8 +90,8 @@ TEST(LengthFilter, ReadsHeadersAnywhereAndCountsGapsOnlyWhenAsked) {
         std::string written;
     };
     const Case cases[] = {
-        {true, ">a  \r\nACGT\r\nx > y\r\nAC GT\r\n"},      // a counts 4, "x > y" 5
-        {false, ">a  \r\nAC-G-T\r\nx > y\r\nAC GT\r\n"},   // a counts 6
+        {true, ">a  \r\nACGT\r\nx > y\r\nAC GT\r\n"},     // a counts 4, "x > y" 5
+        {false, ">a  \r\nAC-G-T\r\nx > y\r\nAC GT\r\n"},  // a counts 6
     };
     for (const Case& c : cases) {
         TempFolder folder;
@@ -126,10 +127,11 @@ TEST(LengthFilter, EachFileStartsAfreshAndUnreadableFilesGetNoOutput) {
     // Nothing of the first file's last record reaches the second file's first record.
     EXPECT_EQ(ReadBytes(folder.file("two.lenflt.fasta")), ">c\r\nAAAAA\r\n");
     EXPECT_EQ(ReadBytes(folder.file("missing.lenflt.fasta")), ">old\r\nAAAAAA\r\n");
-    EXPECT_EQ(reporter.outputs, (std::vector<std::string>{folder.file("one.lenflt.fasta"), folder.file("two.lenflt.fasta")}));
+    EXPECT_EQ(reporter.outputs,
+              (std::vector<std::string>{folder.file("one.lenflt.fasta"), folder.file("two.lenflt.fasta")}));
     const std::string log = WithoutTimes(reporter.logText);
     EXPECT_NE(log.find("TS: missing: TS: Error: cannot read " + missing), std::string::npos) << log;
-    EXPECT_NE(log.find("Error: cannot read " + folder.file("folder.fas")), std::string::npos) << log;
+    EXPECT_NE(log.find("Error: not a regular file " + folder.file("folder.fas")), std::string::npos) << log;
     EXPECT_TRUE(LogsFailure(log, pipe)) << log;
     EXPECT_TRUE(LogsFailure(log, zeros)) << log;
     EXPECT_FALSE(std::filesystem::exists(folder.file("pipe.lenflt.fasta")));
@@ -265,7 +267,8 @@ TEST(SequenceChecks, AlignmentCheckReportsTheBlockAndTheBadRecord) {
     const std::string single = folder.write("one.fas", ">only\nAC-T\n");
     const std::string gappy = folder.write("gappy.fas", ">x\nA-\n>y\n-C\n");
     RecordingReporter reporter;
-    EXPECT_TRUE(ReportBadAlignedSequences({{0, alignment}, {1, single}, {2, gappy}, {3, folder.file("none.fas")}}, reporter));
+    EXPECT_TRUE(
+        ReportBadAlignedSequences({{0, alignment}, {1, single}, {2, gappy}, {3, folder.file("none.fas")}}, reporter));
     EXPECT_EQ(WithoutTimes(reporter.logText),
               "===>TS: aln\r\n"
               "    No. of sequences:                5\r\n"
@@ -286,7 +289,8 @@ TEST(SequenceChecks, AlignmentCheckReportsTheBlockAndTheBadRecord) {
               "    Mean identity score:             NA\r\n"
               "    Potentially bad sequences:       NA\r\n"
               "===>TS: none\r\n"
-              "TS: Error: cannot read " + folder.file("none.fas") + "\r\n");
+              "TS: Error: cannot read " +
+                  folder.file("none.fas") + "\r\n");
     EXPECT_EQ(reporter.statuses.back(), "Info: Filtration Completed!");
     EXPECT_TRUE(reporter.outputs.empty());
 }

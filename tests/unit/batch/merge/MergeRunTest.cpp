@@ -44,9 +44,8 @@ TEST(MergeRun, ConcatenatesEachNameAcrossTheFilesInListOrder) {
     EXPECT_TRUE(said("Info: Parsing file " + f2 + " ID = b"));
     EXPECT_TRUE(said("Info: Parsing file " + f3 + " ID = a"));
     EXPECT_FALSE(said("Info: Parsing file " + f3));
-    EXPECT_EQ(reporter.logText, f2 + ": lacks 1 of the 2 IDs; nothing is added for:\r\n\ta\r\n" +
-                                    f3 + ": lacks 1 of the 2 IDs; nothing is added for:\r\n\tb\r\n" +
-                                    "a\t70\r\nb\t6\r\n");
+    EXPECT_EQ(reporter.logText, f2 + ": lacks 1 of the 2 IDs; nothing is added for:\r\n\ta\r\n" + f3 +
+                                    ": lacks 1 of the 2 IDs; nothing is added for:\r\n\tb\r\n" + "a\t70\r\nb\t6\r\n");
 }
 
 TEST(MergeRun, RecordsOfFullLinesAndNamesNoFileHolds) {
@@ -59,11 +58,12 @@ TEST(MergeRun, RecordsOfFullLinesAndNamesNoFileHolds) {
     const MergeResult result = ConcatenateByIds({{{0, f1}, {1, f2}}, folder.file("out.fasta"), list}, reporter);
 
     ASSERT_TRUE(result.written) << result.problem;
-    EXPECT_EQ(ReadBytes(folder.file("out.fasta")), ">x\r\n" + Letters(60, 'A') + "\r\n" + Letters(60, 'C') +
-                                                       "\r\n\r\n>nobody\r\n\r\n>dup\r\nAC\r\n");
+    EXPECT_EQ(ReadBytes(folder.file("out.fasta")),
+              ">x\r\n" + Letters(60, 'A') + "\r\n" + Letters(60, 'C') + "\r\n\r\n>nobody\r\n\r\n>dup\r\nAC\r\n");
     EXPECT_TRUE(Contains(reporter.logText, "ID listed more than once, concatenated once: x\r\n"));
     EXPECT_TRUE(Contains(reporter.logText, f1 + ": 2 records named dup; only the first is used\r\n"));
-    EXPECT_TRUE(Contains(reporter.logText, f2 + ": lacks 2 of the 3 IDs; nothing is added for:\r\n\tnobody\r\n\tdup\r\n"));
+    EXPECT_TRUE(
+        Contains(reporter.logText, f2 + ": lacks 2 of the 3 IDs; nothing is added for:\r\n\tnobody\r\n\tdup\r\n"));
     EXPECT_TRUE(reporter.logText.ends_with("x\t120\r\nnobody\t0\r\ndup\t2\r\n")) << reporter.logText;
 }
 
@@ -106,18 +106,23 @@ TEST(MergeRun, FailuresWriteNothingAndSayWhy) {
         std::vector<std::string> logged;
     };
     const Case cases[] = {
-        {"unreadable inputs", {{{0, folder.file("missing.fas")}, {1, good}, {2, folder.file("folder.fas")}}, output, "a"},
+        {"unreadable inputs",
+         {{{0, folder.file("missing.fas")}, {1, good}, {2, folder.file("folder.fas")}}, output, "a"},
          "2 ticked files could not be read; nothing was written.",
-         {"Error: cannot read " + folder.file("missing.fas"), "Error: cannot read " + folder.file("folder.fas")}},
+         {"Error: cannot read " + folder.file("missing.fas"),
+          "Error: not a regular file " + folder.file("folder.fas")}},
         {"no ticked file", {{}, output, "a"}, "No file is ticked; nothing was written.", {}},
         {"no output path", {{{0, good}}, "", "a"}, "No output file is given; nothing was written.", {}},
-        {"output folder missing", {{{0, good}}, folder.file("no/out.fasta"), "a"},
-         "Cannot write " + folder.file("no/out.fasta") + "; nothing was written.", {}},
+        {"output folder missing",
+         {{{0, good}}, folder.file("no/out.fasta"), "a"},
+         "Cannot write " + folder.file("no/out.fasta") + "; nothing was written.",
+         {}},
     };
     for (const Case& c : cases) {
         for (bool byIds : {true, false}) {
             RecordingReporter reporter;
-            const MergeResult result = byIds ? ConcatenateByIds(c.options, reporter) : MergeAllFiles(c.options, reporter);
+            const MergeResult result =
+                byIds ? ConcatenateByIds(c.options, reporter) : MergeAllFiles(c.options, reporter);
             EXPECT_FALSE(result.written) << c.what;
             EXPECT_EQ(result.problem, c.problem) << c.what;
             EXPECT_EQ(reporter.statuses.back(), "Error: " + c.problem) << c.what;
