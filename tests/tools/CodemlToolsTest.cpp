@@ -23,15 +23,12 @@ const char* kAlignment =
     ">rat\nATGAAGCCAGGATTTAAACCTGGATTCTCAATGAAGCCGGGGTTTCAACCTGGCTTTTCTATGCAACCCGGGTATAAACCCGAGTTCTCA\n";
 const char* kTree = "# human is the foreground branch\r\n((human #1,chimp),macaca,(mouse,rat));\r\n";
 
-class CancellingReporter : public RecordingReporter {
+class CancelWhenCodemlStarts : public TokenReporter {
 public:
     void log(std::string text) override {
         if (text.find("paml version") != std::string::npos) token.cancel();  // codeml has started
-        RecordingReporter::log(std::move(text));
+        TokenReporter::log(std::move(text));
     }
-    bool cancelled() const override { return token.cancelled(); }
-    const CancelToken* cancelToken() const override { return &token; }
-    CancelToken token;
 };
 
 // The work folder and the inputs lie under paths with blanks, which codeml cannot read in a
@@ -155,7 +152,7 @@ TEST_F(CodemlTools, SameFileNameInTwoFoldersGetsOwnRows) {
 }
 
 TEST_F(CodemlTools, CancelKillsCodemlAndWritesNoTable) {
-    CancellingReporter reporter;
+    CancelWhenCodemlStarts reporter;
     const CodemlBatchResult result = RunCodemlBatch(options, reporter);
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(reporter.logText.find("Time used"), std::string::npos);  // killed, not waited for

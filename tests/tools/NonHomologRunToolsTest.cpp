@@ -13,6 +13,7 @@
 #include "model/ProgramFolder.h"
 #include "model/Sequence.h"
 #include "model/SequenceSet.h"
+#include "support/ChildPrograms.h"
 #include "support/RandomSequences.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
@@ -26,13 +27,6 @@ std::vector<std::string> FileLines(const std::string& path) {
     EXPECT_TRUE(ForEachFileLine(path, [&](std::string_view line) { lines.emplace_back(line); })) << path;
     return lines;
 }
-
-class CancellingReporter : public RecordingReporter {
-public:
-    const CancelToken* cancelToken() const override { return &token; }
-    bool cancelled() const override { return token.cancelled(); }
-    CancelToken token;
-};
 
 // The program folder links the build's tools; data and work folder lie under names that no shell
 // would take as they are.
@@ -234,18 +228,24 @@ TEST_F(NonHomologTools, ACancelledRunKillsMuscleAndLeavesEarlierOutputsAsTheyWer
 
     NonHomologOptions options = Options(input, false, true);
     options.reference = longReference;
-    CancellingReporter reporter;
+    TokenReporter reporter;
+    // The cancel comes while MUSCLE is aligning: once the program is there, however long it took to start.
+    bool muscleSeen = false;
+    std::chrono::steady_clock::time_point cancelledAt;
     std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!(muscleSeen = ChildProgramRunning("muscle")) && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        cancelledAt = std::chrono::steady_clock::now();
         reporter.token.cancel();
     });
-    const auto start = std::chrono::steady_clock::now();
     const NonHomologResult result = IdentifyNonHomologs(options, reporter);
-    const auto took = std::chrono::steady_clock::now() - start;
+    const auto ended = std::chrono::steady_clock::now();
     canceller.join();
 
+    ASSERT_TRUE(muscleSeen) << "MUSCLE never started";
     EXPECT_EQ(result.end, NonHomologEnd::Cancelled);
-    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_LT(ended - cancelledAt, std::chrono::seconds(1));
     EXPECT_EQ(ReadBytes(base + ".0.align.fasta"), "old alignment");
     EXPECT_EQ(ReadBytes(base + ".0.align_cut.fasta"), "old cut");
     EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 3) << "no partial file";
