@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "model/CancelToken.h"
+#include "model/FileHelpers.h"
 #include "model/ProgramGuard.h"
 #include "model/TextFileWriter.h"
 
@@ -272,8 +273,8 @@ std::string AbsoluteProgram(const ProcessRequest& request) {
 }
 
 bool Spawn(const ProcessRequest& request, bool readOutput, RunningChild& child, std::string& error) {
-    FileDescriptor input(AboveStandardStreams(
-        open(request.inputFile.empty() ? "/dev/null" : request.inputFile.c_str(), O_RDONLY | O_CLOEXEC)));
+    FileDescriptor input(
+        AboveStandardStreams(OpenForReading(request.inputFile.empty() ? "/dev/null" : request.inputFile)));
     if (!input) {
         error = "cannot read " + (request.inputFile.empty() ? std::string("/dev/null") : request.inputFile) + ": " +
                 ErrorText(errno);

@@ -7,15 +7,18 @@ RecordStreamEnd StreamRecords(const std::string& path, const RunReporter& report
     bool first = true;
     bool cancelled = false;
     bool stopped = false;
-    const bool read = ReadFastaRecords(path, [&](SequenceRecord&& record) {
-        if (!first && reporter.cancelled()) {
-            cancelled = true;
-            return false;
-        }
-        first = false;
-        stopped = !onRecord(record);
-        return !stopped;
-    }, reporter.cancelToken());
+    const bool read = ReadFastaRecords(
+        path,
+        [&](SequenceRecord&& record) {
+            if (!first && reporter.cancelled()) {
+                cancelled = true;
+                return false;
+            }
+            first = false;
+            stopped = !onRecord(record);
+            return !stopped;
+        },
+        reporter.cancelToken());
     // The token also stops the reading inside a record, or in a file without any.
     if (cancelled || (!read && reporter.cancelled())) return RecordStreamEnd::Cancelled;
     if (!read) return RecordStreamEnd::Unreadable;
