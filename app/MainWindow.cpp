@@ -17,6 +17,7 @@
 #include "editor/EditorWindow.h"
 #include "model/BatchOutputPath.h"
 #include "model/DesktopServices.h"
+#include "model/FileHelpers.h"
 #include "model/ProgramFolder.h"
 #include "ui/DialogService.h"
 #include "ui/DropTarget.h"
@@ -254,12 +255,10 @@ void MainWindow::MainToolbar2Click(int index) {
 }
 
 void MainWindow::openFileInEditor(const std::string& path) {
-    // Only a file: a folder or a vanished path would give the editor nothing to open.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) return;
-    if (size > static_cast<std::uintmax_t>(MaxViewFileSize)) {
+    // Only a regular file: a folder, a FIFO or a vanished path would give the editor nothing to open.
+    const std::int64_t size = FileSizeOrUnknown(path);
+    if (size < 0) return;
+    if (size > MaxViewFileSize) {
         status_->setPart(1, QStringLiteral("Info: File size too large (>30Mb)!"));
         return;
     }

@@ -78,26 +78,12 @@ using OutputRewrite = std::function<void(std::string& text)>;
 // Copies a finished file to a writer whose text is then complete; false when the file cannot be read.
 // With a rewrite, the file is read whole and its rewritten text is written.
 bool CopyInto(const std::string& from, TextFileWriter& out, const OutputRewrite& rewrite) {
-    if (rewrite) {
-        std::optional<std::string> text = ReadWholeFile(from);
-        if (!text) return false;
-        rewrite(*text);
-        out.Write(*text);
-        return out.Ok();
-    }
-    const int fd = OpenForReading(from);
-    if (fd < 0) return false;
-    char buffer[1 << 16];
-    bool read = true;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) read = false;
-        if (got <= 0) break;
-        out.Write(std::string_view(buffer, static_cast<size_t>(got)));
-    }
-    ::close(fd);
-    return read && out.Ok();
+    if (!rewrite) return AppendFile(from, out) && out.Ok();
+    std::optional<std::string> text = ReadWholeFile(from);
+    if (!text) return false;
+    rewrite(*text);
+    out.Write(*text);
+    return out.Ok();
 }
 
 // Copies a finished file to where the caller wants it, whole or not at all; an older file of that

@@ -1,5 +1,4 @@
 #include "model/TextFileWriter.h"
-#include "model/FastaHeaderLine.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "model/FastaHeaderLine.h"
+#include "model/FileHelpers.h"
 
 namespace {
 constexpr size_t kBufferSize = 1 << 20;
@@ -307,4 +309,25 @@ void AppendFastaRecord(std::string& out, std::string_view name, std::string_view
     out += "\r\n";
     out += FastaResidueLine(residues);
     out += "\r\n";
+}
+
+bool AppendFile(const std::string& path, TextFileWriter& out, const std::function<bool()>& stop) {
+    const int fd = OpenForReading(path);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    char buffer[1 << 16];
+    while (read) {
+        if (stop && stop()) {
+            read = false;
+            break;
+        }
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) read = false;
+        if (got <= 0) break;
+        out.Write(std::string_view(buffer, static_cast<size_t>(got)));
+    }
+    ::close(fd);
+    return read;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -84,6 +85,11 @@ private:
 // path whose name is as long as names may be still gets one) for writing, and returns its descriptor with its path in
 // temporary; -1 when the folder does not accept it.
 [[nodiscard]] int CreateFileBeside(const std::string& path, std::string& temporary);
+
+// Appends the bytes of the regular file at path to out, in blocks; stop, when given, is asked before
+// each block. False when the file cannot be opened or is no regular file, a read fails, or stop
+// answered true.
+[[nodiscard]] bool AppendFile(const std::string& path, TextFileWriter& out, const std::function<bool()>& stop = {});
 
 // One FASTA record as every writer of the program lays it out: the header line of the name, CR LF,
 // the residue line, CR LF. What it writes reads back as the same record (a name as its header line

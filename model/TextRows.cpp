@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/FastaHeaderLine.h"
+
 namespace {
 bool IsWide(char32_t code) {
     return (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0x303E) ||
@@ -27,7 +29,8 @@ CellChar CellCharAt(std::string_view line, std::size_t offset) {
         // A valid UTF-8 sequence of 2 to 4 bytes.
         static constexpr unsigned char leadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
         char32_t code = byte & leadMask[c.length];
-        for (std::size_t i = 1; i < c.length; ++i) code = (code << 6) | (static_cast<unsigned char>(line[offset + i]) & 0x3F);
+        for (std::size_t i = 1; i < c.length; ++i)
+            code = (code << 6) | (static_cast<unsigned char>(line[offset + i]) & 0x3F);
         c.code = code;
     }
     c.cells = c.code == '\t' ? 4 : IsWide(c.code) ? 2 : 1;
@@ -36,7 +39,7 @@ CellChar CellCharAt(std::string_view line, std::size_t offset) {
 
 LineShape ShapeOfLine(std::string_view line) {
     LineShape shape;
-    shape.headerMark = line.find('>') != std::string_view::npos;
+    shape.headerMark = HoldsHeaderMark(line);
     std::size_t i = 0;
     while (i < line.size() && IsPlainByte(static_cast<unsigned char>(line[i]))) ++i;
     if (i == line.size()) {

@@ -183,7 +183,6 @@ MergeResult MergeAllFiles(const MergeOptions& options, RunReporter& reporter) {
     if (!out.Ok()) return Failed(reporter, "Cannot write " + options.outputPath + "; nothing was written.");
 
     int unreadable = 0;
-    std::string buffer(1 << 20, '\0');
     const auto total = static_cast<std::int64_t>(options.items.size());
     for (std::int64_t done = 0; done < total; ++done) {
         const BatchItem& item = options.items[done];
@@ -195,18 +194,8 @@ MergeResult MergeAllFiles(const MergeOptions& options, RunReporter& reporter) {
             ++unreadable;
             continue;
         }
-        std::error_code error;
-        FILE* in = std::filesystem::is_regular_file(item.path, error) ? std::fopen(item.path.c_str(), "rb") : nullptr;
-        bool read = in != nullptr;
-        while (read && !reporter.cancelled()) {
-            const size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
-            out.Write(std::string_view(buffer.data(), got));
-            if (got < buffer.size()) {
-                read = !std::ferror(in);
-                break;
-            }
-        }
-        if (in) std::fclose(in);
+        const bool read = AppendFile(item.path, out, [&reporter] { return reporter.cancelled(); });
+        if (reporter.cancelled()) break;
         if (!read) {
             ++unreadable;
             reporter.fileFailed(item.path, "cannot read");

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "model/SequenceSet.h"
+#include "support/IrregularInputs.h"
 #include "support/NoFileOverride.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
@@ -57,6 +58,27 @@ TEST(ItemPreview, AFileThatCannotBeReadIsNoFileWithoutNames) {
         EXPECT_EQ(RecordNamesText(path), std::nullopt) << path;
     }
     EXPECT_EQ(RecordNamesText(empty), "");
+}
+
+// A FIFO, a link to /dev/zero and a folder named like FASTA files are no files to preview: the box
+// stays empty and Show lists nothing, at once (neither waits for a writer nor reads for ever).
+TEST(ItemPreview, IrregularFilesShowNothing) {
+    TempFolder folder;
+    const IrregularInputs odd(folder.path());
+    ASSERT_TRUE(odd.ok);
+    for (const std::string& path : odd.paths()) {
+        ItemPreview preview;
+        bool listed = true;
+        TokenReporter reporter;
+        const auto show = [&](RunReporter& r) {
+            preview = PreviewItemNames(path, r.cancelToken());
+            listed = StreamRecordNames(path, r);
+        };
+        EXPECT_EQ(RunWithDeadline(show, reporter, std::chrono::seconds(5), &odd), RunEnding::ByItself) << path;
+        EXPECT_EQ(preview.kind, ItemPreview::Kind::NotFasta) << path;
+        EXPECT_FALSE(listed) << path;
+        EXPECT_TRUE(reporter.logText.empty()) << path;
+    }
 }
 
 TEST(ItemPreview, ShowStreamsNamesInBatchesOfFifty) {
