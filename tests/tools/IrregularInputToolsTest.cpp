@@ -65,9 +65,11 @@ TEST(IrregularInputTools, RunsOfTheExternalProgramsRefuseEachAndEnd) {
              options.tempFolder = work;
              options.outputPath = work + "table.out";
              options.program = std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/tools/paml/bin/codeml";
-             RunCodemlBatch(options, r);
+             const CodemlBatchResult result = RunCodemlBatch(options, r);
+             EXPECT_FALSE(result.cancelled);
+             EXPECT_TRUE(result.tableWritten);
          },
-         ""},
+         work + "table.out"},
     };
     for (const Case& c : cases) {
         TokenReporter reporter;
