@@ -35,10 +35,11 @@ ReportBugWindow::ReportBugWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     descriptionBox_ = Named(new QPlainTextEdit(this), "编辑框3");
     attachments_ = Named(new QListWidget(this), "列表框1");
     attachments_->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* addButton = Named(new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder),
-                                            QStringLiteral("Add file"), this), "按钮2");
-    sendButton_ = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
-                                        QStringLiteral("Send"), this), "按钮1");
+    auto* addButton =
+        Named(new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), QStringLiteral("Add file"), this),
+              "按钮2");
+    sendButton_ = Named(
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Send"), this), "按钮1");
     fileMenu_ = Named(new QMenu(QStringLiteral("file"), this), "file");
     fileMenu_->addAction(QStringLiteral("Delete this file"), this, &ReportBugWindow::DeleteSelectedAttachment);
     status_ = Named(new PartStatusBar({0}, this), "状态条1");
@@ -66,7 +67,7 @@ ReportBugWindow::ReportBugWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
 
     BackgroundJob::Handlers sending;
     sending.finished = [this](bool) { sendButton_->setEnabled(true); };
-    sendJob_ = new BackgroundJob(sending, this);
+    sendJob_ = jobs_.add(sending);
 
     connect(addButton, &QPushButton::clicked, this, &ReportBugWindow::AddBugAttachment);
     connect(sendButton_, &QPushButton::clicked, this, &ReportBugWindow::SendBugReport);
@@ -96,16 +97,17 @@ void ReportBugWindow::SendBugReport() {
     report.name = ToBytes(nameBox_->text());
     report.email = ToBytes(emailBox_->text());
     report.description = ToProgramText(descriptionBox_->toPlainText());
-    for (int row = 0; row < attachments_->count(); ++row) report.attachments.push_back(ToBytes(attachments_->item(row)->text()));
+    for (int row = 0; row < attachments_->count(); ++row)
+        report.attachments.push_back(ToBytes(attachments_->item(row)->text()));
 
     MailSettings settings = ReadMailSettings();
     if (const std::string missing = MissingMailSetting(settings); !missing.empty()) {
         status_->setPart(0, FromBytes(missing));
         return;
     }
-    if (HasEmptyField(report) &&
-        ShowMessage(nullptr, QString::fromUtf8(BugReportText::EmptyQuestion), QString::fromUtf8(BugReportText::EmptyQuestionTitle),
-                    MessageIcon::Question, MessageButtons::OkCancel) != MessageAnswer::Ok)
+    if (HasEmptyField(report) && ShowMessage(nullptr, QString::fromUtf8(BugReportText::EmptyQuestion),
+                                             QString::fromUtf8(BugReportText::EmptyQuestionTitle),
+                                             MessageIcon::Question, MessageButtons::OkCancel) != MessageAnswer::Ok)
         return;
     // No password is kept in the program: one the settings file does not hold is asked for.
     if (!settings.server.account.empty() && !settings.passwordStored) {

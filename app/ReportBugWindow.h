@@ -2,7 +2,8 @@
 #include <QWidget>
 #include <optional>
 
-class BackgroundJob;
+#include "ui/JobGroup.h"
+
 class PartStatusBar;
 class QLineEdit;
 class QListWidget;
@@ -40,6 +41,7 @@ private:
     BackgroundJob* sendJob_;
     // A password typed for this window's sends; forgotten when the server refuses it.
     std::optional<std::string> typedPassword_;
+    JobGroup jobs_;  // declared last: goes first
 };
 
 void RegisterReportBugWindow();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QThread>
+#include <chrono>
 #include <filesystem>
 
 #include "app/AboutWindow.h"
@@ -10,13 +11,14 @@
 #include "app/ExitWindow.h"
 #include "app/MainWindow.h"
 #include "app/NewsWindow.h"
-#include "app/ReportBugWindow.h"
 #include "app/ProgramInfo.h"
+#include "app/ReportBugWindow.h"
 #include "app/SettingWindow.h"
 #include "app/Skins.h"
 #include "app/UpdateWindow.h"
 #include "editor/EditorWindow.h"
 #include "model/ProgramSettings.h"
+#include "ui/BackgroundJob.h"
 #include "ui/FreedesktopServices.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
@@ -61,9 +63,9 @@ void InitGlobals() {
 
 void FreeGlobals() {
     // Texts give their memory back; numbers and flags need nothing. Nothing is written to disk.
-    for (std::string* text : {&g_EditorPendingFile, &g_TempFolder, &g_EditorCurrentFile, &g_AlignHandoffFile,
-                              &g_SortHandoffFile, &g_Dna2AaHandoffFile, &g_GetOrfHandoffFile, &g_InstallerUrl,
-                              &g_NewestVersionDate})
+    for (std::string* text :
+         {&g_EditorPendingFile, &g_TempFolder, &g_EditorCurrentFile, &g_AlignHandoffFile, &g_SortHandoffFile,
+          &g_Dna2AaHandoffFile, &g_GetOrfHandoffFile, &g_InstallerUrl, &g_NewestVersionDate})
         std::string().swap(*text);
 }
 
@@ -99,6 +101,8 @@ int ProgramStart(const std::function<void()>& registerToolWindows) {
         QObject::disconnect(window, &QObject::destroyed, nullptr, nullptr);
         delete window;
     }
+    // Runs of windows closed meanwhile were let go: each gets a moment to remove what it half wrote.
+    (void)BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(5));
     return 0;
 }
 
@@ -180,7 +184,8 @@ void RequestProgramEnd(int exitCode) {
     if (QThread::currentThread() == qApp->thread())
         endProgram(exitCode);
     else
-        QMetaObject::invokeMethod(qApp, [exitCode] { endProgram(exitCode); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [exitCode] { endProgram(exitCode); }, Qt::QueuedConnection);
 }
 
 void SetProgramEndHandler(std::function<void(int)> handler) { programEndHandler() = std::move(handler); }

@@ -87,12 +87,12 @@ UpdateWindow::UpdateWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     BackgroundJob::Handlers checking;
     checking.status = [this](const std::string& text) { status_->setPart(0, FromBytes(text)); };
     checking.finished = [this](bool) { checkButton_->setEnabled(true); };
-    checkJob_ = new BackgroundJob(checking, this);
+    checkJob_ = jobs_.add(checking);
     BackgroundJob::Handlers downloading;
     downloading.status = checking.status;
     downloading.progress = [this](std::int64_t done, std::int64_t) { progress_->setValue(static_cast<int>(done)); };
     downloading.finished = [this](bool) { downloadButton_->setEnabled(true); };
-    downloadJob_ = new BackgroundJob(downloading, this);
+    downloadJob_ = jobs_.add(downloading);
     connect(checkButton_, &QPushButton::clicked, this, &UpdateWindow::CheckForUpdate);
     connect(downloadButton_, &QPushButton::clicked, this, &UpdateWindow::DownloadSetup);
 

@@ -2,7 +2,8 @@
 #include <QWidget>
 #include <string>
 
-class BackgroundJob;
+#include "ui/JobGroup.h"
+
 struct InstallerDownloadResult;
 struct UpdateCheckResult;
 class PartStatusBar;
@@ -34,6 +35,7 @@ private:
     PartStatusBar* status_;
     BackgroundJob* checkJob_;
     BackgroundJob* downloadJob_;
+    JobGroup jobs_;  // declared last: goes first
 };
 
 void RegisterUpdateWindow();

@@ -49,7 +49,8 @@ long long generateFasta(const std::string& path, long long bytes, long long reco
     long long written = 0;
     long long index = 0;
     while (written < bytes && out) {
-        const long long length = recordBases / 2 + static_cast<long long>(random.next() % static_cast<uint64_t>(recordBases + 1));
+        const long long length =
+            recordBases / 2 + static_cast<long long>(random.next() % static_cast<uint64_t>(recordBases + 1));
         chunk = ">seq" + std::to_string(++index) + " generated record len=" + std::to_string(length) + "\n";
         const std::string bases = randomBases(random, length);
         for (size_t at = 0; at < bases.size(); at += 60) chunk.append(bases, at, 60).append("\n");
@@ -67,7 +68,8 @@ int extractIds(const char* listPath, int count, char** paths) {
     }
     for (int i = 0; i < count; ++i) options.items.push_back({i, paths[i]});
     SilentReporter reporter;
-    return ExtractOrRemoveByIds(options, reporter).failedFiles == 0 ? 0 : 1;
+    ExtractOrRemoveByIds(options, reporter);
+    return reporter.shortfalls == 0 ? 0 : 1;
 }
 
 class BenchInput {
@@ -85,7 +87,8 @@ private:
     BenchInput() {
         fasta_ = folder_.file("input.fasta");
         const long long records = generateFasta(fasta_, kBenchBytes, kBenchRecordBases);
-        for (long long i = 1; i <= kBenchNames; ++i) names_.push_back("seq" + std::to_string(i * records / kBenchNames));
+        for (long long i = 1; i <= kBenchNames; ++i)
+            names_.push_back("seq" + std::to_string(i * records / kBenchNames));
     }
     ScratchFolder folder_{"", "corvidane-bench"};
     std::string fasta_;
@@ -125,7 +128,8 @@ void BM_ExtractByKeyword(benchmark::State& state) {
 void BM_FindHeader(benchmark::State& state) {
     const BenchInput& input = BenchInput::Get();
     std::vector<std::string> headers;
-    for (long long i = 1; i <= 100'000; ++i) headers.push_back(">seq" + std::to_string(i * 7) + " generated record len=977");
+    for (long long i = 1; i <= 100'000; ++i)
+        headers.push_back(">seq" + std::to_string(i * 7) + " generated record len=977");
     IdentifierIndex index(ScannerIdentifierList(input.names()));
     for (auto _ : state)
         for (const std::string& header : headers) benchmark::DoNotOptimize(index.Find(header));

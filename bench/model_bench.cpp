@@ -16,6 +16,7 @@
 
 #include "bench/BenchRandom.h"
 
+#include <sys/resource.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,12 +24,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 
 #include "batch/sort/SortRun.h"
 #include "model/ScratchFolder.h"
-#include "model/SequenceSetTransform.h"
 #include "model/SequenceSet.h"
+#include "model/SequenceSetTransform.h"
 #include "model/TextFileWriter.h"
 
 namespace {
@@ -49,7 +49,8 @@ std::string randomBases(Random& random, long long length) {
     std::string bases(static_cast<size_t>(length), 'A');
     for (long long i = 0; i < length; i += 32) {
         uint64_t bits = random.next();
-        for (long long j = i; j < std::min(length, i + 32); ++j, bits >>= 2) bases[static_cast<size_t>(j)] = "ACGT"[bits & 3];
+        for (long long j = i; j < std::min(length, i + 32); ++j, bits >>= 2)
+            bases[static_cast<size_t>(j)] = "ACGT"[bits & 3];
     }
     return bases;
 }
@@ -108,7 +109,8 @@ void BM_LoadFasta(benchmark::State& state) {
         benchmark::DoNotOptimize(set.Count());
     }
     state.SetBytesProcessed(state.iterations() * input.fastaBytes());
-    state.counters["peak_rss_per_file_byte"] = static_cast<double>(peakRssBytes()) / static_cast<double>(input.fastaBytes());
+    state.counters["peak_rss_per_file_byte"] =
+        static_cast<double>(peakRssBytes()) / static_cast<double>(input.fastaBytes());
 }
 
 void BM_SaveFasta(benchmark::State& state) {
@@ -141,7 +143,8 @@ void BM_Translate(benchmark::State& state) {
         bases += length;
     }
     for (auto _ : state)
-        for (const Sequence& record : records) benchmark::DoNotOptimize(record.Translate(static_cast<int>(state.range(0))));
+        for (const Sequence& record : records)
+            benchmark::DoNotOptimize(record.Translate(static_cast<int>(state.range(0))));
     state.SetBytesProcessed(state.iterations() * bases);
 }
 
@@ -174,7 +177,8 @@ int sortByName(const char* in) {
     options.items = {{0, in}};
     options.method = kSortByName;
     SilentReporter reporter;
-    return SortFiles(options, reporter).failedFiles == 0 ? 0 : 1;
+    SortFiles(options, reporter);
+    return reporter.shortfalls == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -185,7 +189,8 @@ BENCHMARK(BM_LoadAndSaveFasta)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Translate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--generate") == 0) return generateFasta(argv[2], std::atoll(argv[3])) ? 0 : 1;
+    if (argc == 4 && std::strcmp(argv[1], "--generate") == 0)
+        return generateFasta(argv[2], std::atoll(argv[3])) ? 0 : 1;
     if (argc == 4 && std::strcmp(argv[1], "--load-save") == 0) return loadSave(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--stream-save") == 0) return streamSave(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--translate") == 0) return translateFile(argv[2], argv[3]);
@@ -194,8 +199,10 @@ int main(int argc, char** argv) {
     if (const char* bytes = std::getenv("CORVIDANE_BENCH_BYTES")) g_fastaBytes = std::atoll(bytes);
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--fasta-bytes=", 14) == 0) g_fastaBytes = std::atoll(argv[i] + 14);
-        else argv[kept++] = argv[i];
+        if (std::strncmp(argv[i], "--fasta-bytes=", 14) == 0)
+            g_fastaBytes = std::atoll(argv[i] + 14);
+        else
+            argv[kept++] = argv[i];
     }
     argc = kept;
     benchmark::Initialize(&argc, argv);

@@ -76,8 +76,8 @@ public:
         std::ofstream input(root_ + "/genes.fas", std::ios::binary);
         for (int k = 0; k < kRecords; ++k) {
             // Nine homologs in ten: 2-15% substitutions, some trimmed; the tenth unrelated.
-            std::string dna = k % 10 == 9 ? RandomDna(random, 900)
-                                          : Mutated(random, reference_, 2 + static_cast<unsigned>(k % 14));
+            std::string dna =
+                k % 10 == 9 ? RandomDna(random, 900) : Mutated(random, reference_, 2 + static_cast<unsigned>(k % 14));
             if (k % 7 == 3) dna = dna.substr(100, 700);
             input << ">gene_" << k << "\n" << dna << "\n";
             pairFiles_.push_back(WritePair(k, dna));
@@ -114,8 +114,9 @@ private:
     std::string WritePair(int k, const std::string& query) {
         const std::string path = root_ + "/pairs/pair" + std::to_string(k) + ".fas";
         const bool shorter = query.size() < reference_.size();
-        std::ofstream(path, std::ios::binary) << ">seq1\r\n" << (shorter ? reference_ : "-" + reference_ + "-")
-                                              << "\r\n>seq2\r\n" << (shorter ? "-" + query + "-" : query) << "\r\n";
+        std::ofstream(path, std::ios::binary) << ">seq1\r\n"
+                                              << (shorter ? reference_ : "-" + reference_ + "-") << "\r\n>seq2\r\n"
+                                              << (shorter ? "-" + query + "-" : query) << "\r\n";
         return path;
     }
 
@@ -135,8 +136,8 @@ void BM_PairOverhead(benchmark::State& state) {
             const double selfBefore = CpuSeconds(RUSAGE_SELF);
             const double childrenBefore = CpuSeconds(RUSAGE_CHILDREN);
             const auto start = Clock::now();
-            const PairIdentity pair = CompareTwoSequences(bench.Reference(), bench.Query(k), false, false,
-                                                          bench.WorkFolder());
+            const PairIdentity pair =
+                CompareTwoSequences(bench.Reference(), bench.Query(k), false, false, bench.WorkFolder());
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             ownCpu += CpuSeconds(RUSAGE_SELF) - selfBefore;
             childCpu += CpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
@@ -174,7 +175,7 @@ void BM_IdentifyNonHomologs(benchmark::State& state) {
         const auto start = Clock::now();
         const NonHomologResult result = IdentifyNonHomologs(options, reporter);
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        if (result.end != NonHomologEnd::Completed || result.failedFiles != 0) state.SkipWithError("the run failed");
+        if (result.end != NonHomologEnd::Completed || reporter.shortfalls != 0) state.SkipWithError("the run failed");
     }
     state.counters["pair_ms"] = seconds / (static_cast<double>(state.iterations()) * kRecords) * 1e3;
 }

@@ -207,7 +207,8 @@ int SortRunAlone(const std::string& folder) {
     options.items = ItemsOf(folder);
     options.method = 1;
     SilentReporter reporter;
-    return SortFiles(options, reporter).failedFiles == 0 ? 0 : 1;
+    SortFiles(options, reporter);
+    return reporter.shortfalls == 0 ? 0 : 1;
 }
 
 int RenameRunAlone(const std::string& folder) {
@@ -286,13 +287,18 @@ int FilterRunAlone(const std::string& page, const std::string& folder) {
     SilentReporter reporter;
     if (page == "ids") {
         IdListOptions options{ItemsOf(folder), kFilterIds};
-        return ExtractOrRemoveByIds(options, reporter).failedFiles == 0 ? 0 : 1;
+        ExtractOrRemoveByIds(options, reporter);
+        return reporter.shortfalls == 0 ? 0 : 1;
     }
     if (page == "keyword") {
         KeywordOptions options{ItemsOf(folder), kFilterKeywords};
-        return ClassifyByKeywords(options, reporter).failedFiles == 0 ? 0 : 1;
+        ClassifyByKeywords(options, reporter);
+        return reporter.shortfalls == 0 ? 0 : 1;
     }
-    if (page == "codon") return ExtractCodonPositions({ItemsOf(folder)}, reporter).failedFiles == 0 ? 0 : 1;
+    if (page == "codon") {
+        ExtractCodonPositions({ItemsOf(folder)}, reporter);
+        return reporter.shortfalls == 0 ? 0 : 1;
+    }
     if (page == "gap") return CutGapColumns({ItemsOf(folder)}, reporter) ? 0 : 1;
     if (page == "length") {
         LengthFilterOptions options{ItemsOf(folder)};
@@ -388,7 +394,7 @@ int PrimerRunAlone(const std::string& folder, const std::string& work) {
     SilentReporter reporter;
     int failed = 0;
     const bool ran =
-        DesignPrimers(options, reporter, [&](PrimerTemplateResult result) { failed += !result.error.empty(); });
+        DesignPrimers(options, reporter, [&](PrimerTemplateResult result) { failed += !result.error.empty(); }).ran;
     return ran && failed == 0 ? 0 : 1;
 }
 

@@ -17,19 +17,17 @@
 namespace {
 struct TooShortResult {
     bool enoughRecords = false;
-    std::string report;         // the result box's text
+    std::string report;  // the result box's text
 };
 }  // namespace
 
 void EditorWindow::StartTooShortFilter() {
-    if (tooShortFilterRunning() && !tooShortJob_->cancelRequested()) return;
-    // A stopped run that has not ended yet goes with its job; nothing of it is shown.
-    tooShortJob_ = std::make_unique<BackgroundJob>(BackgroundJob::Handlers{});
+    if (tooShortFilterRunning()) return;
     const bool stopWasEnabled = filterStop_->isEnabled();
     filterRun_->setEnabled(false);
     filterStop_->setEnabled(true);
-    BackgroundJob* job = tooShortJob_.get();
-    job->startWithResult(
+    // A stopped screen may still be reading its text: it ends on its own, and nothing of it is shown.
+    tooShortJob_ = jobs_->start(
         [text = text_->text(), aligned = alignedYes_->isChecked()](RunReporter& reporter) {
             TooShortResult result;
             SequenceSet set;
@@ -40,8 +38,8 @@ void EditorWindow::StartTooShortFilter() {
             result.report = TooShortReport(ids, TimestampText());
             return result;
         },
-        [this, job, stopWasEnabled](TooShortResult result) {
-            if (job->cancelRequested()) return;
+        [this, stopWasEnabled](TooShortResult result) {
+            tooShortJob_ = 0;
             filterRun_->setEnabled(true);
             if (!result.enoughRecords) {
                 status_->setPart(0, QStringLiteral("Warnning: There is no more than 1 sequences! Exit!"));
@@ -54,20 +52,23 @@ void EditorWindow::StartTooShortFilter() {
 }
 
 void EditorWindow::StopTooShortFilter() {
-    if (tooShortJob_) tooShortJob_->cancel();
+    jobs_->cancel(tooShortJob_);
+    tooShortJob_ = 0;
     filterRun_->setEnabled(true);
     filterStop_->setEnabled(true);
 }
 
-bool EditorWindow::tooShortFilterRunning() const { return tooShortJob_ && tooShortJob_->isRunning(); }
+bool EditorWindow::tooShortFilterRunning() const { return tooShortJob_ != 0 && jobs_->running(tooShortJob_); }
 
-QString EditorWindow::fetchingText(const QString& url) { return QStringLiteral("Info: Fetching ") + url + QStringLiteral(" ..."); }
+QString EditorWindow::fetchingText(const QString& url) {
+    return QStringLiteral("Info: Fetching ") + url + QStringLiteral(" ...");
+}
 
 void EditorWindow::FetchDroppedUrl(const QString& url) {
     // A new drop replaces a fetch still on its way.
     stopFetching();
     status_->setPart(0, fetchingText(url));
-    const int id = fetches_->start(
+    const int id = jobs_->start(
         [address = ToBytes(url)](RunReporter& reporter) {
             HttpGetOptions options;
             options.cancelled = [&reporter] { return reporter.cancelled(); };
@@ -79,8 +80,8 @@ void EditorWindow::FetchDroppedUrl(const QString& url) {
             fetchId_ = 0;
             if (!response.ok) {
                 // The text stays as it was: a failed fetch never empties the editor.
-                status_->setPart(0, QStringLiteral("Error: cannot fetch ") + url + QStringLiteral(": ") +
-                                        FromBytes(response.error));
+                status_->setPart(
+                    0, QStringLiteral("Error: cannot fetch ") + url + QStringLiteral(": ") + FromBytes(response.error));
                 return;
             }
             if (response.body.empty()) {
@@ -97,9 +98,9 @@ void EditorWindow::FetchDroppedUrl(const QString& url) {
 
 void EditorWindow::stopFetching() {
     if (!fetchId_) return;
-    fetches_->cancel(fetchId_);
+    jobs_->cancel(fetchId_);
     fetchId_ = 0;
     status_->setPart(0, QString());
 }
 
-bool EditorWindow::fetching() const { return fetches_->pending(); }
+bool EditorWindow::fetching() const { return fetchId_ != 0 && jobs_->running(fetchId_); }

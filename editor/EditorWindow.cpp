@@ -51,8 +51,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             onRelease_();
         return QObject::eventFilter(watched, event);
     }
@@ -61,17 +60,14 @@ private:
     std::function<void()> onRelease_;
 };
 
-QPlainTextEdit* ResultBox(const char* name, QWidget* parent) {
-    return Named(new QPlainTextEdit(parent), name);
-}
+QPlainTextEdit* ResultBox(const char* name, QWidget* parent) { return Named(new QPlainTextEdit(parent), name); }
 
 QPushButton* NamedButton(const char* name, const QString& caption, QWidget* parent) {
     return Named(new QPushButton(caption, parent), name);
 }
 }  // namespace
 
-EditorWindow::EditorWindow(QWidget* owner)
-    : QMainWindow(owner, Qt::Window), fetches_(std::make_unique<JobGroup>()), loads_(std::make_unique<JobGroup>()) {
+EditorWindow::EditorWindow(QWidget* owner) : QMainWindow(owner, Qt::Window), jobs_(std::make_unique<JobGroup>()) {
     resize(1080, 640);
     buildUnits();
     buildToolBar();
@@ -90,12 +86,7 @@ EditorWindow::EditorWindow(QWidget* owner)
     }
 }
 
-// Jobs first: a worker still running must not report into units that are gone.
-EditorWindow::~EditorWindow() {
-    loads_.reset();
-    fetches_.reset();
-    tooShortJob_.reset();
-}
+EditorWindow::~EditorWindow() = default;
 
 void EditorWindow::buildUnits() {
     auto* central = new QWidget(this);
@@ -230,7 +221,7 @@ void EditorWindow::setLoading(bool loading) {
 
 void EditorWindow::stopLoading() {
     if (!loading_) return;
-    loads_->cancel(loadId_);
+    jobs_->cancel(loadId_);
     loadId_ = 0;
     setLoading(false);
     status_->setPart(0, QString());
@@ -246,13 +237,13 @@ struct LoadedFile {
 
 void EditorWindow::showFile(const std::string& path, bool withSet) {
     // A file being read still, or a page still on its way, is left for this one.
-    if (loadId_) loads_->cancel(loadId_);
+    if (loadId_) jobs_->cancel(loadId_);
     stopFetching();
     setCurrentFile(path);
     setLoading(true);
     status_->setPart(0, QStringLiteral("Info: Reading ") + FromBytes(path) + QStringLiteral(" ..."));
     const bool withNames = withSet && isChecked(GroupButton);
-    loadId_ = loads_->start(
+    loadId_ = jobs_->start(
         [path, withSet, withNames](RunReporter& reporter) {
             LoadedFile loaded;
             // ReadTextFile opens the file read-only and gives "" for a file it cannot read.
@@ -297,10 +288,14 @@ bool EditorWindow::mayReplaceText() {
     raise();  // the question is about this window
     const QString name = currentFile_.empty() ? QStringLiteral("The text") : FromBytes(currentFile_);
     switch (ShowMessage(this, name + QStringLiteral(" has unsaved changes. Save them?"),
-                        QStringLiteral("Corvidane::Editor"), MessageIcon::Question, MessageButtons::SaveDiscardCancel)) {
-        case MessageAnswer::Save: return saveEdits();
-        case MessageAnswer::Discard: return true;
-        default: return false;
+                        QStringLiteral("Corvidane::Editor"), MessageIcon::Question,
+                        MessageButtons::SaveDiscardCancel)) {
+        case MessageAnswer::Save:
+            return saveEdits();
+        case MessageAnswer::Discard:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -341,7 +336,8 @@ bool EditorWindow::writeText(const std::string& path) {
         return true;
     }
     status_->setPart(0, QStringLiteral("Info: Error: Saved failed."));
-    ShowMessage(this, QStringLiteral("Error: cannot write ") + FromBytes(path) + QStringLiteral(". The text was not saved."),
+    ShowMessage(this,
+                QStringLiteral("Error: cannot write ") + FromBytes(path) + QStringLiteral(". The text was not saved."),
                 QStringLiteral("Error:"), MessageIcon::Error);
     return false;
 }
@@ -376,7 +372,8 @@ void EditorWindow::ShowCaretPosition() {
     // Lines are the text's lines (not the rows they wrap into); both numbers count from 1, the
     // column in bytes.
     const std::size_t start = text_->selectionStart();
-    status_->setPart(1, QStringLiteral("Position: %1:%2").arg(text_->lineOf(start) + 1).arg(text_->columnOf(start) + 1));
+    status_->setPart(1,
+                     QStringLiteral("Position: %1:%2").arg(text_->lineOf(start) + 1).arg(text_->columnOf(start) + 1));
 }
 
 void EditorWindow::OpenDroppedFileInEditor(const QStringList& paths) {
@@ -411,7 +408,8 @@ void EditorWindow::SaveComparisonTable(int section) {
     if (path.isEmpty()) return;
     TextFileWriter out(ToBytes(path));
     out.Write(ComparisonTableText(comparedRows_));
-    status_->setPart(0, out.Close() ? QStringLiteral("Info: Saved sccessfully.") : QStringLiteral("Info: Error: Saved failed."));
+    status_->setPart(
+        0, out.Close() ? QStringLiteral("Info: Saved sccessfully.") : QStringLiteral("Info: Error: Saved failed."));
 }
 
 std::string EditorWindow::workFolder() const { return g_TempFolder; }

@@ -50,10 +50,26 @@ public:
 
     // Tool bar indices (separators counted, as the dispatcher receives them).
     enum Button {
-        OpenButton = 0, SaveButton = 1, SaveAsButton = 2, GroupButton = 4, ExtrButton = 5, FindButton = 6,
-        ColorButton = 8, OneLineButton = 9, AlignButton = 11, ScoreButton = 12, TrimButton = 13, SortButton = 14,
-        GcButton = 16, AaButton = 17, CmpButton = 18, BadButton = 19, OrfButton = 20, ClearButton = 22,
-        ExitButton = 23, ButtonCount = 24
+        OpenButton = 0,
+        SaveButton = 1,
+        SaveAsButton = 2,
+        GroupButton = 4,
+        ExtrButton = 5,
+        FindButton = 6,
+        ColorButton = 8,
+        OneLineButton = 9,
+        AlignButton = 11,
+        ScoreButton = 12,
+        TrimButton = 13,
+        SortButton = 14,
+        GcButton = 16,
+        AaButton = 17,
+        CmpButton = 18,
+        BadButton = 19,
+        OrfButton = 20,
+        ClearButton = 22,
+        ExitButton = 23,
+        ButtonCount = 24
     };
     // Side panel pages.
     enum Page { GroupPage = 0, FilterPage = 1, TranslatePage = 2 };
@@ -213,11 +229,10 @@ private:
     long long searchLastHit_ = -1;
 
     bool loading_ = false;
-    std::unique_ptr<BackgroundJob> tooShortJob_;
-    std::unique_ptr<JobGroup> fetches_;
+    int tooShortJob_ = 0;  // the running too-short screen; 0 after a Stop
     int fetchId_ = 0;
-    std::unique_ptr<JobGroup> loads_;
     int loadId_ = 0;
+    std::unique_ptr<JobGroup> jobs_;  // the file load, the screen and the fetches; declared last: goes first
 };
 
 // The editor's created handler: a new editor showing g_EditorPendingFile, which is cleared.

@@ -30,9 +30,10 @@ ExtractionWindow::ExtractionWindow(QWidget* owner)
     run_ = Named(new QPushButton(QStringLiteral("Run"), this), "按钮1");
     log_ = Named(new QPlainTextEdit(this), "编辑框2");
     status_ = Named(new PartStatusBar({0}, this), "状态条1");
-    grid->addWidget(Named(new QLabel(QStringLiteral("** Columns to output: (',' seperated and '-' denotes a window)"), this),
-                          "标签1"),
-                    0, 0, 1, 2);
+    grid->addWidget(
+        Named(new QLabel(QStringLiteral("** Columns to output: (',' seperated and '-' denotes a window)"), this),
+              "标签1"),
+        0, 0, 1, 2);
     grid->addWidget(ranges_, 1, 0);
     grid->addWidget(run_, 1, 1);
     grid->addWidget(log_, 2, 0, 1, 2);
@@ -42,24 +43,23 @@ ExtractionWindow::ExtractionWindow(QWidget* owner)
     ranges_->installEventFilter(this);
     QTimer::singleShot(0, log_, [this] { log_->setFocus(); });
 
-    job_ = new BackgroundJob(
-        {.currentItem = {},
-         .status = [this](const std::string& text) { status_->setPart(0, FromBytes(text)); },
-         .log = [this](const std::string& text) {
-             log_->moveCursor(QTextCursor::End);
-             log_->insertPlainText(FromProgramText(text));
-         },
-         .outputAdded = {},
-         .progress = {},
-         .warning = {},
-         .finished = [this](bool) { run_->setEnabled(true); }},
-        this);
+    job_ = jobs_.add({.currentItem = {},
+                      .status = [this](const std::string& text) { status_->setPart(0, FromBytes(text)); },
+                      .log =
+                          [this](const std::string& text) {
+                              log_->moveCursor(QTextCursor::End);
+                              log_->insertPlainText(FromProgramText(text));
+                          },
+                      .outputAdded = {},
+                      .progress = {},
+                      .warning = {},
+                      .finished = [this](bool) { run_->setEnabled(true); }});
     connect(run_, &QPushButton::clicked, this, &ExtractionWindow::ExtractColumnRanges);
 }
 
 // The job goes first: a run in progress is stopped, and its file in progress removed, before the
 // units it reports to go.
-ExtractionWindow::~ExtractionWindow() { delete job_; }
+ExtractionWindow::~ExtractionWindow() = default;
 
 bool ExtractionWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ranges_ && event->type() == QEvent::FocusIn && ranges_->text() == QString::fromUtf8(Example))

@@ -2,7 +2,8 @@
 #include <QPointer>
 #include <QWidget>
 
-class BackgroundJob;
+#include "ui/JobGroup.h"
+
 class EditorWindow;
 class PartStatusBar;
 class QLineEdit;
@@ -34,6 +35,7 @@ private:
     QPlainTextEdit* log_ = nullptr;
     PartStatusBar* status_ = nullptr;
     BackgroundJob* job_ = nullptr;
+    JobGroup jobs_;  // declared last: goes first
 };
 
 void RegisterExtractionWindow();

@@ -36,6 +36,8 @@ std::string Run(const Request& request, const std::string& input, const std::str
         std::string keyword = request.names.empty() ? std::string() : request.names.front();
         outcome = scanner.ExtractByKeyword(keyword, output, observer, false);
     }
+    // A scan that found nothing to write leaves no file: what it gave is empty.
+    if (outcome == ScanOutcome::NothingToWrite) return "";
     FUZZ_CHECK(outcome == ScanOutcome::Written, "a readable input is scanned whole");
     return ReadWholeFile(output).value_or("<unreadable>");
 }

@@ -180,6 +180,7 @@ ScanOutcome FastaStreamScanner::scanIds(const std::vector<std::string>& entries,
     // An extraction with nothing to look for is done before it reads.
     bool more = !(index.Empty() && !remove) && reader.NextHeader(line);
     bool lastWritten = false;
+    bool anyWritten = false;
     int count = 0;
     std::string residues;
     while (more) {
@@ -196,6 +197,7 @@ ScanOutcome FastaStreamScanner::scanIds(const std::vector<std::string>& entries,
             more = reader.NextHeader(line);
         } else {
             out.WriteLine(line);
+            anyWritten = true;
             residues.clear();
             more = false;
             while (reader.Next(line)) {
@@ -217,6 +219,10 @@ ScanOutcome FastaStreamScanner::scanIds(const std::vector<std::string>& entries,
         if (!remove && index.Empty()) break;  // every identifier found: the rest is not read
     }
     const ScanOutcome outcome = Ended(reader, out);
+    if (outcome == ScanOutcome::Written && !anyWritten) {
+        out.Discard();
+        return ScanOutcome::NothingToWrite;
+    }
     if (remove && lastWritten && !reverseComplement) out.Write("\r\n");
     return Closed(outcome, out);
 }
@@ -262,10 +268,12 @@ ScanOutcome FastaStreamScanner::ExtractByKeyword(std::string& keyword, const std
         keyword = ScannedKeyword(keyword);
         return ScanOutcome::OutputUnwritable;
     }
-    const ScanOutcome outcome = ExtractByKeyword(keyword, out, observer, showMatches, matchCount);
-    if (outcome != ScanOutcome::Written) {
+    long long count = 0;
+    const ScanOutcome outcome = ExtractByKeyword(keyword, out, observer, showMatches, &count);
+    if (matchCount) *matchCount = count;
+    if (outcome != ScanOutcome::Written || count == 0) {
         out.Discard();
-        return outcome;
+        return outcome == ScanOutcome::Written ? ScanOutcome::NothingToWrite : outcome;
     }
     return Closed(outcome, out);
 }

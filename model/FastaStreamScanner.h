@@ -81,6 +81,7 @@ private:
 // How a scan ended.
 enum class ScanOutcome {
     Written,           // the output file is complete
+    NothingToWrite,    // no record went to the output: nothing was written, it keeps what it held
     InputUnreadable,   // the input is not open or reading it failed part way; nothing written
     OutputUnwritable,  // the output could not be written; it keeps what it held before
     Cancelled,         // stopped by the observer; the output keeps what it held before
@@ -108,13 +109,13 @@ public:
     // Per match: the observer's matched(count, N) and the log line count, TAB, four blanks,
     // identifier, CR LF. With kReverseComplement a record is written as its header line and its
     // residues reverse-complemented on one upper-case line. The file at outputPath is replaced only
-    // when the scan is complete.
+    // when the scan is complete and wrote a record (NothingToWrite when none matched).
     [[nodiscard]] ScanOutcome ExtractIds(const std::vector<std::string>& entries, int options,
                                          const std::string& outputPath, FastaScanObserver& observer);
     // Writes every record whose header line matches no identifier; each left-out record counts, is
     // reported by matched(count, N) and logged as count, TAB, identifier, CR LF. The scan runs to the
     // end of the input. A last record written without the reverse complement is followed by one
-    // more CR LF.
+    // more CR LF. NothingToWrite when every record was left out.
     [[nodiscard]] ScanOutcome RemoveIds(const std::vector<std::string>& entries, int options,
                                         const std::string& outputPath, FastaScanObserver& observer);
 
@@ -124,7 +125,8 @@ public:
     // matchCount, when given, receives the number of records written.
     [[nodiscard]] ScanOutcome ExtractByKeyword(std::string& keyword, TextFileWriter& out, FastaScanObserver& observer,
                                                bool showMatches = true, long long* matchCount = nullptr);
-    // The same into a file of its own, replaced only when the scan is complete.
+    // The same into a file of its own, replaced only when the scan is complete and found a record
+    // (NothingToWrite when none matched).
     [[nodiscard]] ScanOutcome ExtractByKeyword(std::string& keyword, const std::string& outputPath,
                                                FastaScanObserver& observer, bool showMatches = true,
                                                long long* matchCount = nullptr);

@@ -11,3 +11,7 @@ bool AcceptInputFile(const std::string& path, RunReporter& reporter) {
     reporter.fileFailed(path, NotRegularFileReason);
     return false;
 }
+
+std::string GaveNothingLine(const std::string& path, const std::string& reason) {
+    return TimestampText() + ": No output: " + reason + " " + path + "\r\n";
+}

@@ -7,6 +7,9 @@ class CancelToken;
 // The one line a run logs for an input or output file it could not use:
 // "<time stamp>: Error: <reason> <path>" and CR LF, e.g. reason "cannot read".
 std::string FileFailedLine(const std::string& path, const std::string& reason);
+// The one line a run logs for a ticked file that was read but gave no output:
+// "<time stamp>: No output: <reason> <path>" and CR LF, e.g. reason "no listed name is in".
+std::string GaveNothingLine(const std::string& path, const std::string& reason);
 // The reason every run gives for a ticked file in which no FASTA record was found (plain text, binary
 // data, an empty file); the run goes on with the file as it always does (ReportIfNoFastaRecord,
 // model/FastaProbe.h).
@@ -14,6 +17,12 @@ inline constexpr const char* NoFastaRecordReason = "found no FASTA record in";
 // The reason every run gives for a ticked path that names no regular file (a FIFO, a device such as
 // /dev/zero, a folder named like a FASTA file): such a file is never opened, so it cannot hold a run.
 inline constexpr const char* NotRegularFileReason = "not a regular file";
+
+// How a ticked file that did not work ended, for the run's ending (RunTally).
+enum class FileEnd {
+    Failed,       // it could not be read or used, or its output could not be written
+    GaveNothing,  // it was read, but nothing of it went to an output
+};
 
 // What a feature's Run tells its window: the one channel from a worker to a window. Qt-free: the
 // window's job posts every call to the GUI thread in the order made; tests record the calls.
@@ -26,8 +35,28 @@ public:
     virtual void outputAdded(std::string path) = 0;  // appended unticked to the file list
     // How far the run is, for a progress bar or label; a "set", may be coalesced.
     virtual void progress(std::int64_t done, std::int64_t total) = 0;
-    // A file the run could not use: logged as FileFailedLine; the run goes on with the next file.
-    virtual void fileFailed(const std::string& path, const std::string& reason) { log(FileFailedLine(path, reason)); }
+    // A file the run could not use: logged as FileFailedLine and counted as failed in the run's ending;
+    // the run goes on with the next file.
+    virtual void fileFailed(const std::string& path, const std::string& reason) {
+        log(FileFailedLine(path, reason));
+        tally(path, FileEnd::Failed);
+    }
+    // A file that did not work, counted for the run's ending when the run logs its own line about it
+    // (fileFailed logs and counts). Each path counts once however often it is named; its ending then
+    // says how many of the ticked files failed or gave nothing.
+    virtual void tally(const std::string& /*path*/, FileEnd /*end*/) {}
+    // An output of the ticked file `input` that could not be written: logged as FileFailedLine for the
+    // output, counted as a failure of the input (one count per input however many outputs failed).
+    void outputFailed(const std::string& input, const std::string& output, const std::string& reason = "cannot write") {
+        log(FileFailedLine(output, reason));
+        tally(input, FileEnd::Failed);
+    }
+    // A ticked file that was read but gave no output (nothing matched, nothing was left): logged as
+    // GaveNothingLine and counted for the run's ending; no empty output is written for it.
+    void fileGaveNothing(const std::string& path, const std::string& reason) {
+        log(GaveNothingLine(path, reason));
+        tally(path, FileEnd::GaveNothing);
+    }
     // What the run has in hand inside a file (the record being read), for a detail box; a "set",
     // may be coalesced. Runs without such a detail never call it.
     virtual void detail(std::string) {}
@@ -44,9 +73,12 @@ public:
 // fails, and the run says so as it does for any unreadable file.
 [[nodiscard]] bool AcceptInputFile(const std::string& path, RunReporter& reporter);
 
-// A reporter that drops everything: for callers that only want the files.
+// A reporter that drops everything but how often a file did not work: for callers that only want the
+// files.
 class SilentReporter : public RunReporter {
 public:
+    void tally(const std::string&, FileEnd) override { ++shortfalls; }
+    int shortfalls = 0;
     void currentItem(int) override {}
     void status(std::string) override {}
     void log(std::string) override {}

@@ -25,7 +25,6 @@ std::string CountText(std::size_t index, std::size_t count) {
     return std::to_string(index) + "/" + std::to_string(count);
 }
 
-
 }  // namespace
 
 std::string CodonPositionLetters(std::string_view residues, std::size_t position) {
@@ -81,22 +80,27 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
-// Lines of an ID list written as LookupId records.
-void WriteIdListRecords(TextFileWriter& out, const SequenceSet& set, std::string_view idList) {
+// Lines of an ID list written as LookupId records; false when no line found a record.
+bool WriteIdListRecords(TextFileWriter& out, const SequenceSet& set, std::string_view idList) {
     const NameMap map(set);
+    bool wrote = false;
     for (const std::string_view line : SplitLines(idList)) {
         if (TrimBlanks(line).empty()) continue;
         // "ID=>new name" when the line splits into exactly two pieces; otherwise the first piece is the ID.
         const std::size_t arrow = line.find("=>");
         const bool twoPieces = arrow != std::string_view::npos && line.find("=>", arrow + 2) == std::string_view::npos;
         std::string id(line.substr(0, arrow));
+        std::string record;
         if (twoPieces) {
             std::string newName(line.substr(arrow + 2));
-            out.Write(LookupId(map, id, &newName));
+            record = LookupId(map, id, &newName);
         } else {
-            out.Write(LookupId(map, id));
+            record = LookupId(map, id);
         }
+        wrote = wrote || !record.empty();
+        out.Write(record);
     }
+    return wrote;
 }
 
 // Record order for sorting: stable, so records that compare equal keep their order in the set.
@@ -267,15 +271,17 @@ bool SaveColumnRangeFasta(const SequenceSet& set, long long start, long long cou
 }
 
 std::string SortToFile(const SequenceSet& set, int method, const std::optional<std::string>& idList) {
-    static constexpr const char* kSuffixes[] = {".sort.1.fasta", ".sort.2.1.fasta", ".sort.2.2.fasta",
-                                                ".sort.3.fasta"};
+    static constexpr const char* kSuffixes[] = {".sort.1.fasta", ".sort.2.1.fasta", ".sort.2.2.fasta", ".sort.3.fasta"};
     if (method < kSortByName || method > kSortByIdList) return "Error! Not right sort method!";
     if (method == kSortByIdList && !idList) return "Error! No user provided ID list!";
     if (set.SourcePath().empty()) return "Error! No source file!";
     const std::string path = PathWithoutExtension(set.SourcePath(), true) + kSuffixes[method - 1];
     TextFileWriter out(path, TextFileWriter::Target::WholeOrNothing);
     if (method == kSortByIdList) {
-        WriteIdListRecords(out, set, *idList);
+        if (!WriteIdListRecords(out, set, *idList)) {
+            out.Discard();  // an empty file is no sort
+            return kNoListedRecord;
+        }
     } else {
         const auto& records = set.Records();
         for (const std::size_t i : SortedOrder(set, method))
@@ -298,6 +304,7 @@ std::optional<std::string> SortFastaFile(const std::string& path, int method, st
     if (!read) return std::nullopt;
     if (records) *records = entries.size();
     if (method < kSortByName || method > kSortShortestFirst) return "Error! Not right sort method!";
+    if (entries.empty()) return "";  // nothing to sort: no empty file
     std::vector<std::size_t> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -395,7 +402,7 @@ bool CutToReference(SequenceSet& set, const std::string& referenceName, const st
 }
 
 std::optional<std::vector<std::string>> CutTextsToReference(const SequenceSet& set, const std::string& referenceName,
-                                                           ColumnSpan* span) {
+                                                            ColumnSpan* span) {
     const int referenceIndex = set.IndexOfName(referenceName, 0);
     if (referenceIndex < 0) return std::nullopt;
     const Sequence& reference = set.Records()[static_cast<std::size_t>(referenceIndex - 1)].sequence;
@@ -420,4 +427,16 @@ std::string TranslateText(std::string& text) {
     Sequence sequence;
     sequence.SetResidues(text);
     return sequence.Translate(0);
+}
+
+bool MostlyNotNucleotides(std::string_view residues) {
+    std::size_t letters = 0;
+    std::size_t nucleotides = 0;
+    for (const char c : residues) {
+        const char upper = static_cast<char>(c & ~0x20);
+        if (upper < 'A' || upper > 'Z') continue;
+        ++letters;
+        if (upper == 'A' || upper == 'C' || upper == 'G' || upper == 'T' || upper == 'U' || upper == 'N') ++nucleotides;
+    }
+    return nucleotides * 2 < letters;
 }

@@ -22,7 +22,6 @@ class CancelToken;
 // Records are laid out by WriteFastaRecord: a name never breaks the file (every CR or LF in it
 // becomes a blank), and no residue line reads back as a header.
 
-
 // Writes the set with the names prefix_1, prefix_2, ... to fastaPath and the lines
 // "prefix_i TAB old whole name" to tablePath. The prefix is trimmed of blanks, also in the caller's
 // variable. The set is not changed. False when either file cannot be written; the files then keep
@@ -62,6 +61,10 @@ private:
 // translation, reused from record to record.
 void WriteTranslatedRecord(TextFileWriter& out, std::string_view name, std::string_view residues,
                            GeneticCodeSelector code, std::string& protein);
+
+// True when most letters of the residues are not nucleotides (A, C, G, T, U or N, either case): a
+// protein given for translation. Gaps, stops and other non-letters are not counted.
+bool MostlyNotNucleotides(std::string_view residues);
 
 // The ORF file of a set. Kind 1: each record's LongestOrf (whole name, header) followed by CR LF;
 // kind 2: its FindOrfs records (name part 1) as they are; kind 3: its ClosestOrf to the reference
@@ -125,15 +128,18 @@ enum SortMethod { kSortByName = 1, kSortLongestFirst = 2, kSortShortestFirst = 3
 // "ID=>new name"; blank lines are skipped; each line writes LookupId's record. Returns "" on success,
 // else the error text: "Error! Not right sort method!", "Error! No user provided ID list!" (method 4
 // without a list), "Error! No source file!" (a set not loaded from a file) or
-// "Error! Can not write file " + path; nothing is written for the first three, and a file that
-// cannot be fully written leaves the path as it was.
+// "Error! Can not write file " + path, or kNoListedRecord when no ID of the list is in the set;
+// nothing is written for all but the write failure, and a file that cannot be fully written leaves
+// the path as it was.
+inline constexpr const char* kNoListedRecord = "Error! None of the listed IDs is in the file: nothing was written!";
 std::string SortToFile(const SequenceSet& set, int method, const std::optional<std::string>& idList = std::nullopt);
 // SortToFile's methods 1 to 3 on a file that is never held whole: the names (and lengths) are read
 // first, then each record is read again from the file in the sorted order and written, so memory
 // grows with the names, not with the residues. The output is the one SortToFile writes for the set
-// loaded from path. Returns "" on success, the texts of SortToFile for a wrong method or an output
-// that cannot be written, and nothing when the file cannot be read (or changes while it is sorted).
-// records, when given, receives the number of records read.
+// loaded from path, except that a file without records gives no file at all. Returns "" on success,
+// the texts of SortToFile for a wrong method or an output that cannot be written, and nothing when
+// the file cannot be read (or changes while it is sorted). records, when given, receives the number
+// of records read.
 [[nodiscard]] std::optional<std::string> SortFastaFile(const std::string& path, int method,
                                                        std::size_t* records = nullptr);
 
@@ -153,9 +159,9 @@ public:
 
 private:
     std::vector<std::string_view> residues_;
-    std::unordered_map<std::string, std::size_t> exactNames_;  // as added; first one wins
-    std::unordered_map<std::string, std::size_t> foldedNames_;   // lower case; last one wins
-    std::unordered_map<std::string, std::size_t> foldedIds_;     // part 1, lower case; last one wins
+    std::unordered_map<std::string, std::size_t> exactNames_;   // as added; first one wins
+    std::unordered_map<std::string, std::size_t> foldedNames_;  // lower case; last one wins
+    std::unordered_map<std::string, std::size_t> foldedIds_;    // part 1, lower case; last one wins
 };
 
 // One FASTA record for an ID: the ID is trimmed of blanks (written back); the record is found by
@@ -192,7 +198,7 @@ struct ColumnSpan {
 // plainSpan and with the reference kept, in set order, without a file. Nothing when the reference is
 // not in the set or holds no letter.
 std::optional<std::vector<std::string>> CutTextsToReference(const SequenceSet& set, const std::string& referenceName,
-                                                           ColumnSpan* span = nullptr);
+                                                            ColumnSpan* span = nullptr);
 
 // Removes from the set's records every column in which all records hold '-' (a record that ends
 // before a column counts as a gap there). With a path, then saves the set as FASTA with whole names

@@ -4,71 +4,218 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <iterator>
+#include <list>
+#include <mutex>
+
+#include "model/CancelToken.h"
+
+// What the job shares with its worker. The worker holds it as long as it runs, so a job destroyed
+// first leaves it behind with no job to deliver to.
+struct BackgroundJob::Core {
+    CancelToken cancel;
+    std::mutex mutex;              // guards everything below
+    BackgroundJob* job = nullptr;  // null once the job is gone: nothing is queued or delivered then
+    std::vector<Update> queue;
+    bool drainPending = false;
+    RunTally tally;
+    bool workerEnded = true;  // no worker, or its function has returned
+};
+
+namespace {
+// Joins the threads of destroyed jobs once their functions have returned, off the GUI thread.
+class ReleasedWorkers {
+public:
+    // Never destroyed: a worker still stuck at the end of the program (in a system call that never
+    // returns) ends with the process, and must find this in place until then.
+    static ReleasedWorkers& instance() {
+        static auto* workers = new ReleasedWorkers;
+        return *workers;
+    }
+
+    void adopt(std::thread thread, std::function<bool()> ended) {
+        {
+            std::lock_guard lock(mutex_);
+            threads_.push_back({std::move(thread), std::move(ended)});
+            if (!joiner_.joinable()) joiner_ = std::thread([this] { joinLoop(); });
+        }
+        changed_.notify_all();
+    }
+
+    // A released worker's function has returned: its thread can be joined.
+    void workerEnded() {
+        std::lock_guard lock(mutex_);
+        changed_.notify_all();
+    }
+
+    bool waitForAll(std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [this] { return threads_.empty(); });
+    }
+
+private:
+    struct Entry {
+        std::thread thread;
+        std::function<bool()> ended;
+    };
+
+    void joinLoop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return endedEntry() != threads_.end(); });
+            const auto entry = endedEntry();
+            std::thread thread = std::move(entry->thread);
+            threads_.erase(entry);
+            lock.unlock();
+            thread.join();  // its function has returned: only its last steps are left
+            lock.lock();
+            changed_.notify_all();
+        }
+    }
+
+    std::list<Entry>::iterator endedEntry() {
+        return std::find_if(threads_.begin(), threads_.end(), [](const Entry& entry) { return entry.ended(); });
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::list<Entry> threads_;
+    std::thread joiner_;
+};
+}  // namespace
 
 class BackgroundJob::Reporter : public RunReporter {
 public:
-    explicit Reporter(BackgroundJob& job) : job_(job) {}
-    void currentItem(int index) override { job_.post({Kind::CurrentItem, index}); }
-    void status(std::string text) override { job_.post({Kind::Status, 0, 0, std::move(text)}); }
-    void log(std::string text) override { job_.post({Kind::Log, 0, 0, std::move(text)}); }
-    void outputAdded(std::string path) override { job_.post({Kind::Output, 0, 0, std::move(path)}); }
-    void progress(std::int64_t done, std::int64_t total) override { job_.post({Kind::Progress, done, total}); }
-    void warning(std::string text) override { job_.post({Kind::Warning, 0, 0, std::move(text)}); }
-    void detail(std::string text) override { job_.post({Kind::Detail, 0, 0, std::move(text)}); }
-    bool cancelled() const override { return job_.cancel_.cancelled(); }
-    const CancelToken* cancelToken() const override { return &job_.cancel_; }
+    explicit Reporter(Core& core) : core_(core) {}
+    void currentItem(int index) override { Post(core_, {Kind::CurrentItem, index}); }
+    void status(std::string text) override { Post(core_, {Kind::Status, 0, 0, std::move(text)}); }
+    void log(std::string text) override { Post(core_, {Kind::Log, 0, 0, std::move(text)}); }
+    void outputAdded(std::string path) override { Post(core_, {Kind::Output, 0, 0, std::move(path)}); }
+    void progress(std::int64_t done, std::int64_t total) override { Post(core_, {Kind::Progress, done, total}); }
+    void warning(std::string text) override { Post(core_, {Kind::Warning, 0, 0, std::move(text)}); }
+    void detail(std::string text) override { Post(core_, {Kind::Detail, 0, 0, std::move(text)}); }
+    void tally(const std::string& path, FileEnd end) override {
+        std::lock_guard lock(core_.mutex);
+        core_.tally.add(path, end);
+    }
+    bool cancelled() const override { return core_.cancel.cancelled(); }
+    const CancelToken* cancelToken() const override { return &core_.cancel; }
 
 private:
-    BackgroundJob& job_;
+    Core& core_;
 };
 
-BackgroundJob::BackgroundJob(Handlers handlers, QObject* parent)
-    : QObject(parent), handlers_(std::move(handlers)) {}
+BackgroundJob::BackgroundJob(Handlers handlers) : handlers_(std::move(handlers)), core_(std::make_shared<Core>()) {
+    core_->job = this;
+}
 
 BackgroundJob::~BackgroundJob() {
-    cancel();
-    wait();
+    core_->cancel.cancel();
+    std::vector<Update> undelivered;
+    bool ended = false;
+    {
+        std::lock_guard lock(core_->mutex);
+        core_->job = nullptr;
+        undelivered.swap(core_->queue);
+        ended = core_->workerEnded;
+    }
+    if (!thread_.joinable()) return;
+    if (ended) {
+        thread_.join();  // its function has returned: only its last steps are left
+        return;
+    }
+    ReleasedWorkers::instance().adopt(std::move(thread_), [core = core_] {
+        std::lock_guard lock(core->mutex);
+        return core->workerEnded;
+    });
 }
 
 bool BackgroundJob::start(Work work) {
+    return launch(
+        [work = std::move(work)](RunReporter& reporter) -> std::shared_ptr<void> {
+            work(reporter);
+            return nullptr;
+        },
+        {});
+}
+
+bool BackgroundJob::launch(Produce work, Consume onResult) {
     if (running_) return false;
-    wait();  // join a thread that has ended but whose end is still queued
-    cancel_.reset();
+    if (thread_.joinable()) thread_.join();  // a thread that has ended but whose end is still queued
+    core_->cancel.reset();
+    {
+        std::lock_guard lock(core_->mutex);
+        core_->tally = {};
+        core_->workerEnded = false;
+    }
+    onResult_ = std::move(onResult);
     running_ = true;
-    thread_ = std::thread([this, work = std::move(work)] {
-        Reporter reporter(*this);
-        work(reporter);
-        post({Kind::Finished});
+    const bool hasResult = static_cast<bool>(onResult_);
+    thread_ = std::thread([core = core_, work = std::move(work), hasResult]() mutable {
+        Reporter reporter(*core);
+        std::shared_ptr<void> value = work(reporter);
+        if (hasResult) Post(*core, {Kind::Result, 0, 0, {}, std::move(value)});
+        Post(*core, {Kind::Finished});
+        work = nullptr;  // what the function held goes before the job may join this thread
+        bool released = false;
+        {
+            std::lock_guard lock(core->mutex);
+            core->workerEnded = true;
+            released = core->job == nullptr;
+        }
+        if (released) ReleasedWorkers::instance().workerEnded();
     });
     return true;
 }
 
-void BackgroundJob::cancel() { cancel_.cancel(); }
-
-void BackgroundJob::wait() {
-    if (thread_.joinable()) thread_.join();
+int BackgroundJob::addSink(Consume onItem) {
+    sinks_.push_back(std::move(onItem));
+    return static_cast<int>(sinks_.size()) - 1;
 }
 
-void BackgroundJob::post(Update update) {
-    std::lock_guard lock(mutex_);
+void BackgroundJob::cancel() { core_->cancel.cancel(); }
+
+bool BackgroundJob::cancelRequested() const { return core_->cancel.cancelled(); }
+
+RunTally BackgroundJob::tally() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->tally;
+}
+
+bool BackgroundJob::WaitForReleasedWorkers(std::chrono::milliseconds limit) {
+    return ReleasedWorkers::instance().waitForAll(limit);
+}
+
+void BackgroundJob::Post(Core& core, Update update) {
+    std::unique_lock lock(core.mutex);
+    if (!core.job) {
+        lock.unlock();  // the job is gone: the update is freed here, on the worker's thread
+        return;
+    }
     // A status or progress step that follows one of its kind replaces it: a run reporting every
     // record never grows the queue faster than the GUI thread takes it.
     const bool replaces = update.kind == Kind::Status || update.kind == Kind::Progress || update.kind == Kind::Detail;
-    if (replaces && !queue_.empty() && queue_.back().kind == update.kind) {
-        queue_.back() = std::move(update);
+    if (replaces && !core.queue.empty() && core.queue.back().kind == update.kind) {
+        core.queue.back() = std::move(update);
         return;
     }
-    queue_.push_back(std::move(update));
-    if (drainPending_) return;
-    drainPending_ = true;
-    QMetaObject::invokeMethod(this, [this] { scheduleDrain(); }, Qt::QueuedConnection);
+    core.queue.push_back(std::move(update));
+    if (core.drainPending) return;
+    core.drainPending = true;
+    // Under the lock: the job cannot be destroyed meanwhile, and its destruction removes the event.
+    BackgroundJob* job = core.job;
+    QMetaObject::invokeMethod(
+        job, [job] { job->scheduleDrain(); }, Qt::QueuedConnection);
 }
 
 void BackgroundJob::scheduleDrain() {
     const qint64 since = sinceDrain_.isValid() ? sinceDrain_.elapsed() : kDeliveryMilliseconds;
-    if (since >= kDeliveryMilliseconds) drain();
-    else QTimer::singleShot(static_cast<int>(kDeliveryMilliseconds - since), this, [this] { drain(); });
+    if (since >= kDeliveryMilliseconds)
+        drain();
+    else
+        QTimer::singleShot(static_cast<int>(kDeliveryMilliseconds - since), this, [this] { drain(); });
 }
 
 void BackgroundJob::drain() {
@@ -83,14 +230,14 @@ void BackgroundJob::drain() {
     sinceDrain_.start();
     std::vector<Update> batch;
     {
-        std::lock_guard lock(mutex_);
-        batch.swap(queue_);
-        drainPending_ = false;
+        std::lock_guard lock(core_->mutex);
+        batch.swap(core_->queue);
+        core_->drainPending = false;
     }
     deliver(batch);
     draining_ = false;
     // What arrived while this batch was delivered waits for the next paced drain (already scheduled
-    // by post, unless a nested call swallowed it): a run faster than its window reaches it in a few
+    // by Post, unless a nested call swallowed it): a run faster than its window reaches it in a few
     // large batches, not in as many small ones as its window can take.
     if (drainSkipped_) {
         drainSkipped_ = false;
@@ -100,7 +247,9 @@ void BackgroundJob::drain() {
 
 void BackgroundJob::deliver(std::vector<Update>& batch) {
     // A warning, a result and the end are delivered where they stand: nothing is moved across them.
-    const auto barrier = [](Kind kind) { return kind == Kind::Warning || kind == Kind::Result || kind == Kind::Finished; };
+    const auto barrier = [](Kind kind) {
+        return kind == Kind::Warning || kind == Kind::Result || kind == Kind::Item || kind == Kind::Finished;
+    };
     // Marks the "set" reports that a later one of their kind replaces before the next barrier.
     std::vector<bool> replaced(batch.size(), false);
     {
@@ -150,12 +299,17 @@ void BackgroundJob::deliver(std::vector<Update>& batch) {
                 if (handlers_.warning) handlers_.warning(update.text);
                 break;
             case Kind::Result:
-                update.deliver();
+                if (Consume onResult = std::exchange(onResult_, {})) onResult(std::move(update.value));
+                break;
+            case Kind::Item:
+                if (update.number < static_cast<std::int64_t>(sinks_.size()))
+                    sinks_[update.number](std::move(update.value));
                 break;
             case Kind::Finished:
-                wait();
+                if (thread_.joinable()) thread_.join();  // the worker's last report: it is ending
                 running_ = false;
-                if (handlers_.finished) handlers_.finished(cancel_.cancelled());
+                sinks_.clear();
+                if (handlers_.finished) handlers_.finished(cancelRequested());
                 break;
         }
     }

@@ -1,25 +1,40 @@
 #include "ui/JobGroup.h"
 
 JobGroup::~JobGroup() {
-    for (const Entry& entry : jobs_) entry.job->cancel();
-    for (const Entry& entry : jobs_) delete entry.job;
+    cancelAll();  // so all wind down together while each is let go
+    for (const Entry& entry : sideJobs_) delete entry.job;
 }
 
-std::pair<int, BackgroundJob*> JobGroup::add(std::function<void(const std::string&)> log) {
+void JobGroup::cancelAll() {
+    for (const auto& job : lasting_) job->cancel();
+    for (const Entry& entry : sideJobs_) entry.job->cancel();
+}
+
+BackgroundJob* JobGroup::add(BackgroundJob::Handlers handlers) {
+    return lasting_.emplace_back(std::make_unique<BackgroundJob>(std::move(handlers))).get();
+}
+
+std::pair<int, BackgroundJob*> JobGroup::addSideJob(std::function<void(const std::string&)> log) {
     const int id = ++lastId_;
     auto* job = new BackgroundJob({.log = std::move(log), .finished = [this, id](bool) {
-                                       for (qsizetype i = 0; i < jobs_.size(); ++i) {
-                                           if (jobs_[i].id != id) continue;
-                                           jobs_[i].job->deleteLater();
-                                           jobs_.removeAt(i);
+                                       for (qsizetype i = 0; i < sideJobs_.size(); ++i) {
+                                           if (sideJobs_[i].id != id) continue;
+                                           sideJobs_[i].job->deleteLater();  // it is delivering this call
+                                           sideJobs_.removeAt(i);
                                            break;
                                        }
                                    }});
-    jobs_.append({id, job});
+    sideJobs_.append({id, job});
     return {id, job};
 }
 
 void JobGroup::cancel(int id) {
-    for (const Entry& entry : jobs_)
+    for (const Entry& entry : sideJobs_)
         if (entry.id == id) entry.job->cancel();
+}
+
+bool JobGroup::running(int id) const {
+    for (const Entry& entry : sideJobs_)
+        if (entry.id == id) return true;
+    return false;
 }

@@ -1,15 +1,19 @@
 #pragma once
 #include <QList>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ui/BackgroundJob.h"
 
-// Short jobs beside a window's runs (a name preview, a file's counts, a drop's listing): each works on
-// a worker thread of its own and hands its result to the GUI thread when it ends, unless it was
-// cancelled. Destroying the group cancels every job still running and waits for it, so a window that
-// owns the group is never touched by a job after it is gone.
+// A window's background work, owned by one member that the window declares last, so it goes first:
+// its lasting jobs (a Run button's, started again and again) and its short side jobs (a name preview,
+// a file's counts, a drop's listing), each of which works on a worker of its own and hands its result
+// to the GUI thread when it ends, unless it was cancelled. Destroying the group cancels every job and
+// lets go of it at once (see BackgroundJob): nothing reaches the window after that, and closing the
+// window never waits for a worker still inside a large file.
 class JobGroup {
 public:
     JobGroup() = default;
@@ -17,28 +21,37 @@ public:
     JobGroup(const JobGroup&) = delete;
     JobGroup& operator=(const JobGroup&) = delete;
 
-    // Starts work returning a value (R work(RunReporter&)); apply(R) receives it on the GUI thread
-    // unless the job was cancelled. log, when given, receives on the GUI thread what the work logs as
-    // it goes (a job that fills a box in steps); it stops with a cancel. Returns an id for cancel().
+    // A lasting job with its handlers, kept until the group goes.
+    BackgroundJob* add(BackgroundJob::Handlers handlers);
+
+    // Starts a side job: work returning a value (R work(RunReporter&)); apply(R) receives it on the
+    // GUI thread unless the job was cancelled. log, when given, receives on the GUI thread what the
+    // work logs as it goes (a job that fills a box in steps); it stops with a cancel. Returns an id
+    // for cancel() and running().
     template <class WorkFn, class Apply>
     int start(WorkFn work, Apply apply, std::function<void(const std::string&)> log = {}) {
-        auto [id, job] = add(std::move(log));
-        job->startWithResult(std::move(work), [job, apply = std::move(apply)](auto&&... value) {
+        auto [id, job] = addSideJob(std::move(log));
+        job->startWithResult(std::move(work), [job, apply = std::move(apply)](auto&&... value) mutable {
             if (!job->cancelRequested()) apply(std::move(value)...);
         });
         return id;
     }
-    // Cancels the job when it is still running: its result is then not applied.
+    // Cancels the side job when it is still running: its result is then not applied.
     void cancel(int id);
-    bool pending() const { return !jobs_.isEmpty(); }
+    // Cancels every job, lasting or side (the group itself goes later).
+    void cancelAll();
+    bool running(int id) const;
+    // Side jobs still running.
+    bool pending() const { return !sideJobs_.isEmpty(); }
 
 private:
     struct Entry {
         int id;
         BackgroundJob* job;
     };
-    std::pair<int, BackgroundJob*> add(std::function<void(const std::string&)> log);
+    std::pair<int, BackgroundJob*> addSideJob(std::function<void(const std::string&)> log);
 
-    QList<Entry> jobs_;
+    std::vector<std::unique_ptr<BackgroundJob>> lasting_;
+    QList<Entry> sideJobs_;
     int lastId_ = 0;
 };

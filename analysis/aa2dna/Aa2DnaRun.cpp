@@ -109,11 +109,12 @@ void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter) {
         const std::string output = BatchOutputPath(pair.coding, ".guided_align.fasta");
         reporter.log(TimestampText() + ": " + FileNameOfPath(pair.coding) + " => " + output + "\r\n");
         reporter.status("Info: Parsing " + pair.protein);
-        // Both files are judged, so the log names each one that cannot be used.
+        // Both files are judged, so the log names each one that cannot be used; without a record in
+        // either there is nothing to write.
         const bool proteinAccepted = AcceptInputFile(pair.protein, reporter);
         if (!AcceptInputFile(pair.coding, reporter) || !proteinAccepted) continue;
-        ReportIfNoFastaRecord(pair.protein, reporter);
-        ReportIfNoFastaRecord(pair.coding, reporter);
+        const bool noProtein = ReportIfNoFastaRecord(pair.protein, reporter);
+        if (ReportIfNoFastaRecord(pair.coding, reporter) || noProtein) continue;
         switch (AlignPair(pair, output, reporter)) {
             case PairResult::CannotReadProtein:
                 reporter.fileFailed(pair.protein, "cannot read");
@@ -122,7 +123,7 @@ void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter) {
                 reporter.fileFailed(pair.coding, "cannot read");
                 continue;
             case PairResult::CannotWrite:
-                reporter.fileFailed(output, "cannot write");
+                reporter.outputFailed(pair.coding, output);
                 continue;
             case PairResult::Cancelled:
                 return;

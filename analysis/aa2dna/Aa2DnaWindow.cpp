@@ -64,16 +64,20 @@ Aa2DnaWindow::Aa2DnaWindow(QWidget* owner)
 
     job_ = addTask({.runButton = runButton_,
                     .log = log_,
-                    .onCompleted = [this] { ShowCompletion(QStringLiteral("All completed!")); },
                     .outputList = codingList_,
                     // The bar counts the pair in hand; the coding list follows it.
-                    .onProgress = [this](std::int64_t position, std::int64_t) {
-                        progress_->setValue(static_cast<int>(position));
-                        if (position - 1 < codingList_->count()) codingList_->setCurrentRow(static_cast<int>(position - 1));
-                    }});
+                    .onProgress =
+                        [this](std::int64_t position, std::int64_t) {
+                            progress_->setValue(static_cast<int>(position));
+                            if (position - 1 < codingList_->count())
+                                codingList_->setCurrentRow(static_cast<int>(position - 1));
+                        },
+                    .ending = RunEnding{.message = QStringLiteral("All completed!")}});
     connect(runButton_, &QPushButton::clicked, this, &Aa2DnaWindow::run);
-    connect(fileList(), &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { mirrorTick(fileList(), item); });
-    connect(codingList_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { mirrorTick(codingList_, item); });
+    connect(fileList(), &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* item) { mirrorTick(fileList(), item); });
+    connect(codingList_, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* item) { mirrorTick(codingList_, item); });
 }
 
 void Aa2DnaWindow::mirrorTick(QListWidget* from, QListWidgetItem* item) {
@@ -112,7 +116,9 @@ void Aa2DnaWindow::run() {
     progress_->setValue(0);
     BatchItems items;
     for (const Aa2DnaPair& pair : options.pairs) items.push_back({pair.index, pair.protein});
-    startRun(job_, items, [options](RunReporter& reporter) { GuidedCodonAlignment(options, reporter); });
+    // Each pair holds two files, and the ending counts files.
+    startRun(
+        job_, items, [options](RunReporter& reporter) { GuidedCodonAlignment(options, reporter); }, 2 * items.size());
 }
 
 void RegisterAa2DnaWindow() {

@@ -304,6 +304,7 @@ Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& repo
             if (aligned == AlignOutcome::Cancelled) return Cmp2SeqOutcome::Cancelled;
             if (aligned == AlignOutcome::Failed) {
                 reporter.log("Error: the alignment failed" + (reason.empty() ? "" : ": " + reason) + "\r\n");
+                reporter.tally(item.path, FileEnd::Failed);
                 continue;
             }
         }

@@ -81,7 +81,8 @@ Cmp2SeqWindow::Cmp2SeqWindow(QWidget* owner)
     code_->setEnabled(false);
     runButton_ = MakeButton(this, "按钮_Comp_Run", QStringLiteral("Compare and View"));
     auto* manual = MakeButton(this, "按钮manual_input", QStringLiteral("Manually input two sequences"));
-    for (QWidget* w : std::initializer_list<QWidget*>{alignedInputs_, dnaRadio_, codonRadio_, code_, runButton_, manual})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{alignedInputs_, dnaRadio_, codonRadio_, code_, runButton_, manual})
         options->addWidget(w);
     options->addStretch(1);
     taskArea()->addLayout(options);
@@ -122,14 +123,13 @@ Cmp2SeqWindow::Cmp2SeqWindow(QWidget* owner)
     alignedJob_ = addTask({.runButton = runButton_, .log = log_});
     alignFirstJob_ = addTask({.runButton = runButton_, .log = log_});
 
-    viewJob_ = std::make_unique<BackgroundJob>(BackgroundJob::Handlers{
-        .finished = [this](bool) {
-            if (pendingView_) {
-                const bool fromCompanion = *pendingView_;
-                pendingView_.reset();
-                requestPairView(fromCompanion);
-            }
-        }});
+    viewJob_ = jobs().add({.finished = [this](bool) {
+        if (pendingView_) {
+            const bool fromCompanion = *pendingView_;
+            pendingView_.reset();
+            requestPairView(fromCompanion);
+        }
+    }});
 }
 
 Cmp2SeqWindow::~Cmp2SeqWindow() = default;
@@ -159,7 +159,9 @@ void Cmp2SeqWindow::run() {
 
 void Cmp2SeqWindow::runCompleted(Cmp2SeqOutcome outcome, int viewRow, bool alignedFirst) {
     if (outcome != Cmp2SeqOutcome::Completed) return;
-    ShowCompletion(QStringLiteral("Estimation of mutaions completed!\r\nYou can double click the file names to view!"));
+    endRun(alignedFirst ? alignFirstJob_ : alignedJob_,
+           {.message =
+                QStringLiteral("Estimation of mutaions completed!\r\nYou can double click the file names to view!")});
     if (fileList()->count() == 0) return;
     fileList()->setCurrentRow(viewRow < fileList()->count() ? viewRow : 0);
     requestPairView(alignedFirst);
@@ -182,11 +184,14 @@ void Cmp2SeqWindow::requestPairView(bool fromCompanion) {
     const std::string listed = ToBytes(current->text());
     const Cmp2SeqMode viewMode = mode();
     const GeneticCodeSelector viewCode = code();
-    viewJob_->startWithResult([=](RunReporter&) { return LoadPairView(listed, fromCompanion, viewMode, viewCode); },
+    viewJob_->startWithResult([listed, fromCompanion, viewMode, viewCode](
+                                  RunReporter&) { return LoadPairView(listed, fromCompanion, viewMode, viewCode); },
                               [this](PairViewLoad load) {
                                   if (viewJob_->cancelRequested()) return;
-                                  if (load.ok) grid_->showPair(std::move(load.view), GridPalette::Window);
-                                  else setStatus(FromBytes(load.status));
+                                  if (load.ok)
+                                      grid_->showPair(std::move(load.view), GridPalette::Window);
+                                  else
+                                      setStatus(FromBytes(load.status));
                               });
 }
 
@@ -210,7 +215,8 @@ void Cmp2SeqWindow::saveLog() {
     if (path.isEmpty()) return;
     TextFileWriter out(ToBytes(path), TextFileWriter::Target::WholeOrNothing);
     out.Write(ToProgramText(log_->toPlainText()));
-    setStatus(out.Close() ? QStringLiteral("Info:        Save successfully!") : QStringLiteral("Info:        Save failed!"));
+    setStatus(out.Close() ? QStringLiteral("Info:        Save successfully!")
+                          : QStringLiteral("Info:        Save failed!"));
     saveButton_->setEnabled(false);
 }
 

@@ -53,7 +53,7 @@ private:
     BackgroundJob* alignedJob_ = nullptr;
     BackgroundJob* alignFirstJob_ = nullptr;
 
-    std::unique_ptr<BackgroundJob> viewJob_;
+    BackgroundJob* viewJob_ = nullptr;
     std::optional<bool> pendingView_;
 };
 

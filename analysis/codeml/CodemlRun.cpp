@@ -50,6 +50,19 @@ std::string Fingerprint(const std::string& text) {
 
 enum class RunEnd { Done, Failed, Cancelled };
 
+// How much of codeml's output is kept for its last line.
+constexpr std::size_t kKeptOutput = 4096;
+
+// The last line of a program's output that holds more than blanks, trimmed ("" when none).
+std::string LastOutputLine(std::string_view output) {
+    const size_t end = output.find_last_not_of(" \t\r\n");
+    if (end == std::string_view::npos) return {};
+    output = output.substr(0, end + 1);
+    const size_t lineEnd = output.find_last_of("\r\n");
+    const std::string_view line = lineEnd == std::string_view::npos ? output : output.substr(lineEnd + 1);
+    return std::string(line.substr(line.find_first_not_of(" \t")));
+}
+
 struct InputFiles {
     std::string input;  // the FASTA file as listed
     std::string paml;   // its PAML sequential copy in the work folder
@@ -80,11 +93,17 @@ public:
                                    CodemlWorkBase(workFolder, item.path)};
             const bool prepared = preparePaml(files);
             if (prepared) {
+                const int failedBefore = result_.failedRuns;
                 if (runInput(files, workFolder, likelihoodRatio) == RunEnd::Cancelled) return cancelled();
+                result_.anyResult = result_.anyResult || result_.failedRuns == failedBefore;
             }
             table += row(files, prepared, likelihoodRatio);
         }
         if (reporter_.cancelled()) return cancelled();
+        if (!result_.anyResult) {
+            reporter_.status("Error: no file gave a result; nothing was saved to " + options_.outputPath);
+            return result_;
+        }
 
         TextFileWriter out(options_.outputPath, TextFileWriter::Target::WholeOrNothing);
         out.Write(table);
@@ -113,7 +132,7 @@ private:
             return false;
         }
         if (!set_.SavePaml(files.paml)) {
-            reporter_.fileFailed(files.paml, "cannot write");
+            reporter_.outputFailed(files.input, files.paml);
             return false;
         }
         return true;
@@ -156,6 +175,7 @@ private:
         reporter_.log(TimestampText() + ": " + files.paml + label + "\r\n");
         auto fail = [&](const std::string& why) {
             reporter_.log(TimestampText() + ": Error: " + files.input + label + ": " + why + "\r\n");
+            reporter_.tally(files.input, FileEnd::Failed);
             return RunEnd::Failed;
         };
         if (!WriteText(control, controlText)) return fail("cannot write " + control);
@@ -176,17 +196,23 @@ private:
         request.program = options_.program;
         request.arguments = {kRunControl};
         request.workingFolder = folder.path();
+        std::string tail;  // the end of codeml's output, where it says why it stopped
         const ProcessResult run = RunProcess(
             request,
-            [this](std::string_view chunk) {
+            [this, &tail](std::string_view chunk) {
                 reporter_.log(std::string(chunk));
+                tail.append(chunk);
+                if (tail.size() > kKeptOutput) tail.erase(0, tail.size() - kKeptOutput);
                 return false;
             },
             reporter_.cancelToken());
         if (run.end == ProcessEnd::Cancelled || reporter_.cancelled()) return RunEnd::Cancelled;
 
-        if (CodemlResultReader(folder.file(kRunResult)).LogLikelihood().empty())
-            return fail("codeml gave no log-likelihood (" + DescribeProcessEnd(run) + "); see its output above");
+        if (CodemlResultReader(folder.file(kRunResult)).LogLikelihood().empty()) {
+            const std::string said = LastOutputLine(tail);
+            return fail("codeml gave no log-likelihood" + (said.empty() ? std::string() : ": " + said) + " (" +
+                        DescribeProcessEnd(run) + ")");
+        }
         fs::rename(folder.file(kRunResult), result, error);
         if (error) return fail("cannot move the result to " + result + ": " + error.message());
         if (!WriteText(marker, markerText)) return fail("cannot write " + marker);

@@ -38,7 +38,8 @@ std::optional<CodemlRefusalReason> CodemlRefusal(const CodemlBatchOptions& optio
 struct [[nodiscard]] CodemlBatchResult {
     bool cancelled = false;
     bool tableWritten = false;
-    int failedRuns = 0;  // runs that left no result (each one is in the log)
+    bool anyResult = false;  // some input has the results of all its runs: the table has a row of values
+    int failedRuns = 0;      // runs that left no result (each one is in the log)
 };
 
 // Writes each input as PAML sequential, runs codeml once (single run) or twice (null and alternative
@@ -53,6 +54,8 @@ struct [[nodiscard]] CodemlBatchResult {
 //   skipped only when nothing it depends on has changed since.
 // - Each input's table row is read right after its own runs, so two inputs of the same file name in
 //   different folders each get their own values.
+// - An input whose run failed counts as a failed file; the log names codeml's own last line (such as
+//   "Species dog?") as the reason.
 // - A cancel kills codeml's process group and ends the batch without a table; the table is written
-//   whole or not at all.
+//   whole or not at all, and not at all when no input has a result (an older table then stays).
 CodemlBatchResult RunCodemlBatch(const CodemlBatchOptions& options, RunReporter& reporter);

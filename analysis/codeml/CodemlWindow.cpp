@@ -266,8 +266,9 @@ void CodemlWindow::run() {
         job_, options.items, [options](RunReporter& reporter) { return RunCodemlBatch(options, reporter); },
         [this, outputPath = output_->text().trimmed()](const CodemlBatchResult& result) {
             if (job_->cancelRequested()) return;
-            if (result.tableWritten)
-                ShowCompletion(QStringLiteral("PAML analyses completed!"));
+            // With no result there is no table to announce: the ending says how many files failed.
+            if (result.tableWritten || !result.anyResult)
+                endRun(job_, {.message = QStringLiteral("PAML analyses completed!")});
             else
                 ShowMessage(this, QStringLiteral("Cannot write the output table ") + outputPath,
                             QStringLiteral("Error:"), MessageIcon::Error);

@@ -10,18 +10,36 @@
 #include "model/TextFileWriter.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
 enum class FileResult { Written, CannotRead, CannotWrite, Cancelled };
 
+// A protein file given by mistake is translated all the same; its first few records are named.
+constexpr int kNamedProteinRecords = 10;
+
+// The log's warning for the records of a file that look like protein, "" for none.
+std::string ProteinWarning(const std::string& input, const std::vector<std::string>& named, int count) {
+    std::string text;
+    for (const std::string& name : named)
+        text += TimestampText() + ": Warning: most letters of " + name + " in " + input +
+                " are not nucleotides (A, C, G, T, U, N)\r\n";
+    if (count > static_cast<int>(named.size()))
+        text += "    ... and " + std::to_string(count - static_cast<int>(named.size())) + " more records like it\r\n";
+    return text;
+}
+
 // Translates record by record as the input is read, so memory holds one record however large the
 // file, into out (a WholeOrNothing writer, so an input that cannot be read, a write that fails or a
-// cancel between records leaves no file).
+// cancel between records leaves no file). Records that look like protein are counted, the first few
+// named.
 FileResult translateFile(const std::string& input, TextFileWriter& out, GeneticCodeSelector code,
-                         const RunReporter& reporter) {
+                         const RunReporter& reporter, std::vector<std::string>& proteinNames, int& proteinRecords) {
     std::string protein;
     const RecordStreamEnd end = StreamRecords(input, reporter, [&](const SequenceRecord& record) {
+        if (MostlyNotNucleotides(record.sequence.Residues()) && ++proteinRecords <= kNamedProteinRecords)
+            proteinNames.push_back(record.name.Text());
         WriteTranslatedRecord(out, record.name.Text(), record.sequence.Residues(), code, protein);
         return out.Ok();
     });
@@ -48,22 +66,31 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
             outputs.Then([&reporter, input = item.path] { reporter.fileFailed(input, NotRegularFileReason); });
             continue;
         }
-        if (ProbeFasta(item.path) == FastaContent::NoRecord)  // after the lines of the files before
+        if (ProbeFasta(item.path) == FastaContent::NoRecord) {  // after the lines of the files before
+            // Nothing to translate: no output is written or listed.
             outputs.Then([&reporter, input = item.path] { reporter.fileFailed(input, NoFastaRecordReason); });
+            continue;
+        }
         const std::string output = BatchOutputPath(item.path, ".aa.fasta");
         auto out = std::make_unique<TextFileWriter>(output, TextFileWriter::Target::WholeOrNothing);
-        const FileResult result = translateFile(item.path, *out, options.code, reporter);
+        std::vector<std::string> proteinNames;
+        int proteinRecords = 0;
+        const FileResult result = translateFile(item.path, *out, options.code, reporter, proteinNames, proteinRecords);
         if (result == FileResult::Cancelled) {
             stopped = true;
             break;
         }
+        if (proteinRecords > 0)
+            outputs.Then([&reporter, warning = ProteinWarning(item.path, proteinNames, proteinRecords)] {
+                reporter.log(warning);
+            });
         if (result == FileResult::CannotRead) {
             outputs.Then([&reporter, input = item.path] { reporter.fileFailed(input, "cannot read"); });
         } else if (result == FileResult::CannotWrite) {
-            outputs.Then([&reporter, output] { reporter.fileFailed(output, "cannot write"); });
+            outputs.Then([&reporter, input = item.path, output] { reporter.outputFailed(input, output); });
         } else {
-            outputs.Place(std::move(out), [&reporter, output](bool placed) {
-                if (!placed) return reporter.fileFailed(output, "cannot write");
+            outputs.Place(std::move(out), [&reporter, input = item.path, output](bool placed) {
+                if (!placed) return reporter.outputFailed(input, output);
                 reporter.log(TimestampText() + ": " + output + "\r\n");
                 reporter.outputAdded(output);
             });

@@ -37,7 +37,9 @@ Dna2AaWindow::Dna2AaWindow(QWidget* owner)
     taskArea()->addLayout(row);
     taskArea()->addWidget(log_, 1);
 
-    job_ = addTask({runButton_, log_, nullptr, [this] { ShowCompletion(QStringLiteral("Translation completed!")); }});
+    job_ = addTask({.runButton = runButton_,
+                    .log = log_,
+                    .ending = RunEnding{.message = QStringLiteral("Translation completed!")}});
     connect(runButton_, &QPushButton::clicked, this, &Dna2AaWindow::run);
 
     std::error_code error;

@@ -137,19 +137,11 @@ void GeneDrawerWindow::drawFromTable() {
     for (int row = 0; row < table_->rowCount(); ++row)
         rows.push_back(
             {CellText(table_, row, 0), CellText(table_, row, 1), CellText(table_, row, 2), CellText(table_, row, 3)});
-    const GeneDrawing drawing = LayoutGeneTable(rows, kBoardWidth, BoxHeightFromText(ToBytes(height_->currentText())));
+    const int h = BoxHeightFromText(ToBytes(height_->currentText()));
+    const GeneDrawing drawing = LayoutGeneTable(rows, kBoardWidth, h);
     board_->draw(drawing, exonColor(), intronColor());
-
-    if (!drawing.problems.empty()) {
-        std::string text = "Error: ";
-        for (size_t i = 0; i < drawing.problems.size(); ++i) text += (i ? "; " : "") + drawing.problems[i];
-        status_->setPart(0, FromBytes(text));
-        showsDrawingProblems_ = true;
-    } else if (showsDrawingProblems_) {
-        // The table was mended: an old complaint about it would now mislead.
-        status_->setPart(0, QString());
-        showsDrawingProblems_ = false;
-    }
+    // What is in the picture, and what is not: a complaint about an earlier table never stays.
+    status_->setPart(0, FromBytes(DrawingStatus(drawing, kBoardHeight, h, "gene")));
     runButton_->setEnabled(true);
 }
 
@@ -182,7 +174,6 @@ void GeneDrawerWindow::deleteRow() {
 }
 
 void GeneDrawerWindow::loadRowsFrom(const std::string& path) {
-    showsDrawingProblems_ = false;
     std::vector<GeneTableRow> rows;
     if (!ReadGeneTableFile(path, rows)) {
         status_->setPart(0, QStringLiteral("Error: cannot read ") + FromBytes(path));
@@ -219,7 +210,6 @@ void GeneDrawerWindow::loadDemo() {
 void GeneDrawerWindow::saveDrawing() {
     const QString saved = board_->saveByDialog();
     if (saved.isEmpty()) return;
-    showsDrawingProblems_ = false;
     status_->setPart(0, saved);
 }
 

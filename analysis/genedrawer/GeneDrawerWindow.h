@@ -57,7 +57,6 @@ private:
     ColorPickerWidget* intronPicker_ = nullptr;
     PartStatusBar* status_ = nullptr;
     SequenceDrawingWidget* sequencePage_ = nullptr;
-    bool showsDrawingProblems_ = false;  // the status bar holds the last drawing's complaints
 };
 
 void RegisterGeneDrawerWindow();

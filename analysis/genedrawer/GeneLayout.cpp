@@ -52,9 +52,40 @@ GeneDrawing LayoutGeneModels(GeneModels models, int boardWidth, int h) {
             drawing.genes.push_back(std::move(*layout));
         } else {
             drawing.problems.push_back("gene " + gene.geneId + " has no length (Start " +
-                                       std::to_string(gene.geneStart) + ", length " +
-                                       std::to_string(gene.geneLength) + ") and is not drawn");
+                                       std::to_string(gene.geneStart) + ", length " + std::to_string(gene.geneLength) +
+                                       ") and is not drawn");
         }
     }
     return drawing;
+}
+
+namespace {
+std::string Counted(std::size_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+std::string CountedOf(std::size_t shown, std::size_t total, const std::string& noun) {
+    if (shown == total) return Counted(shown, noun);
+    return std::to_string(shown) + " of " + Counted(total, noun);
+}
+}  // namespace
+
+std::string DrawingStatus(const GeneDrawing& drawing, int boardHeight, int h, const std::string& line) {
+    std::size_t shownLines = 0;
+    std::size_t shownExons = 0;
+    std::size_t exons = 0;
+    for (const GeneLayout& gene : drawing.genes) {
+        exons += gene.exons.size();
+        if (gene.bottom >= boardHeight) continue;  // below the board: not in the picture
+        ++shownLines;
+        shownExons += gene.exons.size();
+    }
+    std::string text = drawing.problems.empty() ? "Info: Drew " : "Error: ";
+    for (size_t i = 0; i < drawing.problems.size(); ++i) text += (i ? "; " : "") + drawing.problems[i];
+    if (drawing.genes.empty() && !drawing.problems.empty()) return text;  // nothing could be drawn
+    if (!drawing.problems.empty()) text += "; drew ";
+    text += CountedOf(shownLines, drawing.genes.size(), line) + ", " + CountedOf(shownExons, exons, "exon");
+    if (shownLines < drawing.genes.size())
+        text += ": the board holds " + Counted(shownLines, line) + " at height " + std::to_string(h);
+    return text + ".";
 }

@@ -11,7 +11,7 @@
 
 inline constexpr int kDefaultBoxHeight = 30;
 
-struct PixelBox {   // a filled exon box, corners included
+struct PixelBox {  // a filled exon box, corners included
     int left, top, right, bottom;
     bool operator==(const PixelBox&) const = default;
 };
@@ -47,3 +47,9 @@ struct GeneDrawing {
 GeneDrawing LayoutGeneTable(const std::vector<GeneTableRow>& rows, int boardWidth, int h);
 // The same for genes already gathered (their problems come first).
 GeneDrawing LayoutGeneModels(GeneModels models, int boardWidth, int h);
+
+// The status a drawing on a board boardHeight pixels high ends with, counting its lines ("gene" or
+// "group") and exons: "Info: Drew 3 groups, 9 exons."; when lines lie below the board, the counts
+// drawn of all and "the board holds 4 groups at height 30"; with problems, "Error: ", the problems
+// joined by "; ", then the counts (none when nothing could be drawn).
+std::string DrawingStatus(const GeneDrawing& drawing, int boardHeight, int h, const std::string& line);

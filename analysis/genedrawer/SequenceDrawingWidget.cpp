@@ -64,7 +64,7 @@ SequenceDrawingWidget::SequenceDrawingWidget(PartStatusBar* status, QWidget* par
     BackgroundJob::Handlers handlers;
     handlers.status = [this](const std::string& text) { status_->setPart(0, FromBytes(text)); };
     handlers.finished = [this](bool) { runButton_->setEnabled(true); };
-    job_ = new BackgroundJob(handlers, this);
+    job_ = jobs_.add(handlers);
 
     connect(runButton_, &QPushButton::clicked, this, &SequenceDrawingWidget::draw);
     connect(height_, &QComboBox::activated, this, &SequenceDrawingWidget::redraw);
@@ -79,7 +79,7 @@ SequenceDrawingWidget::SequenceDrawingWidget(PartStatusBar* status, QWidget* par
     });
 }
 
-// The job is a child: it is cancelled (MAFFT killed) and waited for when the page goes.
+// The job goes first (MAFFT killed, the worker let go), so nothing of it reaches the page after.
 SequenceDrawingWidget::~SequenceDrawingWidget() = default;
 
 const QImage& SequenceDrawingWidget::board() const { return board_->image(); }
@@ -116,10 +116,8 @@ void SequenceDrawingWidget::paint() {
     const GeneDrawing drawing =
         LayoutGeneModels(*placed_, kBoardWidth, BoxHeightFromText(ToBytes(height_->currentText())));
     board_->draw(drawing, exonPicker_->color(), intronPicker_->color());
-    if (drawing.problems.empty()) return;  // the last exon's "Info: " stays
-    std::string text = "Error: ";
-    for (size_t i = 0; i < drawing.problems.size(); ++i) text += (i ? "; " : "") + drawing.problems[i];
-    status_->setPart(0, FromBytes(text));
+    status_->setPart(0, FromBytes(DrawingStatus(drawing, kBoardHeight,
+                                                BoxHeightFromText(ToBytes(height_->currentText())), "group")));
 }
 
 void SequenceDrawingWidget::clearBoard() { board_->clear(); }
@@ -127,7 +125,8 @@ void SequenceDrawingWidget::clearBoard() { board_->clear(); }
 void SequenceDrawingWidget::loadDemo() {
     const std::string path = ProgramPath("data/DrawerDemo.fas");
     if (!std::filesystem::is_regular_file(path)) {
-        status_->setPart(0, QStringLiteral("Error:    The demo data not found in the running folder/data/DrawerDemo.fas!"));
+        status_->setPart(
+            0, QStringLiteral("Error:    The demo data not found in the running folder/data/DrawerDemo.fas!"));
         return;
     }
     text_->setPlainText(FromProgramText(ReadTextFile(path)));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/genedrawer/GeneTable.h"
+#include "ui/JobGroup.h"
 
 class BackgroundJob;
 class ColorPickerWidget;
@@ -60,4 +61,5 @@ private:
     // The last run's placements and the text they were made from.
     std::optional<GeneModels> placed_;
     std::string placedText_;
+    JobGroup jobs_;  // declared last: goes first
 };

@@ -24,7 +24,10 @@ void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& reporter) {
             reporter.fileFailed(item.path, "cannot read");
             continue;
         }
-        if (*count == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
+        if (*count == 0) {  // nothing to search: no output
+            reporter.fileFailed(item.path, NoFastaRecordReason);
+            continue;
+        }
         OrfFileWriter out(output, options.code, options.minLength, static_cast<int>(options.kind));
         std::int64_t searched = 0;
         const RecordStreamEnd end = StreamRecords(item.path, reporter, [&](const SequenceRecord& record) {
@@ -39,7 +42,7 @@ void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& reporter) {
             continue;
         }
         if (!out.Close()) {
-            reporter.fileFailed(output, "cannot write");
+            reporter.outputFailed(item.path, output);
             continue;
         }
         // The log names the input: the output is listed below the inputs anyway.

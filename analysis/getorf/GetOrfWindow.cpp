@@ -13,9 +13,9 @@
 #include "analysis/getorf/GetOrfRun.h"
 #include "model/NumberText.h"
 #include "ui/ProgramValues.h"
+#include "ui/Units.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Units.h"
 
 namespace {
 FileListUnits GetOrfListUnits() {
@@ -61,12 +61,12 @@ GetOrfWindow::GetOrfWindow(QWidget* owner)
     log_->setReadOnly(true);
     taskArea()->addWidget(log_, 1);
 
-    job_ = addTask({.runButton = runButton_,
-                    .log = log_,
-                    .onCompleted = [this] { ShowCompletion(QStringLiteral("ORF prediction completed!")); },
-                    .onProgress = [this](std::int64_t done, std::int64_t total) {
-                        progress_->setText(QStringLiteral("%1/%2").arg(done).arg(total));
-                    }});
+    job_ = addTask(
+        {.runButton = runButton_,
+         .log = log_,
+         .onProgress = [this](std::int64_t done,
+                              std::int64_t total) { progress_->setText(QStringLiteral("%1/%2").arg(done).arg(total)); },
+         .ending = RunEnding{.message = QStringLiteral("ORF prediction completed!")}});
     connect(runButton_, &QPushButton::clicked, this, &GetOrfWindow::run);
 
     // The editor hands over its file without checking it; a missing file is logged by the run.

@@ -25,6 +25,7 @@
 #include "ui/ProgramValues.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
+#include "ui/toolwindow/RunEnding.h"
 
 namespace {
 
@@ -164,12 +165,12 @@ PrimerDesignWindow::PrimerDesignWindow(QWidget* owner)
     connect(settingsLink, &QLabel::linkActivated, this, &PrimerDesignWindow::editSettings);
     connect(licenceLink, &QLabel::linkActivated, this, &PrimerDesignWindow::showLicence);
 
-    job_ = new BackgroundJob({.status = [this](const std::string& text) { setStatus(FromBytes(text)); },
-                              .finished = [this](bool) { runButton_->setEnabled(true); }});
+    job_ = jobs_.add({.status = [this](const std::string& text) { setStatus(FromBytes(text)); },
+                      .finished = [this](bool) { runButton_->setEnabled(true); }});
 }
 
 PrimerDesignWindow::~PrimerDesignWindow() {
-    delete job_;  // cancels the run, which kills primer3_core, and waits for it
+    jobs_.cancelAll();  // primer3_core is killed; a run still starting stops before it reads the settings
     std::error_code ignored;
     std::filesystem::remove(settingsFile_, ignored);
 }
@@ -212,14 +213,16 @@ void PrimerDesignWindow::run() {
                              g_TempFolder};
     // Each template's rows reach the list as soon as they are known, in order with the status texts.
     auto rows = job_->orderedSink<PrimerTemplateResult>([this](PrimerTemplateResult result) { addResult(result); });
-    job_->startWithResult([options, rows](RunReporter& reporter) { return DesignPrimers(options, reporter, rows); },
-                          [this](bool ran) {
-                              runButton_->setEnabled(true);
-                              // Only a run that got as far as primer3_core and was not stopped is completed.
-                              if (ran && !job_->cancelRequested())
-                                  ShowMessage(this, QStringLiteral("Primer design completed!"), QStringLiteral("Info:"),
-                                              MessageIcon::Info);
-                          });
+    job_->startWithResult(
+        [options, rows](RunReporter& reporter) { return DesignPrimers(options, reporter, rows); },
+        [this](PrimerRunEnd end) {
+            runButton_->setEnabled(true);
+            // Only a run that got as far as primer3_core and was not stopped is completed.
+            if (end.ran && !job_->cancelRequested())
+                ShowRunEnding(
+                    this, {.message = QStringLiteral("Primer design completed!"), .terms = {"template", "the list"}},
+                    job_->tally(), end.templates, status_);
+        });
 }
 
 void PrimerDesignWindow::addResult(const PrimerTemplateResult& result) {

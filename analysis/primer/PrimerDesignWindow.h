@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analysis/primer/PrimerRun.h"
+#include "ui/JobGroup.h"
 
 class BackgroundJob;
 class PartStatusBar;
@@ -61,6 +62,7 @@ private:
     QTreeWidget* results_ = nullptr;
     PartStatusBar* status_ = nullptr;
     BackgroundJob* job_ = nullptr;
+    JobGroup jobs_;  // declared last: goes first
 };
 
 // The licence window: a short notice of our own on Primer3's licence, then Primer3's own licence

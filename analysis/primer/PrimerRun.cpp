@@ -143,35 +143,42 @@ std::string Primer3Program() { return ProgramPath("tools/primer3/bin/primer3_cor
 
 std::optional<std::string> MissingPrimer3() { return MissingProgram("primer3_core", Primer3Program()); }
 
-bool DesignPrimers(const PrimerRunOptions& options, RunReporter& reporter, const PrimerResultHandler& onResult) {
+PrimerRunEnd DesignPrimers(const PrimerRunOptions& options, RunReporter& reporter,
+                           const PrimerResultHandler& onResult) {
     if (const auto missing = MissingPrimer3()) {
         reporter.status("Error: " + *missing);
-        return false;
+        return {};
     }
     ScratchFolder folder(options.workFolder, "primer3-run");
     if (folder.path().empty()) {
         reporter.status("Error: " + folder.error());
-        return false;
+        return {};
     }
     const auto templates = ReadPrimerTemplates(options.inputText, options.bareName, folder.path());
     if (!templates) {
         reporter.status("Error: cannot read the templates through " + folder.path());
-        return false;
+        return {};
     }
+    const PrimerRunEnd end{true, templates->size()};
+    if (reporter.cancelled()) return end;  // the window is gone: its settings file may be too
     const std::optional<std::string> settings = CurrentSettings(options, reporter);
     if (!settings) {
         reporter.status("Error: cannot read " + options.settingsFile);
-        return false;
+        return {};
     }
     for (const PrimerTemplate& primerTemplate : *templates) {
-        if (reporter.cancelled()) return true;
+        if (reporter.cancelled()) return end;
         reporter.status("Info: current seq = " + primerTemplate.name);
         PrimerTemplateResult result;
         result.name = primerTemplate.name;
         if (DesignOne(primerTemplate, *settings, folder.path(), reporter, result) == TemplateEnd::Cancelled)
-            return true;
+            return end;
+        if (!result.error.empty())
+            reporter.tally(result.name, FileEnd::Failed);
+        else if (result.pairs.empty())
+            reporter.tally(result.name, FileEnd::GaveNothing);
         onResult(std::move(result));
     }
     reporter.status("Info: Primer design completed!");
-    return true;
+    return end;
 }

@@ -91,8 +91,9 @@ QWidget* AlignWindow::buildAlignerPage() {
     layout->addWidget(alignerLog_, 1);
     alignerRun_ = RunButton(page, "按钮_align_run1");
     layout->addWidget(alignerRun_, 0, Qt::AlignBottom);
-    alignerJob_ = addTask(
-        {alignerRun_, alignerLog_, nullptr, [this] { ShowCompletion(QStringLiteral("Alignment completed!")); }});
+    alignerJob_ = addTask({.runButton = alignerRun_,
+                           .log = alignerLog_,
+                           .ending = RunEnding{.message = QStringLiteral("Alignment completed!")}});
     connect(alignerRun_, &QPushButton::clicked, this, &AlignWindow::runAligners);
     return page;
 }
@@ -127,10 +128,10 @@ QWidget* AlignWindow::buildTrimmingPage() {
     layout->addWidget(trimmingLog_, 1);
     trimmingRun_ = RunButton(page, "按钮_trim_run");
     layout->addWidget(trimmingRun_, 0, Qt::AlignBottom);
-    trimmingJob_ = addTask({trimmingRun_, trimmingLog_, nullptr, [this] {
-                                setStatus(QStringLiteral("Info: Alignment trimming completed!"));
-                                ShowCompletion(QStringLiteral("Alignment trimming completed!"));
-                            }});
+    trimmingJob_ = addTask({.runButton = trimmingRun_,
+                            .log = trimmingLog_,
+                            .ending = RunEnding{.message = QStringLiteral("Alignment trimming completed!"),
+                                                .status = QStringLiteral("Info: Alignment trimming completed!")}});
     connect(trimmingRun_, &QPushButton::clicked, this, &AlignWindow::trimAlignments);
     return page;
 }
@@ -142,7 +143,8 @@ QWidget* AlignWindow::buildIdentityPage() {
     layout->addWidget(identityTable_, 1);
     identityRun_ = RunButton(page, "按钮_align_run2");
     layout->addWidget(identityRun_, 0, Qt::AlignBottom);
-    identityJob_ = addTask({nullptr, identityTable_, nullptr, {}});  // no message box: the status says it
+    // No message box: the status says it.
+    identityJob_ = addTask({.log = identityTable_, .ending = RunEnding{}});
     connect(identityRun_, &QPushButton::clicked, this, &AlignWindow::estimateIdentity);
     return page;
 }
@@ -167,8 +169,9 @@ QWidget* AlignWindow::buildFormatsPage() {
     layout->addWidget(formatLog_, 1);
     formatRun_ = RunButton(page, "按钮_form_run");
     layout->addWidget(formatRun_, 0, Qt::AlignBottom);
-    formatJob_ = addTask(
-        {formatRun_, nullptr, formatLog_, [this] { ShowCompletion(QStringLiteral("Format conversion completed!")); }});
+    formatJob_ = addTask({.runButton = formatRun_,
+                          .logItems = formatLog_,
+                          .ending = RunEnding{.message = QStringLiteral("Format conversion completed!")}});
     connect(formatRun_, &QPushButton::clicked, this, &AlignWindow::convertFormats);
     return page;
 }
@@ -240,7 +243,9 @@ void AlignWindow::convertFormats() {
     for (int i = 0; i < formatBoxes_.size(); ++i)
         if (formatBoxes_[i]->isChecked()) options.formats.push_back(formats[i]);
     options.workFolder = g_TempFolder;
-    startRun(formatJob_, {}, [options](RunReporter& reporter) { ConvertAlignmentFormats(options, reporter); });
+    startRun(
+        formatJob_, {}, [options](RunReporter& reporter) { ConvertAlignmentFormats(options, reporter); },
+        options.paths.size());
 }
 
 void RegisterAlignWindow() {

@@ -59,10 +59,11 @@ void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
         if (ProbeFasta(input) == FastaContent::NoRecord)
             report([&reporter, input] { reporter.fileFailed(input, NoFastaRecordReason); });
 
-        const auto finished = [&reporter, name, prank, listed = output](const AlignerResult& result) {
+        const auto finished = [&reporter, input, name, prank, listed = output](const AlignerResult& result) {
             if (!result.ok()) {
                 reporter.log(TimestampText() + ": " + name + "    Failed!\r\n");
                 if (!result.reason.empty()) reporter.log("    " + result.reason + "\r\n");
+                reporter.tally(input, FileEnd::Failed);
                 return;
             }
             if (prank) {
@@ -70,6 +71,7 @@ void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
                 std::filesystem::rename(result.output, listed, error);
                 if (error) {
                     reporter.log(TimestampText() + ": " + name + "    Failed!\r\n");
+                    reporter.tally(input, FileEnd::Failed);
                     return;
                 }
             }

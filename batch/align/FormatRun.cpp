@@ -30,6 +30,7 @@ void ConvertAlignmentFormats(const FormatRunOptions& options, RunReporter& repor
             reporter.status("Info: [" + word + "] " + path);
             if (!result.ok()) {
                 reporter.log(TimestampText() + "::[" + word + "]::" + name + "    Failed! " + result.reason + "\r\n");
+                reporter.tally(path, FileEnd::Failed);
                 continue;
             }
             reporter.outputAdded(PrankConvertOutput(path, format));

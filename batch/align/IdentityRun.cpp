@@ -10,8 +10,12 @@ void EstimateAlignmentIdentity(const BatchItems& items, RunReporter& reporter) {
         if (reporter.cancelled()) return;
         if (!AcceptInputFile(item.path, reporter)) continue;
         SequenceSet set;
-        if (set.LoadFasta(item.path, {}, reporter.cancelToken()) && set.Count() == 0)
+        if (!set.LoadFasta(item.path, {}, reporter.cancelToken())) {
+            if (reporter.cancelled()) return;
+            reporter.fileFailed(item.path, "cannot read");
+        } else if (set.Count() == 0) {
             reporter.fileFailed(item.path, NoFastaRecordReason);
+        }
         const auto range = PairScoreRange(set, reporter.cancelToken());
         if (reporter.cancelled()) return;
         auto score = [&](float value) { return range ? FormatSingle(value) : std::string("NA"); };

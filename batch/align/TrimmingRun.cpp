@@ -65,6 +65,9 @@ void TrimAlignments(const TrimmingRunOptions& options, RunReporter& reporter) {
                                           ? TrimCodonAlignment(set, output, parameters, random, cancelled)
                                           : TrimSiteAlignment(set, output, parameters, random, cancelled);
         reporter.log(result.text + "\r\n");
-        if (result.written()) reporter.outputAdded(output);
+        if (result.written())
+            reporter.outputAdded(output);
+        else
+            reporter.tally(item.path, FileEnd::Failed);  // "Not codon alignment" and the like
     }
 }

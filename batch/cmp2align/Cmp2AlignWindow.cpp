@@ -18,14 +18,16 @@
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
+#include "ui/Units.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Units.h"
+#include "ui/toolwindow/RunEnding.h"
 
 namespace {
 constexpr int kWidth = 900;
 constexpr int kHeight = 406;
 constexpr int kHeightWithResults = 573;
+constexpr const char* kNoProportion = "Identity Score Estimated: 0";
 const QString kResultsStart = QStringLiteral("Different columns between the 2 alignments:\n");
 
 bool IsExistingFile(const std::string& path) {
@@ -44,8 +46,9 @@ Cmp2AlignWindow::Cmp2AlignWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
                                        this),
                             "标签1"));
 
-    auto* group = Named(new QGroupBox(QStringLiteral("Select two different alignments of the same gene (in Fasta format):"), this),
-                        "分组框1");
+    auto* group = Named(
+        new QGroupBox(QStringLiteral("Select two different alignments of the same gene (in Fasta format):"), this),
+        "分组框1");
     auto* groupLayout = new QGridLayout(group);
     const char* labelUnits[] = {"标签6", "标签2"};
     const char* captions[] = {"1st alignment:", "2nd alignment:"};
@@ -72,7 +75,7 @@ Cmp2AlignWindow::Cmp2AlignWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     layout->addWidget(grid_, 1);
 
     auto* row = new QHBoxLayout;
-    proportion_ = Named(new QLabel(QStringLiteral("Identity Score Estimated: 0"), this), "标签_Comp_RC3");
+    proportion_ = Named(new QLabel(QString::fromLatin1(kNoProportion), this), "标签_Comp_RC3");
     position_ = Named(new QLabel(QStringLiteral("Seq:0    Position: 0"), this), "标签_Comp_RC2");
     auto* save = Named(new QPushButton(QStringLiteral("Save as Fasta"), this), "按钮_Comp_align_Save");
     auto* clearButton = Named(new QPushButton(QStringLiteral("Clear"), this), "按钮_Comp_align_Save1");
@@ -104,21 +107,19 @@ Cmp2AlignWindow::Cmp2AlignWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
         position_->setText(QStringLiteral("Seq: %1    Position: %2").arg(record).arg(column));
     });
 
-    compareJob_ = new BackgroundJob(
-        {.status = [this](const std::string& text) { setStatus(FromBytes(text)); },
-         .log = [this](const std::string& text) {
-             QTextCursor cursor(progressLog_->document());
-             cursor.movePosition(QTextCursor::End);
-             cursor.insertText(FromProgramText(text));
-             progressLog_->verticalScrollBar()->setValue(progressLog_->verticalScrollBar()->maximum());
-         },
-         .finished = [this](bool) { runButton_->setEnabled(true); }});
+    compareJob_ =
+        jobs_.add({.status = [this](const std::string& text) { setStatus(FromBytes(text)); },
+                   .log =
+                       [this](const std::string& text) {
+                           QTextCursor cursor(progressLog_->document());
+                           cursor.movePosition(QTextCursor::End);
+                           cursor.insertText(FromProgramText(text));
+                           progressLog_->verticalScrollBar()->setValue(progressLog_->verticalScrollBar()->maximum());
+                       },
+                   .finished = [this](bool) { runButton_->setEnabled(true); }});
 }
 
-Cmp2AlignWindow::~Cmp2AlignWindow() {
-    // The comparison stops at its next column; waiting for it here keeps it off a window that is gone.
-    delete compareJob_;
-}
+Cmp2AlignWindow::~Cmp2AlignWindow() = default;
 
 QString Cmp2AlignWindow::status() const { return status_->part(0); }
 void Cmp2AlignWindow::setStatus(const QString& text) { status_->setPart(0, text); }
@@ -133,9 +134,9 @@ void Cmp2AlignWindow::loadAlignment(int side) {
 }
 
 void Cmp2AlignWindow::showSize(int index, const QString& path) {
-    loaders_.cancel(loads_[index]);
+    jobs_.cancel(loads_[index]);
     const std::string file = ToBytes(path);
-    loads_[index] = loaders_.start(
+    loads_[index] = jobs_.start(
         [file](RunReporter& reporter) { return AlignmentSizeOf(file, reporter.cancelToken()); },
         [this, index, path](const std::optional<AlignmentSize>& size) {
             const AlignmentSize shown = size.value_or(AlignmentSize{});
@@ -156,13 +157,17 @@ void Cmp2AlignWindow::compare() {
     progressLog_->setVisible(true);
     results_->setVisible(true);
     runButton_->setEnabled(false);
+    // The grid and the proportion are the new comparison's, or nothing when it fails.
+    grid_->setResult(nullptr);
+    proportion_->setText(QString::fromLatin1(kNoProportion));
     results_->clear();
     progressLog_->clear();
     compareJob_->startWithResult(
         [path1, path2](RunReporter& reporter) { return CompareTwoAlignments(path1, path2, reporter); },
         [this](Cmp2AlignResult result) {
             runButton_->setEnabled(true);
-            if (!compareJob_->cancelRequested()) comparisonFinished(std::make_shared<const Cmp2AlignResult>(std::move(result)));
+            if (!compareJob_->cancelRequested())
+                comparisonFinished(std::make_shared<const Cmp2AlignResult>(std::move(result)));
         });
 }
 
@@ -170,14 +175,15 @@ void Cmp2AlignWindow::comparisonFinished(std::shared_ptr<const Cmp2AlignResult> 
     results_->setPlainText(FromProgramText(result->resultsText));
     if (result->bothRead) grid_->setResult(result);
     if (!result->ok) return;  // the status says why
-    proportion_->setText(QStringLiteral("Proportion Conserved Columns: ") + FromBytes(FormatSingle(result->proportion)) +
-                         QStringLiteral("%"));
-    ShowMessage(this, QStringLiteral("Identification completed!"), QStringLiteral("Info:"), MessageIcon::Info);
+    proportion_->setText(QStringLiteral("Proportion Conserved Columns: ") +
+                         FromBytes(FormatSingle(result->proportion)) + QStringLiteral("%"));
+    ShowRunEnding(this, {.message = QStringLiteral("Identification completed!")}, compareJob_->tally(), 2, status_);
 }
 
 void Cmp2AlignWindow::saveGrid() {
-    const QString path = DialogService::current().saveFile(
-        {this, QStringLiteral("Save the conserved columns as:"), FromBytes(ProgramFolder()), QStringLiteral("Fasta File (*.fas)")});
+    const QString path =
+        DialogService::current().saveFile({this, QStringLiteral("Save the conserved columns as:"),
+                                           FromBytes(ProgramFolder()), QStringLiteral("Fasta File (*.fas)")});
     if (path.isEmpty()) return;
     TextFileWriter out(ToBytes(path), TextFileWriter::Target::WholeOrNothing);
     if (const Cmp2AlignResult* result = grid_->result()) out.Write(ConservedColumnsFasta(*result));

@@ -27,7 +27,7 @@ public:
     void compare();
     void saveGrid();
     void clear();
-    bool loadsPending() const { return loaders_.pending(); }
+    bool loadsPending() const { return jobs_.pending(); }
     bool comparing() const { return compareJob_->isRunning(); }
 
 private:
@@ -45,8 +45,8 @@ private:
     QPlainTextEdit* progressLog_ = nullptr;
     QPlainTextEdit* results_ = nullptr;
     PartStatusBar* status_ = nullptr;
-    JobGroup loaders_;
     BackgroundJob* compareJob_ = nullptr;
+    JobGroup jobs_;  // the comparison and the size loaders; declared last: goes first
 };
 
 void RegisterCmp2AlignWindow();

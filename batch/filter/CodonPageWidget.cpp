@@ -63,12 +63,7 @@ CodonPageWidget::CodonPageWidget(FilterWindow& window) : FilterPageWidget(window
     FilterWindow::Task task;
     task.runButton = runButton_;
     task.log = log_;
-    task.onCompleted = [this] {
-        if (failedFiles_ == 0) this->window().ShowCompletion(QStringLiteral("Extraction Complete!"));
-        else
-            this->window().ShowCompletion(
-                QStringLiteral("Extraction finished, but %1 file(s) failed: see the log.").arg(failedFiles_));
-    };
+    task.ending = RunEnding{.message = QStringLiteral("Extraction Complete!")};
     job_ = window.addTask(task);
 }
 
@@ -80,7 +75,8 @@ void CodonPageWidget::showOutputsOf(const std::string& input) {
 
 void CodonPageWidget::pageShown() {
     QListWidget* list = window().fileList();
-    const bool anyEmpty = std::any_of(outputs_.begin(), outputs_.end(), [](QLineEdit* box) { return box->text().isEmpty(); });
+    const bool anyEmpty =
+        std::any_of(outputs_.begin(), outputs_.end(), [](QLineEdit* box) { return box->text().isEmpty(); });
     if (!anyEmpty || list->count() == 0) return;
     if (list->currentRow() < 0) list->setCurrentRow(0);
     showOutputsOf(window().currentPath());
@@ -100,9 +96,8 @@ void CodonPageWidget::run() {
     CodonOptions options;
     options.items = window().tickedItems();
     for (int i = 0; i < 3; ++i) options.positions[i] = positions_[i]->isChecked();
-    if (!window().startRun(
-            job_, options.items, [options](RunReporter& reporter) { return ExtractCodonPositions(options, reporter); },
-            [this](const CodonRunResult& result) { failedFiles_ = result.failedFiles; }))
+    if (!window().startRun(job_, options.items,
+                           [options](RunReporter& reporter) { ExtractCodonPositions(options, reporter); }))
         return;
     runFiles_.clear();
     for (const BatchItem& item : options.items) runFiles_.insert(FromBytes(item.path));

@@ -34,5 +34,4 @@ private:
     QPushButton* runButton_ = nullptr;
     BackgroundJob* job_ = nullptr;
     QSet<QString> runFiles_;  // the files of the run in hand, whose outputs the boxes follow
-    int failedFiles_ = 0;
 };

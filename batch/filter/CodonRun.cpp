@@ -35,18 +35,14 @@ std::string CodonOutputPath(const std::string& input, int position) {
     return BatchOutputPath(input, ".codon" + std::to_string(position) + ".fasta");
 }
 
-CodonRunResult ExtractCodonPositions(const CodonOptions& options, RunReporter& reporter) {
-    CodonRunResult result;
+void ExtractCodonPositions(const CodonOptions& options, RunReporter& reporter) {
     for (const BatchItem& item : options.items) {
-        if (reporter.cancelled()) return result;
+        if (reporter.cancelled()) return;
         reporter.currentItem(item.index);
         reporter.status("Info: Parsing file: " + item.path);
         reporter.log(TimestampText() + ": " + PathWithoutExtension(item.path, false) + "\r\n");
-        if (!AcceptInputFile(item.path, reporter)) {
-            ++result.failedFiles;
-            continue;
-        }
-        ReportIfNoFastaRecord(item.path, reporter);
+        if (!AcceptInputFile(item.path, reporter)) continue;
+        if (ReportIfNoFastaRecord(item.path, reporter)) continue;  // nothing to extract: no output
 
         std::vector<Output> outputs;
         for (int position = 1; position <= 3; ++position) {
@@ -59,23 +55,20 @@ CodonRunResult ExtractCodonPositions(const CodonOptions& options, RunReporter& r
 
         const RecordStreamEnd end = StreamRecords(item.path, reporter, [&](const SequenceRecord& record) {
             for (Output& output : outputs)
-                WriteFastaRecord(*output.writer, record.name.Text(),
-                                 CodonPositionLetters(record.sequence.Residues(),
-                                                      static_cast<std::size_t>(output.position)));
+                WriteFastaRecord(
+                    *output.writer, record.name.Text(),
+                    CodonPositionLetters(record.sequence.Residues(), static_cast<std::size_t>(output.position)));
             return true;
         });
-        if (end == RecordStreamEnd::Cancelled) return result;  // the writers discard their files
+        if (end == RecordStreamEnd::Cancelled) return;  // the writers discard their files
         if (end == RecordStreamEnd::Unreadable) {
             reporter.fileFailed(item.path, "cannot read");
-            ++result.failedFiles;
             continue;
         }
         // The position files of one input change together: all are replaced, or none is.
         if (!CloseAll(outputs)) {
-            for (const Output& output : outputs) reporter.fileFailed(output.path, "cannot write");
-            ++result.failedFiles;
+            for (const Output& output : outputs) reporter.outputFailed(item.path, output.path);
         }
     }
     reporter.status("Info: Extraction Complete!");
-    return result;
 }

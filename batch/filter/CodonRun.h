@@ -11,16 +11,12 @@ struct CodonOptions {
     std::array<bool, 3> positions = {true, true, true};  // "1st position:", "2nd position:", "3rd position:"
 };
 
-struct CodonRunResult {
-    int failedFiles = 0;
-};
-
 // Where the letters at codon position 1, 2 or 3 of a file go: <file>.codon1.fasta and so on.
 std::string CodonOutputPath(const std::string& input, int position);
 
 // For each file: the letters at each ticked codon position of every record (whole codons only),
 // each position into its own file beside the input. The outputs are not listed. The file is read
 // record by record, so it is never held whole. The position files of one input change together:
-// a file that cannot be read, or outputs of which one cannot be written, leave all of them as they
-// were, and are reported with fileFailed.
-CodonRunResult ExtractCodonPositions(const CodonOptions& options, RunReporter& reporter);
+// a file that cannot be read or holds no record, or outputs of which one cannot be written, leave
+// all of them as they were, and are reported with fileFailed.
+void ExtractCodonPositions(const CodonOptions& options, RunReporter& reporter);

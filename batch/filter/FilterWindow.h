@@ -24,6 +24,8 @@ public:
 
     // What the pages use of the window.
     using BatchToolWindow::addTask;
+    using BatchToolWindow::endRun;
+    using BatchToolWindow::jobs;
     using BatchToolWindow::ShowCompletion;
     using BatchToolWindow::startRun;
     using BatchToolWindow::Task;

@@ -154,7 +154,7 @@ void ReportFailure(const GapCutOutcome& outcome, const std::string& input, const
                                            : "found no alignment column (the first record is empty) in");
             break;
         case GapCutStatus::Unwritable:
-            reporter.fileFailed(output, "cannot write");
+            reporter.outputFailed(input, output);
             break;
         default:
             break;

@@ -35,8 +35,8 @@ GapPageWidget::GapPageWidget(FilterWindow& window) : FilterPageWidget(window) {
 
     auto* frequency = Named(new QGroupBox(QStringLiteral("Gap frequency allowed:"), this), "分组框1");
     auto* frequencyRow = new QHBoxLayout(frequency);
-    frequencyRow->addWidget(
-        Named(new QLabel(QStringLiteral("Allowed GAP (\"-\") frequency in a column should be <= "), frequency), "标签20"));
+    frequencyRow->addWidget(Named(
+        new QLabel(QStringLiteral("Allowed GAP (\"-\") frequency in a column should be <= "), frequency), "标签20"));
     threshold_ = Named(new QLineEdit(QStringLiteral("0.25"), frequency), "编辑框_extr_file5");
     threshold_->setFixedWidth(60);
     frequencyRow->addWidget(threshold_);
@@ -109,10 +109,10 @@ GapPageWidget::GapPageWidget(FilterWindow& window) : FilterPageWidget(window) {
     FilterWindow::Task task;
     task.runButton = runButton_;
     task.log = log_;
-    task.onProgress = [this](std::int64_t done, std::int64_t total) { this->window().showProgress(done, total, progress_); };
-    task.onCompleted = [this] {
-        this->window().ShowCompletion(QStringLiteral("Cut alignment completed!"), QStringLiteral("Info: "));
+    task.onProgress = [this](std::int64_t done, std::int64_t total) {
+        this->window().showProgress(done, total, progress_);
     };
+    task.ending = RunEnding{.message = QStringLiteral("Cut alignment completed!"), .title = QStringLiteral("Info: ")};
     job_ = window.addTask(task);
 }
 

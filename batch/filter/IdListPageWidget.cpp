@@ -67,7 +67,7 @@ IdListPageWidget::IdListPageWidget(FilterWindow& window) : FilterPageWidget(wind
     FilterWindow::Task task;
     task.runButton = runButton_;
     task.log = log_;
-    task.onCompleted = [this] { completed(); };
+    task.ending = RunEnding{.message = QStringLiteral("Extraction & Filtration Completed!")};
     task.onProgress = [this](std::int64_t done, std::int64_t total) { this->window().showProgress(done, total); };
     task.onDetail = [this](const std::string& header) { header_->setText(FromBytes(header)); };
     job_ = window.addTask(task);
@@ -95,16 +95,8 @@ void IdListPageWidget::run() {
     options.idList = ToProgramText(names_->toPlainText());
     options.reverseComplement = reverseComplement_->isChecked();
     options.remove = remove_->isChecked();
-    if (!window().startRun(
-            job_, options.items, [options](RunReporter& reporter) { return ExtractOrRemoveByIds(options, reporter); },
-            [this](const IdListRunResult& result) { failedFiles_ = result.failedFiles; }))
+    if (!window().startRun(job_, options.items,
+                           [options](RunReporter& reporter) { ExtractOrRemoveByIds(options, reporter); }))
         return;
     log_->clear();
-}
-
-void IdListPageWidget::completed() {
-    if (failedFiles_ == 0) window().ShowCompletion(QStringLiteral("Extraction & Filtration Completed!"));
-    else
-        window().ShowCompletion(
-            QStringLiteral("Extraction & Filtration finished, but %1 file(s) failed: see the log.").arg(failedFiles_));
 }

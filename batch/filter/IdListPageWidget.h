@@ -16,7 +16,6 @@ public:
 
 private:
     void run();
-    void completed();
     void loadList();
     void updateCount();
 
@@ -29,5 +28,4 @@ private:
     QPlainTextEdit* log_ = nullptr;
     QPushButton* runButton_ = nullptr;
     BackgroundJob* job_ = nullptr;
-    int failedFiles_ = 0;
 };

@@ -11,25 +11,20 @@ std::string IdListOutputPath(const std::string& input, bool remove) {
     return BatchOutputPath(input, remove ? ".removed.fasta" : ".extract.fasta");
 }
 
-IdListRunResult ExtractOrRemoveByIds(const IdListOptions& options, RunReporter& reporter) {
-    IdListRunResult result;
+void ExtractOrRemoveByIds(const IdListOptions& options, RunReporter& reporter) {
     const std::vector<std::string> names = ListLines(options.idList);
     const int scanOptions = options.reverseComplement ? FastaStreamScanner::kReverseComplement : 0;
     ScanReports reports(reporter);
     FastaStreamScanner scanner;
     for (const BatchItem& item : options.items) {
-        if (reporter.cancelled()) return result;
+        if (reporter.cancelled()) return;
         reporter.currentItem(item.index);
         reporter.log(TimestampText() + ": " + FileNameOfPath(item.path) + "\r\n");
         reporter.status("Info: " + item.path);
-        if (!AcceptInputFile(item.path, reporter)) {
-            ++result.failedFiles;
-            continue;
-        }
-        ReportIfNoFastaRecord(item.path, reporter, FastaRule::Scanner);
+        if (!AcceptInputFile(item.path, reporter)) continue;
+        if (ReportIfNoFastaRecord(item.path, reporter, FastaRule::Scanner)) continue;  // nothing to scan
         if (!scanner.Open(item.path)) {
             reporter.fileFailed(item.path, "cannot read");
-            ++result.failedFiles;
             continue;
         }
         const std::string output = IdListOutputPath(item.path, options.remove);
@@ -37,13 +32,14 @@ IdListRunResult ExtractOrRemoveByIds(const IdListOptions& options, RunReporter& 
                                                    : scanner.ExtractIds(names, scanOptions, output, reports);
         scanner.Release();
         reports.flush();
-        if (outcome == ScanOutcome::Cancelled) return result;
-        if (!ReportScanOutcome(outcome, item.path, output, reporter)) {
-            ++result.failedFiles;
+        if (outcome == ScanOutcome::Cancelled) return;
+        if (outcome == ScanOutcome::NothingToWrite) {
+            reporter.fileGaveNothing(item.path,
+                                     options.remove ? "every record is removed from" : "no listed name is in");
             continue;
         }
+        if (!ReportScanOutcome(outcome, item.path, output, reporter)) continue;
         reporter.outputAdded(output);
     }
     reporter.status("Info:    Extraction & Filtration Completed!");
-    return result;
 }

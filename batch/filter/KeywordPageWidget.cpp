@@ -56,8 +56,9 @@ KeywordPageWidget::KeywordPageWidget(FilterWindow& window) : FilterPageWidget(wi
 
     BatchToolWindow::HighlightGroup({individually_, together_});
     for (QRadioButton* radio : {individually_, together_})
-        connect(radio, &QRadioButton::clicked, this,
-                [this] { BatchToolWindow::HighlightGroup({individually_, together_}); });
+        connect(radio, &QRadioButton::clicked, this, [this] {
+            BatchToolWindow::HighlightGroup({individually_, together_});
+        });
     connect(load, &QPushButton::clicked, this, &KeywordPageWidget::loadList);
     connect(paste, &QPushButton::clicked, this, [this] { keywords_->setPlainText(QApplication::clipboard()->text()); });
     connect(clear, &QPushButton::clicked, keywords_, &QPlainTextEdit::clear);
@@ -68,7 +69,7 @@ KeywordPageWidget::KeywordPageWidget(FilterWindow& window) : FilterPageWidget(wi
     FilterWindow::Task task;
     task.runButton = runButton_;
     task.log = log_;
-    task.onCompleted = [this] { completed(); };
+    task.ending = RunEnding{.message = QStringLiteral("Filtrations based on keywords completed!")};
     task.onProgress = [this](std::int64_t done, std::int64_t total) {
         progress_->setRange(0, static_cast<int>(std::max<std::int64_t>(total, 1)));
         progress_->setValue(static_cast<int>(done));
@@ -97,18 +98,9 @@ void KeywordPageWidget::run() {
     }
     options.items = window().tickedItems();
     options.combined = together_->isChecked();
-    if (!window().startRun(
-            job_, options.items, [options](RunReporter& reporter) { return ClassifyByKeywords(options, reporter); },
-            [this](const KeywordRunResult& result) { failedFiles_ = result.failedFiles; }))
+    if (!window().startRun(job_, options.items,
+                           [options](RunReporter& reporter) { ClassifyByKeywords(options, reporter); }))
         return;
     log_->clear();
     progress_->setValue(0);
-}
-
-void KeywordPageWidget::completed() {
-    if (failedFiles_ == 0) window().ShowCompletion(QStringLiteral("Filtrations based on keywords completed!"));
-    else
-        window().ShowCompletion(
-            QStringLiteral("Filtrations based on keywords finished, but %1 file(s) failed: see the log.")
-                .arg(failedFiles_));
 }

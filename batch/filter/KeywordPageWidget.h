@@ -15,7 +15,6 @@ public:
 
 private:
     void run();
-    void completed();
     void loadList();
 
     QLabel* count_ = nullptr;
@@ -26,5 +25,4 @@ private:
     QPlainTextEdit* log_ = nullptr;
     QPushButton* runButton_ = nullptr;
     BackgroundJob* job_ = nullptr;
-    int failedFiles_ = 0;
 };

@@ -47,14 +47,12 @@ KeywordRunResult ClassifyByKeywords(const KeywordOptions& options, RunReporter& 
         reporter.log(TimestampText() + ": " + FileNameOfPath(item.path) + "\r\n");
         if (!AcceptInputFile(item.path, reporter)) {
             reporter.progress(done, total);
-            ++result.failedFiles;
             continue;
         }
-        ReportIfNoFastaRecord(item.path, reporter, FastaRule::Scanner);
-        if (!scanner.Open(item.path)) {
-            reporter.fileFailed(item.path, "cannot read");
+        const bool noRecord = ReportIfNoFastaRecord(item.path, reporter, FastaRule::Scanner);
+        if (noRecord || !scanner.Open(item.path)) {  // nothing to classify: no output
+            if (!noRecord) reporter.fileFailed(item.path, "cannot read");
             reporter.progress(done, total);
-            ++result.failedFiles;
             continue;
         }
         const std::string combinedPath = CombinedKeywordOutputPath(item.path);
@@ -62,22 +60,25 @@ KeywordRunResult ClassifyByKeywords(const KeywordOptions& options, RunReporter& 
         if (options.combined) {
             combined.emplace(combinedPath, TextFileWriter::Target::WholeOrNothing);
             if (!combined->Ok()) {
-                reporter.fileFailed(combinedPath, "cannot write");
+                reporter.outputFailed(item.path, combinedPath);
                 reporter.progress(done, total);
-                ++result.failedFiles;
                 continue;
             }
         }
         bool failed = false;
+        long long matches = 0;  // records written for the file, over all its keywords
         for (std::size_t j = 0; j < keywords.size(); ++j) {
             std::string keyword = keywords[j];
             const std::string output = KeywordOutputPath(item.path, keyword);
-            const ScanOutcome outcome = combined ? scanner.ExtractByKeyword(keyword, *combined, reports)
-                                                 : scanner.ExtractByKeyword(keyword, output, reports);
+            long long count = 0;
+            const ScanOutcome outcome = combined ? scanner.ExtractByKeyword(keyword, *combined, reports, true, &count)
+                                                 : scanner.ExtractByKeyword(keyword, output, reports, true, &count);
             reports.flush();
             if (outcome == ScanOutcome::Cancelled) return result;  // the combined writer discards itself
             reporter.progress(fileStart + static_cast<std::int64_t>(j) + 1, total);
             reporter.status("Info: Classification done for " + item.path + " " + keyword);
+            matches += count;
+            if (outcome == ScanOutcome::NothingToWrite) continue;  // this keyword is in no header
             if (outcome == ScanOutcome::Written) {
                 if (!combined) reporter.outputAdded(output);
                 continue;
@@ -89,15 +90,15 @@ KeywordRunResult ClassifyByKeywords(const KeywordOptions& options, RunReporter& 
             if (combined || outcome == ScanOutcome::InputUnreadable) break;
         }
         scanner.Release();
-        if (combined && !failed) {
-            if (combined->Close()) {
+        if (!failed && matches == 0) {
+            if (combined) combined->Discard();
+            reporter.fileGaveNothing(item.path, "no header holds a keyword in");
+        } else if (combined && !failed) {
+            if (combined->Close())
                 reporter.outputAdded(combinedPath);
-            } else {
-                reporter.fileFailed(combinedPath, "cannot write");
-                failed = true;
-            }
+            else
+                reporter.outputFailed(item.path, combinedPath);
         }
-        if (failed) ++result.failedFiles;
         reporter.progress(done, total);
     }
     reporter.status("Info: Filtrations based on keywords completed!");

@@ -13,7 +13,6 @@ struct KeywordOptions {
 
 struct KeywordRunResult {
     bool noKeyword = false;  // nothing was done
-    int failedFiles = 0;
 };
 
 inline constexpr const char* kNoKeywordStatus = "Info:    Warning! No keyword provided!";
@@ -29,6 +28,7 @@ std::string CombinedKeywordOutputPath(const std::string& input);
 // ASCII case ignored, into a file of its own, listed as soon as it is written; in the combined mode
 // they all go, keyword after keyword, into the one combined file, which is listed after the file's
 // last keyword (no per-keyword file is made). Progress counts the keywords done over the run.
-// Unreadable inputs and unwritable outputs are reported with fileFailed and not listed; a cancel
-// leaves no part-written file.
+// Unreadable inputs and unwritable outputs are reported with fileFailed and not listed; a keyword in
+// no header gets no file, and a file in which no keyword is found gives nothing. A cancel leaves no
+// part-written file.
 KeywordRunResult ClassifyByKeywords(const KeywordOptions& options, RunReporter& reporter);

@@ -38,7 +38,7 @@ private:
     const LengthFilterOptions& options_;
 };
 
-enum class FileFilterEnd { Written, Unreadable, Unwritable, Cancelled };
+enum class FileFilterEnd { Written, Unreadable, Unwritable, Cancelled, NoRecord, NoneKept };
 
 // One file through the filter, streamed: a record goes to the output as it is read, before it can be
 // judged, and is taken back when it is dropped, so memory holds a line, never a record, however long
@@ -48,9 +48,6 @@ class FileFilter {
 public:
     FileFilter(const LengthFilterOptions& options, const LengthJudge& judge, RunReporter& reporter)
         : options_(options), judge_(judge), reporter_(reporter) {}
-
-    // Whether a line holding '>' was read: by this page's own line rule a file without one holds no record.
-    bool SawHeader() const { return sawHeader_; }
 
     FileFilterEnd Run(const std::string& input, const std::string& output) {
         // Only a regular file is read (a FIFO opens without waiting, and is then refused).
@@ -84,6 +81,11 @@ public:
         flushLog();
         if (reader.Stopped()) return FileFilterEnd::Cancelled;  // the writer removes the part written
         if (reader.Failed()) return FileFilterEnd::Unreadable;
+        // An empty output is never written: the old one stays.
+        if (!sawHeader_ || kept_ == 0) {
+            out.Discard();
+            return sawHeader_ ? FileFilterEnd::NoneKept : FileFilterEnd::NoRecord;
+        }
         return out.Close() ? FileFilterEnd::Written : FileFilterEnd::Unwritable;
     }
 
@@ -171,9 +173,6 @@ LengthFilterEnd FilterByLength(const LengthFilterOptions& options, RunReporter& 
         FileFilter filter(options, judge, reporter);
         const FileFilterEnd end = filter.Run(item.path, output);
         if (end == FileFilterEnd::Cancelled) return LengthFilterEnd::Cancelled;
-        // By this page's own line rule: no line holding '>' (its output is then empty).
-        if (end != FileFilterEnd::Unreadable && !filter.SawHeader())
-            reporter.fileFailed(item.path, NoFastaRecordReason);
         switch (end) {
             case FileFilterEnd::Written:
                 reporter.outputAdded(output);
@@ -182,7 +181,14 @@ LengthFilterEnd FilterByLength(const LengthFilterOptions& options, RunReporter& 
                 reporter.fileFailed(item.path, "cannot read");
                 break;
             case FileFilterEnd::Unwritable:
-                reporter.fileFailed(output, "cannot write");
+                reporter.outputFailed(item.path, output);
+                break;
+            // By this page's own line rule: no line holding '>'.
+            case FileFilterEnd::NoRecord:
+                reporter.fileFailed(item.path, NoFastaRecordReason);
+                break;
+            case FileFilterEnd::NoneKept:
+                reporter.fileGaveNothing(item.path, "no record within the length range in");
                 break;
             case FileFilterEnd::Cancelled:
                 break;

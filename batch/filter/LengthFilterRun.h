@@ -14,7 +14,7 @@ struct LengthFilterOptions {
     bool useMinimum = true;
     long long minimum = 150;  // kept when length >= minimum
     bool useMaximum = true;
-    long long maximum = 15000;  // kept when length <= maximum (inclusive, whatever the caption says)
+    long long maximum = 15000;    // kept when length <= maximum (inclusive, whatever the caption says)
     bool countNonGapOnly = true;  // '-' neither counted nor written
 };
 
@@ -29,9 +29,9 @@ enum class LengthFilterEnd { Completed, RangeNotSet, Cancelled };
 // gets CR LF, the timestamp, the file's name and ": ", then each dropped record's header line
 // followed by "," (the first 10,000 of them; then "... and N more"); progress shows kept of judged.
 // An unreadable file (a FIFO or a device is not read) is reported as failed and gets no output; an
-// output appears only whole. A cancel is heeded inside a file too and leaves that file without output
-// (Cancelled). Memory holds a line, never a record. Neither bound set: nothing is read or written
-// (RangeNotSet).
+// output appears only whole, and never empty (a file with no record kept gives nothing). A cancel is
+// heeded inside a file too and leaves that file without output (Cancelled). Memory holds a line, never
+// a record. Neither bound set: nothing is read or written (RangeNotSet).
 LengthFilterEnd FilterByLength(const LengthFilterOptions& options, RunReporter& reporter);
 
 // The alignment check: per file its record count, alignment length, gap-free block length, mean pair

@@ -78,13 +78,11 @@ LengthPageWidget::LengthPageWidget(FilterWindow& window) : FilterPageWidget(wind
     task.log = log_;
     task.runButton = filterRun;
     task.onProgress = [this](std::int64_t kept, std::int64_t judged) { this->window().showProgress(kept, judged); };
-    task.onCompleted = [this] {
-        this->window().setStatus(QStringLiteral("Info:        Filtrations based on seqLength completed!"));
-        this->window().ShowCompletion(QStringLiteral("Filtrations based on seqLength completed!"));
-    };
+    task.ending = RunEnding{.message = QStringLiteral("Filtrations based on seqLength completed!"),
+                            .status = QStringLiteral("Info:        Filtrations based on seqLength completed!")};
     filterJob_ = window.addTask(task);
     task.onProgress = {};
-    task.onCompleted = {};
+    task.ending = RunEnding{};  // the checks' status says it
     task.runButton = alignmentCheck;
     alignmentCheckJob_ = window.addTask(task);
     task.runButton = lengthCheck;
@@ -116,8 +114,10 @@ void LengthPageWidget::runLengthFilter() {
 void LengthPageWidget::runCheck(BackgroundJob* job, bool alignment) {
     const BatchItems items = window().tickedItems();
     window().startRun(job, items, [items, alignment](RunReporter& reporter) {
-        if (alignment) ReportBadAlignedSequences(items, reporter);
-        else ReportTooShortSequences(items, reporter);
+        if (alignment)
+            ReportBadAlignedSequences(items, reporter);
+        else
+            ReportTooShortSequences(items, reporter);
     });
 }
 

@@ -151,7 +151,7 @@ Identification IdentifyFile(const SequenceSet& set, const std::string& reference
     }
     // The two files belong together: both are complete before either replaces an earlier one.
     if (!TextFileWriter::CloseTogether({&fasta, &report})) {
-        reporter.fileFailed(fastaPath, "cannot write");
+        reporter.outputFailed(input, fastaPath);
         return result;
     }
     result.written = true;
@@ -176,7 +176,7 @@ AlignmentEnd AlignWithReference(SequenceSet records, const std::string& referenc
         for (const SequenceRecord& record : records.Records())
             WriteFastaRecord(out, record.name.Text(), record.sequence.Residues());
         if (!out.Close()) {
-            reporter.fileFailed(work, "cannot write");
+            reporter.outputFailed(input, work);
             return AlignmentEnd::Failed;
         }
     }
@@ -220,7 +220,7 @@ AlignmentEnd AlignWithReference(SequenceSet records, const std::string& referenc
     for (int i = 1; i <= alignment.Count(); ++i)
         WriteFastaRecord(cutOut, alignment.Name(i).Text(), (*cut)[static_cast<std::size_t>(i - 1)]);
     if (!TextFileWriter::CloseTogether({&alignmentOut, &cutOut})) {
-        reporter.fileFailed(cutPath, "cannot write");
+        reporter.outputFailed(input, cutPath);
         return AlignmentEnd::Failed;
     }
     reporter.log("    Aligned with ref_seq and cut: " + cutPath + "\r\n");
@@ -304,22 +304,23 @@ NonHomologResult IdentifyNonHomologs(const NonHomologOptions& options, RunReport
     if (!folder.ok()) {
         reporter.status("Error: " + folder.error());
         reporter.log(TimestampText() + ": Error: " + folder.error() + "\r\n");
-        result.failedFiles = static_cast<int>(options.items.size());
+        for (const BatchItem& item : options.items) reporter.tally(item.path, FileEnd::Failed);
         return result;
     }
 
     const auto total = static_cast<std::int64_t>(options.items.size());
     std::int64_t done = 0;
     SequenceSet set;
+    bool anyFailed = false;
     for (const BatchItem& item : options.items) {
-        if (reporter.cancelled()) return {NonHomologEnd::Cancelled, result.failedFiles};
+        if (reporter.cancelled()) return {NonHomologEnd::Cancelled};
         reporter.currentItem(item.index);
         reporter.log(TimestampText() + ": " + item.path + "\r\n");
         bool failed = false;
         if (!AcceptInputFile(item.path, reporter)) {
             failed = true;
         } else if (!set.LoadFasta(item.path, {}, reporter.cancelToken())) {
-            if (reporter.cancelled()) return {NonHomologEnd::Cancelled, result.failedFiles};
+            if (reporter.cancelled()) return {NonHomologEnd::Cancelled};
             reporter.fileFailed(item.path, "cannot read");
             failed = true;
         } else if (set.Count() == 0) {
@@ -331,7 +332,7 @@ NonHomologResult IdentifyNonHomologs(const NonHomologOptions& options, RunReport
         if (!failed && options.identify) {
             reporter.status("Info: Identifying homolog sequences..." + item.path);
             Identification found = IdentifyFile(set, reference, options, folder.path(), item.path, reporter);
-            if (found.cancelled) return {NonHomologEnd::Cancelled, result.failedFiles};
+            if (found.cancelled) return {NonHomologEnd::Cancelled};
             failed = !found.written;
             if (!failed && options.align) {
                 toAlign.emplace();
@@ -345,17 +346,17 @@ NonHomologResult IdentifyNonHomologs(const NonHomologOptions& options, RunReport
         if (!failed && toAlign) {
             const AlignmentEnd aligned =
                 AlignWithReference(std::move(*toAlign), reference, folder.path(), item.path, reporter);
-            if (aligned == AlignmentEnd::Cancelled) return {NonHomologEnd::Cancelled, result.failedFiles};
+            if (aligned == AlignmentEnd::Cancelled) return {NonHomologEnd::Cancelled};
             failed = aligned == AlignmentEnd::Failed;
             if (!failed) reporter.outputAdded(ReferenceCutPath(item.path));
         }
-        if (failed) ++result.failedFiles;
+        if (failed) reporter.tally(item.path, FileEnd::Failed);
+        anyFailed = anyFailed || failed;
         reporter.progress(++done, total);
     }
 
     if (options.align)
-        reporter.status(result.failedFiles == 0 ? "Info:  Alignment & Cut completed!"
-                                                : "Info:  Alignment & Cut failed!");
+        reporter.status(anyFailed ? "Info:  Alignment & Cut failed!" : "Info:  Alignment & Cut completed!");
     else
         reporter.status("Info:  Identification of non-homologs completed!");
     return result;

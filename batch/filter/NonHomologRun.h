@@ -59,7 +59,7 @@ PairIdentity CompareTwoSequences(const std::string& reference, const std::string
                                  bool wantCutQuery, const std::string& folder, const CancelToken* cancel = nullptr);
 
 enum class NonHomologEnd {
-    Completed,      // every ticked file was handled (some may have failed: see failedFiles)
+    Completed,      // every ticked file was handled (some may have failed: the reporter was told)
     MuscleMissing,  // nothing was done; the status says where MUSCLE was looked for
     NoReference,    // nothing was done: the reference holds no letter
     Cancelled,
@@ -67,7 +67,6 @@ enum class NonHomologEnd {
 
 struct NonHomologResult {
     NonHomologEnd end = NonHomologEnd::Completed;
-    int failedFiles = 0;
 };
 
 // The page's Run. Identification writes HomologFastaPath and HomologReportPath per file (the

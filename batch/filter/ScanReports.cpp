@@ -49,10 +49,17 @@ void ScanReports::flush() {
 bool ReportScanOutcome(ScanOutcome outcome, const std::string& input, const std::string& output,
                        RunReporter& reporter) {
     switch (outcome) {
-    case ScanOutcome::Written: return true;
-    case ScanOutcome::InputUnreadable: reporter.fileFailed(input, "cannot read"); break;
-    case ScanOutcome::OutputUnwritable: reporter.fileFailed(output, "cannot write"); break;
-    case ScanOutcome::Cancelled: break;
+        case ScanOutcome::Written:
+            return true;
+        case ScanOutcome::InputUnreadable:
+            reporter.fileFailed(input, "cannot read");
+            break;
+        case ScanOutcome::OutputUnwritable:
+            reporter.outputFailed(input, output);
+            break;
+        case ScanOutcome::NothingToWrite:
+        case ScanOutcome::Cancelled:
+            break;
     }
     return false;
 }

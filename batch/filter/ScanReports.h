@@ -40,6 +40,6 @@ private:
 };
 
 // Reports a scan that did not write its output (fileFailed with "cannot read" for the input or
-// "cannot write" for the output); true when the output was written.
-bool ReportScanOutcome(ScanOutcome outcome, const std::string& input, const std::string& output,
-                       RunReporter& reporter);
+// "cannot write" for the output; a scan that had nothing to write is the caller's to report); true
+// when the output was written.
+bool ReportScanOutcome(ScanOutcome outcome, const std::string& input, const std::string& output, RunReporter& reporter);

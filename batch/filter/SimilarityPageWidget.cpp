@@ -44,9 +44,9 @@ SimilarityPageWidget::SimilarityPageWidget(FilterWindow& window) : FilterPageWid
 
     align_ = Named(new QCheckBox(QStringLiteral("Align with ref sequences and cut to same length"), this),
                    "选择框sim_align");
-    identify_ = Named(
-        new QCheckBox(QStringLiteral("delete potential non-homologous sequence(s) with ref sequence"), this),
-        "选择框sim_homo");
+    identify_ =
+        Named(new QCheckBox(QStringLiteral("delete potential non-homologous sequence(s) with ref sequence"), this),
+              "选择框sim_homo");
     auto* misidentified = Named(
         new QCheckBox(
             QStringLiteral("delete potential misidentified seqs by comparing intra- and inter- distance (NA)"), this),
@@ -78,7 +78,9 @@ SimilarityPageWidget::SimilarityPageWidget(FilterWindow& window) : FilterPageWid
     FilterWindow::Task task;
     task.runButton = runButton_;
     task.log = log_;
-    task.onProgress = [this](std::int64_t done, std::int64_t total) { this->window().showProgress(done, total, progress_); };
+    task.onProgress = [this](std::int64_t done, std::int64_t total) {
+        this->window().showProgress(done, total, progress_);
+    };
     task.onCompleted = [this] { completed(); };
     job_ = window.addTask(task);
 }
@@ -89,16 +91,16 @@ void SimilarityPageWidget::loadReference() {
         {&window(), QString(), FromBytes(ProgramFolder()), window().loadDialogFilter()});
     if (file.isEmpty()) return;
     const std::string path = ToBytes(file);
-    loads_.start([path](RunReporter&) { return FirstRecordResidues(path); },
-                 [this, path](const std::optional<std::string>& residues) {
-                     if (!residues) {
-                         window().setStatus(QStringLiteral("Error: no FASTA record could be read from ") +
-                                            FromBytes(path));
-                         return;
-                     }
-                     referenceName_->setText(FromBytes(FileNameOfPath(path)) + QStringLiteral(": 1st seq"));
-                     reference_->setPlainText(FromProgramText(*residues + "\r\n"));
-                 });
+    window().jobs().start(
+        [path](RunReporter&) { return FirstRecordResidues(path); },
+        [this, path](const std::optional<std::string>& residues) {
+            if (!residues) {
+                window().setStatus(QStringLiteral("Error: no FASTA record could be read from ") + FromBytes(path));
+                return;
+            }
+            referenceName_->setText(FromBytes(FileNameOfPath(path)) + QStringLiteral(": 1st seq"));
+            reference_->setPlainText(FromProgramText(*residues + "\r\n"));
+        });
 }
 
 namespace {
@@ -119,7 +121,9 @@ void SimilarityPageWidget::referenceChanged() {
     updateRunButton();
 }
 
-void SimilarityPageWidget::updateRunButton() { runButton_->setEnabled(HoldsReference(reference_) && !job_->isRunning()); }
+void SimilarityPageWidget::updateRunButton() {
+    runButton_->setEnabled(HoldsReference(reference_) && !job_->isRunning());
+}
 
 void SimilarityPageWidget::run() {
     NonHomologOptions options;
@@ -129,17 +133,16 @@ void SimilarityPageWidget::run() {
     options.align = align_->isChecked();
     options.considerReverseComplement = reverseComplement_->isChecked();
     options.workFolder = g_TempFolder;
-    window().startRun(job_, options.items,
-                      [options](RunReporter& reporter) { return IdentifyNonHomologs(options, reporter); },
-                      [this](const NonHomologResult& result) {
-                          nothingRan_ = result.end == NonHomologEnd::MuscleMissing ||
-                                        result.end == NonHomologEnd::NoReference;
-                      });
+    window().startRun(
+        job_, options.items, [options](RunReporter& reporter) { return IdentifyNonHomologs(options, reporter); },
+        [this](const NonHomologResult& result) {
+            nothingRan_ = result.end == NonHomologEnd::MuscleMissing || result.end == NonHomologEnd::NoReference;
+        });
 }
 
 void SimilarityPageWidget::completed() {
     updateRunButton();  // the box may have been emptied meanwhile
     if (nothingRan_) return;
     progress_->setValue(progress_->maximum());
-    window().ShowCompletion(QStringLiteral("Filtration completed!"));
+    window().endRun(job_, {.message = QStringLiteral("Filtration completed!")});
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "batch/filter/FilterPageWidget.h"
-#include "ui/JobGroup.h"
+#include "ui/BackgroundJob.h"
 
 class BackgroundJob;
 class QCheckBox;
@@ -34,6 +34,5 @@ private:
     QPushButton* runButton_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
     BackgroundJob* job_ = nullptr;
-    JobGroup loads_;
     bool nothingRan_ = false;  // MUSCLE or the reference was missing: the status says so
 };

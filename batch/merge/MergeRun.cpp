@@ -77,6 +77,15 @@ void LogFileProblems(const std::string& path, const std::vector<std::string>& na
     if (!text.empty()) reporter.log(text);
 }
 
+// The IDs of the list that no file held: their records are empty.
+void LogNamesFoundNowhere(const std::vector<std::string>& names, const std::vector<bool>& foundSomewhere,
+                          RunReporter& reporter) {
+    std::string text;
+    for (size_t k = 0; k < names.size(); ++k)
+        if (!foundSomewhere[k]) text += "\t" + names[k] + "\r\n";
+    if (!text.empty()) reporter.log("IDs found in no ticked file; their records are empty:\r\n" + text);
+}
+
 }  // namespace
 
 std::vector<std::string> ConcatenationNames(const std::string& namesText, std::vector<std::string>* repeated) {
@@ -118,6 +127,7 @@ MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter)
     for (WrappedSequenceText& record : records) record.Start("", kLineWidth);
 
     int unreadable = 0;
+    std::vector<bool> foundSomewhere(names.size(), false);
     const auto total = static_cast<std::int64_t>(options.items.size());
     for (std::int64_t done = 0; done < total; ++done) {
         const BatchItem& item = options.items[done];
@@ -159,7 +169,14 @@ MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter)
         }
         if (!anyRecord) reporter.fileFailed(item.path, NoFastaRecordReason);
         LogFileProblems(item.path, names, pieces, reporter);
+        bool added = false;
+        for (size_t k = 0; k < names.size(); ++k) {
+            added = added || pieces.found[k];
+            foundSomewhere[k] = foundSomewhere[k] || pieces.found[k];
+        }
+        if (!added && anyRecord) reporter.tally(item.path, FileEnd::GaveNothing);  // its line is above
     }
+    LogNamesFoundNowhere(names, foundSomewhere, reporter);
     if (unreadable == 0 && !reporter.cancelled()) {
         reporter.status("Info:    Output the final sequences...");
         std::string counts;

@@ -26,8 +26,9 @@ std::vector<std::string> ConcatenationNames(const std::string& namesText, std::v
 // For every name of the ID list, one record whose residues are that name's residues from each ticked
 // file in list order (the first record of a file with exactly that name; a file without it adds
 // nothing), wrapped at 60 letters: ">" name CR LF, the wrapped residues, CR LF. The result box (the
-// reporter's log) gets, per file, the names it lacks and the repeated names it holds, then one line
-// per name: the name, TAB, its residue count.
+// reporter's log) gets, per file, the names it lacks and the repeated names it holds, then the names
+// found in no file, then one line per name: the name, TAB, its residue count. A file that adds
+// nothing (none of the names in it) counts as a file that gave nothing in the run's ending.
 // The output is written whole or not at all: nothing is written when a ticked file cannot be read,
 // the output cannot be written or the run is cancelled.
 MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter);

@@ -129,7 +129,7 @@ void MergeWindow::propose(const QString& firstPath) {
     const std::string timestamp = TimestampText();
     const int proposal = ++proposalRequest_;
     const int names = ++namesRequest_;
-    sideJobs_.start(
+    proposalJob_ = jobs().start(
         [path, mode, timestamp](RunReporter& reporter) {
             return MergeDefaultOutput(path, mode, timestamp, reporter.cancelToken());
         },
@@ -144,23 +144,23 @@ void MergeWindow::previewItem(int row) {
     if (row < 0 || row >= fileList()->count()) return;
     const std::string path = ToBytes(fileList()->item(row)->text());
     if (!HasFastaExtension(path)) return;
-    sideJobs_.cancel(previewJob_);
+    jobs().cancel(previewJob_);
     const int names = ++namesRequest_;
     previewJob_ =
-        sideJobs_.start([path](RunReporter& reporter) { return RecordNamesText(path, reporter.cancelToken()); },
-                        [this, names, path](const std::optional<std::string>& text) {
-                            if (names != namesRequest_) return;
-                            if (text)
-                                names_->setPlainText(FromProgramText(*text));
-                            else
-                                setStatus(QStringLiteral("Error: cannot read ") + FromBytes(path));
-                        });
+        jobs().start([path](RunReporter& reporter) { return RecordNamesText(path, reporter.cancelToken()); },
+                     [this, names, path](const std::optional<std::string>& text) {
+                         if (names != namesRequest_) return;
+                         if (text)
+                             names_->setPlainText(FromProgramText(*text));
+                         else
+                             setStatus(QStringLiteral("Error: cannot read ") + FromBytes(path));
+                     });
 }
 
 void MergeWindow::runCompleted(const MergeResult& result) {
     progress_->setValue(progress_->maximum());
     if (result.written)
-        ShowCompletion(QStringLiteral("Merge Finished!"), QStringLiteral("Inf:"));
+        endRun(runJob_, {.message = QStringLiteral("Merge Finished!"), .title = QStringLiteral("Inf:")});
     else
         ShowMessage(this, FromBytes(result.problem), QStringLiteral("Error:"), MessageIcon::Error);
 }

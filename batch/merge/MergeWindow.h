@@ -2,10 +2,10 @@
 #include <QList>
 #include <functional>
 
-#include "ui/toolwindow/BatchToolWindow.h"
 #include "batch/merge/MergeDefaults.h"
 #include "batch/merge/MergeRun.h"
 #include "ui/JobGroup.h"
+#include "ui/toolwindow/BatchToolWindow.h"
 
 class QLabel;
 class QLineEdit;
@@ -27,7 +27,7 @@ public:
     // Fills the ID list with the names of a listed file (what selecting it does).
     void previewItem(int row);
     // True while a proposal or a name preview is still being read.
-    bool namesPending() const { return sideJobs_.pending(); }
+    bool namesPending() const { return jobs().running(proposalJob_) || jobs().running(previewJob_); }
 
 private:
     MergeMode mode() const;
@@ -46,8 +46,8 @@ private:
     QPushButton* runButton_ = nullptr;
     QProgressBar* progress_ = nullptr;
     BackgroundJob* runJob_ = nullptr;
-    JobGroup sideJobs_;   // proposals and name previews
-    int previewJob_ = 0;  // the newest preview; an older one is cancelled
+    int proposalJob_ = 0;  // the newest proposal of an output and names
+    int previewJob_ = 0;   // the newest preview; an older one is cancelled
     int proposalRequest_ = 0;
     int namesRequest_ = 0;
 };

@@ -48,14 +48,17 @@ std::string JoinFirst(const std::vector<std::string>& fields, std::size_t count,
     return joined;
 }
 
-// Loads a ticked file; false (and logged) when it cannot be read. A file without records is logged
-// as such and sorted or renamed all the same, into an empty output.
+// Loads a ticked file; false (and logged) when it cannot be read or holds no record: such a file gets
+// no output.
 bool LoadOrLog(SequenceSet& set, const std::string& path, RunReporter& reporter) {
     if (!set.LoadFasta(path, {}, reporter.cancelToken())) {
         if (!reporter.cancelled()) reporter.fileFailed(path, "cannot read");
         return false;
     }
-    if (set.Count() == 0) reporter.fileFailed(path, NoFastaRecordReason);
+    if (set.Count() == 0) {
+        reporter.fileFailed(path, NoFastaRecordReason);
+        return false;
+    }
     return true;
 }
 }  // namespace
@@ -77,20 +80,16 @@ std::string SortOutputPath(const std::string& input, int method) {
     return PathWithoutExtension(input, true) + ".sort." + SortMethodLabel(method) + ".fasta";
 }
 
-SortRunResult SortFiles(const SortOptions& options, RunReporter& reporter) {
-    SortRunResult result;
+void SortFiles(const SortOptions& options, RunReporter& reporter) {
     reporter.status("Info:        Start Sorting!");
     SequenceSet set;
     const auto total = static_cast<std::int64_t>(options.items.size());
     for (std::int64_t done = 0; done < total; ++done) {
         const BatchItem& item = options.items[done];
-        if (reporter.cancelled()) return result;
+        if (reporter.cancelled()) return;
         reporter.currentItem(item.index);
         reporter.progress(done, total);
-        if (!AcceptInputFile(item.path, reporter)) {
-            ++result.failedFiles;
-            continue;
-        }
+        if (!AcceptInputFile(item.path, reporter)) continue;
         std::string problem;
         if (options.method != kSortByIdList) {
             // Sorted from the file without holding it: a gigabyte of genomes needs memory for its names only.
@@ -98,23 +97,26 @@ SortRunResult SortFiles(const SortOptions& options, RunReporter& reporter) {
             const std::optional<std::string> sorted = SortFastaFile(item.path, options.method, &records);
             if (!sorted) {
                 reporter.fileFailed(item.path, "cannot read");
-                ++result.failedFiles;
                 continue;
             }
-            if (records == 0) reporter.fileFailed(item.path, NoFastaRecordReason);  // sorted all the same
+            if (records == 0) {  // nothing to sort: no output
+                reporter.fileFailed(item.path, NoFastaRecordReason);
+                continue;
+            }
             problem = *sorted;
         } else {
             // A set that failed to load would still carry the previous file's path, and sorting it
             // would overwrite that file's output with nothing: an unreadable file is skipped instead.
-            if (!LoadOrLog(set, item.path, reporter)) {
-                ++result.failedFiles;
-                continue;
-            }
+            if (!LoadOrLog(set, item.path, reporter)) continue;
             problem = SortToFile(set, options.method, options.idList);
+        }
+        if (problem == kNoListedRecord) {
+            reporter.fileGaveNothing(item.path, "none of the listed IDs is in");
+            continue;
         }
         if (!problem.empty()) {
             reporter.log(TimestampText() + ": " + problem + "\r\n");
-            ++result.failedFiles;
+            reporter.tally(item.path, FileEnd::Failed);
             continue;
         }
         const std::string output = SortOutputPath(item.path, options.method);
@@ -122,25 +124,18 @@ SortRunResult SortFiles(const SortOptions& options, RunReporter& reporter) {
         reporter.log(TimestampText() + ": " + output + "\r\n");
         reporter.outputAdded(output);
     }
-    reporter.status(result.failedFiles == 0
-                        ? std::string("Info:        Sort successfully!")
-                        : "Info:        Sort finished, failed files: " + std::to_string(result.failedFiles));
-    return result;
+    reporter.status("Info:        Sort successfully!");
 }
 
-SortRunResult RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& reporter) {
-    SortRunResult result;
+void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& reporter) {
     const auto total = static_cast<std::int64_t>(items.size());
     for (std::int64_t done = 0; done < total; ++done) {
         const BatchItem& item = items[done];
-        if (reporter.cancelled()) return result;
+        if (reporter.cancelled()) return;
         reporter.currentItem(item.index);
         reporter.progress(done, total);
         reporter.status("Info: " + item.path);
-        if (!AcceptInputFile(item.path, reporter)) {
-            ++result.failedFiles;
-            continue;
-        }
+        if (!AcceptInputFile(item.path, reporter)) continue;
         // Renamed as the file is read: memory holds one record, however large the file.
         const std::string base = PathWithoutExtension(item.path, true);
         SerialRenameWriter out(prefix, base + ".fmt.fasta", base + ".fmt.map");
@@ -150,22 +145,23 @@ SortRunResult RenameWithPrefix(const BatchItems& items, std::string prefix, RunR
             out.Add(record);
             return out.Ok();
         });
-        if (end == RecordStreamEnd::Cancelled) return result;  // the writers leave both files as they were
+        // The writers leave both files as they were unless closed.
+        if (end == RecordStreamEnd::Cancelled) return;
         if (end == RecordStreamEnd::Unreadable) {
             reporter.fileFailed(item.path, "cannot read");
-            ++result.failedFiles;
             continue;
         }
-        if (records == 0) reporter.fileFailed(item.path, NoFastaRecordReason);  // renamed all the same
+        if (records == 0) {  // nothing to rename: no output
+            reporter.fileFailed(item.path, NoFastaRecordReason);
+            continue;
+        }
         if (end == RecordStreamEnd::Stopped || !out.Close()) {
-            reporter.fileFailed(base + ".fmt.fasta", "cannot write");
-            ++result.failedFiles;
+            reporter.outputFailed(item.path, base + ".fmt.fasta");
             continue;
         }
         reporter.log(TimestampText() + ": " + base + ".fmt.fasta\r\n");
     }
     reporter.status("Info: Rename completed for all files!");
-    return result;
 }
 
 SplitPreview PreviewSplitIds(const std::string& names, const std::string& delimiter, int fieldCount) {

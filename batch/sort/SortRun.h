@@ -7,14 +7,9 @@
 
 // The window's sort choices, numbered as SortToFile numbers its methods.
 struct SortOptions {
-    BatchItems items;  // the ticked files, read when Run was pressed
-    int method = 1;    // SortMethod: 1 by name, 2 longest first, 3 shortest first, 4 by the ID list
+    BatchItems items;    // the ticked files, read when Run was pressed
+    int method = 1;      // SortMethod: 1 by name, 2 longest first, 3 shortest first, 4 by the ID list
     std::string idList;  // method 4: one name a line, "old=>new" renames
-};
-
-// Files that could not be read or written during a run; each is logged.
-struct SortRunResult {
-    int failedFiles = 0;
 };
 
 // Where a method writes beside the input, and how the status names the method ("2.1").
@@ -22,15 +17,15 @@ std::string SortOutputPath(const std::string& input, int method);
 std::string SortMethodLabel(int method);
 
 // Sorts each file into SortOutputPath beside it and lists the output. A file that cannot be read or
-// an output that cannot be written is logged and skipped (an old output stays as it was). Checks for
-// a cancel before each file.
-SortRunResult SortFiles(const SortOptions& options, RunReporter& reporter);
+// holds no record, or an output that cannot be written, is logged, counted for the ending and skipped
+// (an old output stays as it was). Checks for a cancel before each file.
+void SortFiles(const SortOptions& options, RunReporter& reporter);
 
 // Writes each file with serial names prefix_1, prefix_2 ... to <file without extension>.fmt.fasta
 // and the table of new and old names to .fmt.map, record by record as the file is read (memory holds
 // one record). The outputs are not listed. Failures are logged and skipped as in SortFiles; a cancel is
 // heeded between records too and leaves the file's two outputs as they were.
-SortRunResult RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& reporter);
+void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& reporter);
 
 // The new-name preview: a name cut to its first fields at a delimiter.
 struct SplitPreview {

@@ -55,8 +55,15 @@ SortWindow::SortWindow(QWidget* owner)
         progress_->setValue(static_cast<int>(done) + 1);
         readProgress_->setText(QStringLiteral("reading ") + runPaths_.value(static_cast<qsizetype>(done)));
     };
-    sortJob_ = addTask({.runButton = runButton_, .log = log_, .onProgress = showFileInHand});
-    renameJob_ = addTask({.runButton = renameButton_, .log = log_, .onProgress = showFileInHand});
+    const auto fillProgress = [this] { progress_->setValue(progress_->maximum()); };
+    sortJob_ = addTask({.runButton = runButton_,
+                        .log = log_,
+                        .onCompleted = fillProgress,
+                        .onProgress = showFileInHand,
+                        .ending = RunEnding{.message = QStringLiteral("Sort & Rename Successfully!"),
+                                            .title = QStringLiteral("Inf:")}});
+    renameJob_ =
+        addTask({.runButton = renameButton_, .log = log_, .onProgress = showFileInHand, .ending = RunEnding{}});
 
     if (!g_SortHandoffFile.empty()) {
         insertHandedFile(FromBytes(g_SortHandoffFile));
@@ -260,20 +267,7 @@ void SortWindow::sortFiles() {
     progress_->setRange(0, std::max<int>(1, static_cast<int>(options.items.size())));
     progress_->setValue(0);
     rememberRunFiles(options.items);
-    startRun(
-        sortJob_, options.items, [options](RunReporter& reporter) { return SortFiles(options, reporter); },
-        [this](const SortRunResult& result) {
-            if (!sortJob_->cancelRequested()) sortCompleted(result.failedFiles);
-        });
-}
-
-void SortWindow::sortCompleted(int failedFiles) {
-    progress_->setValue(progress_->maximum());
-    if (failedFiles == 0)
-        ShowCompletion(QStringLiteral("Sort & Rename Successfully!"), QStringLiteral("Inf:"));
-    else
-        ShowCompletion(QStringLiteral("Sort finished, but %1 file(s) failed: see the log.").arg(failedFiles),
-                       QStringLiteral("Inf:"));
+    startRun(sortJob_, options.items, [options](RunReporter& reporter) { SortFiles(options, reporter); });
 }
 
 void SortWindow::renameWithPrefix() {

@@ -37,7 +37,6 @@ private:
     void previewSplitIds();
     void sortFiles();
     void renameWithPrefix();
-    void sortCompleted(int failedFiles);
     void loadIdListFile();
     void rememberRunFiles(const BatchItems& items);
 

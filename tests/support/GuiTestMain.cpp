@@ -1,9 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <chrono>
+#include <cstdio>
 
 #include "support/GuiTestSupport.h"
 #include "support/ProgramStateGuard.h"
+#include "ui/BackgroundJob.h"
+
+namespace {
+// A window closed during a run lets its worker go, which then ends on its own: the next test does not
+// begin while such a worker still works, and one that never ends is named.
+class ReleasedWorkersGuard : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        if (BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(60))) return;
+        std::fprintf(stderr, "[ WORKERS  ] %s.%s left a worker running a minute after its window closed\n",
+                     test.test_suite_name(), test.name());
+    }
+};
+}  // namespace
 
 // GUI tests share one QApplication; they run offscreen (ctest sets QT_QPA_PLATFORM).
 int main(int argc, char** argv) {
@@ -11,6 +27,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ProgramStateGuard);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ReleasedWorkersGuard);
     RecordOpenedWindows();
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 
 #include "model/CancelToken.h"
 #include "model/RunReporter.h"
+#include "model/RunTally.h"
 
 // Records everything a run reports; can cancel the run after a number of cancel checks.
 class RecordingReporter : public RunReporter {
@@ -17,6 +18,7 @@ public:
     void progress(std::int64_t done, std::int64_t total) override { progressSteps.emplace_back(done, total); }
     void warning(std::string text) override { warnings.push_back(std::move(text)); }
     void detail(std::string text) override { details.push_back(std::move(text)); }
+    void tally(const std::string& path, FileEnd end) override { tallied.add(path, end); }
     bool cancelled() const override { return cancelAfterChecks > 0 && ++checksSeen > cancelAfterChecks; }
 
     std::vector<int> items;
@@ -26,6 +28,7 @@ public:
     std::vector<std::pair<std::int64_t, std::int64_t>> progressSteps;
     std::vector<std::string> warnings;
     std::vector<std::string> details;
+    RunTally tallied;  // the files that failed or gave nothing
     int cancelAfterChecks = 0;
     mutable int checksSeen = 0;
 };

@@ -5,12 +5,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "batch/align/AlignWindow.h"
 #include "model/SequenceSet.h"
 #include "support/GuiTestSupport.h"
+#include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -193,6 +195,7 @@ TEST_F(AlignWindowTools, ClosingTheWindowMidRunKillsTheAligner) {
     timer.start();
     delete window;
     EXPECT_LT(timer.elapsed(), 1000);
+    ASSERT_TRUE(BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(60)));  // the run, let go, ends
     EXPECT_EQ(ProcessesMentioning(input), 0);
     EXPECT_FALSE(std::filesystem::exists(data + "/slow.prank.best.fas"));
     EXPECT_TRUE(dialogs->messages.isEmpty());

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,9 +15,10 @@
 #include "analysis/cmp2seq/Cmp2SeqRun.h"
 #include "analysis/cmp2seq/Cmp2SeqWindow.h"
 #include "model/SequenceSet.h"
-#include "support/SmallDisk.h"
 #include "support/GuiTestSupport.h"
 #include "support/RecordingReporter.h"
+#include "support/SmallDisk.h"
+#include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -62,7 +64,8 @@ std::vector<std::string> Names(const std::string& path) {
 }  // namespace
 
 TEST_F(Cmp2SeqTools, DnaPairsAreAlignedWithMuscleBeforeCounting) {
-    const std::string input = writeInput("gene one.fas", ">first copy\n" + kFirst + "\n>second copy\n" + kSecond + "\n");
+    const std::string input =
+        writeInput("gene one.fas", ">first copy\n" + kFirst + "\n>second copy\n" + kSecond + "\n");
     Cmp2SeqWindow window(nullptr);
     window.appendFile(Q(input), true);
     Unit<QCheckBox>(&window, "选择框1")->setChecked(false);
@@ -156,6 +159,7 @@ TEST_F(Cmp2SeqTools, ClosingTheWindowStopsTheAlignerAndLeavesNoCompanion) {
         return false;
     }));
     delete window;
+    ASSERT_TRUE(BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(60)));  // the run, let go, ends
     EXPECT_FALSE(std::filesystem::exists(data + "/long.2align.best.fas"));
     EXPECT_TRUE(std::filesystem::is_empty(g_TempFolder));
     EXPECT_TRUE(dialogs->messages.isEmpty());

@@ -109,17 +109,21 @@ TEST_F(CodemlTools, SingleRunTableHoldsTheTrees) {
 }
 
 // codeml exits 0 when it fails: a tree naming a species that is not in the alignment gives no
-// likelihood, so no marker, and the next batch tries again.
+// likelihood, so no marker, and the next batch tries again. The file counts as failed, and with no
+// result there is no table to write: an older one stays.
 TEST_F(CodemlTools, RunWithoutLikelihoodCountsAsFailed) {
     options.treeText = "((human #1,chimp),macaca,(mouse,hamster));";
+    TempFolder::WriteFile(options.outputPath, "an older table\r\n");
     RecordingReporter reporter;
     const CodemlBatchResult result = RunCodemlBatch(options, reporter);
     EXPECT_EQ(result.failedRuns, 2) << reporter.logText;
+    EXPECT_EQ(reporter.tallied.failedCount(), 1u);
     EXPECT_FALSE(fs::exists(work + "gene one.1.ok"));
     EXPECT_FALSE(fs::exists(work + "gene one.1.mlc"));
     EXPECT_NE(reporter.logText.find("Error: " + options.items[0].path + " Null model: codeml gave no log-likelihood"),
               std::string::npos);
-    EXPECT_EQ(ReadBytes(options.outputPath), LikelihoodRatioHeader() + "gene one.fas\t\t\t\r\n");
+    EXPECT_FALSE(result.tableWritten);
+    EXPECT_EQ(ReadBytes(options.outputPath), "an older table\r\n");
 }
 
 // Two inputs of the same file name share their work files; each row still holds its own values.

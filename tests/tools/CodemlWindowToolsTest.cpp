@@ -8,6 +8,7 @@
 
 #include "analysis/codeml/CodemlWindow.h"
 #include "support/GuiTestSupport.h"
+#include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -73,9 +74,36 @@ TEST_F(CodemlWindowTools, ClosingDuringARunKillsCodeml) {
     Unit<QLineEdit>(window.get(), "编辑框paml_out")->setText(Q(output));
     Unit<QPushButton>(window.get(), "按钮_Comp_Run")->click();
     ASSERT_TRUE(WaitUntil([&] { return ProcessesWorkingUnder(g_TempFolder) > 0; }));
-    window.reset();
+    window.reset();  // returns at once; the run, let go, kills codeml and ends
+    ASSERT_TRUE(BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(20)));
     EXPECT_EQ(ProcessesWorkingUnder(g_TempFolder), 0);
     EXPECT_FALSE(fs::exists(output));
     EXPECT_FALSE(fs::exists(g_TempFolder + "paml_out/gene.1.ok"));
     EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+// A tree that names other species stops codeml for every file. Each is a failed file, the log says
+// why in codeml's own words, and no table is announced or written over an older one.
+TEST_F(CodemlWindowTools, NamesTheTreeDoesNotKnowFailEveryFileAndNoTableIsAnnounced) {
+    CodemlWindow window(nullptr);
+    const std::string one = program.write("data/one.fas", kAlignment);
+    const std::string two = program.write("data/two.fas", kAlignment);
+    window.appendFile(Q(one), true);
+    window.appendFile(Q(two), true);
+    Unit<QPlainTextEdit>(&window, "编辑框tree")->setPlainText("((dog #1,cat),cow,pig);");
+    const std::string output = program.write("table.txt", "an older table\r\n");
+    Unit<QLineEdit>(&window, "编辑框paml_out")->setText(Q(output));
+    Unit<QPushButton>(&window, "按钮_Comp_Run")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }, std::chrono::minutes(2)));
+    EXPECT_EQ(dialogs->messages[0].text, "PAML analyses completed! 2 of 2 files failed: see the log.");
+    EXPECT_EQ(window.status(),
+              Q("Error: no file gave a result; nothing was saved to " + output + " 2 of 2 files failed: see the log."));
+    EXPECT_EQ(ReadBytes(output), "an older table\r\n");
+    const std::string log = Unit<QPlainTextEdit>(&window, "编辑框log")->toPlainText().toStdString();
+    for (const std::string& file : {one, two}) {
+        EXPECT_NE(log.find("Error: " + file + " Null model: codeml gave no log-likelihood: Species dog? (exit status"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("    failed: " + file + "\n"), std::string::npos) << log;
+    }
 }

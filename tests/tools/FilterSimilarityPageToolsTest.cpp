@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -15,6 +16,7 @@
 #include "model/SequenceSet.h"
 #include "support/GuiTestSupport.h"
 #include "support/RandomSequences.h"
+#include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -129,7 +131,8 @@ TEST_F(FilterSimilarityTools, APlantedNonHomologAmongEightIsRemovedAndTheCutKeep
     EXPECT_NE(referenceRow.back(), '-');
 
     const QString log = unit<QPlainTextEdit>("编辑框_runlog5")->toPlainText();
-    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("    Seq-6: 0\\.[0-9]+\tplanted\n")))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("    Seq-6: 0\\.[0-9]+\tplanted\n"))))
+        << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("    SimCutoff = "))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("    Aligned with ref_seq and cut: ") + Q(base + ".0.align_cut.fasta")));
     EXPECT_TRUE(fs::is_empty(g_TempFolder));
@@ -146,7 +149,8 @@ TEST_F(FilterSimilarityTools, ClosingMidRunKillsMuscleAndLeavesNoPartialFile) {
 
     unit<QPushButton>("按钮sim_RUN")->click();
     ASSERT_TRUE(WaitUntil([&] { return ProcessesNaming(g_TempFolder) > 0; }, std::chrono::seconds(20)));
-    window.reset();  // closing the window cancels the run and waits for it
+    window.reset();  // closing the window cancels the run and lets it go
+    ASSERT_TRUE(BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(60)));  // it kills MUSCLE and ends
 
     EXPECT_EQ(ProcessesNaming(g_TempFolder), 0) << "MUSCLE was killed";
     EXPECT_TRUE(fs::is_empty(g_TempFolder)) << "the run's private folder is gone";
@@ -170,13 +174,13 @@ TEST_F(FilterSimilarityTools, EachFileOfABatchHasItsOwnCutoffAndAnUnreadableFile
     const std::string second = Write("distant.fas", distant);
     for (const std::string& path : {first, missing, second}) window->appendFile(Q(path), true);
     // A pasted FASTA record: its header is no part of the reference.
-    unit<QPlainTextEdit>("编辑框1")->setPlainText(Q(">NM_0001 my reference\n" + reference.substr(0, 100) + "\n" +
-                                                    reference.substr(100) + "\n"));
+    unit<QPlainTextEdit>("编辑框1")->setPlainText(
+        Q(">NM_0001 my reference\n" + reference.substr(0, 100) + "\n" + reference.substr(100) + "\n"));
 
     unit<QPushButton>("按钮sim_RUN")->click();
     ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }, std::chrono::seconds(120)));
-    EXPECT_EQ(dialogs->messages.last().text, "Filtration completed!");
-    EXPECT_EQ(window->status(), "Info:  Alignment & Cut failed!");
+    EXPECT_EQ(dialogs->messages.last().text, "Filtration completed! 1 of 3 files failed: see the log.");
+    EXPECT_EQ(window->status(), "Info:  Alignment & Cut failed! 1 of 3 files failed: see the log.");
     const QString log = unit<QPlainTextEdit>("编辑框_runlog5")->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral(": Error: cannot read ") + Q(missing) + "\n")) << log.toStdString();
 

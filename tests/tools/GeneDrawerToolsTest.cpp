@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <chrono>
 #include <filesystem>
 
 #include "analysis/genedrawer/DrawingBoardWidget.h"
@@ -18,6 +19,7 @@
 #include "support/GuiTestSupport.h"
 #include "support/RecordingReporter.h"
 #include "support/ScopedProgramFolder.h"
+#include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -155,7 +157,7 @@ TEST_F(GeneDrawerWindowMafft, TheDemoDrawsEveryExonOfItsThreeSamples) {
     EXPECT_EQ(ExonsOf(placed.genes[1]), (Exons{{1, 126}, {649, 759}, {919, 1056}}));
     EXPECT_EQ(ExonsOf(placed.genes[2]), (Exons{{1, 126}, {919, 1056}}));
     EXPECT_TRUE(placed.problems.empty());
-    EXPECT_EQ(window.status(), "Info: ");
+    EXPECT_EQ(window.status(), "Info: Drew 3 groups, 9 exons.");
 
     // x = 5 + p * 882 / 1056: exon 2 (298-444) spans x 253..375, exon 3 (649-759) x 547..638.
     EXPECT_EQ(pixel(300, 25), kGreen);  // sample 1, y 10..40
@@ -183,7 +185,9 @@ TEST_F(GeneDrawerWindowMafft, HandCheckedFixtureByTextSearchAndByAlignment) {
     EXPECT_EQ(ExonsOf(placed.genes[0]), (Exons{{41, 80}, {201, 240}}));    // text search
     EXPECT_EQ(ExonsOf(placed.genes[1]), (Exons{{121, 200}, {241, 320}}));  // MAFFT
     EXPECT_EQ(ExonsOf(placed.genes[2]), (Exons{{31, 90}}));
-    EXPECT_EQ(window.status(), "Error: Not aligned successfully between geneSeq and exonSeq! (exonD_group3 No)");
+    EXPECT_EQ(
+        window.status(),
+        "Error: Not aligned successfully between geneSeq and exonSeq! (exonD_group3 No); drew 3 groups, 5 exons.");
 
     // x = 5 + p * 882 / 360: exon 121-200 spans x 301..495, exon 241-320 x 595..789.
     EXPECT_EQ(pixel(400, 65), kGreen);
@@ -204,5 +208,6 @@ TEST_F(GeneDrawerWindowMafft, ClosingMidRunStopsMafftAndLeavesNoWorkFiles) {
     // Wait until MAFFT works in the run's folder, then close the window under it.
     ASSERT_TRUE(WaitUntil([&] { return !fs::is_empty(g_TempFolder); }));
     delete drawer;
+    ASSERT_TRUE(BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(60)));  // the run, let go, ends
     EXPECT_TRUE(fs::is_empty(g_TempFolder));
 }

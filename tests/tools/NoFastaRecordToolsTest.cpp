@@ -1,21 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "analysis/codeml/CodemlRun.h"
 #include "batch/align/AlignerRun.h"
 #include "batch/align/FormatRun.h"
 #include "batch/filter/NonHomologRun.h"
+#include "model/RunTally.h"
 #include "support/GuiTestSupport.h"
 #include "support/RecordingReporter.h"
 
 using namespace std::string_literals;
 
 namespace {
-const char* kAlignment = ">human\nATGAAACCCGGGTTTAAACCCGGGTTTTCTATGAAACCCGGG\n"
-                         ">chimp\nATGAAACCAGGGTTTAAACCCGGGTTCTCTATGAAGCCCGGG\n"
-                         ">macaca\nATGAAGCCCGGGTTTAAACCCGGATTTTCTATGAAACCCGGG\n"
-                         ">mouse\nATGAAGCCAGGATTTAAACCTGGATTCTCAATGAAACCGGGG\n";
+const char* kAlignment =
+    ">human\nATGAAACCCGGGTTTAAACCCGGGTTTTCTATGAAACCCGGG\n"
+    ">chimp\nATGAAACCAGGGTTTAAACCCGGGTTCTCTATGAAGCCCGGG\n"
+    ">macaca\nATGAAGCCCGGGTTTAAACCCGGATTTTCTATGAAACCCGGG\n"
+    ">mouse\nATGAAGCCAGGATTTAAACCTGGATTCTCAATGAAACCGGGG\n";
 }  // namespace
 
 // The runs that hand files to an external program say which ticked files hold no FASTA record, once
@@ -43,7 +46,9 @@ TEST(NoFastaRecordTools, RunsOfTheExternalProgramsLogEveryFileWithoutRecordOnce)
              AlignFiles(options, r);
          }},
         {"Formats",
-         [&](RunReporter& r) { ConvertAlignmentFormats({{empty, text, good, binary}, {PrankFormat::Nexus}, work}, r); }},
+         [&](RunReporter& r) {
+             ConvertAlignmentFormats({{empty, text, good, binary}, {PrankFormat::Nexus}, work}, r);
+         }},
         {"NonHomolog",
          [&](RunReporter& r) {
              NonHomologOptions options;
@@ -67,7 +72,73 @@ TEST(NoFastaRecordTools, RunsOfTheExternalProgramsLogEveryFileWithoutRecordOnce)
         RecordingReporter reporter;
         c.go(reporter);
         for (const std::string& path : {empty, text, good, binary})
-            EXPECT_EQ(NoRecordLines(reporter.logText, path), path == good ? 0 : 1)
-                << c.run << ": " << path << "\n" << reporter.logText;
+            EXPECT_EQ(NoRecordLines(reporter.logText, path), path == good ? 0 : 1) << c.run << ": " << path << "\n"
+                                                                                   << reporter.logText;
+    }
+}
+
+// The runs of the external programs count their ticked files for the ending like every other run: of
+// a file that is not there, an empty one and a good alignment, 2 of 3 did not work, the log names both
+// and nothing empty is written or listed for them.
+TEST(NoFastaRecordTools, EndingsCountTheFilesThatFailedOrGaveNothing) {
+    TestProgramFolder program;
+    const std::string work = program.path() + "/work/";
+    std::filesystem::create_directories(work);
+    const std::string missing = program.file("data/missing.fas");
+    const std::string empty = program.write("data/empty.fas", "");
+    const std::string good = program.write("data/good.fas", kAlignment);
+    const BatchItems items{{0, missing}, {1, empty}, {2, good}};
+
+    struct Case {
+        const char* run;
+        std::function<void(RunReporter&)> go;
+    };
+    const Case cases[] = {
+        {"Align",
+         [&](RunReporter& r) {
+             AlignFilesOptions options;
+             options.items = items;
+             options.workFolder = work;
+             AlignFiles(options, r);
+         }},
+        {"Formats",
+         [&](RunReporter& r) {
+             ConvertAlignmentFormats({{missing, empty, good}, {PrankFormat::Nexus}, work}, r);
+         }},
+        {"NonHomolog",
+         [&](RunReporter& r) {
+             NonHomologOptions options;
+             options.items = items;
+             options.reference = "ATGAAACCCGGGTTTAAACCCGGGTTTTCTATGAAACCCGGG\r\n";
+             options.workFolder = work;
+             IdentifyNonHomologs(options, r);
+         }},
+        {"Codeml",
+         [&](RunReporter& r) {
+             CodemlBatchOptions options;
+             options.items = items;
+             options.treeText = "((human #1,chimp),macaca,mouse);\r\n";
+             options.tempFolder = work;
+             options.outputPath = work + "table.out";
+             options.program = std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/tools/paml/bin/codeml";
+             RunCodemlBatch(options, r);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        RecordingReporter reporter;
+        c.go(reporter);
+        EXPECT_EQ(ShortfallSentence(reporter.tallied, 3), "2 of 3 files failed: see the log.") << reporter.logText;
+        // By name at least: some logs name files without their folder.
+        EXPECT_NE(reporter.logText.find("missing.fas"), std::string::npos) << reporter.logText;
+        EXPECT_NE(reporter.logText.find("empty.fas"), std::string::npos) << reporter.logText;
+        for (const std::string& output : reporter.outputs) {
+            EXPECT_EQ(output.find("/missing."), std::string::npos) << output;
+            EXPECT_EQ(output.find("/empty."), std::string::npos) << output;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(program.file("data"))) {
+            if (entry.path() == empty) continue;
+            EXPECT_GT(entry.file_size(), 0u) << entry.path();
+        }
     }
 }

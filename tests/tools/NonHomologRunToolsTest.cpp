@@ -89,7 +89,7 @@ TEST_F(NonHomologTools, APlantedNonHomologIsLeftOutAndTheCutKeepsTheReferenceCol
     RecordingReporter reporter;
     const NonHomologResult result = IdentifyNonHomologs(Options(input, true, true), reporter);
     ASSERT_EQ(result.end, NonHomologEnd::Completed);
-    EXPECT_EQ(result.failedFiles, 0) << reporter.logText;
+    EXPECT_EQ(reporter.tallied.failedCount(), 0u) << reporter.logText;
 
     const std::string base = data_ + "/genes of 'mine'";
     const std::vector<std::string> report = FileLines(base + ".1.homo.log");

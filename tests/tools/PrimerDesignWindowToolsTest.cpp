@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <chrono>
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 
 #include "analysis/primer/PrimerDesignWindow.h"
 #include "support/GuiTestSupport.h"
+#include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -63,10 +66,11 @@ TEST_F(PrimerDesignWindowTools, RunListsEachTemplatesPairsAndFailures) {
     run->click();
     EXPECT_FALSE(run->isEnabled());
     ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }, std::chrono::minutes(1)));
-    EXPECT_EQ(dialogs->messages[0].text, "Primer design completed!");
+    // The template primer3_core refuses is counted in the ending.
+    EXPECT_EQ(dialogs->messages[0].text, "Primer design completed! 1 of 2 templates failed: see the list.");
     EXPECT_EQ(dialogs->messages[0].title, "Info:");
     EXPECT_EQ(dialogs->messages[0].owner, &window);
-    EXPECT_EQ(window.status(), "Info: Primer design completed!");
+    EXPECT_EQ(window.status(), "Info: Primer design completed! 1 of 2 templates failed: see the list.");
     EXPECT_TRUE(run->isEnabled());
 
     auto* list = Unit<QTreeWidget>(&window, "超级列表框1");
@@ -105,6 +109,7 @@ TEST_F(PrimerDesignWindowTools, ClosingTheWindowKillsPrimer3) {
     Unit<QPushButton>(window, "按钮2")->click();
     ASSERT_TRUE(WaitUntil([] { return RunningPrimer3Children() == 1; }));
     delete window;
+    ASSERT_TRUE(BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(60)));  // the run, let go, ends
     EXPECT_EQ(RunningPrimer3Children(), 0);
     EXPECT_TRUE(std::filesystem::is_empty(g_TempFolder));  // run folder and settings file are gone
     EXPECT_TRUE(dialogs->messages.isEmpty());

@@ -35,7 +35,8 @@ struct PrimerRunTools : ::testing::Test {
     }
     bool Run(const PrimerRunOptions& options) {
         return DesignPrimers(options, reporter,
-                             [&](PrimerTemplateResult result) { results.push_back(std::move(result)); });
+                             [&](PrimerTemplateResult result) { results.push_back(std::move(result)); })
+            .ran;
     }
 };
 }  // namespace
@@ -126,7 +127,7 @@ TEST_F(PrimerRunTools, NothingRunsWithoutPrimer3) {
 }
 
 TEST_F(PrimerRunTools, CancelEndsTheRunWithoutCompletion) {
-    reporter.cancelAfterChecks = 1;  // cancelled once the first template has been answered
+    reporter.cancelAfterChecks = 2;  // cancelled once the first template has been answered
     ASSERT_TRUE(Run(Options(">a\n" + FixtureTemplate() + "\n>b\n" + FixtureTemplate() + "\n")));
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(reporter.statuses, std::vector<std::string>{"Info: current seq = a"});

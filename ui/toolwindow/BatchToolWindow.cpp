@@ -122,11 +122,7 @@ QListWidget* BatchToolWindow::buildListBlock(QBoxLayout* into, const FileListUni
     return list;
 }
 
-BatchToolWindow::~BatchToolWindow() {
-    // Cancel every run first so they all wind down together, then wait for each.
-    for (TaskState& task : tasks_) task.job->cancel();
-    for (TaskState& task : tasks_) delete task.job;
-}
+BatchToolWindow::~BatchToolWindow() = default;
 
 bool BatchToolWindow::runInProgress() const {
     return std::any_of(tasks_.begin(), tasks_.end(), [](const TaskState& task) { return task.job->isRunning(); });
@@ -187,11 +183,15 @@ void BatchToolWindow::addDroppedFiles(const QStringList& paths, QListWidget* lis
     const std::vector<std::string> dropped = PathsInAddingOrder(paths, listUnits_.value(list).sortAdded);
     // Folder listings can be long: list on a worker, then change the list in one go on this thread.
     // Every drop has a worker of its own; each applies its steps when it ends.
-    dropJobs_.start([dropped](RunReporter&) { return ExpandDroppedPaths(dropped); },
-                    [this, list](const std::vector<DropStep>& steps) { applyDropSteps(steps, list); });
+    ++dropsListing_;
+    jobs_.start([dropped](RunReporter&) { return ExpandDroppedPaths(dropped); },
+                [this, list](const std::vector<DropStep>& steps) {
+                    --dropsListing_;
+                    applyDropSteps(steps, list);
+                });
 }
 
-bool BatchToolWindow::dropsPending() const { return dropJobs_.pending(); }
+bool BatchToolWindow::dropsPending() const { return dropsListing_ > 0; }
 
 void BatchToolWindow::applyDropSteps(const std::vector<DropStep>& steps, QListWidget* list) {
     const ProgramTicks own(programTicks_);
@@ -269,7 +269,7 @@ BackgroundJob* BatchToolWindow::addTask(const Task& task) {
     state->log = task.log;
     state->logItems = task.logItems;
     state->outputList = outputList;
-    auto* job = new BackgroundJob({
+    auto* job = jobs_.add({
         // A run names rows as they were when it started; the list may have changed since.
         .currentItem =
             [this, state](int row) {
@@ -295,10 +295,12 @@ BackgroundJob* BatchToolWindow::addTask(const Task& task) {
                 ShowMessage(this, FromBytes(text), QStringLiteral("Error:"), MessageIcon::Warning);
             },
         .finished =
-            [this, state, button, onCompleted](bool cancelled) {
+            [this, state, button, onCompleted, ending = task.ending](bool cancelled) {
                 listOutputs(*state);
                 if (button) button->setEnabled(true);
-                if (!cancelled && onCompleted) onCompleted();
+                if (cancelled) return;
+                if (onCompleted) onCompleted();
+                if (ending) endRun(state->job, *ending);
             },
         .detail = task.onDetail,
     });
@@ -328,11 +330,19 @@ void BatchToolWindow::listOutputs(BackgroundJob* job) {
         if (state.job == job) listOutputs(state);
 }
 
-QAbstractButton* BatchToolWindow::prepareRun(BackgroundJob* job, const BatchItems& items) {
+void BatchToolWindow::endRun(BackgroundJob* job, const RunEnding& ending) {
+    for (const TaskState& state : tasks_)
+        if (state.job == job)
+            ShowRunEnding(this, ending, job->tally(), state.files, status_,
+                          [&state](const std::string& text) { WriteLog(state, text); });
+}
+
+QAbstractButton* BatchToolWindow::prepareRun(BackgroundJob* job, const BatchItems& items, std::size_t files) {
     if (job->isRunning()) return nullptr;
     auto found = std::find_if(tasks_.begin(), tasks_.end(), [job](const TaskState& task) { return task.job == job; });
     if (found == tasks_.end()) return nullptr;
     TaskState& state = *found;
+    state.files = files;
     state.rows.clear();
     for (const BatchItem& item : items)
         state.rows.insert(item.index, QPersistentModelIndex(list_->model()->index(item.index, 0)));
@@ -344,9 +354,10 @@ void BatchToolWindow::EnableButton(QAbstractButton* button) {
     if (button) button->setEnabled(true);
 }
 
-bool BatchToolWindow::startRun(BackgroundJob* job, const BatchItems& items, BackgroundJob::Work work) {
+bool BatchToolWindow::startRun(BackgroundJob* job, const BatchItems& items, BackgroundJob::Work work,
+                               std::optional<std::size_t> files) {
     if (job->isRunning()) return false;
-    prepareRun(job, items);
+    prepareRun(job, items, files.value_or(items.size()));
     return job->start(std::move(work));
 }
 
@@ -361,23 +372,22 @@ void BatchToolWindow::setPreviewUnits(QPlainTextEdit* box, QAbstractButton* show
 
 void BatchToolWindow::previewItem(int row) {
     if (!previewBox_ || row < 0 || row >= list_->count()) return;
-    previewJobs_.cancel(previewJob_);
+    jobs_.cancel(previewJob_);
     const int request = ++previewRequest_;
     previewBox_->clear();
     const std::string path = ToBytes(list_->item(row)->text());
-    previewJob_ =
-        previewJobs_.start([path](RunReporter& reporter) { return PreviewItemNames(path, reporter.cancelToken()); },
-                           [this, request, path](const ItemPreview& preview) {
-                               if (request != previewRequest_) return;
-                               if (preview.kind == ItemPreview::Kind::NotFasta) return;
-                               if (preview.kind == ItemPreview::Kind::Unreadable) {
-                                   setStatus(QStringLiteral("Error: cannot read ") + FromBytes(path));
-                                   return;
-                               }
-                               previewBox_->setPlainText(FromProgramText(preview.text));
-                               if (showButton_) showButton_->setEnabled(preview.kind == ItemPreview::Kind::TooLarge);
-                               previewShown();
-                           });
+    previewJob_ = jobs_.start([path](RunReporter& reporter) { return PreviewItemNames(path, reporter.cancelToken()); },
+                              [this, request, path](const ItemPreview& preview) {
+                                  if (request != previewRequest_) return;
+                                  if (preview.kind == ItemPreview::Kind::NotFasta) return;
+                                  if (preview.kind == ItemPreview::Kind::Unreadable) {
+                                      setStatus(QStringLiteral("Error: cannot read ") + FromBytes(path));
+                                      return;
+                                  }
+                                  previewBox_->setPlainText(FromProgramText(preview.text));
+                                  if (showButton_) showButton_->setEnabled(preview.kind == ItemPreview::Kind::TooLarge);
+                                  previewShown();
+                              });
 }
 
 void BatchToolWindow::showItemIds() {
@@ -387,23 +397,23 @@ void BatchToolWindow::showItemIds() {
         list_->setCurrentRow(0);
         runMovesCurrent_ = false;
     }
-    previewJobs_.cancel(previewJob_);
+    jobs_.cancel(previewJob_);
     const int request = ++previewRequest_;
     if (showButton_) showButton_->setEnabled(false);
     previewBox_->clear();
     const std::string path = ToBytes(list_->currentItem()->text());
-    previewJob_ = previewJobs_.start([path](RunReporter& reporter) { return StreamRecordNames(path, reporter); },
-                                     [this, request, path](bool read) {
-                                         if (request != previewRequest_) return;
-                                         if (showButton_) showButton_->setEnabled(true);
-                                         if (!read) setStatus(QStringLiteral("Error: cannot read ") + FromBytes(path));
-                                     },
-                                     [this, request](const std::string& names) {
-                                         if (request != previewRequest_) return;
-                                         QTextCursor cursor(previewBox_->document());
-                                         cursor.movePosition(QTextCursor::End);
-                                         cursor.insertText(FromProgramText(names));
-                                     });
+    previewJob_ = jobs_.start([path](RunReporter& reporter) { return StreamRecordNames(path, reporter); },
+                              [this, request, path](bool read) {
+                                  if (request != previewRequest_) return;
+                                  if (showButton_) showButton_->setEnabled(true);
+                                  if (!read) setStatus(QStringLiteral("Error: cannot read ") + FromBytes(path));
+                              },
+                              [this, request](const std::string& names) {
+                                  if (request != previewRequest_) return;
+                                  QTextCursor cursor(previewBox_->document());
+                                  cursor.movePosition(QTextCursor::End);
+                                  cursor.insertText(FromProgramText(names));
+                              });
 }
 
 void BatchToolWindow::ShowCompletion(const QString& text, const QString& title) {

@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <optional>
+#include <type_traits>
 
 #include "model/BatchItems.h"
 #include "ui/BackgroundJob.h"
 #include "ui/JobGroup.h"
 #include "ui/toolwindow/DroppedPaths.h"
+#include "ui/toolwindow/RunEnding.h"
 
 class QAbstractButton;
 class QBoxLayout;
@@ -88,7 +91,7 @@ public:
     // cancelled and its text dropped, so fast selection changes never show the wrong file.
     void previewItem(int row);
     void showItemIds();
-    bool previewPending() const { return previewJobs_.pending(); }
+    bool previewPending() const { return jobs_.running(previewJob_); }
 
     // Caption blue while the option is selected or ticked, black otherwise.
     static void HighlightCheckedOption(QAbstractButton* option);
@@ -116,7 +119,7 @@ protected:
 
     // A Run button's task. The button is disabled at once and enabled again when the run ends; its
     // reports go to this window (list, status, warnings as message boxes) and to the log box.
-    // onCompleted runs on the GUI thread after a run that was not cancelled.
+    // After a run that was not cancelled, onCompleted runs, then its ending is shown (endRun).
     struct Task {
         QAbstractButton* runButton = nullptr;
         QPlainTextEdit* log = nullptr;    // a log box: text appended as it comes
@@ -125,16 +128,25 @@ protected:
         QListWidget* outputList = nullptr;  // where outputs are listed; null: the first list
         std::function<void(std::int64_t done, std::int64_t total)> onProgress;  // a progress bar or label
         std::function<void(const std::string&)> onDetail;  // a box showing what the run has in hand
+        // The run's ending when every ticked file worked; none: the window calls endRun itself (an
+        // ending that depends on the run's result) or the run has no ending of its own.
+        std::optional<RunEnding> ending;
     };
     BackgroundJob* addTask(const Task& task);
+    // Shows the ending of the task's last run (ShowRunEnding): its texts as given when every file of
+    // the run worked, otherwise with how many failed or gave no output, and those files in its log.
+    void endRun(BackgroundJob* job, const RunEnding& ending);
     // Starts the work on the task's job; false (and nothing happens) while it still runs.
-    // items are the ticked rows the run works on, read when Run was pressed.
-    bool startRun(BackgroundJob* job, const BatchItems& items, BackgroundJob::Work work);
+    // items are the ticked rows the run works on, read when Run was pressed; files is how many files
+    // its ending counts (the items when not given: a run over paths of its own gives their number).
+    bool startRun(BackgroundJob* job, const BatchItems& items, BackgroundJob::Work work,
+                  std::optional<std::size_t> files = std::nullopt);
     // The same for work that returns a value: onResult receives it on this thread after every report
     // of the run and before onCompleted.
     template <class WorkFn, class OnResult>
-    bool startRun(BackgroundJob* job, const BatchItems& items, WorkFn work, OnResult onResult) {
-        QAbstractButton* button = prepareRun(job, items);
+    requires(!std::is_arithmetic_v<OnResult>)  // not the file count of the form above
+        bool startRun(BackgroundJob* job, const BatchItems& items, WorkFn work, OnResult onResult) {
+        QAbstractButton* button = prepareRun(job, items, items.size());
         if (!button && job->isRunning()) return false;
         // The button is usable again before a completion message is shown.
         return job->startWithResult(std::move(work),
@@ -149,8 +161,14 @@ protected:
     // once for each Run pressed; nothing starts and the Run button stays usable.
     void refuseRun(BackgroundJob* job, const std::string& reason);
 
-    // The end-of-run message box: the text, titled "Info:" (some windows use "Inf:"), owned by this window.
+    // A message box titled "Info:" (some windows use "Inf:"), owned by this window. A run's ending goes
+    // through endRun instead, which counts its files.
     void ShowCompletion(const QString& text, const QString& title = QStringLiteral("Info:"));
+
+    // The window's background work: its tasks' jobs, drop listings and previews, and the side jobs
+    // of a derived window. Declared last, so it goes first when the window closes.
+    JobGroup& jobs() { return jobs_; }
+    const JobGroup& jobs() const { return jobs_; }
 
     // The first list's preview box and Show button (may be null). Selecting a file of the first list
     // previews it from then on; a run making its files current does not.
@@ -165,8 +183,9 @@ protected:
     static void AppendLog(QPlainTextEdit* log, const std::string& text);
 
 private:
-    // Notes the run's rows and disables its button; returns the button (null when it has none).
-    QAbstractButton* prepareRun(BackgroundJob* job, const BatchItems& items);
+    // Notes the run's rows and file count and disables its button; returns the button (null when it
+    // has none).
+    QAbstractButton* prepareRun(BackgroundJob* job, const BatchItems& items, std::size_t files);
     static void EnableButton(QAbstractButton* button);
     // Lists the outputs the job's run has reported and not yet listed.
     void listOutputs(BackgroundJob* job);
@@ -184,6 +203,7 @@ private:
         QAbstractButton* runButton = nullptr;
         QPlainTextEdit* log = nullptr;
         QListWidget* logItems = nullptr;
+        std::size_t files = 0;                   // the files of the last run, for its ending
         QHash<int, QPersistentModelIndex> rows;  // the run's rows as they were when it started
         // Outputs reported but not listed yet, and since when the last ones were listed: adding rows
         // makes the list lay out every row again, so a run lists its outputs less often the longer the
@@ -200,6 +220,6 @@ private:
     QAbstractButton* showButton_ = nullptr;
     int previewRequest_ = 0;  // the newest preview or Show; older ones may not touch the box
     int previewJob_ = 0;
-    JobGroup dropJobs_;     // folder listings of drops
-    JobGroup previewJobs_;  // declared last: destroyed (cancelled and waited for) first
+    int dropsListing_ = 0;  // drops whose folder listings have not been applied yet
+    JobGroup jobs_;         // declared last: goes first, and nothing of it reaches the window after
 };

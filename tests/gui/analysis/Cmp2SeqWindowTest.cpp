@@ -16,6 +16,7 @@
 #include "analysis/cmp2seq/Cmp2SeqInputDialog.h"
 #include "analysis/cmp2seq/Cmp2SeqWindow.h"
 #include "support/GuiTestSupport.h"
+#include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
@@ -57,7 +58,8 @@ TEST_F(Cmp2SeqWindowTest, OpensWithItsOptionsAndOnlyItsListPieces) {
     EXPECT_EQ(code->itemText(0), "Standard Code");
     EXPECT_EQ(ToProgramText(Log(window)), Cmp2SeqDesignLogText());
     EXPECT_EQ(window.statusParts()->partCount(), 3);
-    for (const char* hidden : {"按钮align_del", "单选框1", "单选框2"}) EXPECT_TRUE(Unit<QWidget>(&window, hidden)->isHidden());
+    for (const char* hidden : {"按钮align_del", "单选框1", "单选框2"})
+        EXPECT_TRUE(Unit<QWidget>(&window, hidden)->isHidden());
 
     // Codon enables the list and resets it to the standard code; the list's items map onto selectors.
     auto* codon = Unit<QRadioButton>(&window, "单选框_Comp_Codon");
@@ -117,12 +119,14 @@ TEST_F(Cmp2SeqWindowTest, DropShowsTheFirstPairAndARunLogsSavesAndShowsItAgain) 
     EXPECT_FALSE(run->isEnabled());
     ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
     EXPECT_TRUE(run->isEnabled());
-    EXPECT_EQ(dialogs->messages[0].text, "Estimation of mutaions completed!\r\nYou can double click the file names to view!");
+    EXPECT_EQ(dialogs->messages[0].text,
+              "Estimation of mutaions completed!\r\nYou can double click the file names to view!");
     EXPECT_EQ(dialogs->messages[0].title, "Info:");
     EXPECT_EQ(dialogs->messages[0].owner, &window);
     EXPECT_EQ(window.status(), "Info: Estimation of mutaions completed!");
     const std::string log = ToProgramText(Log(window));
-    EXPECT_NE(log.find("a.fasta\r\nNo. of mutations identified:             5\r\n"), std::string::npos) << log;  // a/A differ here
+    EXPECT_NE(log.find("a.fasta\r\nNo. of mutations identified:             5\r\n"), std::string::npos)
+        << log;  // a/A differ here
     EXPECT_NE(log.find("b.fasta\r\nNo. of mutations identified:             4\r\n"), std::string::npos) << log;
     ASSERT_TRUE(WaitUntil([&] { return !window.pairViewPending(); }));
     EXPECT_EQ(list->currentRow(), 0);
@@ -252,13 +256,21 @@ TEST_F(Cmp2SeqWindowTest, InputDialogComparesTypedPairsInTheWindowsModeAndCloses
     EXPECT_TRUE(Unit<QPushButton>(&window, "按钮_Comp_Save")->isEnabled());
 }
 
-TEST_F(Cmp2SeqWindowTest, ClosingDuringAPairViewWaitsForItSafely) {
-    std::string big = ">a\n" + std::string(300000, 'A') + "\n>b\n" + std::string(300000, 'C') + "\n";
+// Closing during a pair view neither waits for the load nor lets it reach the window: the window goes
+// while the worker still reads the file, the worker then ends on its own, the view queued behind it
+// never starts, and nothing of either is shown.
+TEST_F(Cmp2SeqWindowTest, ClosingDuringAPairViewLetsTheLoadEndOnItsOwn) {
+    const std::string big = ">a\n" + std::string(14'000'000, 'A') + "\n>b\n" + std::string(14'000'000, 'C') + "\n";
+    const std::string path = data.write("big.fas", big);
     auto* window = new Cmp2SeqWindow(nullptr);
-    window->appendFile(Q(data.write("big.fas", big)), true);
+    window->appendFile(Q(path), true);
     Unit<QListWidget>(window, "选择列表框1")->setCurrentRow(0);
     window->requestPairView(false);
-    window->requestPairView(false);  // served after the first
+    window->requestPairView(false);  // would be served after the first
     delete window;
-    SUCCEED();
+    EXPECT_FALSE(BackgroundJob::WaitForReleasedWorkers(std::chrono::milliseconds(0)));  // still loading
+    ASSERT_TRUE(BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(60)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    EXPECT_EQ(ReadBytes(path), big);
 }

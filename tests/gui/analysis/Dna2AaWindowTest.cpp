@@ -4,10 +4,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <chrono>
 #include <filesystem>
 
 #include "analysis/dna2aa/Dna2AaWindow.h"
 #include "support/GuiTestSupport.h"
+#include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -55,6 +57,28 @@ TEST_F(Dna2AaWindowTest, DroppedFolderIsTranslatedWithTheChosenCode) {
     EXPECT_EQ(log.count(".aa.fasta"), 3);
 }
 
+// Files that fail or give nothing change the ending: the status line and the box keep their words
+// and add the count, and the log names the files once more at its end.
+TEST_F(Dna2AaWindowTest, TheEndingCountsTheFilesThatDidNotWork) {
+    Dna2AaWindow window(nullptr);
+    const std::string missing = data.file("missing.fas");
+    const std::string empty = data.write("empty.fas", "");
+    const std::string good = data.write("good.fas", ">g\nATG\n");
+    for (const std::string& file : {missing, empty, good}) window.appendFile(Q(file), true);
+    Unit<QPushButton>(&window, "按钮dna2aa_run")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
+    EXPECT_EQ(dialogs->messages[0].text, "Translation completed! 2 of 3 files failed: see the log.");
+    EXPECT_EQ(dialogs->messages[0].title, "Info:");
+    EXPECT_EQ(window.status(), "Info: Translation completed! 2 of 3 files failed: see the log.");
+    const QString log = Unit<QPlainTextEdit>(&window, "编辑框dna2aa_log")->toPlainText();
+    EXPECT_TRUE(log.endsWith(": 2 of 3 files failed:\n    failed: " + Q(missing) + "\n    failed: " + Q(empty) + "\n"))
+        << log.toStdString();
+    auto* list = Unit<QListWidget>(&window, "选择列表框1");
+    ASSERT_EQ(list->count(), 4);  // only the good file's translation is listed
+    EXPECT_EQ(list->item(3)->text(), Q(data.file("good.aa.fasta")));
+    EXPECT_FALSE(std::filesystem::exists(data.file("empty.aa.fasta")));
+}
+
 TEST_F(Dna2AaWindowTest, HandedFileIsTakenOnlyWhenItExists) {
     const std::string handed = data.write("_2DNA2aa.fas", ">x\nATG\n");
     g_Dna2AaHandoffFile = handed;
@@ -85,6 +109,7 @@ TEST_F(Dna2AaWindowTest, ClosingMidRunLeavesOnlyWholeOutputs) {
     Unit<QPushButton>(window, "按钮dna2aa_run")->click();
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(data.file("g3.aa.fasta")); }));
     delete window;
+    ASSERT_TRUE(BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(60)));  // the run, let go, ends
     int written = 0;
     for (int i = 0; i < 300; ++i) {
         const std::string output = data.file("g" + std::to_string(i) + ".aa.fasta");

@@ -155,7 +155,7 @@ TEST_F(GeneDrawerWindowTest, MalformedRowsAndEmptyGenesAreReportedNotDrawn) {
     window.drawFromTable();
     EXPECT_EQ(window.status(),
               "Error: row 4 (G, exon) has no Start or End position; "
-              "gene Z has no length (Start 10, length 0) and is not drawn");
+              "gene Z has no length (Start 10, length 0) and is not drawn; drew 1 gene, 1 exon.");
     EXPECT_EQ(pixel(300, 25), kWhite);  // Z keeps its empty band
     EXPECT_EQ(pixel(300, 60), kGreen);
     EXPECT_TRUE(Unit<QPushButton>(&window, "按钮7")->isEnabled());
@@ -164,7 +164,7 @@ TEST_F(GeneDrawerWindowTest, MalformedRowsAndEmptyGenesAreReportedNotDrawn) {
     window.table()->removeRow(0);
     window.table()->removeRow(0);
     window.drawFromTable();
-    EXPECT_EQ(window.status(), "");
+    EXPECT_EQ(window.status(), "Info: Drew 1 gene, 0 exons.");
 }
 
 TEST_F(GeneDrawerWindowTest, OpenAndDemoFillTheTable) {
@@ -247,7 +247,9 @@ TEST_F(GeneDrawerSequencesTest, SameSampleExonsDrawByTextSearchAndTheUnplacedAre
     EXPECT_EQ(placed.genes[0].exonStarts, (std::vector<long long>{101, 131}));
     EXPECT_EQ(placed.genes[0].exonEnds, (std::vector<long long>{120, 150}));
     EXPECT_EQ(placed.genes[1].exonStarts, std::vector<long long>{101});
-    EXPECT_EQ(window.status(), "Error: Not aligned successfully between geneSeq and exonSeq! (exon_3_group1 Yes)");
+    EXPECT_EQ(
+        window.status(),
+        "Error: Not aligned successfully between geneSeq and exonSeq! (exon_3_group1 Yes); drew 2 groups, 3 exons.");
 
     EXPECT_EQ(pixel(470, 15), kGreen);  // group 1: exon 101-120 at x 429..509
     EXPECT_EQ(pixel(530, 15), kWhite);  // the intron between its exons
@@ -272,12 +274,29 @@ TEST_F(GeneDrawerSequencesTest, SameSampleExonsDrawByTextSearchAndTheUnplacedAre
     EXPECT_EQ(pixel(470, 15), kWhite);
 }
 
+// Fifty samples: the board holds four groups at the default height, and the ending says so instead of
+// leaving the other forty-six silently out of the picture; a smaller height shows more of them.
+TEST_F(GeneDrawerSequencesTest, TheEndingSaysHowManyGroupsTheBoardHolds) {
+    std::string text = ">whole_gene_seq\n" + kGene + "\n";
+    for (int group = 1; group <= 50; ++group) text += ">exon_1_group" + std::to_string(group) + " Yes\n" + kExon + "\n";
+    run(text);
+    EXPECT_EQ(page()->placements()->genes.size(), 50u);
+    EXPECT_EQ(window.status(), "Info: Drew 4 of 50 groups, 4 of 50 exons: the board holds 4 groups at height 30.");
+    auto* height = Unit<QComboBox>(&window, "组合框2");
+    height->setCurrentIndex(0);
+    emit height->activated(0);  // 10 pixels a box: bands of 20
+    EXPECT_EQ(window.status(), "Info: Drew 8 of 50 groups, 8 of 50 exons: the board holds 8 groups at height 10.");
+
+    run(">whole_gene_seq\n" + kGene + "\n>exon_1_group1 Yes\n" + kExon + "\n");
+    EXPECT_EQ(window.status(), "Info: Drew 1 group, 1 exon.");
+}
+
 TEST_F(GeneDrawerSequencesTest, MissingMafftIsReportedAndTheGenesOwnExonsStillDraw) {
     TempFolder noTools;
     ScopedProgramFolder folder(noTools.path());
     run(">whole_gene_seq\n" + kGene + "\n>exon_1_group1 No\n" + kExon + "\n>exon_2_group1 Yes\n" + kExon + "\n");
-    EXPECT_EQ(window.status(),
-              Q("Error: MAFFT was not found at " + noTools.path() + "/tools/mafft/mafft (exon_1_group1 No)"));
+    EXPECT_EQ(window.status(), Q("Error: MAFFT was not found at " + noTools.path() +
+                                 "/tools/mafft/mafft (exon_1_group1 No); drew 1 group, 1 exon."));
     EXPECT_EQ(page()->placements()->genes[0].exonStarts, std::vector<long long>{101});
     EXPECT_EQ(pixel(530, 25), kGreen);
 

@@ -4,11 +4,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <chrono>
 
 #include "batch/BatchWindows.h"
 #include "batch/cmp2align/Cmp2AlignWindow.h"
 #include "batch/cmp2align/ConservedColumnsWidget.h"
 #include "support/GuiTestSupport.h"
+#include "ui/BackgroundJob.h"
 #include "ui/Colors.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
@@ -94,7 +96,8 @@ TEST_F(Cmp2AlignWindowTest, MissingFilesStartNothingAndBadFilesSayWhy) {
     path(2)->setText(Q(data.write("two.fas", ">a\nAC\n>b\nAC\n")));
     Unit<QPushButton>(&window, "按钮_Comp_align_run")->click();
     ASSERT_TRUE(WaitUntil([&] { return !window.comparing(); }));
-    EXPECT_EQ(window.status(), "Info: Error! Sequence number is less than 2, or the 1st input file is not in FASTA format!");
+    EXPECT_EQ(window.status(),
+              "Info: Error! Sequence number is less than 2, or the 1st input file is not in FASTA format!");
     EXPECT_TRUE(Unit<QPushButton>(&window, "按钮_Comp_align_run")->isEnabled());
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
@@ -104,7 +107,8 @@ TEST(Cmp2AlignWindowClose, ClosingMidComparisonShowsNothing) {
     ScopedDialogStub dialogs;
     TempFolder data;
     std::string alignment;
-    for (int r = 0; r < 300; ++r) alignment += ">r" + std::to_string(r) + "\n" + std::string(20000, "ACGT"[r % 4]) + "\n";
+    for (int r = 0; r < 300; ++r)
+        alignment += ">r" + std::to_string(r) + "\n" + std::string(20000, "ACGT"[r % 4]) + "\n";
     auto* window = new Cmp2AlignWindow(nullptr);
     Unit<QLineEdit>(window, "编辑框_comp_align_file1")->setText(Q(data.write("1.fas", alignment)));
     Unit<QLineEdit>(window, "编辑框_comp_align_file2")->setText(Q(data.write("2.fas", alignment)));
@@ -113,6 +117,7 @@ TEST(Cmp2AlignWindowClose, ClosingMidComparisonShowsNothing) {
         return Unit<QPlainTextEdit>(window, "编辑框_Comp_out1")->toPlainText().contains("Counting column-matrix");
     }));
     delete window;
+    ASSERT_TRUE(BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(60)));  // the run, let go, ends
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
 

@@ -62,9 +62,10 @@ TEST_F(FilterPagesTest, GapPageCutsABatchAndKeepsStopResidues) {
     unit<QLineEdit>("编辑框_extr_file5")->setText(QStringLiteral("0.5"));
     runAndWait("按钮_cut_run");
 
-    EXPECT_EQ(dialogs->messages.last().text, "Cut alignment completed!");
+    // The missing file makes the ending count it.
+    EXPECT_EQ(dialogs->messages.last().text, "Cut alignment completed! 1 of 3 files failed: see the log.");
     EXPECT_EQ(dialogs->messages.last().title, "Info: ");
-    EXPECT_EQ(window->status(), "Info:  Cut alignment completed!");
+    EXPECT_EQ(window->status(), "Info:  Cut alignment completed! 1 of 3 files failed: see the log.");
     // Column 3 (three gaps of four) goes; columns 2 and 5 (one gap each) stay.
     EXPECT_EQ(ReadBytes(data.file("dna.cut.all.fasta")), ">a\r\nACT-\r\n>b\r\nA-TG\r\n>c\r\nACTG\r\n>d\r\nACTG\r\n");
     // A stop is a residue, not a mark: only the gap column goes.
@@ -73,7 +74,8 @@ TEST_F(FilterPagesTest, GapPageCutsABatchAndKeepsStopResidues) {
                                      Q(data.file("protein.cut.all.fasta"))}));
     EXPECT_EQ(list()->item(4)->checkState(), Qt::Unchecked);
     EXPECT_EQ(log("编辑框_runlog3"), "T: " + Q(dna) + "\nT: " + Q(protein) + "\nT: " + Q(missing) +
-                                         "\nT: Error: cannot read " + Q(missing) + "\n");
+                                         "\nT: Error: cannot read " + Q(missing) +
+                                         "\nT: 1 of 3 files failed:\n    failed: " + Q(missing) + "\n");
     EXPECT_EQ(unit<QLabel>("标签进度")->text(), "3/3");
     EXPECT_FALSE(fs::exists(data.file("missing.cut.all.fasta")));
 
@@ -131,13 +133,16 @@ TEST_F(FilterPagesTest, LengthPageFiltersAndReportsTheDroppedRecords) {
     unit<QPlainTextEdit>("编辑框_runlog4")->setPlainText(QStringLiteral("an older report"));
     runAndWait("超级按钮1");
 
-    EXPECT_EQ(dialogs->messages.last().text, "Filtrations based on seqLength completed!");
+    EXPECT_EQ(dialogs->messages.last().text,
+              "Filtrations based on seqLength completed! 1 of 2 files failed: see the log.");
     EXPECT_EQ(dialogs->messages.last().title, "Info:");
-    EXPECT_EQ(window->status(), "Info:        Filtrations based on seqLength completed!");
+    EXPECT_EQ(window->status(),
+              "Info:        Filtrations based on seqLength completed! 1 of 2 files failed: see the log.");
     EXPECT_EQ(ReadBytes(data.file("genes.lenflt.fasta")), ">l5\r\nAAAAA\r\n>l8\r\nAAAAAAAA\r\n");
     EXPECT_EQ(listed(), (QStringList{Q(genes), Q(data.file("gone.fa")), Q(data.file("genes.lenflt.fasta"))}));
     EXPECT_EQ(log("编辑框_runlog4"), "Time\tFileName\tBadIDs\nT: genes: >l4,>l9,\nT: gone: T: Error: cannot read " +
-                                         Q(data.file("gone.fa")) + "\n");
+                                         Q(data.file("gone.fa")) +
+                                         "\nT: 1 of 2 files failed:\n    failed: " + Q(data.file("gone.fa")) + "\n");
     EXPECT_EQ(unit<QLabel>("标签进度")->text(), "2/4");
 
     // Gaps counted: l5 has six letters and stays with its gap.

@@ -8,12 +8,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <chrono>
 #include <filesystem>
 
 #include "batch/BatchWindows.h"
 #include "batch/merge/MergeWindow.h"
 #include "support/FakeDesktopServices.h"
 #include "support/GuiTestSupport.h"
+#include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/ReadableColors.h"
@@ -67,8 +69,45 @@ TEST_F(MergeWindowTest, DroppedFolderIsConcatenatedByTheProposedIds) {
     EXPECT_TRUE(results()->toPlainText().endsWith("a\t6\nb\t4\n")) << results()->toPlainText().toStdString();
     auto* progress = Unit<QProgressBar>(&window, "进度条merge");
     EXPECT_EQ(progress->value(), progress->maximum());
-    EXPECT_EQ(list()->count(), 3);  // the output is not listed
+    EXPECT_EQ(list()->count(), 3);                // the output is not listed
     EXPECT_EQ(names()->toPlainText(), "a\nb\n");  // the run's current file does not refill the ID list
+}
+
+// Twenty gene alignments whose headers carry the gene after the species: the proposed IDs are the
+// first file's whole names, so the other nineteen files add nothing. The ending says so instead of a
+// plain success, and the log names every such file.
+TEST_F(MergeWindowTest, TwentyGenesWithDescribedHeadersEndByCountingTheFilesThatAddedNothing) {
+    std::vector<std::string> files;
+    for (int gene = 1; gene <= 20; ++gene) {
+        const std::string id = (gene < 10 ? "gene0" : "gene") + std::to_string(gene);
+        files.push_back(data.write("genes/" + id + ".fasta",
+                                   ">Homo_sapiens " + id + "\nATGAAA\n>Pan_troglodytes " + id + "\nATGAAG\n"));
+    }
+    window.addDroppedFiles({Q(data.file("genes"))});
+    ASSERT_TRUE(WaitUntil([&] { return settled(); }));
+    ASSERT_EQ(names()->toPlainText(), "Homo_sapiens gene01\nPan_troglodytes gene01\n");
+    const QString out = Q(data.file("merged.fasta"));
+    output()->setText(out);
+    run()->click();
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
+    EXPECT_EQ(dialogs->messages[0].text, "Merge Finished! 19 of 20 files gave no output: see the log.");
+    EXPECT_EQ(dialogs->messages[0].title, "Inf:");
+    EXPECT_EQ(window.status(), "Info:    Concatenate successfully! 19 of 20 files gave no output: see the log.");
+    const std::string log = results()->toPlainText().toStdString();
+    for (size_t k = 1; k < files.size(); ++k)
+        EXPECT_NE(log.find("    gave no output: " + files[k] + "\n"), std::string::npos) << files[k] << "\n" << log;
+    EXPECT_EQ(log.find("gave no output: " + files[0]), std::string::npos);
+    EXPECT_EQ(ReadBytes(out.toStdString()), ">Homo_sapiens gene01\r\nATGAAA\r\n>Pan_troglodytes gene01\r\nATGAAG\r\n");
+
+    // Names that every file holds: all twenty add their piece, and the Part's texts stand as they are.
+    for (int gene = 1; gene <= 20; ++gene)
+        TempFolder::WriteFile(files[static_cast<size_t>(gene - 1)], ">Homo_sapiens\nATG\n>Pan_troglodytes\nATG\n");
+    names()->setPlainText("Homo_sapiens\nPan_troglodytes\n");
+    dialogs->messages.clear();
+    run()->click();
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
+    EXPECT_EQ(dialogs->messages[0].text, "Merge Finished!");
+    EXPECT_EQ(window.status(), "Info:    Concatenate successfully!");
 }
 
 TEST_F(MergeWindowTest, MergeModeJoinsTheFilesAndGreysTheIdList) {
@@ -148,12 +187,14 @@ TEST(MergeWindowClose, ClosingMidRunWritesNothing) {
     TempFolder data;
     const std::string block(200'000, 'A');
     auto* window = new MergeWindow(nullptr);
-    for (int i = 0; i < 400; ++i) window->appendFile(Q(data.write("g" + std::to_string(i) + ".fas", ">g\n" + block)), true);
+    for (int i = 0; i < 400; ++i)
+        window->appendFile(Q(data.write("g" + std::to_string(i) + ".fas", ">g\n" + block)), true);
     Unit<QRadioButton>(window, "单选框2")->click();
     Unit<QLineEdit>(window, "编辑框merge_out")->setText(Q(data.file("all.fasta")));
     Unit<QPushButton>(window, "按钮merge_run")->click();
     ASSERT_TRUE(WaitUntil([&] { return window->status().startsWith("Info: Merging file"); }));
     delete window;
+    ASSERT_TRUE(BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(60)));  // the run, let go, ends
     EXPECT_TRUE(dialogs->messages.isEmpty());
     // A busy machine may finish the merge before the close reaches it: then the output is whole.
     // Never is a part of it left, under its name or a temporary one.

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <chrono>
 #include <filesystem>
 
 #include "app/Startup.h"
@@ -20,6 +21,7 @@
 #include "editor/SequenceTextView.h"
 #include "editor/StatisticWindow.h"
 #include "support/GuiTestSupport.h"
+#include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
@@ -86,7 +88,9 @@ TEST_F(EditorToolWindowsTest, SearchFindsAndMarksHitsAndStartsOverAfterAMiss) {
     const CharStyle hit = editor->textBox()->buffer().StyleAt(2);
     EXPECT_EQ(hit.foreground, 0x800000u);
     EXPECT_TRUE(hit.effects & kUnderline);
-    struct Step { const char* shown; };
+    struct Step {
+        const char* shown;
+    };
     for (const Step& step : {Step{"Found at 5"}, Step{"Sorry! Not found at below!"}, Step{"Found at 2"}}) {
         next->click();
         EXPECT_EQ(result->text(), step.shown);
@@ -142,7 +146,8 @@ TEST_F(EditorToolWindowsTest, ExtractionWritesEachRangeToTheWorkFolder) {
     EXPECT_EQ(ReadBytes(g_TempFolder + "Extract-5-50.fasta").substr(0, 16), ">s1 one\r\nACGTACG");
     EXPECT_EQ(ReadBytes(g_TempFolder + "Extract-1-100.fasta").size(), 2 * 100 + 4 * 2 + 7 + 3);
     const QString log = Unit<QPlainTextEdit>(extraction, "编辑框2")->toPlainText();
-    EXPECT_TRUE(log.contains(QStringLiteral("]: (5-50) Extracted and Saved to\n    ") + Q(g_TempFolder + "Extract-5-50.fasta")));
+    EXPECT_TRUE(log.contains(QStringLiteral("]: (5-50) Extracted and Saved to\n    ") +
+                             Q(g_TempFolder + "Extract-5-50.fasta")));
     EXPECT_EQ(status->part(0), "Info: Extraction for 65 Done.");
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].text, "Extraction of sub-alignment completed!");
@@ -162,11 +167,13 @@ TEST_F(EditorToolWindowsTest, ClosingTheExtractionMidRunLeavesNoPartFile) {
     extraction->close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(editor->findChildren<ExtractionWindow*>().isEmpty());
+    ASSERT_TRUE(BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(60)));  // the run, let go, ends
     // Whatever was written is whole; nothing half-written or scratch is left.
     for (const std::string& name : workFiles()) {
         ASSERT_EQ(name.rfind("Extract-", 0), 0u) << name;
         const std::string bytes = ReadBytes(g_TempFolder + name);
-        EXPECT_EQ(bytes.size(), name == "Extract-2-19000.fasta" ? alignment.size() - 500 * 1'001 : alignment.size()) << name;
+        EXPECT_EQ(bytes.size(), name == "Extract-2-19000.fasta" ? alignment.size() - 500 * 1'001 : alignment.size())
+            << name;
     }
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }

@@ -4,6 +4,9 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,17 +58,19 @@ TEST(Foundation, ResultFollowsEveryReportSentBeforeIt) {
     std::int64_t lastDone = -1;
     bool finished = false;
     BackgroundJob job({.log = [&](const std::string& text) { events.push_back("log " + text); },
-                       .progress = [&](std::int64_t done, std::int64_t total) {
-                           EXPECT_GT(done, lastDone);
-                           EXPECT_EQ(total, 10000);
-                           lastDone = done;
-                           if (events.empty() || events.back() != "progress") events.push_back("progress");
-                       },
+                       .progress =
+                           [&](std::int64_t done, std::int64_t total) {
+                               EXPECT_GT(done, lastDone);
+                               EXPECT_EQ(total, 10000);
+                               lastDone = done;
+                               if (events.empty() || events.back() != "progress") events.push_back("progress");
+                           },
                        .warning = [&](const std::string& text) { events.push_back("warning " + text); },
-                       .finished = [&](bool cancelled) {
-                           events.push_back(cancelled ? "cancelled" : "finished");
-                           finished = true;
-                       }});
+                       .finished =
+                           [&](bool cancelled) {
+                               events.push_back(cancelled ? "cancelled" : "finished");
+                               finished = true;
+                           }});
     int results = 0;
     job.startWithResult(
         [](RunReporter& reporter) {
@@ -81,7 +86,8 @@ TEST(Foundation, ResultFollowsEveryReportSentBeforeIt) {
         });
     ASSERT_TRUE(WaitUntil([&] { return finished; }));
     EXPECT_EQ(results, 1);
-    EXPECT_EQ(events, (std::vector<std::string>{"progress", "warning careful", "log done\r\n", "the result", "finished"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"progress", "warning careful", "log done\r\n", "the result", "finished"}));
 }
 
 // A run over thousands of files reports each file (current item, status, log line, output): the window
@@ -128,10 +134,11 @@ TEST(Foundation, DetailsCollapseButTheLastArrivesInOrder) {
     bool finished = false;
     BackgroundJob job({.log = [&](const std::string& text) { events.push_back("log " + text); },
                        .finished = [&](bool) { finished = true; },
-                       .detail = [&](const std::string& text) {
-                           if (events.empty() || !events.back().starts_with("detail")) events.push_back("detail");
-                           events.back() = "detail " + text;
-                       }});
+                       .detail =
+                           [&](const std::string& text) {
+                               if (events.empty() || !events.back().starts_with("detail")) events.push_back("detail");
+                               events.back() = "detail " + text;
+                           }});
     job.start([](RunReporter& reporter) {
         for (int i = 1; i <= 10000; ++i) reporter.detail(">r" + std::to_string(i));
         reporter.log("done\r\n");
@@ -140,19 +147,51 @@ TEST(Foundation, DetailsCollapseButTheLastArrivesInOrder) {
     EXPECT_EQ(events, (std::vector<std::string>{"detail >r10000", "log done\r\n"}));
 }
 
-TEST(Foundation, CancelledWorkerLetsItsWindowCloseWithinOneSecond) {
-    auto* window = new QWidget;
-    auto* job = new BackgroundJob({}, window);
+// Destroying a job never waits for its worker: a worker deep in a file that has not seen the cancel
+// yet is let go, nothing it sends afterwards reaches the handlers, and its thread is joined once its
+// function returns.
+TEST(Foundation, DestroyingAJobLetsGoOfItsWorkerWithoutWaiting) {
     std::atomic<bool> started{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> returned{false};
+    int delivered = 0;
+    auto job = std::make_unique<BackgroundJob>(BackgroundJob::Handlers{.log = [&](const std::string&) { ++delivered; },
+                                                                       .finished = [&](bool) { ++delivered; }});
     job->start([&](RunReporter& reporter) {
         started = true;
-        while (!reporter.cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        reporter.log("late\r\n");
+        returned = true;
     });
     ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
-    QElapsedTimer timer;
-    timer.start();
-    delete window;  // the job cancels and waits for its worker
-    EXPECT_LT(timer.elapsed(), 1000);
+    job.reset();
+    EXPECT_FALSE(returned.load());  // the destruction did not wait for the worker
+    release = true;
+    EXPECT_TRUE(BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(10)));
+    EXPECT_TRUE(returned.load());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, 0);
+}
+
+// The files a run names through its reporter reach its job's tally, each once, and a new run starts
+// with an empty one.
+TEST(Foundation, TheJobTalliesTheFilesItsRunNames) {
+    bool finished = false;
+    BackgroundJob job({.finished = [&](bool) { finished = true; }});
+    job.start([](RunReporter& reporter) {
+        reporter.fileFailed("/a.fas", "cannot read");
+        reporter.fileGaveNothing("/b.fas", "no listed name is in");
+        reporter.outputFailed("/a.fas", "/a.out");
+    });
+    ASSERT_TRUE(WaitUntil([&] { return finished; }));
+    const RunTally tally = job.tally();
+    ASSERT_EQ(tally.size(), 2u);
+    EXPECT_EQ(tally.failedCount(), 1u);
+    EXPECT_EQ(tally.files()[1], (std::pair<std::string, FileEnd>{"/b.fas", FileEnd::GaveNothing}));
+    finished = false;
+    job.start([](RunReporter&) {});
+    ASSERT_TRUE(WaitUntil([&] { return finished; }));
+    EXPECT_TRUE(job.tally().empty());
 }
 
 TEST(Foundation, StubbedMessageBoxRecordsTextAndTitle) {

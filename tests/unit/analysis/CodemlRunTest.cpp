@@ -50,23 +50,25 @@ TEST(CodemlRun, RefusalsBeforeAnythingStarts) {
     }
 }
 
-// Without a working codeml every run fails: each failure is logged, no marker or result is left for
-// a later batch to trust, and the table still has a row per input.
+// Without a working codeml every run fails: each failure is logged and counted for the ending, no
+// marker or result is left for a later batch to trust, and with no result there is no table to write
+// (an older one stays).
 TEST(CodemlRun, FailedRunsLeaveNoMarkersAndEmptyCells) {
     TempFolder temp;
     CodemlBatchOptions options;
     options.items = {{0, temp.write("in/gene.fas", ">a\nATGAAA\n>b\nATGAAG\n")}, {1, temp.file("in/gone.fas")}};
     options.treeText = "(a,b);";
     options.tempFolder = temp.path() + "/";
-    options.outputPath = temp.file("table.txt");
+    options.outputPath = temp.write("table.txt", "an older table\r\n");
     options.program = temp.file("no-codeml");
     RecordingReporter reporter;
     const CodemlBatchResult result = RunCodemlBatch(options, reporter);
     EXPECT_FALSE(result.cancelled);
-    EXPECT_TRUE(result.tableWritten);
+    EXPECT_FALSE(result.tableWritten);
+    EXPECT_FALSE(result.anyResult);
     EXPECT_EQ(result.failedRuns, 2);
-    EXPECT_EQ(ReadBytes(options.outputPath),
-              "GeneID\tLn Null\tLn Alternative\tDeta\tSig.\r\ngene.fas\t\t\t\r\ngone.fas\t\t\t\r\n");
+    EXPECT_EQ(ReadBytes(options.outputPath), "an older table\r\n");
+    EXPECT_EQ(reporter.tallied.failedCount(), 2u);
     const std::string work = temp.file("paml_out/");
     EXPECT_EQ(ReadBytes(work + "gene.paml"), "2\t6\r\na\r\nATGAAA\r\nb\r\nATGAAG\r\n");
     EXPECT_TRUE(fs::exists(work + "gene.1.ctl"));
@@ -78,9 +80,5 @@ TEST(CodemlRun, FailedRunsLeaveNoMarkersAndEmptyCells) {
         << reporter.logText;
     EXPECT_NE(reporter.logText.find("Error: cannot read sequences from " + options.items[1].path), std::string::npos);
     EXPECT_EQ(reporter.items, (std::vector<int>{0, 1}));
-    EXPECT_EQ(reporter.statuses.back(), "Info: The final output is saved as " + options.outputPath);
-
-    options.outputPath = temp.file("no folder/table.txt");
-    EXPECT_FALSE(RunCodemlBatch(options, reporter).tableWritten);
-    EXPECT_EQ(reporter.statuses.back(), "Error: cannot write the output table " + options.outputPath);
+    EXPECT_EQ(reporter.statuses.back(), "Error: no file gave a result; nothing was saved to " + options.outputPath);
 }

@@ -68,6 +68,39 @@ TEST(Dna2AaRun, UnreadableInputsAndOutputsAreLoggedAndSkipped) {
     EXPECT_EQ(reporter.statuses.back(), "Info: Translation completed!");
 }
 
+// A protein file given by mistake is translated as ever, but the records whose letters are mostly not
+// nucleotides are named in the log (the first ten of a file, then how many more).
+TEST(Dna2AaRun, RecordsThatLookLikeProteinAreNamedInAWarning) {
+    TempFolder folder;
+    std::string proteins = ">dna\nATGAAANNNTGA\n>p1 kinase\nMKFLEWIVPQ\n";
+    for (int i = 2; i <= 12; ++i) proteins += ">p" + std::to_string(i) + "\nEFILPQ\n";
+    const std::string input = folder.write("mixed.fas", proteins);
+    RecordingReporter reporter;
+    TranslateFiles({{{0, input}}, 0}, reporter);
+    EXPECT_NE(reporter.logText.find(": Warning: most letters of p1 kinase in " + input +
+                                    " are not nucleotides (A, C, G, T, U, N)\r\n"),
+              std::string::npos)
+        << reporter.logText;
+    EXPECT_EQ(reporter.logText.find("of dna in"), std::string::npos);
+    EXPECT_EQ(reporter.logText.find("of p11 in"), std::string::npos);
+    EXPECT_NE(reporter.logText.find("    ... and 2 more records like it\r\n"), std::string::npos);
+    EXPECT_EQ(ReadBytes(folder.file("mixed.aa.fasta")).substr(0, 12), ">dna\r\nMKX*\r\n");
+    EXPECT_TRUE(reporter.tallied.empty());  // translated all the same
+}
+
+// A file in which no record is found gives no output: nothing is written or listed, and an older
+// translation stays.
+TEST(Dna2AaRun, AFileWithoutRecordsWritesAndListsNothing) {
+    TempFolder folder;
+    const std::string empty = folder.write("empty.fas", "");
+    const std::string older = folder.write("empty.aa.fasta", ">old\r\nM\r\n");
+    RecordingReporter reporter;
+    TranslateFiles({{{0, empty}}, 0}, reporter);
+    EXPECT_TRUE(reporter.outputs.empty());
+    EXPECT_EQ(ReadBytes(older), ">old\r\nM\r\n");
+    EXPECT_EQ(reporter.tallied.failedCount(), 1u);
+}
+
 // Translating record by record as the file is read writes what translating the loaded set writes.
 TEST(Dna2AaRun, StreamedOutputEqualsTheTranslationOfTheLoadedSet) {
     std::string bytes =

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "analysis/aa2dna/Aa2DnaRun.h"
@@ -15,6 +17,7 @@
 #include "batch/filter/LengthFilterRun.h"
 #include "batch/merge/MergeRun.h"
 #include "batch/sort/SortRun.h"
+#include "model/RunTally.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -37,9 +40,18 @@ TEST(NoFastaRecordRuns, EachRunLogsEveryFileWithoutRecordOnceAndGoesOn) {
         std::function<void(RunReporter&)> go;
     };
     const Case cases[] = {
-        {"Dna2Aa", [&](RunReporter& r) { TranslateFiles({items, 0}, r); }},
-        {"GetOrf", [&](RunReporter& r) { FindOrfsInFiles({items, 0, 9, OrfKind::All}, r); }},
-        {"Cmp2Seq", [&](RunReporter& r) { ComparePairFiles({items, Cmp2SeqMode::Dna, 0, false, folder.path()}, r); }},
+        {"Dna2Aa",
+         [&](RunReporter& r) {
+             TranslateFiles({items, 0}, r);
+         }},
+        {"GetOrf",
+         [&](RunReporter& r) {
+             FindOrfsInFiles({items, 0, 9, OrfKind::All}, r);
+         }},
+        {"Cmp2Seq",
+         [&](RunReporter& r) {
+             ComparePairFiles({items, Cmp2SeqMode::Dna, 0, false, folder.path()}, r);
+         }},
         {"Identity", [&](RunReporter& r) { EstimateAlignmentIdentity(items, r); }},
         {"Trimming",
          [&](RunReporter& r) {
@@ -49,17 +61,40 @@ TEST(NoFastaRecordRuns, EachRunLogsEveryFileWithoutRecordOnceAndGoesOn) {
              options.seed = 7;
              TrimAlignments(options, r);
          }},
-        {"Codon", [&](RunReporter& r) { ExtractCodonPositions({items, {true, true, true}}, r); }},
-        {"GapCut", [&](RunReporter& r) { CutGapColumns({items, 0.25f, GapRegion::AllColumns, GapCutMode::Remove}, r); }},
-        {"IdList", [&](RunReporter& r) { ExtractOrRemoveByIds({items, "a\r\n", false, false}, r); }},
-        {"Keyword", [&](RunReporter& r) { ClassifyByKeywords({items, "x\r\n", false}, r); }},
-        {"Length", [&](RunReporter& r) { FilterByLength({items, true, 3, true, 100, true}, r); }},
+        {"Codon",
+         [&](RunReporter& r) {
+             ExtractCodonPositions({items, {true, true, true}}, r);
+         }},
+        {"GapCut",
+         [&](RunReporter& r) {
+             CutGapColumns({items, 0.25f, GapRegion::AllColumns, GapCutMode::Remove}, r);
+         }},
+        {"IdList",
+         [&](RunReporter& r) {
+             ExtractOrRemoveByIds({items, "a\r\n", false, false}, r);
+         }},
+        {"Keyword",
+         [&](RunReporter& r) {
+             ClassifyByKeywords({items, "x\r\n", false}, r);
+         }},
+        {"Length",
+         [&](RunReporter& r) {
+             FilterByLength({items, true, 3, true, 100, true}, r);
+         }},
         {"BadAligned", [&](RunReporter& r) { ReportBadAlignedSequences(items, r); }},
         {"TooShort", [&](RunReporter& r) { ReportTooShortSequences(items, r); }},
-        {"MergeAll", [&](RunReporter& r) { MergeAllFiles({items, folder.file("all.fasta"), ""}, r); }},
+        {"MergeAll",
+         [&](RunReporter& r) {
+             MergeAllFiles({items, folder.file("all.fasta"), ""}, r);
+         }},
         {"Concatenate",
-         [&](RunReporter& r) { ConcatenateByIds({items, folder.file("concatenated.fasta"), "a\r\nb\r\n"}, r); }},
-        {"Sort", [&](RunReporter& r) { SortFiles({items, 2, ""}, r); }},
+         [&](RunReporter& r) {
+             ConcatenateByIds({items, folder.file("concatenated.fasta"), "a\r\nb\r\n"}, r);
+         }},
+        {"Sort",
+         [&](RunReporter& r) {
+             SortFiles({items, 2, ""}, r);
+         }},
         {"Prefix", [&](RunReporter& r) { RenameWithPrefix(items, "s", r); }},
         {"Aa2Dna",
          [&](RunReporter& r) {
@@ -71,7 +106,144 @@ TEST(NoFastaRecordRuns, EachRunLogsEveryFileWithoutRecordOnceAndGoesOn) {
         RecordingReporter reporter;
         c.go(reporter);
         for (const std::string& path : paths)
-            EXPECT_EQ(NoRecordLines(reporter.logText, path), path == good ? 0 : 1)
-                << c.run << ": " << path << "\n" << reporter.logText;
+            EXPECT_EQ(NoRecordLines(reporter.logText, path), path == good ? 0 : 1) << c.run << ": " << path << "\n"
+                                                                                   << reporter.logText;
     }
+}
+
+namespace {
+// Regular files of a folder that hold nothing, by name.
+std::vector<std::string> EmptyFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && entry.file_size() == 0) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+}  // namespace
+
+// The ending of every batch run counts its ticked files truthfully: of a file that fails (it is not
+// there), one that gives nothing (no record, or none the run can use) and one that works, the tally
+// its window turns into the ending names 2 of 3, the log names both files, and nothing empty is
+// written or listed for them. With working files only, nothing is counted, so the window keeps its
+// own texts.
+TEST(NoFastaRecordRuns, EndingsCountTheFilesThatFailedOrGaveNothing) {
+    struct Case {
+        const char* run;
+        std::function<void(const BatchItems&, const std::string& folder, RunReporter&)> go;
+        std::string nothing = "";  // what the file that gives nothing holds (default: nothing at all)
+        std::string good = ">a x\nATGAAATTTGGGTGA\n>b y\nATGAAGTTTGGCTGA\n";
+    };
+    const std::string unmatched = ">zz q\nATGAAATTTGGGTGA\n";
+    const Case cases[] = {
+        {"Dna2Aa",
+         [](const BatchItems& items, const std::string&, RunReporter& r) {
+             TranslateFiles({items, 0}, r);
+         }},
+        {"GetOrf",
+         [](const BatchItems& items, const std::string&, RunReporter& r) {
+             FindOrfsInFiles({items, 0, 9, OrfKind::All}, r);
+         }},
+        {"Cmp2Seq",
+         [](const BatchItems& items, const std::string& folder, RunReporter& r) {
+             ComparePairFiles({items, Cmp2SeqMode::Dna, 0, false, folder}, r);
+         }},
+        {"Identity",
+         [](const BatchItems& items, const std::string&, RunReporter& r) { EstimateAlignmentIdentity(items, r); }},
+        {"Codon",
+         [](const BatchItems& items, const std::string&, RunReporter& r) {
+             ExtractCodonPositions({items, {true, true, true}}, r);
+         }},
+        {"GapCut",
+         [](const BatchItems& items, const std::string&, RunReporter& r) {
+             CutGapColumns({items, 0.25f, GapRegion::AllColumns, GapCutMode::Remove}, r);
+         }},
+        {"IdList",
+         [](const BatchItems& items, const std::string&, RunReporter& r) {
+             ExtractOrRemoveByIds({items, "a\r\n", false, false}, r);
+         },
+         unmatched},
+        {"IdListRemove",
+         [](const BatchItems& items, const std::string&, RunReporter& r) {
+             ExtractOrRemoveByIds({items, "zz\r\n", false, true}, r);
+         },
+         unmatched},
+        {"Keyword",
+         [](const BatchItems& items, const std::string&, RunReporter& r) {
+             ClassifyByKeywords({items, "x\r\n", false}, r);
+         },
+         unmatched},
+        {"KeywordCombined",
+         [](const BatchItems& items, const std::string&, RunReporter& r) {
+             ClassifyByKeywords({items, "x\r\ny\r\n", true}, r);
+         },
+         unmatched},
+        {"Length",
+         [](const BatchItems& items, const std::string&, RunReporter& r) {
+             FilterByLength({items, true, 10, true, 100, true}, r);
+         },
+         ">short\nACG\n"},
+        {"BadAligned",
+         [](const BatchItems& items, const std::string&, RunReporter& r) { ReportBadAlignedSequences(items, r); }},
+        {"TooShort",
+         [](const BatchItems& items, const std::string&, RunReporter& r) { ReportTooShortSequences(items, r); }},
+        {"Sort",
+         [](const BatchItems& items, const std::string&, RunReporter& r) {
+             SortFiles({items, 2, ""}, r);
+         }},
+        {"SortByList",
+         [](const BatchItems& items, const std::string&, RunReporter& r) {
+             SortFiles({items, 4, "b y\r\na x\r\n"}, r);
+         },
+         unmatched},
+        {"Prefix",
+         [](const BatchItems& items, const std::string&, RunReporter& r) { RenameWithPrefix(items, "s", r); }},
+        {"Trimming",
+         [](const BatchItems& items, const std::string&, RunReporter& r) {
+             TrimmingRunOptions options;
+             options.items = items;
+             options.repeatsText = "10";
+             options.seed = 7;
+             TrimAlignments(options, r);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        TempFolder folder;
+        const std::string missing = folder.file("missing.fas");
+        const std::string nothing = folder.write("nothing.fas", c.nothing);
+        const std::string good = folder.write("good.fas", c.good);
+        RecordingReporter reporter;
+        c.go({{0, missing}, {1, nothing}, {2, good}}, folder.path(), reporter);
+
+        EXPECT_TRUE(ShortfallSentence(reporter.tallied, 3).starts_with("2 of 3 files ")) << reporter.logText;
+        // By name at least: some logs name files without their folder.
+        EXPECT_NE(reporter.logText.find("missing.fas"), std::string::npos) << reporter.logText;
+        EXPECT_NE(reporter.logText.find("nothing.fas"), std::string::npos) << reporter.logText;
+        for (const std::string& output : reporter.outputs) {
+            EXPECT_EQ(output.find("missing."), std::string::npos) << output;
+            EXPECT_EQ(output.find("nothing."), std::string::npos) << output;
+        }
+        const std::vector<std::string> expectedEmpty =
+            c.nothing.empty() ? std::vector<std::string>{"nothing.fas"} : std::vector<std::string>{};
+        EXPECT_EQ(EmptyFiles(folder.path()), expectedEmpty);
+
+        RecordingReporter allGood;
+        c.go({{0, good}}, folder.path(), allGood);
+        EXPECT_TRUE(allGood.tallied.empty()) << allGood.logText;
+    }
+}
+
+// A pair run counts files too: two per ticked pair.
+TEST(NoFastaRecordRuns, Aa2DnaEndingCountsTheFilesOfItsPairs) {
+    TempFolder folder;
+    const std::string coding = folder.write("good.fas", ">a x\nATGAAATTTGGGTGA\n>b y\nATGAAGTTTGGCTGA\n");
+    const std::string protein = folder.write("good.aa.fas", ">a x\nMKFG*\n>b y\nMKFG*\n");
+    const std::string missing = folder.file("missing.fas");
+    const std::string empty = folder.write("nothing.fas", "");
+    RecordingReporter reporter;
+    GuidedCodonAlignment({{{0, missing, coding}, {1, protein, empty}, {2, protein, coding}}, 3}, reporter);
+    EXPECT_EQ(ShortfallSentence(reporter.tallied, 6), "2 of 6 files failed: see the log.");
+    EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("good.guided_align.fasta")});
+    EXPECT_EQ(EmptyFiles(folder.path()), std::vector<std::string>{"nothing.fas"});
 }

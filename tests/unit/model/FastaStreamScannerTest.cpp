@@ -37,6 +37,7 @@ const std::string kSample = "text\n>a x\nAC\nGT\n>b\nTT\n>A.1\nGG\n";
 
 struct Scan {
     std::string written;
+    bool exists = false;  // the output file is there
     ScanOutcome outcome;
     RecordingObserver observer;
 };
@@ -51,6 +52,7 @@ Scan RunIds(const std::string& input, const std::vector<std::string>& ids, bool 
     scan.outcome = remove ? scanner.RemoveIds(ids, options, output, scan.observer)
                           : scanner.ExtractIds(ids, options, output, scan.observer);
     scan.written = ReadBytes(output);
+    scan.exists = std::filesystem::exists(output);
     return scan;
 }
 
@@ -247,14 +249,14 @@ TEST(FastaStreamScanner, EdgeListsAndRecordShapes) {
          ""},
         {"a '>' inside a line starts a record", ">a\nAC\nNNN>NNN\nGG\n", {"a"}, false, 0, ">a\r\nAC\r\n"},
         {"the mid-line header is a record of its own", ">a\nAC\nNNN>NNN x\nGG\n", {"NNN"}, true, 0, ">a\r\nAC\r\n"},
-        {"nothing to find writes an empty file", kSample, {"", "  "}, false, 0, ""},
+        {"nothing to find writes no file", kSample, {"", "  "}, false, 0, ""},
         {"nothing to remove copies every record",
          kSample,
          {},
          true,
          0,
          ">a x\r\nAC\r\nGT\r\n>b\r\nTT\r\n>A.1\r\nGG\r\n\r\n"},
-        {"no match gives an empty file", kSample, {"zzz"}, false, 0, ""},
+        {"no match writes no file", kSample, {"zzz"}, false, 0, ""},
         {"no header at all", "ACGT\nTT\n", {"a"}, true, 0, ""},
         {"lines are copied untrimmed, CR LF taken",
          ">a \r\n AC \r\n\r\nGT",
@@ -273,8 +275,10 @@ TEST(FastaStreamScanner, EdgeListsAndRecordShapes) {
          ">a\r\nA\r\n>a\r\nC\r\n"},
     };
     for (const auto& c : cases) {
+        // A scan that writes no record leaves no file (an older one stays) and says so.
         const Scan scan = RunIds(c.input, c.ids, c.remove, c.options);
-        EXPECT_EQ(scan.outcome, ScanOutcome::Written) << c.name;
+        EXPECT_EQ(scan.outcome, c.written.empty() ? ScanOutcome::NothingToWrite : ScanOutcome::Written) << c.name;
+        EXPECT_EQ(scan.exists, !c.written.empty()) << c.name;
         EXPECT_EQ(scan.written, c.written) << c.name;
     }
 }

@@ -80,8 +80,7 @@ TEST(SetRenaming, FromTable) {
     static constexpr char kTable[] = "a\tfirst\r\na\tsecond\nb\r\nc\tthird\tx\nd\tne\rw\n\0e\tnever\n";
     const std::string table = temp.write("t.map", std::string(kTable, sizeof kTable - 1));
     EXPECT_TRUE(RenameFromTable(set, table, temp.file("out.fasta")));
-    EXPECT_EQ(ReadBytes(temp.file("out.fasta")),
-              ">first\r\nAC\r\n>b\r\nGG\r\n>third\r\nTT\r\n>ne w\r\nCC\r\n");
+    EXPECT_EQ(ReadBytes(temp.file("out.fasta")), ">first\r\nAC\r\n>b\r\nGG\r\n>third\r\nTT\r\n>ne w\r\nCC\r\n");
 
     EXPECT_FALSE(RenameFromTable(set, temp.file("missing.map"), temp.file("none.fasta")));
     EXPECT_FALSE(Exists(temp.file("none.fasta")));
@@ -150,8 +149,8 @@ TEST(SetColumns, RangeStopsAtEachRecordsEnd) {
 
 TEST(SetSorting, ByNameAndLengthKeepEveryRecord) {
     TempFolder temp;
-    const SequenceSet set = LoadedSet(temp, "in.fas",
-                                      ">beta\nAC\n>Alpha\nACGT\n>alpha2\nA-C\n>beta\nGGGGG\n>Beta\nT\n");
+    const SequenceSet set =
+        LoadedSet(temp, "in.fas", ">beta\nAC\n>Alpha\nACGT\n>alpha2\nA-C\n>beta\nGGGGG\n>Beta\nT\n");
     ASSERT_EQ(SortToFile(set, 1), "");
     // Repeated names are all written, each with its own residues; equal names keep their order.
     EXPECT_EQ(ReadBytes(temp.file("in.sort.1.fasta")),
@@ -167,13 +166,17 @@ TEST(SetSorting, ByNameAndLengthKeepEveryRecord) {
 TEST(SetSorting, ByIdList) {
     TempFolder temp;
     const SequenceSet set = LoadedSet(temp, "ids.fasta", ">seq1\nAAA\n>seq2 desc\nCCC\n>Seq3\nGGG\n>seq10\nTTT\n");
-    struct Case { const char* what; std::string list; std::string written; };
+    struct Case {
+        const char* what;
+        std::string list;
+        std::string written;
+    };
     const Case cases[] = {
-        {"renamed, blank line, case ignored", "seq2 desc=>gene2\r\n\r\nSEQ1\r\n",
-         ">gene2\r\nCCC\r\n>SEQ1\r\nAAA\r\n"},
+        {"renamed, blank line, case ignored", "seq2 desc=>gene2\r\n\r\nSEQ1\r\n", ">gene2\r\nCCC\r\n>SEQ1\r\nAAA\r\n"},
         {"LF line ends, blank-only line, '>' kept", ">seq1\n   \nseq3\n", ">seq1\r\nAAA\r\n>seq3\r\nGGG\r\n"},
         // An ID matches a whole name or the text before its first blank; seq1 never selects seq10.
         {"identifier before the blank", "seq2\nseq10\n", ">seq2\r\nCCC\r\n>seq10\r\nTTT\r\n"},
+        // A list that finds no record writes no file at all.
         {"unknown IDs write nothing", "seq4\nseq\n", ""},
         {"more than one arrow: the first piece is the ID", "seq1=>a=>b\n", ">seq1\r\nAAA\r\n"},
         {"blank new name keeps the ID", "seq1=>  \n", ">seq1\r\nAAA\r\n"},
@@ -183,7 +186,9 @@ TEST(SetSorting, ByIdList) {
         {"given but empty list", "", ""},
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(SortToFile(set, 4, c.list), "") << c.what;
+        std::filesystem::remove(temp.file("ids.sort.3.fasta"));
+        ASSERT_EQ(SortToFile(set, 4, c.list), c.written.empty() ? kNoListedRecord : "") << c.what;
+        EXPECT_EQ(std::filesystem::exists(temp.file("ids.sort.3.fasta")), !c.written.empty()) << c.what;
         EXPECT_EQ(ReadBytes(temp.file("ids.sort.3.fasta")), c.written) << c.what;
     }
 }

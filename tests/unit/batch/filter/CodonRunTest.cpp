@@ -16,8 +16,8 @@ TEST(CodonRun, EachTickedPositionGoesToItsOwnFileUnlisted) {
     const std::string genes = folder.write("genes.fasta", "x\n>s1 long name\nABCDEF\nGHIJ\n> s2\nA-CTT\n>s3\n\n");
     const std::string other = folder.write("other.fa", ">t\nAAACCCGGG\n");
     RecordingReporter reporter;
-    const CodonRunResult result = ExtractCodonPositions({{{1, genes}, {4, other}}, {true, false, true}}, reporter);
-    EXPECT_EQ(result.failedFiles, 0);
+    ExtractCodonPositions({{{1, genes}, {4, other}}, {true, false, true}}, reporter);
+    EXPECT_EQ(reporter.tallied.failedCount(), 0u);
     EXPECT_EQ(ReadBytes(folder.file("genes.codon1.fasta")), ">s1 long name\r\nADG\r\n> s2\r\nA\r\n>s3\r\n\r\n");
     EXPECT_EQ(ReadBytes(folder.file("genes.codon3.fasta")), ">s1 long name\r\nCFI\r\n> s2\r\nC\r\n>s3\r\n\r\n");
     EXPECT_EQ(ReadBytes(folder.file("other.codon1.fasta")), ">t\r\nACG\r\n");
@@ -25,8 +25,9 @@ TEST(CodonRun, EachTickedPositionGoesToItsOwnFileUnlisted) {
     EXPECT_TRUE(reporter.outputs.empty());
     EXPECT_EQ(reporter.items, (std::vector<int>{1, 4}));
     EXPECT_EQ(WithoutTimes(reporter.logText), "T: genes\r\nT: other\r\n");
-    EXPECT_EQ(reporter.statuses, (std::vector<std::string>{"Info: Parsing file: " + genes, "Info: Parsing file: " + other,
-                                                           "Info: Extraction Complete!"}));
+    EXPECT_EQ(reporter.statuses,
+              (std::vector<std::string>{"Info: Parsing file: " + genes, "Info: Parsing file: " + other,
+                                        "Info: Extraction Complete!"}));
     EXPECT_EQ(CodonOutputPath("/d/a.b.fas", 2), "/d/a.b.codon2.fasta");
 }
 
@@ -38,13 +39,12 @@ TEST(CodonRun, UnreadableInputsKeepTheirOldOutputsAndUnwritableOnesAreReported) 
     const std::string good = folder.write("good.fa", ">a\nAAACCC\n");
     fs::permissions(folder.file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
     RecordingReporter reporter;
-    CodonRunResult result;
     {
         ScopedNoFileOverride asAnyUser;
-        result = ExtractCodonPositions({{{0, missing}, {1, locked}, {2, good}}}, reporter);
+        ExtractCodonPositions({{{0, missing}, {1, locked}, {2, good}}}, reporter);
     }
     fs::permissions(folder.file("locked"), fs::perms::owner_all);
-    EXPECT_EQ(result.failedFiles, 2);
+    EXPECT_EQ(reporter.tallied.failedCount(), 2u);
     EXPECT_EQ(ReadBytes(folder.file("missing.codon1.fasta")), "old\r\n");
     EXPECT_EQ(ReadBytes(folder.file("good.codon2.fasta")), ">a\r\nAC\r\n");
     const std::string log = WithoutTimes(reporter.logText);

@@ -51,7 +51,8 @@ TEST(IdListRun, ExtractsAndRemovesFileByFileWithTheirTexts) {
     } cases[] = {
         {false, false, ">a x\r\nAC\r\nGT\r\n>b\r\nTT\r\n", ">b two\r\nacgt\r\n", "1\t    >a\r\n2\t    >b\r\n"},
         {false, true, ">a x\r\nACGT\r\n>b\r\nAA\r\n", ">b two\r\nACGT\r\n", "1\t    >a\r\n2\t    >b\r\n"},
-        // >A.1 holds ">A." and goes with a.
+        // >A.1 holds ">A." and goes with a: every record of genes is removed, which leaves nothing to
+        // write (no empty file, a line in the log).
         {true, false, "", ">c\r\nCC\r\n\r\n", "1\t>a\r\n2\t>b\r\n3\t>a\r\n"},
     };
     for (const auto& c : cases) {
@@ -60,17 +61,25 @@ TEST(IdListRun, ExtractsAndRemovesFileByFileWithTheirTexts) {
         const std::string genes = folder.write("genes.fasta", kGenes);
         const std::string other = folder.write("other.fa", kOther);
         RecordingReporter reporter;
-        const IdListRunResult result = ExtractOrRemoveByIds(
-            {{{0, genes}, {3, other}}, "a\r\n\r\n b \r\n", c.reverseComplement, c.remove}, reporter);
+        ExtractOrRemoveByIds({{{0, genes}, {3, other}}, "a\r\n\r\n b \r\n", c.reverseComplement, c.remove}, reporter);
 
         const std::string suffix = c.remove ? ".removed.fasta" : ".extract.fasta";
-        EXPECT_EQ(result.failedFiles, 0);
-        EXPECT_EQ(ReadBytes(folder.file("genes" + suffix)), c.genes);
+        EXPECT_EQ(reporter.tallied.failedCount(), 0u);
+        EXPECT_EQ(reporter.tallied.gaveNothingCount(), c.genes.empty() ? 1u : 0u);
+        EXPECT_EQ(fs::exists(folder.file("genes" + suffix)), !c.genes.empty());
+        if (!c.genes.empty()) {
+            EXPECT_EQ(ReadBytes(folder.file("genes" + suffix)), c.genes);
+        }
         EXPECT_EQ(ReadBytes(folder.file("other" + suffix)), c.other);
-        EXPECT_EQ(reporter.outputs, (std::vector<std::string>{folder.file("genes" + suffix), folder.file("other" + suffix)}));
+        std::vector<std::string> listed{folder.file("other" + suffix)};
+        if (!c.genes.empty()) listed.insert(listed.begin(), folder.file("genes" + suffix));
+        EXPECT_EQ(reporter.outputs, listed);
         EXPECT_EQ(reporter.items, (std::vector<int>{0, 3}));
         const std::string otherLog = c.remove ? "1\t>b\r\n" : "1\t    >b\r\n";
-        EXPECT_EQ(WithoutTimes(reporter.logText), "T: genes.fasta\r\n" + c.matchLog + "T: other.fa\r\n" + otherLog);
+        const std::string nothing =
+            c.genes.empty() ? "T: No output: every record is removed from " + genes + "\r\n" : "";
+        EXPECT_EQ(WithoutTimes(reporter.logText),
+                  "T: genes.fasta\r\n" + c.matchLog + nothing + "T: other.fa\r\n" + otherLog);
         EXPECT_EQ(reporter.statuses, (std::vector<std::string>{"Info: " + genes, "Info: " + other,
                                                                "Info:    Extraction & Filtration Completed!"}));
         // Found over listed names (the empty line is no name), per file.
@@ -81,13 +90,19 @@ TEST(IdListRun, ExtractsAndRemovesFileByFileWithTheirTexts) {
     }
 }
 
-TEST(IdListRun, NoMatchStillWritesAndListsAnEmptyExtract) {
+// A file holding none of the names gives nothing: no empty extract is written or listed, an older
+// one stays, and the file counts for the ending.
+TEST(IdListRun, NoMatchWritesNothingAndSaysSo) {
     TempFolder folder;
     const std::string genes = folder.write("genes.fas", kGenes);
+    const std::string older = folder.write("genes.extract.fasta", ">old\r\nA\r\n");
     RecordingReporter reporter;
     ExtractOrRemoveByIds({{{0, genes}}, "zzz\r\n"}, reporter);
-    EXPECT_EQ(ReadBytes(folder.file("genes.extract.fasta")), "");
-    EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("genes.extract.fasta")});
+    EXPECT_EQ(ReadBytes(older), ">old\r\nA\r\n");
+    EXPECT_TRUE(reporter.outputs.empty());
+    EXPECT_EQ(reporter.tallied.gaveNothingCount(), 1u);
+    EXPECT_NE(reporter.logText.find(": No output: no listed name is in " + genes + "\r\n"), std::string::npos)
+        << reporter.logText;
 }
 
 TEST(IdListRun, UnreadableFilesAndReadOnlyFoldersAreReportedAndNotListed) {
@@ -99,14 +114,13 @@ TEST(IdListRun, UnreadableFilesAndReadOnlyFoldersAreReportedAndNotListed) {
     fs::permissions(locked, fs::perms::owner_read);
     fs::permissions(folder.file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
     RecordingReporter reporter;
-    IdListRunResult result;
     {
         ScopedNoFileOverride asAnyUser;
-        result = ExtractOrRemoveByIds({{{0, missing}, {1, locked}, {2, good}}, "a\r\n"}, reporter);
+        ExtractOrRemoveByIds({{{0, missing}, {1, locked}, {2, good}}, "a\r\n"}, reporter);
     }
     fs::permissions(folder.file("locked"), fs::perms::owner_all);
 
-    EXPECT_EQ(result.failedFiles, 2);
+    EXPECT_EQ(reporter.tallied.failedCount(), 2u);
     EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("good.extract.fasta")});
     EXPECT_FALSE(fs::exists(folder.file("missing.extract.fasta")));
     EXPECT_EQ(ReadBytes(oldOutput), "old\r\n");
@@ -140,9 +154,9 @@ TEST(IdListRun, ABatchOfFiveThousandFilesHoldsNoHandles) {
     for (int i = 0; i < 5000; ++i) items.push_back({i, folder.write("g" + std::to_string(i) + ".fa", kGenes)});
     const std::size_t before = OpenHandles();
     RecordingReporter reporter;
-    const IdListRunResult result = ExtractOrRemoveByIds({items, "b\r\n"}, reporter);
+    ExtractOrRemoveByIds({items, "b\r\n"}, reporter);
     EXPECT_EQ(OpenHandles(), before);
-    EXPECT_EQ(result.failedFiles, 0);
+    EXPECT_EQ(reporter.tallied.failedCount(), 0u);
     ASSERT_EQ(reporter.outputs.size(), 5000u);
     EXPECT_EQ(ReadBytes(reporter.outputs.back()), ">b\r\nTT\r\n");
 }

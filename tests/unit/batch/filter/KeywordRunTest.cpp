@@ -22,18 +22,18 @@ struct Batch {
 };
 }  // namespace
 
+// A keyword in no header of a file gets no file there: nothing empty is written or listed.
 TEST(KeywordRun, OneFilePerKeywordListedAsItIsWritten) {
     Batch batch;
     RecordingReporter reporter;
-    const KeywordRunResult result = ClassifyByKeywords({batch.items, " >homo \r\nmus\r\ncombined\r\n", false}, reporter);
+    ClassifyByKeywords({batch.items, " >homo \r\nmus\r\ncombined\r\n", false}, reporter);
     const auto out = [&](const std::string& name) { return batch.folder.file(name); };
-    EXPECT_EQ(result.failedFiles, 0);
-    EXPECT_EQ(reporter.outputs,
-              (std::vector<std::string>{out("one.class.homo.fasta"), out("one.class.mus.fasta"),
-                                        out("one.class.combined.fasta"), out("two.class.homo.fasta"),
-                                        out("two.class.mus.fasta"), out("two.class.combined.fasta")}));
+    EXPECT_TRUE(reporter.tallied.empty());
+    EXPECT_EQ(reporter.outputs, (std::vector<std::string>{out("one.class.homo.fasta"), out("one.class.mus.fasta"),
+                                                          out("one.class.combined.fasta"), out("two.class.homo.fasta"),
+                                                          out("two.class.combined.fasta")}));
     EXPECT_EQ(ReadBytes(out("one.class.homo.fasta")), ">Homo sapiens A\r\nAC\r\n>homo combined\r\nTT\r\n");
-    EXPECT_EQ(ReadBytes(out("two.class.mus.fasta")), "");
+    EXPECT_FALSE(fs::exists(out("two.class.mus.fasta")));
     EXPECT_EQ(ReadBytes(out("two.class.combined.fasta")), ">x combined\r\nCC\r\n");
     // Progress runs over every keyword of every file, up to the end.
     std::vector<std::pair<std::int64_t, std::int64_t>> expected = {{0, 6}};
@@ -63,7 +63,7 @@ TEST(KeywordRun, CombinedModeMakesOneFileEvenForTheKeywordCombined) {
     EXPECT_EQ(ReadBytes(one), ">homo combined\r\nTT\r\n>Homo sapiens A\r\nAC\r\n>homo combined\r\nTT\r\n");
     EXPECT_EQ(ReadBytes(two), ">x combined\r\nCC\r\n>HOMO y\r\nAA\r\n");
     EXPECT_EQ(FolderNames(batch.folder.path()), (std::vector<std::string>{"one.class.combined.fasta", "one.fasta",
-                                                                         "two.class.combined.fasta", "two.fas"}));
+                                                                          "two.class.combined.fasta", "two.fas"}));
 }
 
 TEST(KeywordRun, KeywordsNeverLeadOutOfTheInputsFolder) {
@@ -102,13 +102,12 @@ TEST(KeywordRun, FailuresAreReportedAndNothingHalfWrittenStays) {
         const std::string good = folder.write("good.fa", kTwo);
         fs::permissions(folder.file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
         RecordingReporter reporter;
-        KeywordRunResult result;
         {
             ScopedNoFileOverride asAnyUser;
-            result = ClassifyByKeywords({{{0, missing}, {1, locked}, {2, good}}, "homo\r\nx\r\n", combined}, reporter);
+            ClassifyByKeywords({{{0, missing}, {1, locked}, {2, good}}, "homo\r\nx\r\n", combined}, reporter);
         }
         fs::permissions(folder.file("locked"), fs::perms::owner_all);
-        EXPECT_EQ(result.failedFiles, 2);
+        EXPECT_EQ(reporter.tallied.failedCount(), 2u);
         EXPECT_EQ(FolderNames(folder.file("locked")), std::vector<std::string>{"genes.fa"});
         const std::string log = WithoutTimes(reporter.logText);
         EXPECT_NE(log.find("T: Error: cannot read " + missing), std::string::npos) << log;

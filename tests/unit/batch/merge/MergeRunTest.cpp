@@ -46,6 +46,22 @@ TEST(MergeRun, ConcatenatesEachNameAcrossTheFilesInListOrder) {
     EXPECT_FALSE(said("Info: Parsing file " + f3));
     EXPECT_EQ(reporter.logText, f2 + ": lacks 1 of the 2 IDs; nothing is added for:\r\n\ta\r\n" + f3 +
                                     ": lacks 1 of the 2 IDs; nothing is added for:\r\n\tb\r\n" + "a\t70\r\nb\t6\r\n");
+    EXPECT_TRUE(reporter.tallied.empty());  // every file added a piece
+}
+
+// A file that holds none of the IDs adds nothing: its ending counts it, and an ID that no file holds
+// is named in the log.
+TEST(MergeRun, FilesAddingNothingAndIdsFoundNowhereAreTold) {
+    TempFolder folder;
+    const std::string f1 = folder.write("1.fas", ">a gene1\nAC\n>b gene1\nGG\n");
+    const std::string f2 = folder.write("2.fas", ">a gene2\nTT\n>b gene2\nCC\n");
+    RecordingReporter reporter;
+    const MergeResult result =
+        ConcatenateByIds({{{0, f1}, {1, f2}}, folder.file("out.fasta"), "a gene1\r\nb gene1\r\nc\r\n"}, reporter);
+    ASSERT_TRUE(result.written) << result.problem;
+    EXPECT_EQ(reporter.tallied.files(), (std::vector<std::pair<std::string, FileEnd>>{{f2, FileEnd::GaveNothing}}));
+    EXPECT_TRUE(Contains(reporter.logText, "IDs found in no ticked file; their records are empty:\r\n\tc\r\n"))
+        << reporter.logText;
 }
 
 TEST(MergeRun, RecordsOfFullLinesAndNamesNoFileHolds) {
@@ -64,7 +80,10 @@ TEST(MergeRun, RecordsOfFullLinesAndNamesNoFileHolds) {
     EXPECT_TRUE(Contains(reporter.logText, f1 + ": 2 records named dup; only the first is used\r\n"));
     EXPECT_TRUE(
         Contains(reporter.logText, f2 + ": lacks 2 of the 3 IDs; nothing is added for:\r\n\tnobody\r\n\tdup\r\n"));
-    EXPECT_TRUE(reporter.logText.ends_with("x\t120\r\nnobody\t0\r\ndup\t2\r\n")) << reporter.logText;
+    EXPECT_TRUE(
+        reporter.logText.ends_with("IDs found in no ticked file; their records are empty:\r\n\tnobody\r\n"
+                                   "x\t120\r\nnobody\t0\r\ndup\t2\r\n"))
+        << reporter.logText;
 }
 
 TEST(MergeRun, ConcatenationNamesReadTheListAsHeaders) {

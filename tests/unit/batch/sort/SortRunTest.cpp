@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "batch/sort/SortRun.h"
+#include "model/SequenceSetTransform.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -24,23 +25,40 @@ TEST(SortRun, EachMethodWritesItsOwnFileBesideTheInputAndListsIt) {
         {3, "", ".sort.2.2.fasta", "2.2", ">a\r\nCC\r\n>C\r\nGGGG\r\n>b long\r\nAAAAA\r\n"},
         // The list's order; "=>" renames; an unknown name is left out.
         {4, "c=>third\r\nnothing\r\nb\r\n", ".sort.3.fasta", "3", ">third\r\nGGGG\r\n>b\r\nAAAAA\r\n"},
-        // An empty list still writes (an empty file) and lists it.
-        {4, "", ".sort.3.fasta", "3", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.suffix + " list " + c.idList);
         TempFolder folder;
         const std::string input = folder.write("genes.fas", kThree);
         RecordingReporter reporter;
-        const SortRunResult result = SortFiles({{{2, input}}, c.method, c.idList}, reporter);
+        SortFiles({{{2, input}}, c.method, c.idList}, reporter);
         const std::string output = folder.file("genes" + c.suffix);
-        EXPECT_EQ(result.failedFiles, 0);
+        EXPECT_TRUE(reporter.tallied.empty());
         EXPECT_EQ(ReadBytes(output), c.written);
         EXPECT_EQ(reporter.items, std::vector<int>{2});
         EXPECT_EQ(reporter.outputs, std::vector<std::string>{output});
-        EXPECT_EQ(reporter.statuses, (std::vector<std::string>{"Info:        Start Sorting!",
-                                                               "Info: Sort done (method = " + c.label + ") for " + input,
-                                                               "Info:        Sort successfully!"}));
+        EXPECT_EQ(reporter.statuses,
+                  (std::vector<std::string>{"Info:        Start Sorting!",
+                                            "Info: Sort done (method = " + c.label + ") for " + input,
+                                            "Info:        Sort successfully!"}));
+    }
+}
+
+// An ID list that names no record of a file, or no list at all, sorts nothing: no empty file is
+// written or listed, an older sort stays, and the file counts as one that gave nothing.
+TEST(SortRun, AListMatchingNoRecordWritesNothing) {
+    for (const std::string list : {"", "nothing\r\n\r\n"}) {
+        TempFolder folder;
+        const std::string input = folder.write("genes.fas", kThree);
+        const std::string older = folder.write("genes.sort.3.fasta", ">old\r\nA\r\n");
+        RecordingReporter reporter;
+        SortFiles({{{0, input}}, 4, list}, reporter);
+        EXPECT_EQ(ReadBytes(older), ">old\r\nA\r\n");
+        EXPECT_TRUE(reporter.outputs.empty());
+        EXPECT_EQ(reporter.tallied.gaveNothingCount(), 1u);
+        EXPECT_NE(reporter.logText.find(": No output: none of the listed IDs is in " + input + "\r\n"),
+                  std::string::npos)
+            << reporter.logText;
     }
 }
 
@@ -53,18 +71,20 @@ TEST(SortRun, UnreadableFilesAndUnwritableOutputsAreLoggedAndSkipped) {
     std::filesystem::create_directory(folder.file("blocked.sort.1.fasta"));
     const std::string last = folder.write("last.fa", ">z\nT\n>y\nG\n");
     RecordingReporter reporter;
-    const SortRunResult result = SortFiles({{{0, first}, {1, missing}, {2, blocked}, {3, last}}, 1, ""}, reporter);
+    SortFiles({{{0, first}, {1, missing}, {2, blocked}, {3, last}}, 1, ""}, reporter);
 
-    EXPECT_EQ(result.failedFiles, 2);
+    EXPECT_EQ(reporter.tallied.failedCount(), 2u);
     // The unreadable file did not overwrite the output of the file before it with nothing.
     EXPECT_EQ(ReadBytes(folder.file("one.sort.1.fasta")), ">a\r\nCC\r\n>b long\r\nAAAAA\r\n>C\r\nGGGG\r\n");
     EXPECT_FALSE(std::filesystem::exists(folder.file("missing.sort.1.fasta")));
     EXPECT_EQ(ReadBytes(folder.file("last.sort.1.fasta")), ">y\r\nG\r\n>z\r\nT\r\n");
-    EXPECT_EQ(reporter.outputs, (std::vector<std::string>{folder.file("one.sort.1.fasta"), folder.file("last.sort.1.fasta")}));
+    EXPECT_EQ(reporter.outputs,
+              (std::vector<std::string>{folder.file("one.sort.1.fasta"), folder.file("last.sort.1.fasta")}));
     EXPECT_NE(reporter.logText.find("Error: cannot read " + missing), std::string::npos) << reporter.logText;
-    EXPECT_NE(reporter.logText.find("Error! Can not write file " + folder.file("blocked.sort.1.fasta")), std::string::npos)
+    EXPECT_NE(reporter.logText.find("Error! Can not write file " + folder.file("blocked.sort.1.fasta")),
+              std::string::npos)
         << reporter.logText;
-    EXPECT_EQ(reporter.statuses.back(), "Info:        Sort finished, failed files: 2");
+    EXPECT_EQ(reporter.statuses.back(), "Info:        Sort successfully!");  // the window's ending adds the count
     // No temporary file is left beside the outputs.
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
@@ -88,8 +108,8 @@ TEST(SortRun, RenameWithPrefixWritesSerialNamesAndTheirTableUnlisted) {
     const std::string input = folder.write("genes.fas", kThree);
     const std::string missing = folder.file("gone.fas");
     RecordingReporter reporter;
-    const SortRunResult result = RenameWithPrefix({{0, missing}, {1, input}}, " Gene ", reporter);
-    EXPECT_EQ(result.failedFiles, 1);
+    RenameWithPrefix({{0, missing}, {1, input}}, " Gene ", reporter);
+    EXPECT_EQ(reporter.tallied.failedCount(), 1u);
     EXPECT_EQ(ReadBytes(folder.file("genes.fmt.fasta")), ">Gene_1\r\nAAAAA\r\n>Gene_2\r\nCC\r\n>Gene_3\r\nGGGG\r\n");
     EXPECT_EQ(ReadBytes(folder.file("genes.fmt.map")), "Gene_1\tb long\r\nGene_2\ta\r\nGene_3\tC\r\n");
     EXPECT_TRUE(reporter.outputs.empty());

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "model/RunReporter.h"
+
+// The files of a run that did not work, as its reporter was told (fileFailed, tally): each once, in
+// the order first named; a file named both ways counts as failed. The files of the run that are not
+// here worked. A run's ending is made from it (EndingText), so no window counts on its own.
+class RunTally {
+public:
+    void add(const std::string& path, FileEnd end);
+
+    std::size_t size() const { return files_.size(); }
+    bool empty() const { return files_.empty(); }
+    std::size_t failedCount() const { return failed_; }
+    std::size_t gaveNothingCount() const { return files_.size() - failed_; }
+    // The files and how each ended, in the order first named.
+    const std::vector<std::pair<std::string, FileEnd>>& files() const { return files_; }
+
+private:
+    std::vector<std::pair<std::string, FileEnd>> files_;
+    std::unordered_map<std::string, std::size_t> index_;
+    std::size_t failed_ = 0;
+};
+
+// What an ending counts and where the details are: files and the log for a batch run.
+struct EndingTerms {
+    const char* noun = "file";  // one of the things counted; with "s" many of them
+    const char* details = "the log";
+};
+
+// How many of a run's `ticked` files did not work, e.g. "2 of 20 files failed or gave no output: see
+// the log." ("failed" or "gave no output" alone when all of them ended one way); "" when all worked.
+// Paths named beside the ticked files (an output that could not be written) count among them, never
+// above their number.
+std::string ShortfallSentence(const RunTally& tally, std::size_t ticked, const EndingTerms& terms = {});
+
+// A run's ending text (a status line, a message box): the text as it is when every ticked file worked;
+// otherwise the text, a blank and the shortfall sentence.
+std::string EndingText(const std::string& text, const RunTally& tally, std::size_t ticked,
+                       const EndingTerms& terms = {});
+
+// What the log gets at the end of a run with files that did not work: the time, the shortfall
+// sentence, then one line per file ("    failed: <path>" or "    gave no output: <path>"), CR LF
+// lines; "" when all worked.
+std::string EndingLogText(const RunTally& tally, std::size_t ticked, const std::string& timestamp);

@@ -1,0 +1,18 @@
+#include "ui/toolwindow/RunEnding.h"
+
+#include "model/FileHelpers.h"
+#include "ui/DialogService.h"
+#include "ui/PartStatusBar.h"
+#include "ui/WidgetText.h"
+
+void ShowRunEnding(QWidget* window, const RunEnding& ending, const RunTally& tally, std::size_t ticked,
+                   PartStatusBar* status, const std::function<void(const std::string&)>& log) {
+    if (status) {
+        const QString text = ending.status.isEmpty() ? status->part(0) : ending.status;
+        status->setPart(0, FromBytes(EndingText(ToBytes(text), tally, ticked, ending.terms)));
+    }
+    if (log && !tally.empty()) log(EndingLogText(tally, ticked, TimestampText()));
+    if (!ending.message.isEmpty())
+        ShowMessage(window, FromBytes(EndingText(ToBytes(ending.message), tally, ticked, ending.terms)), ending.title,
+                    tally.empty() ? MessageIcon::Info : MessageIcon::Warning);
+}
