@@ -29,6 +29,7 @@
 #include "support/FakeDesktopServices.h"
 #include "support/GuiTestSupport.h"
 #include "support/NoFileOverride.h"
+#include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/LineNumberGutter.h"
 #include "ui/PartStatusBar.h"
@@ -360,8 +361,9 @@ TEST(FilterWindowClose, ClosingMidRunLeavesNoPartFileAndNoMessage) {
     Unit<QPushButton>(window.get(), "按钮_Filter_Run1")->click();
     Unit<QPushButton>(window.get(), "按钮_class_Run")->click();
     Unit<QPushButton>(window.get(), "按钮_Filter_Run2")->click();
-    window.reset();  // cancels the runs and waits for them
-    WaitUntil([] { return false; }, std::chrono::milliseconds(100));
+    window.reset();                                                                // cancels the runs and lets them go
+    ASSERT_TRUE(BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(60)));  // they end on their own
+    QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs->messages.isEmpty());
     // Whatever was written is whole; nothing half-written is left behind.
     for (const auto& entry : fs::directory_iterator(data.path())) {

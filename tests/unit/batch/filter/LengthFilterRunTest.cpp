@@ -201,8 +201,13 @@ TEST(LengthFilter, LongRecordsAreKeptOrTakenBackWhole) {
         const std::string expected =
             (c.longKept ? ">long\r\n" + joined + "\r\n" : "") + (c.shortKept ? ">s\r\nAAAAAA\r\n" : "");
         EXPECT_TRUE(ReadBytes(folder.file("long.lenflt.fasta")) == expected);
+        // Keeping nothing writes no empty file and says so.
+        EXPECT_EQ(std::filesystem::exists(folder.file("long.lenflt.fasta")), !expected.empty());
+        const std::string nothing =
+            expected.empty() ? "TS: No output: no record within the length range in " + folder.file("long.fas") + "\r\n"
+                             : "";
         EXPECT_EQ(WithoutTimes(reporter.logText),
-                  std::string("\r\nTS: long: ") + (c.longKept ? "" : ">long,") + (c.shortKept ? "" : ">s,"));
+                  std::string("\r\nTS: long: ") + (c.longKept ? "" : ">long,") + (c.shortKept ? "" : ">s,") + nothing);
         const std::pair<std::int64_t, std::int64_t> judged{c.longKept + c.shortKept, 2};
         EXPECT_EQ(reporter.progressSteps.back(), judged);
     }
