@@ -26,7 +26,6 @@ public:
     using BatchToolWindow::addTask;
     using BatchToolWindow::endRun;
     using BatchToolWindow::jobs;
-    using BatchToolWindow::ShowCompletion;
     using BatchToolWindow::startRun;
     using BatchToolWindow::Task;
     // The progress text shared by the ID, gap, length and similarity runs.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "analysis/codeml/CodemlRun.h"
 #include "batch/align/AlignerRun.h"
@@ -19,6 +20,48 @@ const char* kAlignment =
     ">chimp\nATGAAACCAGGGTTTAAACCCGGGTTCTCTATGAAGCCCGGG\n"
     ">macaca\nATGAAGCCCGGGTTTAAACCCGGATTTTCTATGAAACCCGGG\n"
     ">mouse\nATGAAGCCAGGATTTAAACCTGGATTCTCAATGAAACCGGGG\n";
+
+struct ToolRun {
+    const char* run;
+    std::function<void(RunReporter&)> go;
+};
+
+// Every run that hands files to an external program, over the same ticked files, working in work.
+std::vector<ToolRun> ToolRuns(const BatchItems& items, const std::string& work) {
+    std::vector<std::string> paths;
+    for (const BatchItem& item : items) paths.push_back(item.path);
+    return {
+        {"Align",
+         [=](RunReporter& r) {
+             AlignFilesOptions options;
+             options.items = items;
+             options.workFolder = work;
+             AlignFiles(options, r);
+         }},
+        {"Formats",
+         [=](RunReporter& r) {
+             ConvertAlignmentFormats({paths, {PrankFormat::Nexus}, work}, r);
+         }},
+        {"NonHomolog",
+         [=](RunReporter& r) {
+             NonHomologOptions options;
+             options.items = items;
+             options.reference = "ATGAAACCCGGGTTTAAACCCGGGTTTTCTATGAAACCCGGG\r\n";
+             options.workFolder = work;
+             IdentifyNonHomologs(options, r);
+         }},
+        {"Codeml",
+         [=](RunReporter& r) {
+             CodemlBatchOptions options;
+             options.items = items;
+             options.treeText = "((human #1,chimp),macaca,mouse);\r\n";
+             options.tempFolder = work;
+             options.outputPath = work + "table.out";
+             options.program = std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/tools/paml/bin/codeml";
+             EXPECT_FALSE(RunCodemlBatch(options, r).cancelled);
+         }},
+    };
+}
 }  // namespace
 
 // The runs that hand files to an external program say which ticked files hold no FASTA record, once
@@ -32,43 +75,7 @@ TEST(NoFastaRecordTools, RunsOfTheExternalProgramsLogEveryFileWithoutRecordOnce)
     const std::string good = program.write("data/good.fas", kAlignment);
     const std::string binary = program.write("data/image.fas", "\x89PNG\r\n\x1A\n\0\0\x01"s);
     const BatchItems items{{0, empty}, {1, text}, {2, good}, {3, binary}};
-
-    struct Case {
-        const char* run;
-        std::function<void(RunReporter&)> go;
-    };
-    const Case cases[] = {
-        {"Align",
-         [&](RunReporter& r) {
-             AlignFilesOptions options;
-             options.items = items;
-             options.workFolder = work;
-             AlignFiles(options, r);
-         }},
-        {"Formats",
-         [&](RunReporter& r) {
-             ConvertAlignmentFormats({{empty, text, good, binary}, {PrankFormat::Nexus}, work}, r);
-         }},
-        {"NonHomolog",
-         [&](RunReporter& r) {
-             NonHomologOptions options;
-             options.items = items;
-             options.reference = "ATGAAACCCGGGTTTAAACCCGGGTTTTCTATGAAACCCGGG\r\n";
-             options.workFolder = work;
-             IdentifyNonHomologs(options, r);
-         }},
-        {"Codeml",
-         [&](RunReporter& r) {
-             CodemlBatchOptions options;
-             options.items = items;
-             options.treeText = "((human #1,chimp),macaca,mouse);\r\n";
-             options.tempFolder = work;
-             options.outputPath = work + "table.out";
-             options.program = std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/tools/paml/bin/codeml";
-             EXPECT_FALSE(RunCodemlBatch(options, r).cancelled);
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const ToolRun& c : ToolRuns(items, work)) {
         RecordingReporter reporter;
         c.go(reporter);
         for (const std::string& path : {empty, text, good, binary})
@@ -88,43 +95,7 @@ TEST(NoFastaRecordTools, EndingsCountTheFilesThatFailedOrGaveNothing) {
     const std::string empty = program.write("data/empty.fas", "");
     const std::string good = program.write("data/good.fas", kAlignment);
     const BatchItems items{{0, missing}, {1, empty}, {2, good}};
-
-    struct Case {
-        const char* run;
-        std::function<void(RunReporter&)> go;
-    };
-    const Case cases[] = {
-        {"Align",
-         [&](RunReporter& r) {
-             AlignFilesOptions options;
-             options.items = items;
-             options.workFolder = work;
-             AlignFiles(options, r);
-         }},
-        {"Formats",
-         [&](RunReporter& r) {
-             ConvertAlignmentFormats({{missing, empty, good}, {PrankFormat::Nexus}, work}, r);
-         }},
-        {"NonHomolog",
-         [&](RunReporter& r) {
-             NonHomologOptions options;
-             options.items = items;
-             options.reference = "ATGAAACCCGGGTTTAAACCCGGGTTTTCTATGAAACCCGGG\r\n";
-             options.workFolder = work;
-             IdentifyNonHomologs(options, r);
-         }},
-        {"Codeml",
-         [&](RunReporter& r) {
-             CodemlBatchOptions options;
-             options.items = items;
-             options.treeText = "((human #1,chimp),macaca,mouse);\r\n";
-             options.tempFolder = work;
-             options.outputPath = work + "table.out";
-             options.program = std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/tools/paml/bin/codeml";
-             RunCodemlBatch(options, r);
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const ToolRun& c : ToolRuns(items, work)) {
         SCOPED_TRACE(c.run);
         RecordingReporter reporter;
         c.go(reporter);

@@ -416,10 +416,6 @@ void BatchToolWindow::showItemIds() {
                               });
 }
 
-void BatchToolWindow::ShowCompletion(const QString& text, const QString& title) {
-    ShowMessage(this, text, title, MessageIcon::Info);
-}
-
 void BatchToolWindow::AppendLog(QPlainTextEdit* log, const std::string& text) {
     QTextCursor cursor(log->document());
     cursor.movePosition(QTextCursor::End);

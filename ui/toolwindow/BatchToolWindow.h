@@ -161,10 +161,6 @@ protected:
     // once for each Run pressed; nothing starts and the Run button stays usable.
     void refuseRun(BackgroundJob* job, const std::string& reason);
 
-    // A message box titled "Info:" (some windows use "Inf:"), owned by this window. A run's ending goes
-    // through endRun instead, which counts its files.
-    void ShowCompletion(const QString& text, const QString& title = QStringLiteral("Info:"));
-
     // The window's background work: its tasks' jobs, drop listings and previews, and the side jobs
     // of a derived window. Declared last, so it goes first when the window closes.
     JobGroup& jobs() { return jobs_; }

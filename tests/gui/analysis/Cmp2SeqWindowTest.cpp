@@ -256,9 +256,9 @@ TEST_F(Cmp2SeqWindowTest, InputDialogComparesTypedPairsInTheWindowsModeAndCloses
     EXPECT_TRUE(Unit<QPushButton>(&window, "按钮_Comp_Save")->isEnabled());
 }
 
-// Closing during a pair view neither waits for the load nor lets it reach the window: the window goes
-// while the worker still reads the file, the worker then ends on its own, the view queued behind it
-// never starts, and nothing of either is shown.
+// Closing during a pair view lets the load go (closing never waits for it: see
+// Foundation.DestroyingAJobLetsGoOfItsWorkerWithoutWaiting): the worker ends on its own, the view
+// queued behind it never starts, and nothing of either reaches the window or the file.
 TEST_F(Cmp2SeqWindowTest, ClosingDuringAPairViewLetsTheLoadEndOnItsOwn) {
     const std::string big = ">a\n" + std::string(14'000'000, 'A') + "\n>b\n" + std::string(14'000'000, 'C') + "\n";
     const std::string path = data.write("big.fas", big);
@@ -268,7 +268,6 @@ TEST_F(Cmp2SeqWindowTest, ClosingDuringAPairViewLetsTheLoadEndOnItsOwn) {
     window->requestPairView(false);
     window->requestPairView(false);  // would be served after the first
     delete window;
-    EXPECT_FALSE(BackgroundJob::WaitForReleasedWorkers(std::chrono::milliseconds(0)));  // still loading
     ASSERT_TRUE(BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(60)));
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs->messages.isEmpty());

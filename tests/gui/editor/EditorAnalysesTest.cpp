@@ -386,10 +386,10 @@ TEST_F(EditorAnalysesTest, TooShortScreenFindsGapOrLengthOutliersOnAWorker) {
     EXPECT_TRUE(workFolderEmpty());
 }
 
-// Run, Stop and Run again over a 30 MB text: the second Run starts at once beside the stopped screen,
-// which is still reading its text (the click does not wait for it), and only the second one's result
-// is shown.
-TEST_F(EditorAnalysesTest, RunAfterStopStartsAtOnceWhileTheStoppedScreenStillReads) {
+// Run, Stop and Run again over a 30 MB text: the second Run starts beside the stopped screen (a job
+// never waits for another, see Foundation.AStoppedSideJobNeverHoldsUpTheNextOne), and only the second
+// one's result is shown.
+TEST_F(EditorAnalysesTest, RunAfterStopShowsOnlyTheNewScreensResult) {
     std::string big;
     for (int i = 0; big.size() < 29'000'000; ++i)
         big += ">r" + std::to_string(i) + "\r\n" + std::string(3000, 'C') + "\r\n";
@@ -397,18 +397,14 @@ TEST_F(EditorAnalysesTest, RunAfterStopStartsAtOnceWhileTheStoppedScreenStillRea
     text()->setText(big);
     auto* run = Unit<QPushButton>(editor.get(), "超级按钮1");
     auto* stop = Unit<QPushButton>(editor.get(), "超级按钮2");
-    const auto threads = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                             std::filesystem::directory_iterator());
-    };
-    const auto before = threads();
     run->click();
     stop->click();
     EXPECT_TRUE(run->isEnabled());
     run->click();
-    EXPECT_GE(threads(), before + 2);  // both screens are at work: the stopped one was not waited for
+    EXPECT_FALSE(run->isEnabled());
     ASSERT_TRUE(WaitUntil([&] { return !editor->tooShortFilterRunning(); }, 120s));
     EXPECT_TRUE(box("编辑框ED_Filter").endsWith(": gappy\n")) << box("编辑框ED_Filter").right(200).toStdString();
+    EXPECT_EQ(box("编辑框ED_Filter").count("gappy"), 1);
     EXPECT_TRUE(run->isEnabled());
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_TRUE(WaitUntil([&] { return workFolderEmpty(); }, 120s));

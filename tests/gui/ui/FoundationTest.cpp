@@ -16,6 +16,7 @@
 #include "support/GuiTestSupport.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
+#include "ui/JobGroup.h"
 #include "ui/PartStatusBar.h"
 #include "ui/Units.h"
 #include "ui/WindowRegistry.h"
@@ -171,6 +172,36 @@ TEST(Foundation, DestroyingAJobLetsGoOfItsWorkerWithoutWaiting) {
     EXPECT_TRUE(returned.load());
     QCoreApplication::processEvents();
     EXPECT_EQ(delivered, 0);
+}
+
+// A stopped side job that has not seen its cancel yet (a reader deep in a large file) holds up neither
+// the window nor the next job: the next one starts, ends and hands over its result meanwhile, and the
+// stopped one's result is never applied.
+TEST(Foundation, AStoppedSideJobNeverHoldsUpTheNextOne) {
+    std::atomic<bool> release{false};
+    std::atomic<bool> stoppedReturned{false};
+    std::vector<std::string> applied;
+    {
+        JobGroup jobs;
+        const int stopped = jobs.start(
+            [&](RunReporter&) {
+                while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                stoppedReturned = true;
+                return std::string("stopped");
+            },
+            [&](const std::string& value) { applied.push_back(value); });
+        jobs.cancel(stopped);
+        const int next = jobs.start([](RunReporter&) { return std::string("next"); },
+                                    [&](const std::string& value) { applied.push_back(value); });
+        ASSERT_TRUE(WaitUntil([&] { return !jobs.running(next); }));
+        EXPECT_EQ(applied, std::vector<std::string>{"next"});
+        EXPECT_FALSE(stoppedReturned.load());
+        EXPECT_TRUE(jobs.running(stopped));
+    }  // the group goes with the stopped job still at work: it is let go
+    release = true;
+    EXPECT_TRUE(BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(10)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(applied, std::vector<std::string>{"next"});
 }
 
 // The files a run names through its reporter reach its job's tally, each once, and a new run starts
