@@ -213,7 +213,8 @@ int SortRunAlone(const std::string& folder) {
 
 int RenameRunAlone(const std::string& folder) {
     SilentReporter reporter;
-    return RenameWithPrefix(ItemsOf(folder), "Corvidane", reporter).failedFiles == 0 ? 0 : 1;
+    RenameWithPrefix(ItemsOf(folder), "Corvidane", reporter);
+    return reporter.shortfalls == 0 ? 0 : 1;
 }
 
 // The IDs come from the first file, as the window proposes them.
@@ -409,13 +410,14 @@ int Cmp2SeqRunAlone(const std::string& folder) {
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: window_bench genes DIR FILES RECORDS | small DIR FILES | "
-                 "dna2aa-window DIR | dna2aa-run DIR | align-window DIR | align-run DIR | getorf-window DIR | "
-                 "getorf-run DIR | sort-window DIR | sort-run DIR | rename-run DIR | merge-window DIR | merge-run DIR OUT | "
-                 "pairs DIR FILES | cmp2seq-window DIR | cmp2seq-run DIR | codeml-inputs DIR FILES | "
-                 "codeml-run DIR WORK | primer-inputs DIR FILES | primer-run DIR WORK | filter-window PAGE DIR | "
-                 "filter-run PAGE DIR\n");
+    std::fprintf(
+        stderr,
+        "usage: window_bench genes DIR FILES RECORDS | small DIR FILES | "
+        "dna2aa-window DIR | dna2aa-run DIR | align-window DIR | align-run DIR | getorf-window DIR | "
+        "getorf-run DIR | sort-window DIR | sort-run DIR | rename-run DIR | merge-window DIR | merge-run DIR OUT | "
+        "pairs DIR FILES | cmp2seq-window DIR | cmp2seq-run DIR | codeml-inputs DIR FILES | "
+        "codeml-run DIR WORK | primer-inputs DIR FILES | primer-run DIR WORK | filter-window PAGE DIR | "
+        "filter-run PAGE DIR\n");
     return 2;
 }
 
