@@ -60,8 +60,10 @@ bool ScannerFindsRecord(const std::string& path) {
     std::string everything;  // the empty keyword: every header line matches
     FastaScanObserver observer;
     long long matches = 0;
-    EXPECT_EQ(scanner.ExtractByKeyword(everything, out.file("k.fasta"), observer, false, &matches),
-              ScanOutcome::Written);
+    const ScanOutcome outcome = scanner.ExtractByKeyword(everything, out.file("k.fasta"), observer, false, &matches);
+    // A file is written only when a record matched.
+    EXPECT_EQ(outcome, matches > 0 ? ScanOutcome::Written : ScanOutcome::NothingToWrite);
+    EXPECT_EQ(std::filesystem::exists(out.file("k.fasta")), matches > 0);
     return matches > 0;
 }
 
