@@ -56,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string everything;
     const ScanOutcome outcome = byKeyword ? scanner.ExtractByKeyword(everything, output, observer, false)
                                           : scanner.RemoveIds({}, 0, output, observer);
+    if (outcome == ScanOutcome::NothingToWrite) {  // no record copied: no file written
+        FUZZ_CHECK(Records(path).empty(), "only a file without records gives nothing");
+        return 0;
+    }
     FUZZ_CHECK(outcome == ScanOutcome::Written, "the scan completes");
     FUZZ_CHECK(Records(output) == Records(path), "the scanner copies the records the program's reader reads");
     return 0;
