@@ -14,6 +14,7 @@
 #include "support/FakeDesktopServices.h"
 #include "support/GuiTestSupport.h"
 #include "support/LoopbackHttpServer.h"
+#include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
@@ -207,6 +208,8 @@ TEST_F(UpdateWindowTest, ClosingTheWindowStopsTheDownloadAndLeavesNothing) {
     window->close();
     ASSERT_TRUE(WaitUntil([&] { return window.isNull(); }));
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    // The window went at once; the cancelled download ends on its own and takes its part-file along.
+    ASSERT_TRUE(BackgroundJob::WaitForReleasedWorkers(10s));
     EXPECT_TRUE(workFiles().empty());
     EXPECT_TRUE(endCodes.empty());
     EXPECT_TRUE(dialogs->messages.isEmpty());
