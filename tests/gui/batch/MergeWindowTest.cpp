@@ -99,7 +99,7 @@ TEST_F(MergeWindowTest, TwentyGenesWithDescribedHeadersEndByCountingTheFilesThat
     EXPECT_EQ(log.find("gave no output: " + files[0]), std::string::npos);
     EXPECT_EQ(ReadBytes(out.toStdString()), ">Homo_sapiens gene01\r\nATGAAA\r\n>Pan_troglodytes gene01\r\nATGAAG\r\n");
 
-    // Names that every file holds: all twenty add their piece, and the Part's texts stand as they are.
+    // Names that every file holds: all twenty add their piece, and the window's own texts stand as they are.
     for (int gene = 1; gene <= 20; ++gene)
         TempFolder::WriteFile(files[static_cast<size_t>(gene - 1)], ">Homo_sapiens\nATG\n>Pan_troglodytes\nATG\n");
     names()->setPlainText("Homo_sapiens\nPan_troglodytes\n");
