@@ -16,7 +16,7 @@
 
 #include "app/FileAssociation.h"
 #include "app/Skins.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/ProgramSettings.h"
 #include "ui/DialogKeys.h"
 #include "ui/DialogService.h"

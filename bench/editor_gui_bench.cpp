@@ -20,7 +20,7 @@
 
 #include "bench/BenchRandom.h"
 #include "editor/EditorWindow.h"
-#include "model/HugePages.h"
+#include "model/basics/HugePages.h"
 #include "model/ScratchFolder.h"
 #include "model/TextFileWriter.h"
 #include "ui/ProgramValues.h"

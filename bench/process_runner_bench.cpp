@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/ProcessRunner.h"
 #include "model/RunConsoleCommand.h"
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/ProgramFolder.h"
 #include "ui/DialogService.h"
 #include "ui/ReadableColors.h"

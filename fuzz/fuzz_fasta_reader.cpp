@@ -6,7 +6,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "model/SequenceSet.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
 namespace {

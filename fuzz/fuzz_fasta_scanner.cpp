@@ -10,7 +10,7 @@
 #include "model/FastaStreamScanner.h"
 #include "model/FileHelpers.h"
 #include "model/Sequence.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "model/NewickBranchReader.h"
 #include "model/SequenceSetSimilarity.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 
 #include "model/FileHelpers.h"
 #include "model/SequenceSet.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 
 namespace {
 constexpr std::string_view kBases = "TCAG";

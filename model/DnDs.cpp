@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "model/CodonSiteTable.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 
 namespace {
 constexpr int kAbsent = -1;

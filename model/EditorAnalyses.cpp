@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/FileHelpers.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/OrfFrames.h"
 #include "model/RunReporter.h"
 #include "model/Sequence.h"

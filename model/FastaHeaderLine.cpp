@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 
 std::size_t LineStartBlanks(std::string_view line) {
     std::size_t at = 0;

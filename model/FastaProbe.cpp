@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <string_view>
 
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/FastaHeaderLine.h"
 #include "model/FileHelpers.h"
 #include "model/RunReporter.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 
 namespace {
 

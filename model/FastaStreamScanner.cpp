@@ -13,7 +13,7 @@
 #include "model/FastaHeaderLine.h"
 #include "model/FileHelpers.h"
 #include "model/Sequence.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
 namespace {

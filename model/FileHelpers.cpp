@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/FastaHeaderLine.h"
-#include "model/HugePages.h"
-#include "model/TextCleaning.h"
+#include "model/basics/HugePages.h"
+#include "model/basics/TextCleaning.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "model/GeneticCode.h"
 
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 
 namespace {
 

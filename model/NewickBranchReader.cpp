@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "model/FileHelpers.h"
-#include "model/IntStack.h"
-#include "model/TextCleaning.h"
+#include "model/basics/IntStack.h"
+#include "model/basics/TextCleaning.h"
 
 namespace {
 

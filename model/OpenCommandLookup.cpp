@@ -8,7 +8,7 @@
 
 #include "model/FileHelpers.h"
 #include "model/KeyFile.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/XdgFolders.h"
 
 namespace fs = std::filesystem;

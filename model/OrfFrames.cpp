@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cstring>
 
-#include "model/HugePages.h"
+#include "model/basics/HugePages.h"
 #include "model/TextFileWriter.h"
 #include "model/Sequence.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

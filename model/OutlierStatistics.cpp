@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <thread>
 #include <utility>
 
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/FileHelpers.h"
 #include "model/ProgramGuard.h"
 #include "model/TextFileWriter.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "model/IniFile.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/ProgramFolder.h"
 
 std::string SettingsFilePath() { return ProgramPath("Corvidane.ini"); }

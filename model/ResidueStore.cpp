@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "model/HugePages.h"
+#include "model/basics/HugePages.h"
 
 namespace {
 constexpr std::size_t kHugePage = 2 << 20;

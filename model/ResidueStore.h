@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/HugePages.h"
+#include "model/basics/HugePages.h"
 
 // A block of memory that holds the residues of many records one after another. Bytes once stored
 // are never changed, so every sequence that views them (and every copy of such a sequence) can share

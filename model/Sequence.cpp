@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <boost/regex.hpp>
 
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 
 void SequenceName::Set(std::string_view header) {
     std::string_view trimmed = TrimBlanks(header);

@@ -10,13 +10,13 @@
 #include <memory>
 #include <optional>
 
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/FastaHeaderLine.h"
 #include "model/FileHelpers.h"
-#include "model/HugePages.h"
+#include "model/basics/HugePages.h"
 #include "model/ResidueStore.h"
 #include "model/SequenceSet.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
 namespace {

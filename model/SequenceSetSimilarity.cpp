@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "model/NewickBranchReader.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/OutlierStatistics.h"
 #include "model/Sequence.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/GeneticCode.h"
 #include "model/OutlierStatistics.h"
 #include "model/SequenceSet.h"

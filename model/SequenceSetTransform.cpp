@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <numeric>
 
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/FileHelpers.h"
 #include "model/OrfFrames.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
 namespace {

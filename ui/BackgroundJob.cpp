@@ -10,7 +10,7 @@
 #include <list>
 #include <mutex>
 
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 
 // What the job shares with its worker. The worker holds it as long as it runs, so a job destroyed
 // first leaves it behind with no job to deliver to.

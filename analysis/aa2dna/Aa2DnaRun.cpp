@@ -6,7 +6,7 @@
 #include "model/BatchOutputPath.h"
 #include "model/FastaProbe.h"
 #include "model/FileHelpers.h"
-#include "model/Md5.h"
+#include "model/basics/Md5.h"
 #include "model/SequenceSet.h"
 #include "model/TextFileWriter.h"
 

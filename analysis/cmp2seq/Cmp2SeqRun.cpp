@@ -8,10 +8,10 @@
 
 #include "model/ExternalAligners.h"
 #include "model/FileHelpers.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/ScratchFolder.h"
 #include "model/SequenceSet.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 
 namespace {
 

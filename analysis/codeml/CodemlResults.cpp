@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "model/FileHelpers.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/codeml/CodemlResults.h"
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/FileHelpers.h"
 #include "model/ProcessRunner.h"
 #include "model/ProgramFolder.h"

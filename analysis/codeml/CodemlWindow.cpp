@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "model/FileHelpers.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/ProgramFolder.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"

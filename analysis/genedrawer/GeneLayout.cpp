@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 
 namespace {
 // Positions far off the board are held to a range QPainter and int arithmetic handle safely.

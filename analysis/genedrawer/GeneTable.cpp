@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "model/FileHelpers.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 
 namespace {
 // Far beyond any genome, yet small enough that lengths and pixel offsets computed from positions

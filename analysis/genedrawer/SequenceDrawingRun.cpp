@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "analysis/genedrawer/ExonPlacement.h"
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/ExternalAligners.h"
 #include "model/RunReporter.h"
 #include "model/ScratchFolder.h"

@@ -11,7 +11,7 @@
 #include <QRadioButton>
 
 #include "analysis/getorf/GetOrfRun.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "model/SequenceSet.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "model/ProcessRunner.h"
 #include "model/ProgramFolder.h"
 #include "model/ScratchFolder.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "model/NumberText.h"
-#include "model/TextCleaning.h"
+#include "model/basics/NumberText.h"
+#include "model/basics/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
 namespace {

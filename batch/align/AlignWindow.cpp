@@ -19,7 +19,7 @@
 #include "batch/align/FormatRun.h"
 #include "batch/align/IdentityRun.h"
 #include "batch/align/TrimmingRun.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"

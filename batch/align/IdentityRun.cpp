@@ -1,7 +1,7 @@
 #include "batch/align/IdentityRun.h"
 
 #include "model/FileHelpers.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetStatistics.h"
 

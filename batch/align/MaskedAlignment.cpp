@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 
 namespace {
 constexpr double kUnitTolerance = 1e-7;

@@ -8,9 +8,9 @@
 
 #include "batch/align/MaskedAlignment.h"
 #include "batch/align/TrimmingMeasures.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/OutlierStatistics.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 
 
 std::optional<float> MinPairwiseIdentity(const std::vector<std::string>& texts) {

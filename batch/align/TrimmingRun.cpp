@@ -7,7 +7,7 @@
 #include "batch/align/AlignmentTrimming.h"
 #include "model/BatchOutputPath.h"
 #include "model/FileHelpers.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/SequenceSet.h"
 
 namespace {

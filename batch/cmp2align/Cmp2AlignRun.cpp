@@ -5,9 +5,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/FileHelpers.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/SequenceSet.h"
 #include "model/TextFileWriter.h"
 

@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "batch/cmp2align/ConservedColumnsWidget.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/ProgramFolder.h"
 #include "model/TextFileWriter.h"
 #include "ui/DialogService.h"

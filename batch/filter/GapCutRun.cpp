@@ -8,11 +8,11 @@
 
 #include "batch/filter/FilterLineReader.h"
 #include "model/BatchOutputPath.h"
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/FastaHeaderLine.h"
 #include "model/FileHelpers.h"
-#include "model/NumberText.h"
-#include "model/TextCleaning.h"
+#include "model/basics/NumberText.h"
+#include "model/basics/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "model/FastaProbe.h"
 #include "model/FastaStreamScanner.h"
 #include "model/FileHelpers.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
 std::string KeywordOutputPath(const std::string& input, const std::string& keyword) {

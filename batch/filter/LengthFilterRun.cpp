@@ -11,7 +11,7 @@
 #include "model/BlockLineReader.h"
 #include "model/FastaHeaderLine.h"
 #include "model/FileHelpers.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetStatistics.h"
 #include "model/TextFileWriter.h"

@@ -14,7 +14,7 @@
 
 #include "batch/filter/FilterWindow.h"
 #include "batch/filter/LengthFilterRun.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "ui/Colors.h"
 #include "ui/DialogService.h"
 #include "ui/ReadableColors.h"

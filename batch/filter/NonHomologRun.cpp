@@ -4,19 +4,19 @@
 #include <vector>
 
 #include "model/BatchOutputPath.h"
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/ConsoleLines.h"
 #include "model/ExternalAligners.h"
 #include "model/FileHelpers.h"
 #include "model/KeyFile.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/OutlierStatistics.h"
 #include "model/ScratchFolder.h"
 #include "model/Sequence.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetStatistics.h"
 #include "model/SequenceSetTransform.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 #include "model/TextFileWriter.h"
 
 namespace {

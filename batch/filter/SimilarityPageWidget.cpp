@@ -13,7 +13,7 @@
 #include "batch/filter/NonHomologRun.h"
 #include "model/FileHelpers.h"
 #include "model/ProgramFolder.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/BatchOutputPath.h"
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/FileHelpers.h"
 #include "model/SequenceSet.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "model/FileHelpers.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/RecordStream.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"

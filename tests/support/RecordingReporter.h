@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/RunReporter.h"
 #include "model/RunTally.h"
 

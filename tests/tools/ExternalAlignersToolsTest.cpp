@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "batch/align/AlignerRun.h"
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/ExternalAligners.h"
 #include "model/ProgramFolder.h"
 #include "model/SequenceSet.h"

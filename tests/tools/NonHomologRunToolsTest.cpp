@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "batch/filter/NonHomologRun.h"
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/FileHelpers.h"
 #include "model/ProgramFolder.h"
 #include "model/Sequence.h"

@@ -5,7 +5,7 @@
 #include "model/BatchOutputPath.h"
 #include "model/FileHelpers.h"
 #include "model/SequenceSet.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 
 ItemPreview PreviewItemNames(const std::string& path, const CancelToken* cancel) {
     ItemPreview preview;

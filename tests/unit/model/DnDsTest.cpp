@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "model/DnDs.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 
 namespace {
 // Site numbers as the tables print them, summed in single precision as the engine does.

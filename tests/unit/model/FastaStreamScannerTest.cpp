@@ -9,7 +9,7 @@
 
 #include "model/FastaStreamScanner.h"
 #include "model/Sequence.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 #include "model/TextFileWriter.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"

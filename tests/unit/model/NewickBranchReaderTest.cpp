@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/IntStack.h"
+#include "model/basics/IntStack.h"
 #include "model/NewickBranchReader.h"
 #include "support/TempFolder.h"
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/ProcessRunner.h"
 #include "model/RunConsoleCommand.h"
 #include "support/TempFolder.h"

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "model/Sequence.h"
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 
 namespace {
 

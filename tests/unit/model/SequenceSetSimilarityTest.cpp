@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/Sequence.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetSimilarity.h"

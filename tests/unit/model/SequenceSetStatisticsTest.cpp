@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetStatistics.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/CancelToken.h"
+#include "model/basics/CancelToken.h"
 #include "model/SequenceSetTransform.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "batch/align/AlignmentTrimming.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "model/SequenceSet.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"

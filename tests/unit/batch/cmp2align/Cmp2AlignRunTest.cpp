@@ -4,7 +4,7 @@
 #include <regex>
 
 #include "batch/cmp2align/Cmp2AlignRun.h"
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 #include "support/NoFileOverride.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"

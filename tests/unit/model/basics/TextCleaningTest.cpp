@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 
 namespace {
 bool HoldsBlank(const std::string& text) {

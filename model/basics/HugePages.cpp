@@ -1,4 +1,4 @@
-#include "model/HugePages.h"
+#include "model/basics/HugePages.h"
 
 #include <sys/mman.h>
 

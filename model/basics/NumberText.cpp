@@ -1,4 +1,4 @@
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "model/TextCleaning.h"
+#include "model/basics/TextCleaning.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "model/Md5.h"
+#include "model/basics/Md5.h"
 
 #include <array>
 #include <cstdint>

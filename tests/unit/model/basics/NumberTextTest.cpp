@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "model/NumberText.h"
+#include "model/basics/NumberText.h"
 
 TEST(NumberText, FormatsSingleWithSixSignificantDigits) {
     EXPECT_EQ(FormatSingle(0.333333f), "0.333333");

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model/Md5.h"
+#include "model/basics/Md5.h"
 
 // The test suite of RFC 1321, plus lengths around the 55/56/64-byte padding boundaries and bytes
 // above 0x7F (digests from md5sum).
