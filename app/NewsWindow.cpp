@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/ProgramFolder.h"
 #include "ui/DialogKeys.h"
 #include "ui/PartStatusBar.h"

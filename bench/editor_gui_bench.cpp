@@ -21,8 +21,8 @@
 #include "bench/BenchRandom.h"
 #include "editor/EditorWindow.h"
 #include "model/basics/HugePages.h"
-#include "model/ScratchFolder.h"
-#include "model/TextFileWriter.h"
+#include "model/files/ScratchFolder.h"
+#include "model/files/TextFileWriter.h"
 #include "ui/ProgramValues.h"
 
 namespace {

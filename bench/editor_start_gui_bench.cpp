@@ -30,7 +30,7 @@
 #include "editor/SequenceTextView.h"
 #include "model/ProgramFolder.h"
 #include "model/ProgramSettings.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 constexpr std::size_t kFileBytes = 30'000'000;

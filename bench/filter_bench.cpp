@@ -23,7 +23,7 @@
 #include "batch/filter/FilterLists.h"
 #include "batch/filter/IdListRun.h"
 #include "model/FastaStreamScanner.h"
-#include "model/ScratchFolder.h"
+#include "model/files/ScratchFolder.h"
 
 namespace {
 

@@ -26,10 +26,10 @@
 #include <string>
 
 #include "batch/sort/SortRun.h"
-#include "model/ScratchFolder.h"
+#include "model/files/ScratchFolder.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 

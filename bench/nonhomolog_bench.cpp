@@ -29,7 +29,7 @@
 #include "batch/filter/NonHomologRun.h"
 #include "model/ProcessRunner.h"
 #include "model/ProgramFolder.h"
-#include "model/ScratchFolder.h"
+#include "model/files/ScratchFolder.h"
 
 namespace {
 

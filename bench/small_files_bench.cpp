@@ -14,9 +14,9 @@
 #include <fstream>
 #include <string>
 
-#include "model/ScratchFolder.h"
+#include "model/files/ScratchFolder.h"
 #include "model/SequenceSet.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "editor/EditorWindow.h"
 #include "editor/SequenceTextView.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"

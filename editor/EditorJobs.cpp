@@ -5,8 +5,8 @@
 
 #include "editor/EditorWindow.h"
 #include "editor/SequenceTextView.h"
-#include "model/BatchOutputPath.h"
-#include "model/FileHelpers.h"
+#include "model/files/BatchOutputPath.h"
+#include "model/files/FileHelpers.h"
 #include "model/HttpClient.h"
 #include "model/SequenceSet.h"
 #include "ui/BackgroundJob.h"

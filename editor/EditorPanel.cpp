@@ -10,8 +10,8 @@
 
 #include "editor/EditorWindow.h"
 #include "editor/SequenceTextView.h"
-#include "model/BatchOutputPath.h"
-#include "model/FileHelpers.h"
+#include "model/files/BatchOutputPath.h"
+#include "model/files/FileHelpers.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"
 #include "ui/DialogService.h"

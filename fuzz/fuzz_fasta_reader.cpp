@@ -7,7 +7,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "model/SequenceSet.h"
 #include "model/basics/TextCleaning.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "model/FastaStreamScanner.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/Sequence.h"
 #include "model/basics/TextCleaning.h"
 

@@ -7,8 +7,8 @@
 
 #include "batch/filter/GapCutRun.h"
 #include "fuzz/FuzzSupport.h"
-#include "model/FastaHeaderLine.h"
-#include "model/FileHelpers.h"
+#include "model/files/FastaHeaderLine.h"
+#include "model/files/FileHelpers.h"
 #include "model/SequenceSet.h"
 
 namespace {

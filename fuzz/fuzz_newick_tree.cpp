@@ -9,7 +9,7 @@
 #include "model/NewickBranchReader.h"
 #include "model/SequenceSetSimilarity.h"
 #include "model/basics/TextCleaning.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string treePath = fuzz::Write("tree.nwk", std::string_view(reinterpret_cast<const char*>(data), size));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "model/FastaHeaderLine.h"
+#include "model/files/FastaHeaderLine.h"
 #include "model/FastaStreamScanner.h"
 #include "model/SequenceSet.h"
 

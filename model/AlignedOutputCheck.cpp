@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/SequenceSet.h"
 #include "model/basics/TextCleaning.h"
 

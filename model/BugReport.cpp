@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/MailMessage.h"
 #include "model/ProgramSettings.h"
 

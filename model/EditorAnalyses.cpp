@@ -4,14 +4,14 @@
 #include <limits>
 
 #include "model/basics/CancelToken.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
 #include "model/OrfFrames.h"
 #include "model/RunReporter.h"
 #include "model/Sequence.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetStatistics.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 std::vector<std::string> SplitText(std::string_view text, char separator) {

@@ -13,12 +13,12 @@
 #include <system_error>
 
 #include "model/AlignedOutputCheck.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/OrderedOutputs.h"
 #include "model/ProcessRunner.h"
 #include "model/ProgramFolder.h"
-#include "model/ScratchFolder.h"
-#include "model/TextFileWriter.h"
+#include "model/files/ScratchFolder.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 

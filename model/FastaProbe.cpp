@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "model/basics/CancelToken.h"
-#include "model/FastaHeaderLine.h"
-#include "model/FileHelpers.h"
+#include "model/files/FastaHeaderLine.h"
+#include "model/files/FileHelpers.h"
 #include "model/RunReporter.h"
 #include "model/basics/TextCleaning.h"
 

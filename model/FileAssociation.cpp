@@ -4,9 +4,9 @@
 #include <fstream>
 #include <optional>
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/KeyFile.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 #include "model/XdgFolders.h"
 
 namespace fs = std::filesystem;

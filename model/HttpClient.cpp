@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "model/CurlTransfer.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 struct Transfer {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "model/FileHelpers.h"
-#include "model/TextFileWriter.h"
+#include "model/files/FileHelpers.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }

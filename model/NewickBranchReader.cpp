@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/basics/IntStack.h"
 #include "model/basics/TextCleaning.h"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/KeyFile.h"
 #include "model/basics/NumberText.h"
 #include "model/XdgFolders.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 // Syncs waiting in the kernel at once: enough for them to share journal commits, few enough for a

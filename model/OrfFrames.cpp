@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "model/basics/HugePages.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 #include "model/Sequence.h"
 #include "model/basics/TextCleaning.h"
 

@@ -19,9 +19,9 @@
 #include <utility>
 
 #include "model/basics/CancelToken.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/ProgramGuard.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 extern char** environ;
 

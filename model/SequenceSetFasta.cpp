@@ -11,13 +11,13 @@
 #include <optional>
 
 #include "model/basics/CancelToken.h"
-#include "model/FastaHeaderLine.h"
-#include "model/FileHelpers.h"
+#include "model/files/FastaHeaderLine.h"
+#include "model/files/FileHelpers.h"
 #include "model/basics/HugePages.h"
 #include "model/ResidueStore.h"
 #include "model/SequenceSet.h"
 #include "model/basics/TextCleaning.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "model/OutlierStatistics.h"
 #include "model/Sequence.h"
 #include "model/basics/TextCleaning.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <numeric>
 
 #include "model/basics/CancelToken.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/OrfFrames.h"
 #include "model/basics/TextCleaning.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/BackgroundFileWriter.h"
+#include "model/files/BackgroundFileWriter.h"
 #include "model/GeneticCode.h"
 #include "model/SequenceSet.h"
 
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 class CancelToken;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/FastaHeaderLine.h"
+#include "model/files/FastaHeaderLine.h"
 
 namespace {
 bool IsWide(char32_t code) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "model/BatchOutputPath.h"
+#include "model/files/BatchOutputPath.h"
 #include "model/FastaProbe.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/basics/Md5.h"
 #include "model/SequenceSet.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "model/ExternalAligners.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
-#include "model/ScratchFolder.h"
+#include "model/files/ScratchFolder.h"
 #include "model/SequenceSet.h"
 #include "model/basics/TextCleaning.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 

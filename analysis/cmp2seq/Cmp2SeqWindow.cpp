@@ -14,7 +14,7 @@
 
 #include "analysis/cmp2seq/Cmp2SeqGridWidget.h"
 #include "model/ProgramFolder.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"

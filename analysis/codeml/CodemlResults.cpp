@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
 #include "model/ProgramFolder.h"
 #include "ui/DialogService.h"

@@ -1,13 +1,13 @@
 #include "analysis/dna2aa/Dna2AaRun.h"
 
-#include "model/BatchOutputPath.h"
+#include "model/files/BatchOutputPath.h"
 #include "model/FastaProbe.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/OrderedOutputs.h"
 #include "model/RecordStream.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 #include <memory>
 #include <vector>

@@ -7,9 +7,9 @@
 #include <cctype>
 
 #include "analysis/genedrawer/GeneLayout.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/ProgramFolder.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 #include "ui/Colors.h"
 #include "ui/DialogService.h"
 #include "ui/Units.h"

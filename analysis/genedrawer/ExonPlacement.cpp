@@ -10,7 +10,7 @@
 #include "model/Sequence.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetStatistics.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 std::string Folded(std::string_view text) {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <unordered_map>
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "model/basics/CancelToken.h"
 #include "model/ExternalAligners.h"
 #include "model/RunReporter.h"
-#include "model/ScratchFolder.h"
+#include "model/files/ScratchFolder.h"
 #include "model/SequenceSet.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 // Exons that share one reason for not being placed, for one line of the status bar.

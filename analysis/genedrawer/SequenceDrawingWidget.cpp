@@ -13,7 +13,7 @@
 #include "analysis/genedrawer/GeneDrawerWindow.h"
 #include "analysis/genedrawer/GeneLayout.h"
 #include "analysis/genedrawer/SequenceDrawingRun.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/ProgramFolder.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"

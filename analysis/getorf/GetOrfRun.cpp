@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "model/BatchOutputPath.h"
-#include "model/FileHelpers.h"
+#include "model/files/BatchOutputPath.h"
+#include "model/files/FileHelpers.h"
 #include "model/RecordStream.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"

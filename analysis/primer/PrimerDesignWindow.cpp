@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/ProgramFolder.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogKeys.h"
 #include "ui/DialogService.h"

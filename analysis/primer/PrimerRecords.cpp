@@ -5,7 +5,7 @@
 
 #include "model/SequenceSet.h"
 #include "model/basics/TextCleaning.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <optional>
 #include <system_error>
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/ProcessRunner.h"
 #include "model/ProgramFolder.h"
-#include "model/ScratchFolder.h"
+#include "model/files/ScratchFolder.h"
 #include "model/basics/TextCleaning.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "model/basics/NumberText.h"
 #include "model/basics/TextCleaning.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "model/BatchOutputPath.h"
-#include "model/FileHelpers.h"
+#include "model/files/BatchOutputPath.h"
+#include "model/files/FileHelpers.h"
 
 void RemoveStaleHandoffOutputs(const std::string& handoffFile, const std::string& workFolder) {
     if (handoffFile.empty() || workFolder.empty()) return;

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "model/FastaProbe.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/OrderedOutputs.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/FastaProbe.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 
 namespace {
 // PRANK quotes NEXUS taxon names; the output gets them without, on its way into place.

@@ -1,6 +1,6 @@
 #include "batch/align/IdentityRun.h"
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetStatistics.h"

@@ -11,7 +11,7 @@
 #include "model/basics/NumberText.h"
 #include "model/OutlierStatistics.h"
 #include "model/basics/TextCleaning.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 

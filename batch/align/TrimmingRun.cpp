@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "batch/align/AlignmentTrimming.h"
-#include "model/BatchOutputPath.h"
-#include "model/FileHelpers.h"
+#include "model/files/BatchOutputPath.h"
+#include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
 #include "model/SequenceSet.h"
 

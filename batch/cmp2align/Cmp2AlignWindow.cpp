@@ -14,7 +14,7 @@
 #include "batch/cmp2align/ConservedColumnsWidget.h"
 #include "model/basics/NumberText.h"
 #include "model/ProgramFolder.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"

@@ -3,13 +3,13 @@
 #include <memory>
 #include <vector>
 
-#include "model/BatchOutputPath.h"
+#include "model/files/BatchOutputPath.h"
 #include "model/FastaProbe.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/RecordStream.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 struct Output {

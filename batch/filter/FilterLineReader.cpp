@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 
 namespace {
 

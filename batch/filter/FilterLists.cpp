@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/KeyFile.h"
 
 std::vector<std::string> ListLines(const std::string& text) {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "batch/filter/FilterLineReader.h"
-#include "model/BatchOutputPath.h"
+#include "model/files/BatchOutputPath.h"
 #include "model/basics/CancelToken.h"
-#include "model/FastaHeaderLine.h"
-#include "model/FileHelpers.h"
+#include "model/files/FastaHeaderLine.h"
+#include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
 #include "model/basics/TextCleaning.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "batch/filter/FilterLists.h"
 #include "batch/filter/ScanReports.h"
-#include "model/BatchOutputPath.h"
+#include "model/files/BatchOutputPath.h"
 #include "model/FastaProbe.h"
 #include "model/FastaStreamScanner.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 
 std::string IdListOutputPath(const std::string& input, bool remove) {
     return BatchOutputPath(input, remove ? ".removed.fasta" : ".extract.fasta");

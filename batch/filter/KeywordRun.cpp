@@ -5,12 +5,12 @@
 
 #include "batch/filter/FilterLists.h"
 #include "batch/filter/ScanReports.h"
-#include "model/BatchOutputPath.h"
+#include "model/files/BatchOutputPath.h"
 #include "model/FastaProbe.h"
 #include "model/FastaStreamScanner.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/basics/TextCleaning.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 std::string KeywordOutputPath(const std::string& input, const std::string& keyword) {
     std::string name = ScannedKeyword(keyword);

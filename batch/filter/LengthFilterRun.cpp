@@ -7,14 +7,14 @@
 #include <cstring>
 #include <optional>
 
-#include "model/BatchOutputPath.h"
-#include "model/BlockLineReader.h"
-#include "model/FastaHeaderLine.h"
-#include "model/FileHelpers.h"
+#include "model/files/BatchOutputPath.h"
+#include "model/files/BlockLineReader.h"
+#include "model/files/FastaHeaderLine.h"
+#include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetStatistics.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 

@@ -3,21 +3,21 @@
 #include <filesystem>
 #include <vector>
 
-#include "model/BatchOutputPath.h"
+#include "model/files/BatchOutputPath.h"
 #include "model/basics/CancelToken.h"
 #include "model/ConsoleLines.h"
 #include "model/ExternalAligners.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/KeyFile.h"
 #include "model/basics/NumberText.h"
 #include "model/OutlierStatistics.h"
-#include "model/ScratchFolder.h"
+#include "model/files/ScratchFolder.h"
 #include "model/Sequence.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetStatistics.h"
 #include "model/SequenceSetTransform.h"
 #include "model/basics/TextCleaning.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 namespace {
 

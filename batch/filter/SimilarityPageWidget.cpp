@@ -11,7 +11,7 @@
 
 #include "batch/filter/FilterWindow.h"
 #include "batch/filter/NonHomologRun.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/ProgramFolder.h"
 #include "model/basics/TextCleaning.h"
 #include "ui/DialogService.h"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "model/BatchOutputPath.h"
+#include "model/files/BatchOutputPath.h"
 #include "model/basics/CancelToken.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/SequenceSet.h"
 
 namespace {

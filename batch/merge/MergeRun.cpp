@@ -8,7 +8,7 @@
 #include "model/FastaProbe.h"
 #include "model/SequenceName.h"
 #include "model/SequenceSet.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 #include "model/WrappedSequenceText.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "batch/merge/MergeRun.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/ProgramFolder.h"
 #include "model/SequenceSet.h"
 #include "ui/DialogService.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
 #include "model/RecordStream.h"
 #include "model/SequenceSet.h"

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include "batch/sort/SortRun.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/ProgramFolder.h"
 #include "model/SequenceSetTransform.h"
 #include "ui/DialogService.h"

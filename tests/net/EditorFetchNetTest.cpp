@@ -5,7 +5,7 @@
 #include "app/Startup.h"
 #include "editor/EditorWindow.h"
 #include "editor/SequenceTextView.h"
-#include "model/BatchOutputPath.h"
+#include "model/files/BatchOutputPath.h"
 #include "support/GuiTestSupport.h"
 #include "support/GzipBytes.h"
 #include "support/LoopbackHttpServer.h"

@@ -12,7 +12,7 @@
 #include "analysis/genedrawer/GeneDrawerWindow.h"
 #include "analysis/genedrawer/SequenceDrawingRun.h"
 #include "analysis/genedrawer/SequenceDrawingWidget.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/ProgramFolder.h"
 #include "model/SequenceSet.h"
 #include "support/GeneDrawerFixture.h"

@@ -9,7 +9,7 @@
 
 #include "batch/filter/NonHomologRun.h"
 #include "model/basics/CancelToken.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/ProgramFolder.h"
 #include "model/Sequence.h"
 #include "model/SequenceSet.h"

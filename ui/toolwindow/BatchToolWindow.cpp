@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <utility>
 
-#include "model/BatchOutputPath.h"
+#include "model/files/BatchOutputPath.h"
 #include "model/DesktopServices.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/ProgramFolder.h"
 #include "ui/DialogService.h"
 #include "ui/DropTarget.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 
 namespace {
 std::vector<std::string> FilesOfFolder(const std::string& folder) {

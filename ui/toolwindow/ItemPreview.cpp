@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "model/BatchOutputPath.h"
-#include "model/FileHelpers.h"
+#include "model/files/BatchOutputPath.h"
+#include "model/files/FileHelpers.h"
 #include "model/SequenceSet.h"
 #include "model/basics/TextCleaning.h"
 

@@ -1,6 +1,6 @@
 #include "ui/toolwindow/RunEnding.h"
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/WidgetText.h"

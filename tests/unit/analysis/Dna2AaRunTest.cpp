@@ -4,7 +4,7 @@
 #include <set>
 
 #include "analysis/dna2aa/Dna2AaRun.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/SequenceSet.h"
 #include "model/SequenceSetTransform.h"
 #include "support/RecordingReporter.h"

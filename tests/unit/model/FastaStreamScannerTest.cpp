@@ -10,7 +10,7 @@
 #include "model/FastaStreamScanner.h"
 #include "model/Sequence.h"
 #include "model/basics/TextCleaning.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/merge/MergeRun.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/SequenceSetTransform.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"

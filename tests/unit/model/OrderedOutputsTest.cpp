@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/OrderedOutputs.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 #include "support/TempFolder.h"
 
 namespace {

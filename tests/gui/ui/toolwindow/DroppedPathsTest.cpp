@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "model/BatchOutputPath.h"
-#include "model/FileHelpers.h"
+#include "model/files/BatchOutputPath.h"
+#include "model/files/FileHelpers.h"
 #include "ui/toolwindow/DroppedPaths.h"
 #include "support/TempFolder.h"
 

@@ -1,6 +1,6 @@
-#include "model/BatchOutputPath.h"
+#include "model/files/BatchOutputPath.h"
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 
 std::string BatchOutputPath(const std::string& inputPath, const std::string& suffix) {
     return PathWithoutExtension(inputPath, true) + suffix;

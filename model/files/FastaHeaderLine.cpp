@@ -1,4 +1,4 @@
-#include "model/FastaHeaderLine.h"
+#include "model/files/FastaHeaderLine.h"
 
 #include <cstring>
 

@@ -5,12 +5,12 @@
 
 #include "batch/filter/GapCutRun.h"
 #include "batch/filter/LengthFilterRun.h"
-#include "model/FastaHeaderLine.h"
+#include "model/files/FastaHeaderLine.h"
 #include "model/FastaProbe.h"
 #include "model/FastaStreamScanner.h"
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "model/SequenceSet.h"
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 

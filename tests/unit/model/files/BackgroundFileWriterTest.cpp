@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "model/BackgroundFileWriter.h"
+#include "model/files/BackgroundFileWriter.h"
 #include "support/TempFolder.h"
 
 TEST(BackgroundFileWriter, WritesChunksInOrderAndReturnsBuffersEmpty) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "model/BackgroundFileWriter.h"
+#include "model/files/BackgroundFileWriter.h"
 
 BackgroundFileWriter::BackgroundFileWriter(const std::string& path, TextFileWriter::Target target)
     : file_(path, target), thread_([this] { run(); }) {}

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 #include "support/TempFolder.h"
 
 using namespace std::string_literals;

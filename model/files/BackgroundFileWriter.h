@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 // Writes a file on a thread of its own, so that producing the next chunk of a large output and
 // writing the previous one overlap. One chunk waits at a time; buffers are swapped, not copied, and

@@ -1,4 +1,4 @@
-#include "model/FileHelpers.h"
+#include "model/files/FileHelpers.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "model/basics/CancelToken.h"
-#include "model/FastaHeaderLine.h"
+#include "model/files/FastaHeaderLine.h"
 #include "model/basics/HugePages.h"
 #include "model/basics/TextCleaning.h"
 

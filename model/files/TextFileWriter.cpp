@@ -1,4 +1,4 @@
-#include "model/TextFileWriter.h"
+#include "model/files/TextFileWriter.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "model/FastaHeaderLine.h"
-#include "model/FileHelpers.h"
+#include "model/files/FastaHeaderLine.h"
+#include "model/files/FileHelpers.h"
 
 namespace {
 constexpr size_t kBufferSize = 1 << 20;

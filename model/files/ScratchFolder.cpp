@@ -1,4 +1,4 @@
-#include "model/ScratchFolder.h"
+#include "model/files/ScratchFolder.h"
 
 #include <cerrno>
 #include <cstdlib>

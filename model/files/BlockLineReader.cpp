@@ -1,4 +1,4 @@
-#include "model/BlockLineReader.h"
+#include "model/files/BlockLineReader.h"
 
 #include <unistd.h>
 
