@@ -22,7 +22,7 @@
 
 #include "batch/filter/FilterLists.h"
 #include "batch/filter/IdListRun.h"
-#include "model/FastaStreamScanner.h"
+#include "model/sequences/FastaStreamScanner.h"
 #include "model/files/ScratchFolder.h"
 
 namespace {

@@ -27,8 +27,8 @@
 
 #include "batch/sort/SortRun.h"
 #include "model/files/ScratchFolder.h"
-#include "model/SequenceSet.h"
-#include "model/SequenceSetTransform.h"
+#include "model/sequences/SequenceSet.h"
+#include "model/sequences/SequenceSetTransform.h"
 #include "model/files/TextFileWriter.h"
 
 namespace {

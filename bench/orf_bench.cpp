@@ -13,9 +13,9 @@
 #include <random>
 #include <string>
 
-#include "model/OrfFrames.h"
-#include "model/Sequence.h"
-#include "model/SequenceSetTransform.h"
+#include "model/sequences/OrfFrames.h"
+#include "model/sequences/Sequence.h"
+#include "model/sequences/SequenceSetTransform.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "model/files/ScratchFolder.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "model/files/TextFileWriter.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "batch/align/AlignmentTrimming.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 
 namespace {
 

@@ -83,7 +83,7 @@
 #include "model/files/FileHelpers.h"
 #include "model/ProgramFolder.h"
 #include "model/files/ScratchFolder.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"

@@ -8,7 +8,7 @@
 #include "model/files/BatchOutputPath.h"
 #include "model/files/FileHelpers.h"
 #include "model/HttpClient.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "ui/BackgroundJob.h"
 #include "ui/JobGroup.h"
 #include "ui/PartStatusBar.h"

@@ -13,7 +13,7 @@
 #include "editor/SequenceTextView.h"
 #include "model/EditorAnalyses.h"
 #include "model/RunReporter.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"

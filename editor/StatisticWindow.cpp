@@ -6,7 +6,7 @@
 #include "editor/GcBarChartWidget.h"
 #include "editor/SequenceTextView.h"
 #include "model/EditorAnalyses.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "ui/DialogKeys.h"
 #include "ui/JobGroup.h"
 #include "ui/Units.h"

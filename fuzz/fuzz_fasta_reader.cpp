@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "model/basics/TextCleaning.h"
 #include "model/files/TextFileWriter.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "model/FastaStreamScanner.h"
+#include "model/sequences/FastaStreamScanner.h"
 #include "model/files/FileHelpers.h"
-#include "model/Sequence.h"
+#include "model/sequences/Sequence.h"
 #include "model/basics/TextCleaning.h"
 
 namespace {

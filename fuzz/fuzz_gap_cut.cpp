@@ -9,7 +9,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "model/files/FastaHeaderLine.h"
 #include "model/files/FileHelpers.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 
 namespace {
 

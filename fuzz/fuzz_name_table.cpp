@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "model/SequenceSetTransform.h"
+#include "model/sequences/SequenceSetTransform.h"
 
 namespace {
 // A table line is "new TAB old": a TAB in a name would end it early, and the table reader stops at a

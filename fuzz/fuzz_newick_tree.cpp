@@ -6,8 +6,8 @@
 #include <unordered_set>
 
 #include "fuzz/FuzzSupport.h"
-#include "model/NewickBranchReader.h"
-#include "model/SequenceSetSimilarity.h"
+#include "model/sequences/NewickBranchReader.h"
+#include "model/sequences/SequenceSetSimilarity.h"
 #include "model/basics/TextCleaning.h"
 #include "model/files/TextFileWriter.h"
 

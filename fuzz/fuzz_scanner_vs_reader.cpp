@@ -7,8 +7,8 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "model/files/FastaHeaderLine.h"
-#include "model/FastaStreamScanner.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/FastaStreamScanner.h"
+#include "model/sequences/SequenceSet.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "model/basics/CancelToken.h"
 #include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
-#include "model/OrfFrames.h"
+#include "model/sequences/OrfFrames.h"
 #include "model/RunReporter.h"
-#include "model/Sequence.h"
-#include "model/SequenceSet.h"
-#include "model/SequenceSetStatistics.h"
+#include "model/sequences/Sequence.h"
+#include "model/sequences/SequenceSet.h"
+#include "model/sequences/SequenceSetStatistics.h"
 #include "model/files/TextFileWriter.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/GeneticCode.h"
+#include "model/sequences/GeneticCode.h"
 
 class CancelToken;
 class RunReporter;

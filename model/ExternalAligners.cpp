@@ -12,7 +12,7 @@
 #include <optional>
 #include <system_error>
 
-#include "model/AlignedOutputCheck.h"
+#include "model/sequences/AlignedOutputCheck.h"
 #include "model/files/FileHelpers.h"
 #include "model/OrderedOutputs.h"
 #include "model/ProcessRunner.h"

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 
 class RunReporter;
 

@@ -7,7 +7,7 @@
 #include "model/FastaProbe.h"
 #include "model/files/FileHelpers.h"
 #include "model/basics/Md5.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "model/files/TextFileWriter.h"
 
 namespace {

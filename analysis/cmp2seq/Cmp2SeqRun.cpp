@@ -10,7 +10,7 @@
 #include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
 #include "model/files/ScratchFolder.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "model/basics/TextCleaning.h"
 #include "model/files/TextFileWriter.h"
 

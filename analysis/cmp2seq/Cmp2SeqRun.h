@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "model/BatchItems.h"
-#include "model/DnDs.h"
-#include "model/GeneticCode.h"
+#include "model/sequences/DnDs.h"
+#include "model/sequences/GeneticCode.h"
 #include "model/RunReporter.h"
 
 // Comparing the two sequences of one gene: the first two records of a FASTA file, or two typed texts.

@@ -13,7 +13,7 @@
 #include "model/ProcessRunner.h"
 #include "model/ProgramFolder.h"
 #include "model/files/ScratchFolder.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "model/files/TextFileWriter.h"
 
 namespace fs = std::filesystem;

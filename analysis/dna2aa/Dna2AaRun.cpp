@@ -5,8 +5,8 @@
 #include "model/files/FileHelpers.h"
 #include "model/OrderedOutputs.h"
 #include "model/RecordStream.h"
-#include "model/SequenceSet.h"
-#include "model/SequenceSetTransform.h"
+#include "model/sequences/SequenceSet.h"
+#include "model/sequences/SequenceSetTransform.h"
 #include "model/files/TextFileWriter.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 #include "model/BatchItems.h"
-#include "model/GeneticCode.h"
+#include "model/sequences/GeneticCode.h"
 #include "model/RunReporter.h"
 
 struct Dna2AaOptions {

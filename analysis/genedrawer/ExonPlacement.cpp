@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "model/ExternalAligners.h"
-#include "model/Sequence.h"
-#include "model/SequenceSet.h"
-#include "model/SequenceSetStatistics.h"
+#include "model/sequences/Sequence.h"
+#include "model/sequences/SequenceSet.h"
+#include "model/sequences/SequenceSetStatistics.h"
 #include "model/files/TextFileWriter.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "model/ExternalAligners.h"
 #include "model/RunReporter.h"
 #include "model/files/ScratchFolder.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "model/files/TextFileWriter.h"
 
 namespace {

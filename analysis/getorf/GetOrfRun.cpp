@@ -5,8 +5,8 @@
 #include "model/files/BatchOutputPath.h"
 #include "model/files/FileHelpers.h"
 #include "model/RecordStream.h"
-#include "model/SequenceSet.h"
-#include "model/SequenceSetTransform.h"
+#include "model/sequences/SequenceSet.h"
+#include "model/sequences/SequenceSetTransform.h"
 
 void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& reporter) {
     for (const BatchItem& item : options.items) {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "model/BatchItems.h"
-#include "model/GeneticCode.h"
+#include "model/sequences/GeneticCode.h"
 #include "model/RunReporter.h"
 
 // What the ORF file holds per record.

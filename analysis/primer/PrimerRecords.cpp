@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "model/basics/TextCleaning.h"
 #include "model/files/TextFileWriter.h"
 

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "batch/align/TrimmingEngine.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 
 namespace {
 

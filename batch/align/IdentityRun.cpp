@@ -2,8 +2,8 @@
 
 #include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
-#include "model/SequenceSet.h"
-#include "model/SequenceSetStatistics.h"
+#include "model/sequences/SequenceSet.h"
+#include "model/sequences/SequenceSetStatistics.h"
 
 void EstimateAlignmentIdentity(const BatchItems& items, RunReporter& reporter) {
     for (const BatchItem& item : items) {

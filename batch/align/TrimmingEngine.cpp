@@ -9,7 +9,7 @@
 #include "batch/align/MaskedAlignment.h"
 #include "batch/align/TrimmingMeasures.h"
 #include "model/basics/NumberText.h"
-#include "model/OutlierStatistics.h"
+#include "model/sequences/OutlierStatistics.h"
 #include "model/basics/TextCleaning.h"
 #include "model/files/TextFileWriter.h"
 

@@ -8,7 +8,7 @@
 #include "model/files/BatchOutputPath.h"
 #include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "model/basics/CancelToken.h"
 #include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "model/files/TextFileWriter.h"
 
 namespace {

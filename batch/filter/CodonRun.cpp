@@ -7,8 +7,8 @@
 #include "model/FastaProbe.h"
 #include "model/files/FileHelpers.h"
 #include "model/RecordStream.h"
-#include "model/SequenceSet.h"
-#include "model/SequenceSetTransform.h"
+#include "model/sequences/SequenceSet.h"
+#include "model/sequences/SequenceSetTransform.h"
 #include "model/files/TextFileWriter.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "batch/filter/ScanReports.h"
 #include "model/files/BatchOutputPath.h"
 #include "model/FastaProbe.h"
-#include "model/FastaStreamScanner.h"
+#include "model/sequences/FastaStreamScanner.h"
 #include "model/files/FileHelpers.h"
 
 std::string IdListOutputPath(const std::string& input, bool remove) {

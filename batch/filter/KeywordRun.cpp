@@ -7,7 +7,7 @@
 #include "batch/filter/ScanReports.h"
 #include "model/files/BatchOutputPath.h"
 #include "model/FastaProbe.h"
-#include "model/FastaStreamScanner.h"
+#include "model/sequences/FastaStreamScanner.h"
 #include "model/files/FileHelpers.h"
 #include "model/basics/TextCleaning.h"
 #include "model/files/TextFileWriter.h"

@@ -12,8 +12,8 @@
 #include "model/files/FastaHeaderLine.h"
 #include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
-#include "model/SequenceSet.h"
-#include "model/SequenceSetStatistics.h"
+#include "model/sequences/SequenceSet.h"
+#include "model/sequences/SequenceSetStatistics.h"
 #include "model/files/TextFileWriter.h"
 
 namespace {

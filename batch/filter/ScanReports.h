@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/FastaStreamScanner.h"
+#include "model/sequences/FastaStreamScanner.h"
 #include "model/RunReporter.h"
 
 // Passes a scan's reports on to a run's reporter: its log lines, status texts and match counts

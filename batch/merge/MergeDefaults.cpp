@@ -7,7 +7,7 @@
 #include "model/files/BatchOutputPath.h"
 #include "model/basics/CancelToken.h"
 #include "model/files/FileHelpers.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <unordered_map>
 
 #include "model/FastaProbe.h"
-#include "model/SequenceName.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceName.h"
+#include "model/sequences/SequenceSet.h"
 #include "model/files/TextFileWriter.h"
-#include "model/WrappedSequenceText.h"
+#include "model/sequences/WrappedSequenceText.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "batch/merge/MergeRun.h"
 #include "model/files/FileHelpers.h"
 #include "model/ProgramFolder.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/ReadableColors.h"

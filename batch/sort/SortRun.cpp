@@ -8,8 +8,8 @@
 #include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
 #include "model/RecordStream.h"
-#include "model/SequenceSet.h"
-#include "model/SequenceSetTransform.h"
+#include "model/sequences/SequenceSet.h"
+#include "model/sequences/SequenceSetTransform.h"
 
 namespace {
 std::vector<std::string> TextLines(const std::string& text) {

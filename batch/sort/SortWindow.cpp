@@ -19,7 +19,7 @@
 #include "batch/sort/SortRun.h"
 #include "model/files/FileHelpers.h"
 #include "model/ProgramFolder.h"
-#include "model/SequenceSetTransform.h"
+#include "model/sequences/SequenceSetTransform.h"
 #include "ui/DialogService.h"
 #include "ui/LineNumberGutter.h"
 #include "ui/ProgramValues.h"

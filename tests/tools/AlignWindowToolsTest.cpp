@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "batch/align/AlignWindow.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "support/GuiTestSupport.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"

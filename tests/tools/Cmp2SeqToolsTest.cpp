@@ -14,7 +14,7 @@
 #include "analysis/cmp2seq/Cmp2SeqGridWidget.h"
 #include "analysis/cmp2seq/Cmp2SeqRun.h"
 #include "analysis/cmp2seq/Cmp2SeqWindow.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "support/GuiTestSupport.h"
 #include "support/RecordingReporter.h"
 #include "support/SmallDisk.h"

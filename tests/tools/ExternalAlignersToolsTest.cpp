@@ -13,7 +13,7 @@
 #include "model/basics/CancelToken.h"
 #include "model/ExternalAligners.h"
 #include "model/ProgramFolder.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "support/RecordingReporter.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "batch/filter/FilterWindow.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "support/GuiTestSupport.h"
 #include "support/RandomSequences.h"
 #include "ui/BackgroundJob.h"

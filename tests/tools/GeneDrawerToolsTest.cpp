@@ -14,7 +14,7 @@
 #include "analysis/genedrawer/SequenceDrawingWidget.h"
 #include "model/files/FileHelpers.h"
 #include "model/ProgramFolder.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "support/GeneDrawerFixture.h"
 #include "support/GuiTestSupport.h"
 #include "support/RecordingReporter.h"

@@ -4,7 +4,7 @@
 
 #include "model/files/BatchOutputPath.h"
 #include "model/files/FileHelpers.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "model/basics/TextCleaning.h"
 
 ItemPreview PreviewItemNames(const std::string& path, const CancelToken* cancel) {

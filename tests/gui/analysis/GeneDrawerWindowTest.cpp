@@ -15,7 +15,7 @@
 #include "analysis/genedrawer/GeneDrawerHelpWindow.h"
 #include "analysis/genedrawer/GeneDrawerWindow.h"
 #include "analysis/genedrawer/SequenceDrawingWidget.h"
-#include "model/Sequence.h"
+#include "model/sequences/Sequence.h"
 #include "support/GeneDrawerFixture.h"
 #include "support/GuiTestSupport.h"
 #include "support/ScopedProgramFolder.h"

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "batch/align/AlignWindow.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "support/GuiTestSupport.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"

@@ -5,8 +5,8 @@
 
 #include "analysis/dna2aa/Dna2AaRun.h"
 #include "model/files/FileHelpers.h"
-#include "model/SequenceSet.h"
-#include "model/SequenceSetTransform.h"
+#include "model/sequences/SequenceSet.h"
+#include "model/sequences/SequenceSetTransform.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 

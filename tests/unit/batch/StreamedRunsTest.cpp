@@ -8,8 +8,8 @@
 #include "batch/sort/SortRun.h"
 #include "model/files/BatchOutputPath.h"
 #include "model/files/FileHelpers.h"
-#include "model/SequenceSet.h"
-#include "model/SequenceSetTransform.h"
+#include "model/sequences/SequenceSet.h"
+#include "model/sequences/SequenceSetTransform.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 

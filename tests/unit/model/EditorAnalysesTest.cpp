@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "model/EditorAnalyses.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 

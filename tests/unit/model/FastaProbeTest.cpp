@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "model/FastaProbe.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "support/IrregularInputs.h"
 #include "support/NoFileOverride.h"
 #include "support/RecordingReporter.h"

@@ -4,7 +4,7 @@
 
 #include "batch/align/AlignmentTrimming.h"
 #include "model/basics/NumberText.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "batch/filter/LengthFilterRun.h"
-#include "model/SequenceSet.h"
+#include "model/sequences/SequenceSet.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 

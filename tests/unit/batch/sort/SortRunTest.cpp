@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "batch/sort/SortRun.h"
-#include "model/SequenceSetTransform.h"
+#include "model/sequences/SequenceSetTransform.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 

@@ -1,0 +1,442 @@
+#include "model/sequences/SequenceSetTransform.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "model/basics/CancelToken.h"
+#include "model/files/FileHelpers.h"
+#include "model/sequences/OrfFrames.h"
+#include "model/basics/TextCleaning.h"
+#include "model/files/TextFileWriter.h"
+
+namespace {
+
+std::string Trimmed(std::string_view text) { return std::string(TrimBlanks(text)); }
+
+void WriteRecord(TextFileWriter& out, std::string_view name, std::string_view residues) {
+    WriteFastaRecord(out, name, residues);
+}
+
+void AppendRecord(std::string& out, std::string_view name, std::string_view residues) {
+    AppendFastaRecord(out, name, residues);
+}
+
+std::string CountText(std::size_t index, std::size_t count) {
+    return std::to_string(index) + "/" + std::to_string(count);
+}
+
+}  // namespace
+
+std::string CodonPositionLetters(std::string_view residues, std::size_t position) {
+    const std::size_t codons = residues.size() / 3;
+    std::string letters(codons, '\0');
+    for (std::size_t i = 0; i < codons; ++i) letters[i] = residues[3 * i + position - 1];
+    return letters;
+}
+
+namespace {
+
+std::string CodonPositionFasta(const SequenceSet& set, std::size_t position, const ProgressText& progress) {
+    std::string text;
+    const auto& records = set.Records();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        AppendRecord(text, records[i].name.Text(), CodonPositionLetters(records[i].sequence.Residues(), position));
+        if (progress) progress(records[i].name.Part(1) + "    " + CountText(i + 1, records.size()));
+    }
+    return text;
+}
+
+// Columns (0-based) in which every text holds '-'; a text that ends before a column counts as a gap
+// there. Columns run to the end of the longest text.
+std::vector<bool> AllGapColumns(const std::vector<std::string_view>& texts) {
+    std::size_t columns = 0;
+    for (const auto text : texts) columns = std::max(columns, text.size());
+    std::vector<bool> allGap(columns, true);
+    for (const auto text : texts)
+        for (std::size_t c = 0; c < text.size(); ++c)
+            if (text[c] != '-') allGap[c] = false;
+    return allGap;
+}
+
+std::string WithoutColumns(std::string_view text, const std::vector<bool>& removed) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t c = 0; c < text.size(); ++c)
+        if (!removed[c]) kept += text[c];
+    return kept;
+}
+
+// Splits a text into lines at LF, dropping a CR before it.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+// Lines of an ID list written as LookupId records; false when no line found a record.
+bool WriteIdListRecords(TextFileWriter& out, const SequenceSet& set, std::string_view idList) {
+    const NameMap map(set);
+    bool wrote = false;
+    for (const std::string_view line : SplitLines(idList)) {
+        if (TrimBlanks(line).empty()) continue;
+        // "ID=>new name" when the line splits into exactly two pieces; otherwise the first piece is the ID.
+        const std::size_t arrow = line.find("=>");
+        const bool twoPieces = arrow != std::string_view::npos && line.find("=>", arrow + 2) == std::string_view::npos;
+        std::string id(line.substr(0, arrow));
+        std::string record;
+        if (twoPieces) {
+            std::string newName(line.substr(arrow + 2));
+            record = LookupId(map, id, &newName);
+        } else {
+            record = LookupId(map, id);
+        }
+        wrote = wrote || !record.empty();
+        out.Write(record);
+    }
+    return wrote;
+}
+
+// Record order for sorting: stable, so records that compare equal keep their order in the set.
+std::vector<std::size_t> SortedOrder(const SequenceSet& set, int method) {
+    const auto& records = set.Records();
+    std::vector<std::size_t> order(records.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<long long> lengths(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) lengths[i] = records[i].sequence.Length(false);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (method != kSortByName && lengths[a] != lengths[b])
+            return method == kSortLongestFirst ? lengths[a] > lengths[b] : lengths[a] < lengths[b];
+        return CompareText(records[a].name.Text(), records[b].name.Text()) < 0;
+    });
+    return order;
+}
+
+// Every record cut to the span, then the columns in which all cut records hold '-' removed.
+std::vector<std::string> CutWithoutGapColumns(const SequenceSet& set, const ColumnSpan& cut) {
+    const long long count = cut.last - cut.first + 1;
+    std::vector<std::string> pieces;
+    pieces.reserve(static_cast<std::size_t>(set.Count()));
+    for (const SequenceRecord& record : set.Records()) pieces.push_back(record.sequence.Mid(cut.first, count));
+    const std::vector<bool> removed = AllGapColumns({pieces.begin(), pieces.end()});
+    for (std::string& piece : pieces) piece = WithoutColumns(piece, removed);
+    return pieces;
+}
+
+}  // namespace
+
+bool RenameSerially(const SequenceSet& set, std::string& prefix, const std::string& fastaPath,
+                    const std::string& tablePath) {
+    SerialRenameWriter out(prefix, fastaPath, tablePath);
+    for (const SequenceRecord& record : set.Records()) out.Add(record);
+    return out.Close();
+}
+
+// Both files appear whole or not at all, so a failed write never leaves a cut-off file or a table that
+// does not match its FASTA file.
+SerialRenameWriter::SerialRenameWriter(std::string& prefix, const std::string& fastaPath, const std::string& tablePath)
+    : fasta_(fastaPath, TextFileWriter::Target::WholeOrNothing),
+      table_(tablePath, TextFileWriter::Target::WholeOrNothing) {
+    prefix = Trimmed(prefix);
+    prefix_ = prefix;
+}
+
+void SerialRenameWriter::Add(const SequenceRecord& record) {
+    const std::string name = prefix_ + "_" + std::to_string(++serial_);
+    WriteRecord(fasta_, name, record.sequence.Residues());
+    // The table line stays one line even when a name held a line break.
+    table_.WriteLine(HeaderLine(name + "\t" + record.name.Text()).substr(1));
+}
+
+bool SerialRenameWriter::Close() { return TextFileWriter::CloseTogether({&fasta_, &table_}); }
+
+bool RenameFromTable(const SequenceSet& set, const std::string& tablePath, const std::string& outputPath) {
+    std::unordered_map<std::string, std::string> newNames;
+    const bool read = ForEachFileLine(
+        tablePath,
+        [&](std::string_view line) {
+            const std::size_t tab = line.find('\t');
+            if (tab == std::string_view::npos) return;
+            std::string_view newName = line.substr(tab + 1);
+            newName = newName.substr(0, newName.find('\t'));
+            newNames.emplace(std::string(line.substr(0, tab)), std::string(newName));
+        },
+        true);
+    if (!read) return false;
+    TextFileWriter out(outputPath);
+    for (const SequenceRecord& record : set.Records()) {
+        const auto found = newNames.find(record.name.Text());
+        WriteRecord(out, found == newNames.end() ? record.name.Text() : found->second, record.sequence.Residues());
+    }
+    return out.Close();
+}
+
+bool SaveTranslation(const SequenceSet& set, const std::string& path, GeneticCodeSelector code, int namePart) {
+    TextFileWriter out(path);
+    std::string protein;
+    for (const SequenceRecord& record : set.Records())
+        WriteTranslatedRecord(out, record.name.PartView(namePart), record.sequence.Residues(), code, protein);
+    return out.Close();
+}
+
+void WriteTranslatedRecord(TextFileWriter& out, std::string_view name, std::string_view residues,
+                           GeneticCodeSelector code, std::string& protein) {
+    TranslateCodonsInto(protein, residues, code);
+    WriteRecord(out, name, protein);
+}
+
+bool SaveOrfs(const SequenceSet& set, const std::string& path, GeneticCodeSelector code, long long minLength,
+              std::string& reference, int kind, const ProgressText& progress, const CancelToken* cancel) {
+    OrfFileWriter out(path, code, minLength, kind, reference);
+    if (kind < 1 || kind > 3) return out.Close();
+    const auto& records = set.Records();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (cancel && cancel->cancelled()) {
+            out.Discard();
+            return false;
+        }
+        out.Add(records[i]);
+        if (progress) progress(CountText(i + 1, records.size()));
+    }
+    if (!records.empty()) reference = out.Reference();
+    return out.Close();
+}
+
+// A cancelled or failed run must not leave a file that looks complete.
+OrfFileWriter::OrfFileWriter(const std::string& path, GeneticCodeSelector code, long long minLength, int kind,
+                             std::string reference)
+    : out_(path, TextFileWriter::Target::WholeOrNothing),
+      code_(code),
+      minLength_(minLength),
+      kind_(kind),
+      reference_(std::move(reference)) {}
+
+void OrfFileWriter::Add(const SequenceRecord& record) {
+    if (kind_ == 1) {
+        chunk_ += record.sequence.LongestOrf(record.name.Text(), true, code_, minLength_, true);
+        chunk_ += "\r\n";
+    } else if (kind_ == 2) {
+        WriteFoundOrfs(record.sequence.Residues(), record.name.Part(1), code_, minLength_, true, chunk_,
+                       [this](std::string& text) { out_.Write(text); });
+    } else if (kind_ == 3) {
+        chunk_ += record.sequence.ClosestOrf(reference_, record.name.Text(), true, code_, minLength_, true);
+        chunk_ += "\r\n";
+    }
+    drain();
+}
+
+// Records are collected into chunks of about a megabyte, written while the next one is made.
+void OrfFileWriter::drain() {
+    constexpr std::size_t kChunkSize = 1 << 20;
+    if (chunk_.size() >= kChunkSize) out_.Write(chunk_);
+}
+
+bool OrfFileWriter::Close() {
+    out_.Write(chunk_);
+    return out_.Close();
+}
+
+void OrfFileWriter::Discard() { out_.Discard(); }
+
+std::string ThirdCodonPositions(const SequenceSet& set, const ProgressText& progress) {
+    return CodonPositionFasta(set, 3, progress);
+}
+
+std::string SecondCodonPositions(const SequenceSet& set, const ProgressText& progress) {
+    return CodonPositionFasta(set, 2, progress);
+}
+
+std::string FirstCodonPositions(const SequenceSet& set, const ProgressText& progress) {
+    return CodonPositionFasta(set, 1, progress);
+}
+
+std::string ColumnRangeFasta(const SequenceSet& set, long long start, long long count) {
+    std::string text;
+    for (const SequenceRecord& record : set.Records())
+        AppendRecord(text, record.name.Text(), record.sequence.Mid(start, count));
+    return text;
+}
+
+bool SaveColumnRangeFasta(const SequenceSet& set, long long start, long long count, const std::string& path) {
+    TextFileWriter out(path);
+    for (const SequenceRecord& record : set.Records())
+        WriteRecord(out, record.name.Text(), record.sequence.Mid(start, count));
+    return out.Close();
+}
+
+std::string SortToFile(const SequenceSet& set, int method, const std::optional<std::string>& idList) {
+    static constexpr const char* kSuffixes[] = {".sort.1.fasta", ".sort.2.1.fasta", ".sort.2.2.fasta", ".sort.3.fasta"};
+    if (method < kSortByName || method > kSortByIdList) return "Error! Not right sort method!";
+    if (method == kSortByIdList && !idList) return "Error! No user provided ID list!";
+    if (set.SourcePath().empty()) return "Error! No source file!";
+    const std::string path = PathWithoutExtension(set.SourcePath(), true) + kSuffixes[method - 1];
+    TextFileWriter out(path, TextFileWriter::Target::WholeOrNothing);
+    if (method == kSortByIdList) {
+        if (!WriteIdListRecords(out, set, *idList)) {
+            out.Discard();  // an empty file is no sort
+            return kNoListedRecord;
+        }
+    } else {
+        const auto& records = set.Records();
+        for (const std::size_t i : SortedOrder(set, method))
+            WriteRecord(out, records[i].name.Text(), records[i].sequence.Residues());
+    }
+    return out.Close() ? "" : "Error! Can not write file " + path;
+}
+
+std::optional<std::string> SortFastaFile(const std::string& path, int method, std::size_t* records) {
+    struct Entry {
+        std::string name;
+        FastaRecordSpan span;
+        long long length;
+    };
+    std::vector<Entry> entries;
+    const bool read = ReadFastaRecordSpans(path, [&](SequenceRecord&& record, FastaRecordSpan span) {
+        entries.push_back({record.name.Text(), span, method == kSortByName ? 0 : record.sequence.Length(false)});
+        return true;
+    });
+    if (!read) return std::nullopt;
+    if (records) *records = entries.size();
+    if (method < kSortByName || method > kSortShortestFirst) return "Error! Not right sort method!";
+    if (entries.empty()) return "";  // nothing to sort: no empty file
+    std::vector<std::size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (method != kSortByName && entries[a].length != entries[b].length)
+            return method == kSortLongestFirst ? entries[a].length > entries[b].length
+                                               : entries[a].length < entries[b].length;
+        return CompareText(entries[a].name, entries[b].name) < 0;
+    });
+
+    FastaRecordReader reader(path);
+    if (!reader.Ok()) return std::nullopt;
+    const std::string output = PathWithoutExtension(path, true) + (method == kSortByName         ? ".sort.1.fasta"
+                                                                   : method == kSortLongestFirst ? ".sort.2.1.fasta"
+                                                                                                 : ".sort.2.2.fasta");
+    TextFileWriter out(output, TextFileWriter::Target::WholeOrNothing);
+    SequenceRecord record;
+    for (const std::size_t i : order) {
+        if (!reader.Read(entries[i].span, record) || record.name.Text() != entries[i].name) {
+            out.Discard();
+            return std::nullopt;
+        }
+        WriteRecord(out, record.name.Text(), record.sequence.Residues());
+    }
+    return out.Close() ? "" : "Error! Can not write file " + output;
+}
+
+NameMap::NameMap(const SequenceSet& set) {
+    for (const SequenceRecord& record : set.Records()) Add(record.name.Text(), record.sequence.Residues());
+}
+
+void NameMap::Add(const std::string& name, std::string_view residues) {
+    if (!exactNames_.emplace(name, residues_.size()).second) return;
+    foldedNames_[AsciiLowerText(name)] = residues_.size();
+    foldedIds_[AsciiLowerText(name.substr(0, name.find(' ')))] = residues_.size();
+    residues_.push_back(residues);
+}
+
+std::optional<std::string_view> NameMap::Find(std::string_view key) const {
+    const std::string folded = AsciiLowerText(key);
+    for (const auto* index : {&foldedNames_, &foldedIds_}) {
+        const auto found = index->find(folded);
+        if (found != index->end()) return residues_[found->second];
+    }
+    return std::nullopt;
+}
+
+std::string LookupId(const NameMap& map, std::string& id, std::string* newName) {
+    id = Trimmed(id);
+    const std::string_view key = id.starts_with('>') ? std::string_view(id).substr(1) : std::string_view(id);
+    const auto residues = map.Find(key);
+    if (!residues) return "";
+    std::string_view header = id;
+    if (newName) {
+        *newName = Trimmed(*newName);
+        if (!newName->empty()) header = *newName;
+    }
+    std::string record;
+    AppendFastaRecord(record, header.starts_with('>') ? header.substr(1) : header, *residues);
+    return record;
+}
+
+bool SaveByKeyword(const SequenceSet& set, const std::string& keyword, const std::string& path) {
+    TextFileWriter out(path);
+    for (const SequenceRecord& record : set.Records()) {
+        const std::string& name = record.name.Text();
+        if (!name.empty() && FindIgnoringCase(name, keyword) != std::string::npos)
+            WriteRecord(out, name, record.sequence.Residues());
+    }
+    return out.Close();
+}
+
+std::string ReverseComplementFasta(const SequenceSet& set, int namePart) {
+    std::string text;
+    for (const SequenceRecord& record : set.Records())
+        AppendRecord(text, record.name.PartView(namePart), record.sequence.ReverseComplement());
+    return text;
+}
+
+bool CutToReference(SequenceSet& set, const std::string& referenceName, const std::string& outputPath,
+                    bool keepReference, bool plainSpan, ColumnSpan* span) {
+    const int referenceIndex = set.IndexOfName(referenceName, 0);
+    if (referenceIndex < 0) return false;
+    const Sequence& reference = set.Records()[static_cast<std::size_t>(referenceIndex - 1)].sequence;
+    const ColumnSpan cut{reference.FirstResiduePosition(), reference.LastResiduePosition()};
+    if (cut.first == 0) return false;
+    if (span) *span = cut;
+    if (!keepReference) set.Records().erase(set.Records().begin() + (referenceIndex - 1));
+    const long long count = cut.last - cut.first + 1;
+    if (plainSpan) return SaveColumnRangeFasta(set, cut.first, count, outputPath);
+
+    const std::vector<std::string> pieces = CutWithoutGapColumns(set, cut);
+    TextFileWriter out(outputPath);
+    for (std::size_t i = 0; i < pieces.size(); ++i) WriteRecord(out, set.Records()[i].name.Text(), pieces[i]);
+    return out.Close();
+}
+
+std::optional<std::vector<std::string>> CutTextsToReference(const SequenceSet& set, const std::string& referenceName,
+                                                            ColumnSpan* span) {
+    const int referenceIndex = set.IndexOfName(referenceName, 0);
+    if (referenceIndex < 0) return std::nullopt;
+    const Sequence& reference = set.Records()[static_cast<std::size_t>(referenceIndex - 1)].sequence;
+    const ColumnSpan cut{reference.FirstResiduePosition(), reference.LastResiduePosition()};
+    if (cut.first == 0) return std::nullopt;
+    if (span) *span = cut;
+    return CutWithoutGapColumns(set, cut);
+}
+
+bool RemoveAllGapColumns(SequenceSet& set, const std::optional<std::string>& path) {
+    std::vector<std::string_view> texts;
+    for (const SequenceRecord& record : set.Records()) texts.push_back(record.sequence.Residues());
+    const std::vector<bool> removed = AllGapColumns(texts);
+    if (std::find(removed.begin(), removed.end(), true) != removed.end()) {
+        for (SequenceRecord& record : set.Records())
+            record.sequence.SetCleanResidues(WithoutColumns(record.sequence.Residues(), removed));
+    }
+    return path ? set.SaveFasta(*path, 0) : true;
+}
+
+std::string TranslateText(std::string& text) {
+    Sequence sequence;
+    sequence.SetResidues(text);
+    return sequence.Translate(0);
+}
+
+bool MostlyNotNucleotides(std::string_view residues) {
+    std::size_t letters = 0;
+    std::size_t nucleotides = 0;
+    for (const char c : residues) {
+        const char upper = static_cast<char>(c & ~0x20);
+        if (upper < 'A' || upper > 'Z') continue;
+        ++letters;
+        if (upper == 'A' || upper == 'C' || upper == 'G' || upper == 'T' || upper == 'U' || upper == 'N') ++nucleotides;
+    }
+    return nucleotides * 2 < letters;
+}
