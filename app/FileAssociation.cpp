@@ -4,10 +4,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "model/DesktopServices.h"
-#include "model/FileAssociation.h"
-#include "model/ProgramFolder.h"
-#include "model/XdgFolders.h"
+#include "model/desktop/DesktopServices.h"
+#include "model/desktop/FileAssociation.h"
+#include "model/desktop/ProgramFolder.h"
+#include "model/desktop/XdgFolders.h"
 #include "ui/PartStatusBar.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"

@@ -5,7 +5,7 @@ class QWidget;
 
 // Makes the program the one that opens files with the extensions of the list (without dots, joined
 // by '|'), for the current user: writes the MIME type, the desktop entry and the default
-// application (model/FileAssociation.h), then refreshes the desktop's MIME and application
+// application (model/desktop/FileAssociation.h), then refreshes the desktop's MIME and application
 // databases when their tools are installed. As with the registry it replaces, a failed write is not
 // reported: the caller shows what the desktop now holds. True when every file was written.
 [[nodiscard]] bool SetFileAssociation(const std::string& programPath, const std::string& extensionList,

@@ -1,7 +1,7 @@
 #include "app/HelpPages.h"
 
-#include "model/DesktopServices.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/DesktopServices.h"
+#include "model/desktop/ProgramFolder.h"
 
 QUrl HelpPageUrl(HelpPage page) {
     QUrl url = QUrl::fromLocalFile(QString::fromStdString(ProgramPath("doc/User_guide.html")));

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/files/FileHelpers.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "ui/DialogKeys.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"

@@ -12,7 +12,7 @@
 #include <ctime>
 
 #include "model/BugReport.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"

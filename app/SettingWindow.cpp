@@ -17,7 +17,7 @@
 #include "app/FileAssociation.h"
 #include "app/Skins.h"
 #include "model/basics/NumberText.h"
-#include "model/ProgramSettings.h"
+#include "model/desktop/ProgramSettings.h"
 #include "ui/DialogKeys.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"

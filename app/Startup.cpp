@@ -17,7 +17,7 @@
 #include "app/Skins.h"
 #include "app/UpdateWindow.h"
 #include "editor/EditorWindow.h"
-#include "model/ProgramSettings.h"
+#include "model/desktop/ProgramSettings.h"
 #include "ui/BackgroundJob.h"
 #include "ui/FreedesktopServices.h"
 #include "ui/PartStatusBar.h"

@@ -11,8 +11,8 @@
 
 #include "app/ProgramInfo.h"
 #include "app/Startup.h"
-#include "model/DesktopServices.h"
-#include "model/ProgramSettings.h"
+#include "model/desktop/DesktopServices.h"
+#include "model/desktop/ProgramSettings.h"
 #include "model/UpdateCheck.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"

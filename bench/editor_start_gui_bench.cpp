@@ -28,8 +28,8 @@
 #include "bench/BenchRandom.h"
 #include "editor/EditorWindow.h"
 #include "editor/SequenceTextView.h"
-#include "model/ProgramFolder.h"
-#include "model/ProgramSettings.h"
+#include "model/desktop/ProgramFolder.h"
+#include "model/desktop/ProgramSettings.h"
 #include "model/files/TextFileWriter.h"
 
 namespace {

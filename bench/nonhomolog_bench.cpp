@@ -28,7 +28,7 @@
 #include "BenchRandom.h"
 #include "batch/filter/NonHomologRun.h"
 #include "model/ProcessRunner.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "model/files/ScratchFolder.h"
 
 namespace {

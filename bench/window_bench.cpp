@@ -81,7 +81,7 @@
 #include "batch/sort/SortWindow.h"
 #include "bench/BenchFiles.h"
 #include "model/files/FileHelpers.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "model/files/ScratchFolder.h"
 #include "model/sequences/SequenceSet.h"
 #include "ui/DialogService.h"

@@ -26,7 +26,7 @@
 #include "editor/StatisticWindow.h"
 #include "model/files/FileHelpers.h"
 #include "model/sequences/GeneticCode.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetStatistics.h"
 #include "model/files/TextFileWriter.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "model/basics/NumberText.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "ui/DialogService.h"
 #include "ui/ReadableColors.h"
 #include "ui/WidgetText.h"

@@ -2,7 +2,7 @@
 // line breaks dropped), and the other keys keep theirs. Input: section, key and value texts (split at
 // NUL bytes), then the file's text.
 #include "fuzz/FuzzSupport.h"
-#include "model/IniFile.h"
+#include "model/desktop/IniFile.h"
 
 namespace {
 // A section or key name as the program uses them: trimmed, one line, no '=', ']' or leading ';' / '['.

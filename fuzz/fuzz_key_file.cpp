@@ -1,7 +1,7 @@
 // Freedesktop key files: any text can be searched; an escaped value written as "Key=" + value and read
 // back gives the value again. Input: the value (to a NUL byte), then a key file's text.
 #include "fuzz/FuzzSupport.h"
-#include "model/KeyFile.h"
+#include "model/desktop/KeyFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input input(data, size);

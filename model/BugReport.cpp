@@ -5,7 +5,7 @@
 
 #include "model/files/FileHelpers.h"
 #include "model/MailMessage.h"
-#include "model/ProgramSettings.h"
+#include "model/desktop/ProgramSettings.h"
 
 namespace {
 enum class Attached { Yes, Skipped, OverLimit };

@@ -16,7 +16,7 @@
 #include "model/files/FileHelpers.h"
 #include "model/OrderedOutputs.h"
 #include "model/ProcessRunner.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "model/files/ScratchFolder.h"
 #include "model/files/TextFileWriter.h"
 

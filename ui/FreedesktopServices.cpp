@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "model/OpenCommandLookup.h"
+#include "model/desktop/OpenCommandLookup.h"
 
 bool FreedesktopServices::ShowItem(const std::string& path, bool) {
     // The freedesktop call has no rename mode: the item is only shown selected.

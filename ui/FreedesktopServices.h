@@ -1,5 +1,5 @@
 #pragma once
-#include "model/DesktopServices.h"
+#include "model/desktop/DesktopServices.h"
 
 // The desktop service on a freedesktop desktop: the file manager's ShowItems call over D-Bus (the
 // folder opened when no file manager answers it), the command the desktop's databases name for a

@@ -13,7 +13,7 @@
 #include <array>
 
 #include "analysis/cmp2seq/Cmp2SeqGridWidget.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "model/files/TextFileWriter.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"

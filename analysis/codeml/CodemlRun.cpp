@@ -11,7 +11,7 @@
 #include "model/basics/CancelToken.h"
 #include "model/files/FileHelpers.h"
 #include "model/ProcessRunner.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "model/files/ScratchFolder.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/files/TextFileWriter.h"

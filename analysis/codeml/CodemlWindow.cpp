@@ -15,7 +15,7 @@
 
 #include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"

@@ -8,7 +8,7 @@
 
 #include "analysis/genedrawer/GeneLayout.h"
 #include "model/files/FileHelpers.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "model/files/TextFileWriter.h"
 #include "ui/Colors.h"
 #include "ui/DialogService.h"

@@ -15,7 +15,7 @@
 #include "analysis/genedrawer/GeneLayout.h"
 #include "analysis/genedrawer/GeneTable.h"
 #include "analysis/genedrawer/SequenceDrawingWidget.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"

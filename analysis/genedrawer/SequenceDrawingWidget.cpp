@@ -14,7 +14,7 @@
 #include "analysis/genedrawer/GeneLayout.h"
 #include "analysis/genedrawer/SequenceDrawingRun.h"
 #include "model/files/FileHelpers.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"

@@ -15,7 +15,7 @@
 #include <filesystem>
 
 #include "model/files/FileHelpers.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "model/files/TextFileWriter.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogKeys.h"

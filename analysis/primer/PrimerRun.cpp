@@ -9,7 +9,7 @@
 
 #include "model/files/FileHelpers.h"
 #include "model/ProcessRunner.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "model/files/ScratchFolder.h"
 #include "model/basics/TextCleaning.h"
 #include "model/files/TextFileWriter.h"

@@ -13,7 +13,7 @@
 
 #include "batch/cmp2align/ConservedColumnsWidget.h"
 #include "model/basics/NumberText.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "model/files/TextFileWriter.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "model/files/FileHelpers.h"
-#include "model/KeyFile.h"
+#include "model/desktop/KeyFile.h"
 
 std::vector<std::string> ListLines(const std::string& text) {
     std::vector<std::string> lines;

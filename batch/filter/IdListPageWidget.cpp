@@ -14,7 +14,7 @@
 #include "batch/filter/FilterLists.h"
 #include "batch/filter/FilterWindow.h"
 #include "batch/filter/IdListRun.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "ui/Colors.h"
 #include "ui/DialogService.h"
 #include "ui/ReadableColors.h"

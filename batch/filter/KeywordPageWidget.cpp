@@ -13,7 +13,7 @@
 #include "batch/filter/FilterLists.h"
 #include "batch/filter/FilterWindow.h"
 #include "batch/filter/KeywordRun.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "ui/DialogService.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"

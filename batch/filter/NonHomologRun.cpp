@@ -8,7 +8,7 @@
 #include "model/ConsoleLines.h"
 #include "model/ExternalAligners.h"
 #include "model/files/FileHelpers.h"
-#include "model/KeyFile.h"
+#include "model/desktop/KeyFile.h"
 #include "model/basics/NumberText.h"
 #include "model/sequences/OutlierStatistics.h"
 #include "model/files/ScratchFolder.h"

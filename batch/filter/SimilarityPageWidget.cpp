@@ -12,7 +12,7 @@
 #include "batch/filter/FilterWindow.h"
 #include "batch/filter/NonHomologRun.h"
 #include "model/files/FileHelpers.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "model/basics/TextCleaning.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"

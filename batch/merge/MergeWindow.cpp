@@ -16,7 +16,7 @@
 
 #include "batch/merge/MergeRun.h"
 #include "model/files/FileHelpers.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "model/sequences/SequenceSet.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"

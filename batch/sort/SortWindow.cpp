@@ -18,7 +18,7 @@
 
 #include "batch/sort/SortRun.h"
 #include "model/files/FileHelpers.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "model/sequences/SequenceSetTransform.h"
 #include "ui/DialogService.h"
 #include "ui/LineNumberGutter.h"

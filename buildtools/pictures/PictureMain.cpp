@@ -17,7 +17,7 @@
 #include "buildtools/pictures/PictureSupport.h"
 #include "buildtools/pictures/WalkThrough.h"
 #include "buildtools/pictures/WindowPictures.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "support/RecordingDialogs.h"
 #include "ui/ProgramValues.h"
 

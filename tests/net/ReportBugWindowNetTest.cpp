@@ -11,7 +11,7 @@
 
 #include "app/ReportBugWindow.h"
 #include "app/Startup.h"
-#include "model/IniFile.h"
+#include "model/desktop/IniFile.h"
 #include "support/GuiTestSupport.h"
 #include "support/LoopbackServer.h"
 #include "support/TestCertificate.h"

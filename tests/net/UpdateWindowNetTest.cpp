@@ -9,7 +9,7 @@
 
 #include "app/Startup.h"
 #include "app/UpdateWindow.h"
-#include "model/IniFile.h"
+#include "model/desktop/IniFile.h"
 #include "model/UpdateCheck.h"
 #include "support/FakeDesktopServices.h"
 #include "support/GuiTestSupport.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model/DesktopServices.h"
+#include "model/desktop/DesktopServices.h"
 
 // Records every request and answers from its own tables; install it with ScopedDesktopServices.
 class FakeDesktopServices : public DesktopServices {

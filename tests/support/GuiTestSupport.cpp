@@ -9,7 +9,7 @@
 #include "app/Startup.h"
 #include "batch/BatchWindows.h"
 #include "editor/EditorWindow.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     QElapsedTimer timer;

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "app/Skins.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "support/GuiTestSupport.h"
 #include "ui/ProgramValues.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 
 // Points the program folder somewhere for a test scope and puts the previous one back.
 class ScopedProgramFolder {

@@ -6,7 +6,7 @@
 #include "analysis/codeml/CodemlResults.h"
 #include "analysis/codeml/CodemlRun.h"
 #include "model/basics/CancelToken.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 

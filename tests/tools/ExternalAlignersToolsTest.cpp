@@ -12,7 +12,7 @@
 #include "batch/align/AlignerRun.h"
 #include "model/basics/CancelToken.h"
 #include "model/ExternalAligners.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "model/sequences/SequenceSet.h"
 #include "support/RecordingReporter.h"
 #include "support/SmallDisk.h"

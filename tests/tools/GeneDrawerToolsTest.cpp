@@ -13,7 +13,7 @@
 #include "analysis/genedrawer/SequenceDrawingRun.h"
 #include "analysis/genedrawer/SequenceDrawingWidget.h"
 #include "model/files/FileHelpers.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "model/sequences/SequenceSet.h"
 #include "support/GeneDrawerFixture.h"
 #include "support/GuiTestSupport.h"

@@ -10,7 +10,7 @@
 #include "batch/filter/NonHomologRun.h"
 #include "model/basics/CancelToken.h"
 #include "model/files/FileHelpers.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "model/sequences/Sequence.h"
 #include "model/sequences/SequenceSet.h"
 #include "support/ChildPrograms.h"

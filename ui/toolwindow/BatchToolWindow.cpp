@@ -16,9 +16,9 @@
 #include <utility>
 
 #include "model/files/BatchOutputPath.h"
-#include "model/DesktopServices.h"
+#include "model/desktop/DesktopServices.h"
 #include "model/files/FileHelpers.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "ui/DialogService.h"
 #include "ui/DropTarget.h"
 #include "ui/PartStatusBar.h"

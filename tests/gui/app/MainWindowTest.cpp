@@ -20,7 +20,7 @@
 #include "batch/BatchWindows.h"
 #include "editor/EditorWindow.h"
 #include "editor/SequenceTextView.h"
-#include "model/IniFile.h"
+#include "model/desktop/IniFile.h"
 #include "support/FakeDesktopServices.h"
 #include "support/GuiTestSupport.h"
 #include "ui/DialogService.h"

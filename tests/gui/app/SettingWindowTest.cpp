@@ -11,7 +11,7 @@
 #include "app/SettingWindow.h"
 #include "app/Skins.h"
 #include "app/Startup.h"
-#include "model/IniFile.h"
+#include "model/desktop/IniFile.h"
 #include "support/GuiTestSupport.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"

@@ -10,7 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramInfo.h"
 #include "app/Startup.h"
-#include "model/IniFile.h"
+#include "model/desktop/IniFile.h"
 #include "support/GuiTestSupport.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"

@@ -13,7 +13,7 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "batch/align/AlignWindow.h"
-#include "model/DesktopServices.h"
+#include "model/desktop/DesktopServices.h"
 #include "support/GuiTestSupport.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"

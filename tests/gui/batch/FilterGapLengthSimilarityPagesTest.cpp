@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "gui/batch/FilterWindowFixture.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "support/GuiTestSupport.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"

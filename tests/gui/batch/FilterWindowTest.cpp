@@ -25,7 +25,7 @@
 #include "batch/filter/FilterHelpWindow.h"
 #include "batch/filter/FilterWindow.h"
 #include "gui/batch/FilterWindowFixture.h"
-#include "model/DesktopServices.h"
+#include "model/desktop/DesktopServices.h"
 #include "support/FakeDesktopServices.h"
 #include "support/GuiTestSupport.h"
 #include "support/NoFileOverride.h"

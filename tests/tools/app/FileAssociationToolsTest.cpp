@@ -10,9 +10,9 @@
 
 #include "app/SettingWindow.h"
 #include "app/Startup.h"
-#include "model/FileAssociation.h"
-#include "model/OpenCommandLookup.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/FileAssociation.h"
+#include "model/desktop/OpenCommandLookup.h"
+#include "model/desktop/ProgramFolder.h"
 #include "support/GuiTestSupport.h"
 #include "support/XdgTestHomes.h"
 #include "ui/DialogService.h"

@@ -4,7 +4,7 @@
 #include <regex>
 
 #include "analysis/cmp2seq/Cmp2SeqRun.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 

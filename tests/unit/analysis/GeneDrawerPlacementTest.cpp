@@ -4,7 +4,7 @@
 
 #include "analysis/genedrawer/ExonPlacement.h"
 #include "analysis/genedrawer/SequenceDrawingRun.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 #include "model/sequences/Sequence.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetStatistics.h"

@@ -5,7 +5,7 @@
 
 #include "model/ExternalAligners.h"
 #include "support/ScopedProgramFolder.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 
 // The names the Align window, the format conversion and the other callers look for afterwards.
 TEST(ExternalAligners, OutputNamesCallersRelyOn) {

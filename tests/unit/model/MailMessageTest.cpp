@@ -4,8 +4,8 @@
 
 #include "model/BugReport.h"
 #include "model/MailMessage.h"
-#include "model/ProgramFolder.h"
-#include "model/ProgramSettings.h"
+#include "model/desktop/ProgramFolder.h"
+#include "model/desktop/ProgramSettings.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "model/ProgramFolder.h"
-#include "model/ProgramSettings.h"
+#include "model/desktop/ProgramFolder.h"
+#include "model/desktop/ProgramSettings.h"
 #include "support/ScopedProgramFolder.h"
 #include "support/TempFolder.h"
 

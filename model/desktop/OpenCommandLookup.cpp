@@ -1,4 +1,4 @@
-#include "model/OpenCommandLookup.h"
+#include "model/desktop/OpenCommandLookup.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "model/files/FileHelpers.h"
-#include "model/KeyFile.h"
+#include "model/desktop/KeyFile.h"
 #include "model/basics/NumberText.h"
-#include "model/XdgFolders.h"
+#include "model/desktop/XdgFolders.h"
 
 namespace fs = std::filesystem;
 

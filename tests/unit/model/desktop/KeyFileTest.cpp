@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/KeyFile.h"
+#include "model/desktop/KeyFile.h"
 
 // A value written as "Key=" + escaped value and read back gives the value again, whatever blanks,
 // tabs, line breaks or backslashes it holds at either end.

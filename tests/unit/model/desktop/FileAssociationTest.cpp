@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "model/FileAssociation.h"
-#include "model/OpenCommandLookup.h"
+#include "model/desktop/FileAssociation.h"
+#include "model/desktop/OpenCommandLookup.h"
 #include "support/XdgTestHomes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "model/KeyFile.h"
+#include "model/desktop/KeyFile.h"
 
 #include <sstream>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/DesktopServices.h"
+#include "model/desktop/DesktopServices.h"
 #include "support/FakeDesktopServices.h"
 #include "support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "model/XdgFolders.h"
+#include "model/desktop/XdgFolders.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,13 +1,13 @@
-#include "model/FileAssociation.h"
+#include "model/desktop/FileAssociation.h"
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
 #include "model/files/FileHelpers.h"
-#include "model/KeyFile.h"
+#include "model/desktop/KeyFile.h"
 #include "model/files/TextFileWriter.h"
-#include "model/XdgFolders.h"
+#include "model/desktop/XdgFolders.h"
 
 namespace fs = std::filesystem;
 

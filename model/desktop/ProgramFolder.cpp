@@ -1,4 +1,4 @@
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 
 #include <filesystem>
 #include <mutex>

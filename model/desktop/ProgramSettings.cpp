@@ -1,12 +1,12 @@
-#include "model/ProgramSettings.h"
+#include "model/desktop/ProgramSettings.h"
 
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 
-#include "model/IniFile.h"
+#include "model/desktop/IniFile.h"
 #include "model/basics/NumberText.h"
-#include "model/ProgramFolder.h"
+#include "model/desktop/ProgramFolder.h"
 
 std::string SettingsFilePath() { return ProgramPath("Corvidane.ini"); }
 

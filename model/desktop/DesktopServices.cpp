@@ -1,4 +1,4 @@
-#include "model/DesktopServices.h"
+#include "model/desktop/DesktopServices.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "model/IniFile.h"
+#include "model/desktop/IniFile.h"
 #include "support/NoFileOverride.h"
 #include "support/TempFolder.h"
 

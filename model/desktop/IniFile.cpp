@@ -1,4 +1,4 @@
-#include "model/IniFile.h"
+#include "model/desktop/IniFile.h"
 
 #include <filesystem>
 

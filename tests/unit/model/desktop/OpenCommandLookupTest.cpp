@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/OpenCommandLookup.h"
+#include "model/desktop/OpenCommandLookup.h"
 #include "support/XdgTestHomes.h"
 
 namespace {
