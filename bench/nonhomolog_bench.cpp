@@ -27,7 +27,7 @@
 
 #include "BenchRandom.h"
 #include "batch/filter/NonHomologRun.h"
-#include "model/ProcessRunner.h"
+#include "model/runs/ProcessRunner.h"
 #include "model/desktop/ProgramFolder.h"
 #include "model/files/ScratchFolder.h"
 

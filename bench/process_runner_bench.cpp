@@ -9,8 +9,8 @@
 #include <chrono>
 
 #include "model/basics/CancelToken.h"
-#include "model/ProcessRunner.h"
-#include "model/RunConsoleCommand.h"
+#include "model/runs/ProcessRunner.h"
+#include "model/runs/RunConsoleCommand.h"
 
 namespace {
 

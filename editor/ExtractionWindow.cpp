@@ -12,7 +12,7 @@
 #include "editor/EditorWindow.h"
 #include "editor/SequenceTextView.h"
 #include "model/EditorAnalyses.h"
-#include "model/RunReporter.h"
+#include "model/runs/RunReporter.h"
 #include "model/sequences/SequenceSet.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"

@@ -7,7 +7,7 @@
 #include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
 #include "model/sequences/OrfFrames.h"
-#include "model/RunReporter.h"
+#include "model/runs/RunReporter.h"
 #include "model/sequences/Sequence.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetStatistics.h"

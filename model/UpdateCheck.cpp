@@ -7,7 +7,7 @@
 #include <cctype>
 
 #include "model/HttpClient.h"
-#include "model/RunReporter.h"
+#include "model/runs/RunReporter.h"
 
 namespace {
 // The version file is a few lines; anything much larger is not one.

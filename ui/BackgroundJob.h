@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/RunReporter.h"
-#include "model/RunTally.h"
+#include "model/runs/RunReporter.h"
+#include "model/runs/RunTally.h"
 
 // Runs one Qt-free function on a worker thread: the one road from a run to its window. What the
 // function reports, its result and its end reach the handlers on the GUI thread in the order they

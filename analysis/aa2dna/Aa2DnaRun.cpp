@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "model/files/BatchOutputPath.h"
-#include "model/FastaProbe.h"
+#include "model/runs/FastaProbe.h"
 #include "model/files/FileHelpers.h"
 #include "model/basics/Md5.h"
 #include "model/sequences/SequenceSet.h"

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/RunReporter.h"
+#include "model/runs/RunReporter.h"
 
 // One pair of the two lists: an amino-acid alignment and the unaligned coding sequences of the same
 // records. index is the row of the pair in both lists.

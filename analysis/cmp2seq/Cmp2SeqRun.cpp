@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "model/ExternalAligners.h"
+#include "model/runs/ExternalAligners.h"
 #include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
 #include "model/files/ScratchFolder.h"

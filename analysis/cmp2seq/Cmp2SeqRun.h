@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "model/BatchItems.h"
+#include "model/runs/BatchItems.h"
 #include "model/sequences/DnDs.h"
 #include "model/sequences/GeneticCode.h"
-#include "model/RunReporter.h"
+#include "model/runs/RunReporter.h"
 
 // Comparing the two sequences of one gene: the first two records of a FASTA file, or two typed texts.
 // DNA mode counts differing positions; Codon mode counts differing codons and estimates (n/N)/(s/S).

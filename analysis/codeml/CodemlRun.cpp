@@ -10,7 +10,7 @@
 #include "analysis/codeml/CodemlResults.h"
 #include "model/basics/CancelToken.h"
 #include "model/files/FileHelpers.h"
-#include "model/ProcessRunner.h"
+#include "model/runs/ProcessRunner.h"
 #include "model/desktop/ProgramFolder.h"
 #include "model/files/ScratchFolder.h"
 #include "model/sequences/SequenceSet.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "analysis/codeml/CodemlControlFile.h"
-#include "model/BatchItems.h"
-#include "model/RunReporter.h"
+#include "model/runs/BatchItems.h"
+#include "model/runs/RunReporter.h"
 
 // One batch of codeml runs over FASTA alignments that share one tree, and its result table.
 struct CodemlBatchOptions {

@@ -1,10 +1,10 @@
 #include "analysis/dna2aa/Dna2AaRun.h"
 
 #include "model/files/BatchOutputPath.h"
-#include "model/FastaProbe.h"
+#include "model/runs/FastaProbe.h"
 #include "model/files/FileHelpers.h"
-#include "model/OrderedOutputs.h"
-#include "model/RecordStream.h"
+#include "model/runs/OrderedOutputs.h"
+#include "model/runs/RecordStream.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetTransform.h"
 #include "model/files/TextFileWriter.h"

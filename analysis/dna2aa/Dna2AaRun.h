@@ -1,7 +1,7 @@
 #pragma once
-#include "model/BatchItems.h"
+#include "model/runs/BatchItems.h"
 #include "model/sequences/GeneticCode.h"
-#include "model/RunReporter.h"
+#include "model/runs/RunReporter.h"
 
 struct Dna2AaOptions {
     BatchItems items;  // the ticked files, read when Run was pressed

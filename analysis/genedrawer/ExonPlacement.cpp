@@ -6,7 +6,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "model/ExternalAligners.h"
+#include "model/runs/ExternalAligners.h"
 #include "model/sequences/Sequence.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetStatistics.h"

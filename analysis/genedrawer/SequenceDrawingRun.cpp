@@ -12,8 +12,8 @@
 
 #include "analysis/genedrawer/ExonPlacement.h"
 #include "model/basics/CancelToken.h"
-#include "model/ExternalAligners.h"
-#include "model/RunReporter.h"
+#include "model/runs/ExternalAligners.h"
+#include "model/runs/RunReporter.h"
 #include "model/files/ScratchFolder.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/files/TextFileWriter.h"

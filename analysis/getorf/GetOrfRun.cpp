@@ -4,7 +4,7 @@
 
 #include "model/files/BatchOutputPath.h"
 #include "model/files/FileHelpers.h"
-#include "model/RecordStream.h"
+#include "model/runs/RecordStream.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetTransform.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "model/BatchItems.h"
+#include "model/runs/BatchItems.h"
 #include "model/sequences/GeneticCode.h"
-#include "model/RunReporter.h"
+#include "model/runs/RunReporter.h"
 
 // What the ORF file holds per record.
 enum class OrfKind { Longest = 1, All = 2 };

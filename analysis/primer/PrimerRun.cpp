@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "model/files/FileHelpers.h"
-#include "model/ProcessRunner.h"
+#include "model/runs/ProcessRunner.h"
 #include "model/desktop/ProgramFolder.h"
 #include "model/files/ScratchFolder.h"
 #include "model/basics/TextCleaning.h"

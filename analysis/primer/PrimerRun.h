@@ -6,7 +6,7 @@
 
 #include "analysis/primer/PrimerRecords.h"
 #include "analysis/primer/PrimerSettings.h"
-#include "model/RunReporter.h"
+#include "model/runs/RunReporter.h"
 
 // primer3_core under the program folder.
 std::string Primer3Program();

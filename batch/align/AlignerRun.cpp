@@ -4,9 +4,9 @@
 #include <functional>
 #include <unordered_set>
 
-#include "model/FastaProbe.h"
+#include "model/runs/FastaProbe.h"
 #include "model/files/FileHelpers.h"
-#include "model/OrderedOutputs.h"
+#include "model/runs/OrderedOutputs.h"
 
 namespace {
 bool Exists(const std::string& path) {

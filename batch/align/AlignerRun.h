@@ -2,9 +2,9 @@
 #include <optional>
 #include <string>
 
-#include "model/BatchItems.h"
-#include "model/ExternalAligners.h"
-#include "model/RunReporter.h"
+#include "model/runs/BatchItems.h"
+#include "model/runs/ExternalAligners.h"
+#include "model/runs/RunReporter.h"
 
 struct AlignFilesOptions {
     BatchItems items;  // the ticked files, read when Run was pressed

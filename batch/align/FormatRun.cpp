@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/FastaProbe.h"
+#include "model/runs/FastaProbe.h"
 #include "model/files/FileHelpers.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "model/ExternalAligners.h"
-#include "model/RunReporter.h"
+#include "model/runs/ExternalAligners.h"
+#include "model/runs/RunReporter.h"
 
 struct FormatRunOptions {
     std::vector<std::string> paths;    // the ticked files, in list order, read when Run was pressed

@@ -1,6 +1,6 @@
 #pragma once
-#include "model/BatchItems.h"
-#include "model/RunReporter.h"
+#include "model/runs/BatchItems.h"
+#include "model/runs/RunReporter.h"
 
 // The identity table's header; the window writes it once, when the table is empty.
 inline constexpr const char* IdentityTableHeader = "File\tMin. identity\tMax. identity\tMean pair-wise identity\r\n";

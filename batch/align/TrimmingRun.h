@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "model/BatchItems.h"
-#include "model/RunReporter.h"
+#include "model/runs/BatchItems.h"
+#include "model/runs/RunReporter.h"
 
 // The Align window's trimming run: every ticked alignment is trimmed in codon or site mode and
 // written next to it as name.trimC.fasta or name.trimD.fasta, with one log line per file.

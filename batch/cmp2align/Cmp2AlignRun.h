@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/RunReporter.h"
+#include "model/runs/RunReporter.h"
 
 class CancelToken;
 

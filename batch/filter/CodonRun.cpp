@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "model/files/BatchOutputPath.h"
-#include "model/FastaProbe.h"
+#include "model/runs/FastaProbe.h"
 #include "model/files/FileHelpers.h"
-#include "model/RecordStream.h"
+#include "model/runs/RecordStream.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetTransform.h"
 #include "model/files/TextFileWriter.h"

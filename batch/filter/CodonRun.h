@@ -2,8 +2,8 @@
 #include <array>
 #include <string>
 
-#include "model/BatchItems.h"
-#include "model/RunReporter.h"
+#include "model/runs/BatchItems.h"
+#include "model/runs/RunReporter.h"
 
 // What the "Based on Codon" page's Run takes, read from its units when Run was pressed.
 struct CodonOptions {

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "model/BatchItems.h"
-#include "model/RunReporter.h"
+#include "model/runs/BatchItems.h"
+#include "model/runs/RunReporter.h"
 
 class CancelToken;
 

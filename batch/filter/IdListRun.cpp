@@ -3,7 +3,7 @@
 #include "batch/filter/FilterLists.h"
 #include "batch/filter/ScanReports.h"
 #include "model/files/BatchOutputPath.h"
-#include "model/FastaProbe.h"
+#include "model/runs/FastaProbe.h"
 #include "model/sequences/FastaStreamScanner.h"
 #include "model/files/FileHelpers.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "model/BatchItems.h"
-#include "model/RunReporter.h"
+#include "model/runs/BatchItems.h"
+#include "model/runs/RunReporter.h"
 
 // What the "Based on ID" page's Run takes, read from its units when Run was pressed.
 struct IdListOptions {

@@ -5,8 +5,8 @@
 
 #include "model/files/BatchOutputPath.h"
 #include "model/basics/CancelToken.h"
-#include "model/ConsoleLines.h"
-#include "model/ExternalAligners.h"
+#include "model/runs/ConsoleLines.h"
+#include "model/runs/ExternalAligners.h"
 #include "model/files/FileHelpers.h"
 #include "model/desktop/KeyFile.h"
 #include "model/basics/NumberText.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/BatchItems.h"
-#include "model/RunReporter.h"
+#include "model/runs/BatchItems.h"
+#include "model/runs/RunReporter.h"
 
 class CancelToken;
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "model/sequences/FastaStreamScanner.h"
-#include "model/RunReporter.h"
+#include "model/runs/RunReporter.h"
 
 // Passes a scan's reports on to a run's reporter: its log lines, status texts and match counts
 // (as progress), the header line in hand as the detail, and the cancel. What comes faster than the

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <unordered_map>
 
-#include "model/FastaProbe.h"
+#include "model/runs/FastaProbe.h"
 #include "model/sequences/SequenceName.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/files/TextFileWriter.h"

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "model/BatchItems.h"
-#include "model/RunReporter.h"
+#include "model/runs/BatchItems.h"
+#include "model/runs/RunReporter.h"
 
 struct MergeOptions {
     BatchItems items;        // the ticked files in list order, read when Run was pressed

@@ -7,7 +7,7 @@
 
 #include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
-#include "model/RecordStream.h"
+#include "model/runs/RecordStream.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetTransform.h"
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "model/BatchItems.h"
-#include "model/RunReporter.h"
+#include "model/runs/BatchItems.h"
+#include "model/runs/RunReporter.h"
 
 // The window's sort choices, numbered as SortToFile numbers its methods.
 struct SortOptions {

@@ -15,7 +15,7 @@
 #include "batch/align/AlignWindow.h"
 #include "batch/merge/MergeWindow.h"
 #include "buildtools/pictures/PictureSupport.h"
-#include "model/ExternalAligners.h"
+#include "model/runs/ExternalAligners.h"
 #include "support/RecordingDialogs.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"

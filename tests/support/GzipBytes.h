@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/ProcessRunner.h"
+#include "model/runs/ProcessRunner.h"
 #include "support/TempFolder.h"
 
 // count zero bytes compressed by gzip: a small answer that inflates to any size. Made from a sparse

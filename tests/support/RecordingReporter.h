@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "model/basics/CancelToken.h"
-#include "model/RunReporter.h"
-#include "model/RunTally.h"
+#include "model/runs/RunReporter.h"
+#include "model/runs/RunTally.h"
 
 // Records everything a run reports; can cancel the run after a number of cancel checks.
 class RecordingReporter : public RunReporter {

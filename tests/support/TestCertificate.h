@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "model/ProcessRunner.h"
+#include "model/runs/ProcessRunner.h"
 #include "support/TempFolder.h"
 
 // A self-signed certificate for 127.0.0.1 and its key, made by openssl in a folder of its own: the

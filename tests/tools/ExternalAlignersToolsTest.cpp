@@ -11,7 +11,7 @@
 
 #include "batch/align/AlignerRun.h"
 #include "model/basics/CancelToken.h"
-#include "model/ExternalAligners.h"
+#include "model/runs/ExternalAligners.h"
 #include "model/desktop/ProgramFolder.h"
 #include "model/sequences/SequenceSet.h"
 #include "support/RecordingReporter.h"

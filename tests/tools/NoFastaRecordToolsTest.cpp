@@ -8,7 +8,7 @@
 #include "batch/align/AlignerRun.h"
 #include "batch/align/FormatRun.h"
 #include "batch/filter/NonHomologRun.h"
-#include "model/RunTally.h"
+#include "model/runs/RunTally.h"
 #include "support/GuiTestSupport.h"
 #include "support/RecordingReporter.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "analysis/primer/PrimerRun.h"
-#include "model/ProcessRunner.h"
+#include "model/runs/ProcessRunner.h"
 #include "support/GuiTestSupport.h"
 #include "support/NoFileOverride.h"
 #include "support/RecordingReporter.h"

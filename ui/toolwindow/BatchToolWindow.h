@@ -11,7 +11,7 @@
 #include <optional>
 #include <type_traits>
 
-#include "model/BatchItems.h"
+#include "model/runs/BatchItems.h"
 #include "ui/BackgroundJob.h"
 #include "ui/JobGroup.h"
 #include "ui/toolwindow/DroppedPaths.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "model/RunReporter.h"
+#include "model/runs/RunReporter.h"
 
 class CancelToken;
 

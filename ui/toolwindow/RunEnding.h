@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "model/RunTally.h"
+#include "model/runs/RunTally.h"
 
 class PartStatusBar;
 class QWidget;

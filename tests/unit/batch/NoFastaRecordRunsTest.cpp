@@ -17,7 +17,7 @@
 #include "batch/filter/LengthFilterRun.h"
 #include "batch/merge/MergeRun.h"
 #include "batch/sort/SortRun.h"
-#include "model/RunTally.h"
+#include "model/runs/RunTally.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 

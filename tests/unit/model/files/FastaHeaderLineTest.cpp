@@ -6,7 +6,7 @@
 #include "batch/filter/GapCutRun.h"
 #include "batch/filter/LengthFilterRun.h"
 #include "model/files/FastaHeaderLine.h"
-#include "model/FastaProbe.h"
+#include "model/runs/FastaProbe.h"
 #include "model/sequences/FastaStreamScanner.h"
 #include "model/files/FileHelpers.h"
 #include "model/sequences/SequenceSet.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/RunReporter.h"
+#include "model/runs/RunReporter.h"
 
 // The files of a run that did not work, as its reporter was told (fileFailed, tally): each once, in
 // the order first named; a file named both ways counts as failed. The files of the run that are not

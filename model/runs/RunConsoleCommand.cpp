@@ -1,4 +1,4 @@
-#include "model/RunConsoleCommand.h"
+#include "model/runs/RunConsoleCommand.h"
 
 std::string RunConsoleCommand(const ProcessRequest& command, const OutputHandler& callback, bool perChunk,
                               const CancelToken* cancel) {

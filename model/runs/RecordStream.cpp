@@ -1,6 +1,6 @@
-#include "model/RecordStream.h"
+#include "model/runs/RecordStream.h"
 
-#include "model/RunReporter.h"
+#include "model/runs/RunReporter.h"
 
 RecordStreamEnd StreamRecords(const std::string& path, const RunReporter& reporter,
                               const std::function<bool(const SequenceRecord&)>& onRecord) {

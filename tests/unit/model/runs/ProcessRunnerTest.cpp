@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "model/basics/CancelToken.h"
-#include "model/ProcessRunner.h"
-#include "model/RunConsoleCommand.h"
+#include "model/runs/ProcessRunner.h"
+#include "model/runs/RunConsoleCommand.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "model/ExternalAligners.h"
+#include "model/runs/ExternalAligners.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,8 +14,8 @@
 
 #include "model/sequences/AlignedOutputCheck.h"
 #include "model/files/FileHelpers.h"
-#include "model/OrderedOutputs.h"
-#include "model/ProcessRunner.h"
+#include "model/runs/OrderedOutputs.h"
+#include "model/runs/ProcessRunner.h"
 #include "model/desktop/ProgramFolder.h"
 #include "model/files/ScratchFolder.h"
 #include "model/files/TextFileWriter.h"

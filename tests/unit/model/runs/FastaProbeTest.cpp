@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "model/FastaProbe.h"
+#include "model/runs/FastaProbe.h"
 #include "model/sequences/SequenceSet.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"

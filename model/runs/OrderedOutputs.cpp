@@ -1,4 +1,4 @@
-#include "model/OrderedOutputs.h"
+#include "model/runs/OrderedOutputs.h"
 
 #include <algorithm>
 

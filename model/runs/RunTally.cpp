@@ -1,4 +1,4 @@
-#include "model/RunTally.h"
+#include "model/runs/RunTally.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "model/FastaProbe.h"
+#include "model/runs/FastaProbe.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include "model/basics/CancelToken.h"
 #include "model/files/FastaHeaderLine.h"
 #include "model/files/FileHelpers.h"
-#include "model/RunReporter.h"
+#include "model/runs/RunReporter.h"
 #include "model/basics/TextCleaning.h"
 
 namespace {

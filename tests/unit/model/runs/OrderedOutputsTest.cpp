@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/OrderedOutputs.h"
+#include "model/runs/OrderedOutputs.h"
 #include "model/files/TextFileWriter.h"
 #include "support/TempFolder.h"
 

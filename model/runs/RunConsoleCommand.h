@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "model/ProcessRunner.h"
+#include "model/runs/ProcessRunner.h"
 
 class CancelToken;
 

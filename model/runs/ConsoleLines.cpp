@@ -1,4 +1,4 @@
-#include "model/ConsoleLines.h"
+#include "model/runs/ConsoleLines.h"
 
 void ConsoleLines::Add(std::string_view chunk) {
     for (const char c : chunk) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model/ExternalAligners.h"
+#include "model/runs/ExternalAligners.h"
 #include "support/ScopedProgramFolder.h"
 #include "model/desktop/ProgramFolder.h"
 

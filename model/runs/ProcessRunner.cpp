@@ -1,4 +1,4 @@
-#include "model/ProcessRunner.h"
+#include "model/runs/ProcessRunner.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,7 +20,7 @@
 
 #include "model/basics/CancelToken.h"
 #include "model/files/FileHelpers.h"
-#include "model/ProgramGuard.h"
+#include "model/runs/ProgramGuard.h"
 #include "model/files/TextFileWriter.h"
 
 extern char** environ;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model/ConsoleLines.h"
+#include "model/runs/ConsoleLines.h"
 
 TEST(ConsoleLines, KeepsWhatATerminalWouldShowWhereverTheChunksSplit) {
     // MUSCLE's progress: each state redraws the line after a CR; the last state ends with LF.

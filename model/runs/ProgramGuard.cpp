@@ -1,4 +1,4 @@
-#include "model/ProgramGuard.h"
+#include "model/runs/ProgramGuard.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -12,7 +12,7 @@ std::string FileFailedLine(const std::string& path, const std::string& reason);
 std::string GaveNothingLine(const std::string& path, const std::string& reason);
 // The reason every run gives for a ticked file in which no FASTA record was found (plain text, binary
 // data, an empty file); the run goes on with the file as it always does (ReportIfNoFastaRecord,
-// model/FastaProbe.h).
+// model/runs/FastaProbe.h).
 inline constexpr const char* NoFastaRecordReason = "found no FASTA record in";
 // The reason every run gives for a ticked path that names no regular file (a FIFO, a device such as
 // /dev/zero, a folder named like a FASTA file): such a file is never opened, so it cannot hold a run.

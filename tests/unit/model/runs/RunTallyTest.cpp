@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/RunTally.h"
+#include "model/runs/RunTally.h"
 
 // The texts an ending is made of: the program's own text stands alone when every file worked, and
 // otherwise carries how many of the ticked files failed, gave nothing, or both.

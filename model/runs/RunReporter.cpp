@@ -1,4 +1,4 @@
-#include "model/RunReporter.h"
+#include "model/runs/RunReporter.h"
 
 #include "model/files/FileHelpers.h"
 
