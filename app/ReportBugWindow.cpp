@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <ctime>
 
-#include "model/BugReport.h"
+#include "model/network/BugReport.h"
 #include "model/desktop/ProgramFolder.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"

@@ -13,7 +13,7 @@
 #include "app/Startup.h"
 #include "model/desktop/DesktopServices.h"
 #include "model/desktop/ProgramSettings.h"
-#include "model/UpdateCheck.h"
+#include "model/network/UpdateCheck.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"

@@ -7,7 +7,7 @@
 #include "editor/SequenceTextView.h"
 #include "model/files/BatchOutputPath.h"
 #include "model/files/FileHelpers.h"
-#include "model/HttpClient.h"
+#include "model/network/HttpClient.h"
 #include "model/sequences/SequenceSet.h"
 #include "ui/BackgroundJob.h"
 #include "ui/JobGroup.h"

@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "fuzz/FuzzSupport.h"
-#include "model/UpdateCheck.h"
+#include "model/network/UpdateCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const VersionFile file = ParseVersionFile(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -7,7 +7,7 @@
 #include <random>
 #include <thread>
 
-#include "model/BugReport.h"
+#include "model/network/BugReport.h"
 #include "support/LoopbackServer.h"
 #include "support/TempFolder.h"
 #include "support/TestCertificate.h"

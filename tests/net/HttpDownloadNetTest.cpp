@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <random>
 
-#include "model/HttpClient.h"
+#include "model/network/HttpClient.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/LoopbackServer.h"
 #include "support/TempFolder.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/UpdateCheck.h"
+#include "model/network/UpdateCheck.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/LoopbackServer.h"
 #include "support/RecordingReporter.h"

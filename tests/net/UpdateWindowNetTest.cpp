@@ -10,7 +10,7 @@
 #include "app/Startup.h"
 #include "app/UpdateWindow.h"
 #include "model/desktop/IniFile.h"
-#include "model/UpdateCheck.h"
+#include "model/network/UpdateCheck.h"
 #include "support/FakeDesktopServices.h"
 #include "support/GuiTestSupport.h"
 #include "support/LoopbackHttpServer.h"

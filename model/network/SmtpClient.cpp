@@ -1,9 +1,9 @@
-#include "model/SmtpClient.h"
+#include "model/network/SmtpClient.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "model/CurlTransfer.h"
+#include "model/network/CurlTransfer.h"
 
 namespace {
 struct Upload {

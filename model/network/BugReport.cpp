@@ -1,10 +1,10 @@
-#include "model/BugReport.h"
+#include "model/network/BugReport.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include "model/files/FileHelpers.h"
-#include "model/MailMessage.h"
+#include "model/network/MailMessage.h"
 #include "model/desktop/ProgramSettings.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "model/HttpClient.h"
+#include "model/network/HttpClient.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/CurlTransfer.h"
+#include "model/network/CurlTransfer.h"
 #include "model/files/TextFileWriter.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "model/CurlTransfer.h"
-#include "model/HttpClient.h"
+#include "model/network/CurlTransfer.h"
+#include "model/network/HttpClient.h"
 #include "support/GzipBytes.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/LoopbackServer.h"

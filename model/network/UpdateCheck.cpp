@@ -1,4 +1,4 @@
-#include "model/UpdateCheck.h"
+#include "model/network/UpdateCheck.h"
 
 #include <boost/regex.hpp>
 
@@ -6,7 +6,7 @@
 #include <array>
 #include <cctype>
 
-#include "model/HttpClient.h"
+#include "model/network/HttpClient.h"
 #include "model/runs/RunReporter.h"
 
 namespace {

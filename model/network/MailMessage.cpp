@@ -1,4 +1,4 @@
-#include "model/MailMessage.h"
+#include "model/network/MailMessage.h"
 
 #include <cstdio>
 

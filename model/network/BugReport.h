@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/SmtpClient.h"
+#include "model/network/SmtpClient.h"
 
 // The bug report mail: what the reporter wrote, where it goes, and how it is sent.
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "model/BugReport.h"
-#include "model/MailMessage.h"
+#include "model/network/BugReport.h"
+#include "model/network/MailMessage.h"
 #include "model/desktop/ProgramFolder.h"
 #include "model/desktop/ProgramSettings.h"
 #include "support/TempFolder.h"

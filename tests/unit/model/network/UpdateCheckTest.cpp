@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/UpdateCheck.h"
+#include "model/network/UpdateCheck.h"
 
 using namespace std::string_literals;
 

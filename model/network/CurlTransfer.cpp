@@ -1,4 +1,4 @@
-#include "model/CurlTransfer.h"
+#include "model/network/CurlTransfer.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>
