@@ -20,9 +20,8 @@ corvidane_core_library(sequences DEPENDS files basics LINK Boost::regex)
 corvidane_core_library(desktop DEPENDS files basics)
 corvidane_core_library(runs DEPENDS sequences desktop files basics)
 corvidane_core_library(network DEPENDS runs desktop files basics LINK Boost::regex CURL::libcurl)
+corvidane_core_library(editortext DEPENDS runs sequences files basics)
 
-# model/ files not yet in a concern folder.
-file(GLOB MODEL_REST CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/model/*.cpp ${CMAKE_SOURCE_DIR}/model/*.h)
-add_library(corvidane_model STATIC ${MODEL_REST})
-target_include_directories(corvidane_model PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(corvidane_model PUBLIC corvidane_basics corvidane_files corvidane_sequences corvidane_desktop corvidane_runs corvidane_network Boost::regex Threads::Threads CURL::libcurl)
+# The whole core, for the layers above it.
+add_library(corvidane_model INTERFACE)
+target_link_libraries(corvidane_model INTERFACE corvidane_basics corvidane_files corvidane_sequences corvidane_desktop corvidane_runs corvidane_network corvidane_editortext)

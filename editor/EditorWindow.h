@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/RichEditHelper.h"
-#include "model/EditorAnalyses.h"
+#include "model/editortext/EditorAnalyses.h"
 
 class BackgroundJob;
 class DropTarget;

@@ -11,7 +11,7 @@
 
 #include "editor/EditorWindow.h"
 #include "editor/SequenceTextView.h"
-#include "model/EditorAnalyses.h"
+#include "model/editortext/EditorAnalyses.h"
 #include "model/runs/RunReporter.h"
 #include "model/sequences/SequenceSet.h"
 #include "ui/BackgroundJob.h"

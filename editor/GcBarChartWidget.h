@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "model/EditorAnalyses.h"
+#include "model/editortext/EditorAnalyses.h"
 
 // A bar chart of GC contents in percent, one bar per record, painted with QPainter: the title
 // "GC content comparison", the axis captions "GeneID" and "GC", each bar's value above it and its

@@ -9,7 +9,7 @@
 
 #include "editor/SequenceTextView.h"
 #include "editor/TextPainter.h"
-#include "model/TextRows.h"
+#include "model/editortext/TextRows.h"
 
 bool RichEditHelper::Attach(SequenceTextView* box) {
     if (box_ || !box) return false;

@@ -8,7 +8,7 @@
 
 #include "editor/EditorWindow.h"
 #include "editor/SequenceTextView.h"
-#include "model/TextBuffer.h"
+#include "model/editortext/TextBuffer.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/TextBuffer.h"
-#include "model/TextRows.h"
+#include "model/editortext/TextBuffer.h"
+#include "model/editortext/TextRows.h"
 
 class TextPainter;
 struct TextPaintSettings;

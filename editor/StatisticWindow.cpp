@@ -5,7 +5,7 @@
 #include "editor/EditorWindow.h"
 #include "editor/GcBarChartWidget.h"
 #include "editor/SequenceTextView.h"
-#include "model/EditorAnalyses.h"
+#include "model/editortext/EditorAnalyses.h"
 #include "model/sequences/SequenceSet.h"
 #include "ui/DialogKeys.h"
 #include "ui/JobGroup.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "model/EditorAnalyses.h"
+#include "model/editortext/EditorAnalyses.h"
 #include "ui/Colors.h"
 #include "ui/ReadableColors.h"
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "model/TextBuffer.h"
-#include "model/TextRows.h"
+#include "model/editortext/TextBuffer.h"
+#include "model/editortext/TextRows.h"
 
 class QPaintDevice;
 class QPainter;

@@ -25,7 +25,7 @@
 #include "app/Startup.h"
 #include "editor/EditorWindow.h"
 #include "editor/SequenceTextView.h"
-#include "model/EditorAnalyses.h"
+#include "model/editortext/EditorAnalyses.h"
 #include "support/GuiTestSupport.h"
 #include "support/LoopbackHttpServer.h"
 #include "ui/DialogService.h"

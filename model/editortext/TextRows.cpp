@@ -1,4 +1,4 @@
-#include "model/TextRows.h"
+#include "model/editortext/TextRows.h"
 
 #include <algorithm>
 #include <cmath>

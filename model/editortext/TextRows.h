@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/TextBuffer.h"
+#include "model/editortext/TextBuffer.h"
 
 // The rows in which a fixed-pitch view shows a TextBuffer: one row per line, or, with wrapping,
 // each line cut into rows of at most a given number of cells. Only the lines a change touched are

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "model/TextBuffer.h"
-#include "model/TextRows.h"
+#include "model/editortext/TextBuffer.h"
+#include "model/editortext/TextRows.h"
 
 namespace {
 // The line index a buffer must hold for its text, built from scratch.

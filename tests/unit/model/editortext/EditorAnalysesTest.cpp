@@ -4,7 +4,7 @@
 #include <random>
 #include <regex>
 
-#include "model/EditorAnalyses.h"
+#include "model/editortext/EditorAnalyses.h"
 #include "model/sequences/SequenceSet.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"

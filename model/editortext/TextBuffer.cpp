@@ -1,4 +1,4 @@
-#include "model/TextBuffer.h"
+#include "model/editortext/TextBuffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "model/EditorAnalyses.h"
+#include "model/editortext/EditorAnalyses.h"
 
 #include <algorithm>
 #include <limits>
