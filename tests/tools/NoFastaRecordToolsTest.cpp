@@ -4,65 +4,12 @@
 #include <functional>
 #include <vector>
 
-#include "analysis/codeml/CodemlRun.h"
-#include "batch/align/AlignerRun.h"
-#include "batch/align/FormatRun.h"
-#include "batch/filter/NonHomologRun.h"
 #include "model/runs/RunTally.h"
 #include "support/GuiTestSupport.h"
 #include "support/RecordingReporter.h"
+#include "support/ToolRuns.h"
 
 using namespace std::string_literals;
-
-namespace {
-const char* kAlignment =
-    ">human\nATGAAACCCGGGTTTAAACCCGGGTTTTCTATGAAACCCGGG\n"
-    ">chimp\nATGAAACCAGGGTTTAAACCCGGGTTCTCTATGAAGCCCGGG\n"
-    ">macaca\nATGAAGCCCGGGTTTAAACCCGGATTTTCTATGAAACCCGGG\n"
-    ">mouse\nATGAAGCCAGGATTTAAACCTGGATTCTCAATGAAACCGGGG\n";
-
-struct ToolRun {
-    const char* run;
-    std::function<void(RunReporter&)> go;
-};
-
-// Every run that hands files to an external program, over the same ticked files, working in work.
-std::vector<ToolRun> ToolRuns(const BatchItems& items, const std::string& work) {
-    std::vector<std::string> paths;
-    for (const BatchItem& item : items) paths.push_back(item.path);
-    return {
-        {"Align",
-         [=](RunReporter& r) {
-             AlignFilesOptions options;
-             options.items = items;
-             options.workFolder = work;
-             AlignFiles(options, r);
-         }},
-        {"Formats",
-         [=](RunReporter& r) {
-             ConvertAlignmentFormats({paths, {PrankFormat::Nexus}, work}, r);
-         }},
-        {"NonHomolog",
-         [=](RunReporter& r) {
-             NonHomologOptions options;
-             options.items = items;
-             options.reference = "ATGAAACCCGGGTTTAAACCCGGGTTTTCTATGAAACCCGGG\r\n";
-             options.workFolder = work;
-             IdentifyNonHomologs(options, r);
-         }},
-        {"Codeml",
-         [=](RunReporter& r) {
-             CodemlBatchOptions options;
-             options.items = items;
-             options.treeText = "((human #1,chimp),macaca,mouse);\r\n";
-             options.tempFolder = work;
-             options.outputPath = work + "table.out";
-             options.program = std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/tools/paml/bin/codeml";
-             EXPECT_FALSE(RunCodemlBatch(options, r).cancelled);
-         }},
-    };
-}
-}  // namespace
 
 // The runs that hand files to an external program say which ticked files hold no FASTA record, once
 // each, and go on to the next file (the program is run on them, or not, as before).
@@ -72,7 +19,7 @@ TEST(NoFastaRecordTools, RunsOfTheExternalProgramsLogEveryFileWithoutRecordOnce)
     std::filesystem::create_directories(work);
     const std::string empty = program.write("data/empty.fas", "");
     const std::string text = program.write("data/notes.txt", "primers ordered on Monday\n");
-    const std::string good = program.write("data/good.fas", kAlignment);
+    const std::string good = program.write("data/good.fas", kToolRunsAlignment);
     const std::string binary = program.write("data/image.fas", "\x89PNG\r\n\x1A\n\0\0\x01"s);
     const BatchItems items{{0, empty}, {1, text}, {2, good}, {3, binary}};
     for (const ToolRun& c : ToolRuns(items, work)) {
@@ -93,7 +40,7 @@ TEST(NoFastaRecordTools, EndingsCountTheFilesThatFailedOrGaveNothing) {
     std::filesystem::create_directories(work);
     const std::string missing = program.file("data/missing.fas");
     const std::string empty = program.write("data/empty.fas", "");
-    const std::string good = program.write("data/good.fas", kAlignment);
+    const std::string good = program.write("data/good.fas", kToolRunsAlignment);
     const BatchItems items{{0, missing}, {1, empty}, {2, good}};
     for (const ToolRun& c : ToolRuns(items, work)) {
         SCOPED_TRACE(c.run);

@@ -1,21 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <filesystem>
+#include <map>
+#include <utility>
 
-#include "analysis/aa2dna/Aa2DnaRun.h"
-#include "analysis/cmp2seq/Cmp2SeqRun.h"
-#include "analysis/dna2aa/Dna2AaRun.h"
-#include "analysis/getorf/GetOrfRun.h"
-#include "batch/align/IdentityRun.h"
-#include "batch/align/TrimmingRun.h"
 #include "batch/cmp2align/Cmp2AlignRun.h"
-#include "batch/filter/CodonRun.h"
-#include "batch/filter/GapCutRun.h"
-#include "batch/filter/IdListRun.h"
-#include "batch/filter/KeywordRun.h"
-#include "batch/filter/LengthFilterRun.h"
-#include "batch/merge/MergeRun.h"
-#include "batch/sort/SortRun.h"
+#include "support/BatchRuns.h"
 #include "support/IrregularInputs.h"
 #include "support/TempFolder.h"
 
@@ -34,102 +24,34 @@ TEST(IrregularInputRuns, EveryRunRefusesEachWithItsFailureLineAndEnds) {
     const std::string good = folder.write("good.fas", ">a x\nATGAAATTTGGGTGA\n>b y\nATGAAGTTTGGCTGA\n");
     const std::string protein = folder.write("good.aa.fas", ">a x\nMKFG*\n>b y\nMKFG*\n");
     const BatchItems items{{0, odd.fifo}, {1, good}, {2, odd.zero}, {3, odd.directory}};
-
-    struct Case {
-        const char* run;
-        std::function<void(RunReporter&)> go;
-        std::string goodOutput;  // what the good file still gives; "" when the run writes nothing beside it
+    const std::vector<Aa2DnaPair> pairs{{0, odd.fifo, good}, {1, protein, odd.zero}, {2, odd.directory, good}};
+    // What the good file still gives where the run writes a file of its own for it; the merges write
+    // one file of all inputs or none: with inputs they cannot read, none.
+    const std::map<std::string, std::pair<std::string, bool>> outputs{
+        {"Dna2Aa", {folder.file("good.aa.fasta"), true}},
+        {"GetOrf", {folder.file("good.orf.fasta"), true}},
+        {"Codon", {folder.file("good.codon1.fasta"), true}},
+        {"GapCut", {folder.file("good.cut.all.fasta"), true}},
+        {"IdList", {folder.file("good.extract.fasta"), true}},
+        {"Keyword", {folder.file("good.class.x.fasta"), true}},
+        {"Length", {folder.file("good.lenflt.fasta"), true}},
+        {"Sort", {folder.file("good.sort.2.1.fasta"), true}},
+        {"Prefix", {folder.file("good.fmt.fasta"), true}},
+        {"MergeAll", {folder.file("all.fasta"), false}},
+        {"Concatenate", {folder.file("concatenated.fasta"), false}},
     };
-    const Case cases[] = {
-        {"Dna2Aa",
-         [&](RunReporter& r) {
-             TranslateFiles({items, 0}, r);
-         },
-         folder.file("good.aa.fasta")},
-        {"GetOrf",
-         [&](RunReporter& r) {
-             FindOrfsInFiles({items, 0, 9, OrfKind::All}, r);
-         },
-         folder.file("good.orf.fasta")},
-        {"Cmp2Seq",
-         [&](RunReporter& r) {
-             ComparePairFiles({items, Cmp2SeqMode::Dna, 0, false, folder.path()}, r);
-         },
-         ""},
-        {"Identity", [&](RunReporter& r) { EstimateAlignmentIdentity(items, r); }, ""},
-        {"Trimming",
-         [&](RunReporter& r) {
-             TrimmingRunOptions options;
-             options.items = items;
-             options.repeatsText = "10";
-             options.seed = 7;
-             TrimAlignments(options, r);
-         },
-         ""},
-        {"Codon",
-         [&](RunReporter& r) {
-             ExtractCodonPositions({items, {true, false, false}}, r);
-         },
-         folder.file("good.codon1.fasta")},
-        {"GapCut",
-         [&](RunReporter& r) {
-             CutGapColumns({items, 0.25f, GapRegion::AllColumns, GapCutMode::Remove}, r);
-         },
-         folder.file("good.cut.all.fasta")},
-        {"IdList",
-         [&](RunReporter& r) {
-             ExtractOrRemoveByIds({items, "a\r\n", false, false}, r);
-         },
-         folder.file("good.extract.fasta")},
-        {"Keyword",
-         [&](RunReporter& r) {
-             ClassifyByKeywords({items, "x\r\n", false}, r);
-         },
-         folder.file("good.class.x.fasta")},
-        {"Length",
-         [&](RunReporter& r) {
-             FilterByLength({items, true, 3, true, 100, true}, r);
-         },
-         folder.file("good.lenflt.fasta")},
-        {"BadAligned", [&](RunReporter& r) { ReportBadAlignedSequences(items, r); }, ""},
-        {"TooShort", [&](RunReporter& r) { ReportTooShortSequences(items, r); }, ""},
-        {"Sort",
-         [&](RunReporter& r) {
-             SortFiles({items, 2, ""}, r);
-         },
-         folder.file("good.sort.2.1.fasta")},
-        {"Prefix", [&](RunReporter& r) { RenameWithPrefix(items, "s", r); }, folder.file("good.fmt.fasta")},
-        {"Aa2Dna",
-         [&](RunReporter& r) {
-             GuidedCodonAlignment({{{0, odd.fifo, good}, {1, protein, odd.zero}, {2, odd.directory, good}}, 3}, r);
-         },
-         ""},
-    };
-    for (const Case& c : cases) {
+    for (const BatchRun& c : BatchRuns(items, folder.path(), pairs)) {
+        SCOPED_TRACE(c.run);
         TokenReporter reporter;
-        EXPECT_EQ(RunWithDeadline(c.go, reporter, kAlone, &odd), RunEnding::ByItself) << c.run;
+        EXPECT_EQ(RunWithDeadline(c.go, reporter, kAlone, &odd), RunEnding::ByItself);
         for (const std::string& path : odd.paths())
-            EXPECT_EQ(NotRegularLines(reporter.logText, path), 1) << c.run << ": " << path << "\n" << reporter.logText;
-        EXPECT_EQ(NotRegularLines(reporter.logText, good), 0) << c.run;
-        if (!c.goodOutput.empty()) {
-            EXPECT_TRUE(std::filesystem::exists(c.goodOutput)) << c.run << "\n" << reporter.logText;
-            std::filesystem::remove(c.goodOutput);
+            EXPECT_EQ(NotRegularLines(reporter.logText, path), 1) << path << "\n" << reporter.logText;
+        EXPECT_EQ(NotRegularLines(reporter.logText, good), 0);
+        if (const auto output = outputs.find(c.run); output != outputs.end()) {
+            const auto& [path, written] = output->second;
+            EXPECT_EQ(std::filesystem::exists(path), written) << path << "\n" << reporter.logText;
+            std::filesystem::remove(path);
         }
-    }
-    // The merges write one file or none: with inputs they cannot read, none.
-    for (const bool all : {true, false}) {
-        TokenReporter reporter;
-        const std::string output = folder.file("merged.fasta");
-        const auto merge = [&](RunReporter& r) {
-            const MergeOptions options{items, output, "a\r\nb\r\n"};
-            if (all)
-                (void)MergeAllFiles(options, r);
-            else
-                (void)ConcatenateByIds(options, r);
-        };
-        EXPECT_EQ(RunWithDeadline(merge, reporter, kAlone, &odd), RunEnding::ByItself) << all;
-        for (const std::string& path : odd.paths()) EXPECT_EQ(NotRegularLines(reporter.logText, path), 1) << path;
-        EXPECT_FALSE(std::filesystem::exists(output));
     }
 }
 
