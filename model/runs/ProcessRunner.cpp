@@ -20,8 +20,8 @@
 
 #include "model/basics/CancelToken.h"
 #include "model/files/FileHelpers.h"
-#include "model/runs/ProgramGuard.h"
 #include "model/files/TextFileWriter.h"
+#include "model/runs/ProgramGuard.h"
 
 extern char** environ;
 
@@ -326,6 +326,7 @@ bool Spawn(const ProcessRequest& request, bool readOutput, RunningChild& child, 
     for (const auto& argument : request.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
+    static_cast<void>(ProgramGuard::Start());  // a failure leaves the program unguarded, nothing more
     pid_t pid = 0;
     const int failure = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

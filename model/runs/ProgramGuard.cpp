@@ -66,6 +66,11 @@ public:
         return guard;
     }
 
+    bool start() {
+        const std::lock_guard lock(mutex_);
+        return channel_ >= 0 || restart();
+    }
+
     bool registerGroup(pid_t group) {
         const std::lock_guard lock(mutex_);
         groups_.insert(group);
@@ -128,6 +133,8 @@ private:
 }  // namespace
 
 namespace ProgramGuard {
+
+bool Start() { return Guard::instance().start(); }
 
 bool Register(pid_t group) { return group > 1 && Guard::instance().registerGroup(group); }
 

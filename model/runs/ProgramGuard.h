@@ -9,6 +9,10 @@
 // (a program's own children too, MAFFT's for one) and ends.
 namespace ProgramGuard {
 
+// Starts the guard unless it runs. Called before a program starts, so that registering it afterwards
+// is one message: forking the guard takes long in a large process, and a program must not run
+// unguarded meanwhile.
+bool Start();
 // A program whose process group is group started. False when no guard could be started: the program
 // runs all the same, it is only not guarded.
 bool Register(pid_t group);
