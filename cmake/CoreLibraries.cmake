@@ -24,4 +24,5 @@ corvidane_core_library(editortext DEPENDS runs sequences files basics)
 
 # The whole core, for the layers above it.
 add_library(corvidane_model INTERFACE)
-target_link_libraries(corvidane_model INTERFACE corvidane_basics corvidane_files corvidane_sequences corvidane_desktop corvidane_runs corvidane_network corvidane_editortext)
+target_link_libraries(corvidane_model INTERFACE corvidane_basics corvidane_files corvidane_sequences
+  corvidane_desktop corvidane_runs corvidane_network corvidane_editortext)
