@@ -29,8 +29,7 @@ const std::string Installer(3 << 20, 'i');
 class UpdateWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitGlobals();
-        g_TempFolder = program.path() + "/tmp/";
+        program.startProgram();
         SetProgramEndHandler([this](int code) { endCodes.push_back(code); });
         ASSERT_NE(server.port(), 0);
         server.set("/newer.txt", {200, "Corvidane\tCorvidane 2.4.0 (20200101)\r\nSetup\t" +

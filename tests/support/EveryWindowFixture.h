@@ -68,8 +68,7 @@ void ForEachPage(QWidget* window, const Check& check) {
 class EveryWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitGlobals();
-        g_TempFolder = program.path() + "/tmp/";
+        program.startProgram();
         RegisterEveryWindow();
         owner.resize(800, 450);
     }

@@ -10,6 +10,7 @@
 #include "batch/BatchWindows.h"
 #include "editor/EditorWindow.h"
 #include "model/desktop/ProgramFolder.h"
+#include "ui/ProgramValues.h"
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     QElapsedTimer timer;
@@ -34,6 +35,12 @@ TestProgramFolder::TestProgramFolder() : TempFolder("corvidane-program-"), previ
 }
 
 TestProgramFolder::~TestProgramFolder() { SetProgramFolder(previous_); }
+
+void TestProgramFolder::startProgram() const {
+    InitGlobals();
+    g_TempFolder = path() + "/tmp/";
+    std::filesystem::create_directories(g_TempFolder);
+}
 
 namespace {
 QList<WindowRegistry::OpenRecord>& Opened() {

@@ -23,6 +23,10 @@ public:
     TestProgramFolder();
     ~TestProgramFolder();
 
+    // The program's globals as it sets them at start, with this folder's tmp/ as the work folder,
+    // made as the program makes it.
+    void startProgram() const;
+
 private:
     std::string previous_;
 };

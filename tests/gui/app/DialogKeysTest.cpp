@@ -26,8 +26,7 @@ namespace {
 class DialogKeysTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitGlobals();
-        g_TempFolder = program.path() + "/tmp/";
+        program.startProgram();
         RegisterEveryWindow();
         // A modal window stays open for the test to press its keys.
         WindowRegistry::instance().setModalHook([](QWidget*) {});

@@ -23,8 +23,7 @@ namespace {
 class SettingWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitGlobals();
-        g_TempFolder = program.path() + "/tmp/";
+        program.startProgram();
         g_SkinIndex = 2;
         ini("Skin", "Tone", "40");
     }

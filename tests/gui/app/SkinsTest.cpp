@@ -273,8 +273,7 @@ TEST(Skins, RemoveSkinWithoutSkinChangesNothing) {
 TEST(Skins, SettingWindowGoDressesAndUndressesTheProgram) {
     TestProgramFolder program;
     ScopedDialogStub dialogs;
-    InitGlobals();
-    g_TempFolder = program.path() + "/tmp/";
+    program.startProgram();
     const QString originalSheet = qApp->styleSheet();
     SettingWindow window;
     auto* choice = Unit<QComboBox>(&window, "组合框1");

@@ -40,9 +40,7 @@ namespace {
 class EditorAnalysesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitGlobals();
-        g_TempFolder = program.path() + "/tmp/";
-        std::filesystem::create_directories(g_TempFolder);
+        program.startProgram();
         editor = std::make_unique<EditorWindow>(nullptr);
     }
     void TearDown() override { editor.reset(); }

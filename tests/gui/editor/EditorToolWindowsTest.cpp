@@ -34,9 +34,7 @@ WindowRegistry& registry() { return WindowRegistry::instance(); }
 class EditorToolWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitGlobals();
-        g_TempFolder = program.path() + "/tmp/";
-        std::filesystem::create_directories(g_TempFolder);
+        program.startProgram();
         RegisterEditorWindow();
         // Modal windows stay open for the test to look at.
         registry().setModalHook([this](QWidget* window) { modal = window; });

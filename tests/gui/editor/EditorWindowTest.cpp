@@ -30,10 +30,8 @@ WindowRegistry& registry() { return WindowRegistry::instance(); }
 class EditorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitGlobals();
+        program.startProgram();
         g_AlignMode = 9;
-        g_TempFolder = program.path() + "/tmp/";
-        std::filesystem::create_directories(g_TempFolder);
         RegisterEveryWindow();
         ClearOpenedWindows();
         // Modal windows (the Statistic window) are closed as soon as they show.

@@ -32,10 +32,8 @@ constexpr const char* kOther = ">other\r\nTTTT\r\n";
 class UnsavedEditsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitGlobals();
+        program.startProgram();
         g_AlignMode = 9;
-        g_TempFolder = program.path() + "/tmp/";
-        std::filesystem::create_directories(g_TempFolder);
         RegisterEveryWindow();
         ClearOpenedWindows();
         // The Exit window is answered "Yes"; other modal windows close at once.
