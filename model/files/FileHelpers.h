@@ -16,7 +16,7 @@ class CancelToken;
 // while nobody writes to it) instead of holding the thread until a writer comes. Reads then wait as
 // usual. The descriptor closes on exec; -1 when the file cannot be opened. Every reader opens its
 // input through this.
-int OpenForReading(const std::string& path);
+[[nodiscard]] int OpenForReading(const std::string& path);
 
 // Whether the path names something that is not a regular file (a FIFO, a device such as /dev/zero, a
 // folder; links followed), judged without opening it. False for a regular file and for a path that
@@ -25,7 +25,7 @@ bool IsIrregularFile(const std::string& path);
 
 // The size in bytes of the regular file at path (links followed); -1 for anything else or when it
 // cannot be told.
-std::int64_t FileSizeOrUnknown(const std::string& path);
+[[nodiscard]] std::int64_t FileSizeOrUnknown(const std::string& path);
 
 // The file's bytes as they are, read through a read-only handle (a write-protected input is still
 // read); nothing when it cannot be opened or is no regular file (a folder).

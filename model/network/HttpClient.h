@@ -22,7 +22,7 @@ struct HttpGetOptions {
     std::function<void(std::uint64_t received, std::uint64_t total)> progress;
 };
 
-struct HttpResponse {
+struct [[nodiscard]] HttpResponse {
     bool ok = false;    // a complete answer with a status below 400
     long status = 0;    // the HTTP status, 0 when no answer came
     std::string body;   // what arrived (also of a failed answer); HttpDownload: nothing
@@ -36,9 +36,10 @@ struct HttpResponse {
 // True for an address that asks for TLS (https://, any case).
 bool IsHttpsAddress(const std::string& url);
 
-HttpResponse HttpGet(const std::string& url, const HttpGetOptions& options = {});
+[[nodiscard]] HttpResponse HttpGet(const std::string& url, const HttpGetOptions& options = {});
 
 // The answer goes into the file at path, through a hidden temporary file beside it that is renamed
 // to path only when the whole answer has arrived and is on the disk; a failure or a cancel removes
 // it, and an existing file at path is then left as it was.
-HttpResponse HttpDownload(const std::string& url, const std::string& path, const HttpGetOptions& options = {});
+[[nodiscard]] HttpResponse HttpDownload(const std::string& url, const std::string& path,
+                                        const HttpGetOptions& options = {});

@@ -18,8 +18,8 @@ enum class FastaRule {
 
 // Reads up to the first header line only (the whole file when there is none), in constant memory. A
 // set cancel token, asked between reads, ends the reading: Unreadable then, as nothing is known.
-FastaContent ProbeFasta(const std::string& path, FastaRule rule = FastaRule::Reader,
-                        const CancelToken* cancel = nullptr);
+[[nodiscard]] FastaContent ProbeFasta(const std::string& path, FastaRule rule = FastaRule::Reader,
+                                      const CancelToken* cancel = nullptr);
 
 // A run's one log line for a ticked file that holds no FASTA record (FileFailedLine with
 // NoFastaRecordReason); the run then goes on with the file as it always does. Nothing for a file that

@@ -18,5 +18,5 @@ enum class RecordStreamEnd {
 // rule of ReadFastaRecords, goes to onRecord, which returns false to stop. The run's cancel is asked
 // before every record after the first, and its token between reads, so a cancel also ends the reading
 // of one huge record or of a file without any. Memory holds one record, however large the file.
-RecordStreamEnd StreamRecords(const std::string& path, const RunReporter& reporter,
-                              const std::function<bool(const SequenceRecord&)>& onRecord);
+[[nodiscard]] RecordStreamEnd StreamRecords(const std::string& path, const RunReporter& reporter,
+                                            const std::function<bool(const SequenceRecord&)>& onRecord);
