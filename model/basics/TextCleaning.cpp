@@ -65,6 +65,12 @@ std::string_view TrimBlanksEnd(std::string_view text) {
 
 std::string_view TrimBlanks(std::string_view text) { return TrimBlanksEnd(TrimBlanksStart(text)); }
 
+std::string_view TrimSpacesAndTabs(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 void RemoveBlanks(std::string& text) { removeBlankBytes(text, false); }
 
 void CleanResidueText(std::string& text) { removeBlankBytes(text, true); }

@@ -11,6 +11,9 @@ inline constexpr std::string_view kFullWidthBlank = "\xE3\x80\x80";
 std::string_view TrimBlanksStart(std::string_view text);
 std::string_view TrimBlanksEnd(std::string_view text);
 std::string_view TrimBlanks(std::string_view text);
+// Half-width blanks and tabs trimmed from both ends: the rule of settings and desktop files, where a
+// full-width blank is part of the value.
+std::string_view TrimSpacesAndTabs(std::string_view text);
 
 // Removes every half-width blank, then every full-width blank, in place.
 void RemoveBlanks(std::string& text);

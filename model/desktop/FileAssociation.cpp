@@ -177,7 +177,7 @@ std::string MergeDefaultApplication(const std::string& mimeappsText, const std::
         std::vector<std::string> ids{desktopId};
         for (std::string::size_type start = 0; start < oldValue.size();) {
             const auto end = std::min(oldValue.find(';', start), oldValue.size());
-            const std::string id = TrimSpacesAndTabs(oldValue.substr(start, end - start));
+            const std::string id(TrimSpacesAndTabs(std::string_view(oldValue).substr(start, end - start)));
             if (!id.empty()) AddOnce(ids, id);
             start = end + 1;
         }
@@ -192,7 +192,8 @@ std::string MergeDefaultApplication(const std::string& mimeappsText, const std::
     bool replaced = false;
     for (std::size_t i = 0; i < lines.size() && !replaced; ++i) {
         const bool hasCr = !lines[i].empty() && lines[i].back() == '\r';
-        const std::string trimmed = TrimSpacesAndTabs(hasCr ? lines[i].substr(0, lines[i].size() - 1) : lines[i]);
+        const std::string_view line = hasCr ? std::string_view(lines[i]).substr(0, lines[i].size() - 1) : lines[i];
+        const std::string trimmed(TrimSpacesAndTabs(line));
         if (!trimmed.empty() && trimmed.front() == '[') {
             inDefaults = trimmed == kDefaultGroup;
             if (inDefaults && !insertAfter) {

@@ -2,12 +2,7 @@
 
 #include <sstream>
 
-std::string TrimSpacesAndTabs(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
+#include "model/basics/TextCleaning.h"
 
 std::optional<std::string> KeyFileValue(const std::string& text, const std::string& group,
                                         const std::string& key) {
@@ -17,15 +12,15 @@ std::optional<std::string> KeyFileValue(const std::string& text, const std::stri
     std::string line;
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string trimmed = TrimSpacesAndTabs(line);
+        const std::string_view trimmed = TrimSpacesAndTabs(line);
         if (trimmed.empty() || trimmed.front() == '#') continue;
         if (trimmed.front() == '[') {
             inGroup = trimmed == header;
             continue;
         }
         const auto equals = trimmed.find('=');
-        if (inGroup && equals != std::string::npos && TrimSpacesAndTabs(trimmed.substr(0, equals)) == key)
-            return TrimSpacesAndTabs(trimmed.substr(equals + 1));
+        if (inGroup && equals != std::string_view::npos && TrimSpacesAndTabs(trimmed.substr(0, equals)) == key)
+            return std::string(TrimSpacesAndTabs(trimmed.substr(equals + 1)));
     }
     return std::nullopt;
 }

@@ -2,6 +2,8 @@
 #include <optional>
 #include <string>
 
+#include "model/basics/TextCleaning.h"  // TrimSpacesAndTabs, the rule of these files
+
 // Reading and writing the freedesktop key files (desktop entries, mimeapps.list, mimeinfo.cache):
 // "[Group]" lines, then "Key=Value" lines; '#' starts a comment line. LF or CR LF line ends.
 
@@ -12,6 +14,3 @@ std::optional<std::string> KeyFileValue(const std::string& text, const std::stri
 // A string value with its escapes resolved (\s \n \t \r \\), and the reverse for writing.
 std::string UnescapeKeyFileValue(const std::string& value);
 std::string EscapeKeyFileValue(const std::string& value);
-
-// Blanks and tabs removed at both ends.
-std::string TrimSpacesAndTabs(const std::string& text);

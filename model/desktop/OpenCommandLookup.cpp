@@ -32,7 +32,7 @@ std::vector<std::string> SplitList(const std::string& text, char separator) {
     std::istringstream in(text);
     std::string part;
     while (std::getline(in, part, separator))
-        if (!TrimSpacesAndTabs(part).empty()) parts.push_back(TrimSpacesAndTabs(part));
+        if (const std::string_view trimmed = TrimSpacesAndTabs(part); !trimmed.empty()) parts.emplace_back(trimmed);
     return parts;
 }
 

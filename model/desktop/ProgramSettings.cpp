@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "model/desktop/IniFile.h"
 #include "model/basics/NumberText.h"
+#include "model/basics/TextCleaning.h"
+#include "model/desktop/IniFile.h"
 #include "model/desktop/ProgramFolder.h"
 
 std::string SettingsFilePath() { return ProgramPath("Corvidane.ini"); }
@@ -40,11 +41,7 @@ bool CreateSettingsFileWhenMissing(const std::string& versionText) {
 }
 
 std::string NormalizeWorkFolder(const std::string& folder) {
-    size_t begin = 0;
-    size_t end = folder.size();
-    while (begin < end && (folder[begin] == ' ' || folder[begin] == '\t')) ++begin;
-    while (end > begin && (folder[end - 1] == ' ' || folder[end - 1] == '\t')) --end;
-    std::string path = folder.substr(begin, end - begin);
+    std::string path(TrimSpacesAndTabs(folder));
     if (path.empty()) return DefaultWorkFolder();
 
     if (path == "~" || path.starts_with("~/")) {

@@ -1,22 +1,20 @@
 #include "model/network/BugReport.h"
 
 #include <algorithm>
-#include <filesystem>
 
+#include "model/basics/TextCleaning.h"
+#include "model/desktop/ProgramSettings.h"
 #include "model/files/FileHelpers.h"
 #include "model/network/MailMessage.h"
-#include "model/desktop/ProgramSettings.h"
 
 namespace {
 enum class Attached { Yes, Skipped, OverLimit };
 
 // Adds the file when it is a readable regular file and the attachments stay within the limit.
 Attached AttachFile(const std::string& path, std::uint64_t& total, std::vector<MailAttachment>& attachments) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return Attached::Skipped;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) return Attached::Skipped;
-    if (size > MaxAttachmentBytes - total) return Attached::OverLimit;
+    const std::int64_t size = FileSizeOrUnknown(path);
+    if (size < 0) return Attached::Skipped;
+    if (static_cast<std::uint64_t>(size) > MaxAttachmentBytes - total) return Attached::OverLimit;
     std::optional<std::string> bytes = ReadWholeFile(path);
     const std::string name = FileNameOfPath(path);
     if (!bytes || name.empty()) return Attached::Skipped;
@@ -33,12 +31,6 @@ std::string TooLargeText() {
 
 std::string NotSet(const char* key) {
     return std::string("Info: Error! Mail is not set up: [Mail] ") + key + " is empty in Corvidane.ini!";
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
 }
 
 // 1 to 65535 written in digits only, or 0.
@@ -69,7 +61,7 @@ std::string ReadMailServerAddress(const std::string& serverText, const std::stri
         return "Info: Error! [Mail] Server=" + serverText +
                " in Corvidane.ini is not a mail server: write host, host:port, smtp://host or smtps://host!";
     };
-    std::string_view text = Trimmed(serverText);
+    std::string_view text = TrimSpacesAndTabs(serverText);
     bool scheme = false;
     server.implicitTls = false;
     if (StartsWithFolded(text, "smtps://")) {
@@ -104,7 +96,7 @@ std::string ReadMailServerAddress(const std::string& serverText, const std::stri
     if (!port.empty() || text.ends_with(':')) {
         server.port = PortNumber(port);
         if (server.port == 0) return notAnAddress();
-    } else if (const std::string_view setting = Trimmed(portText); !setting.empty()) {
+    } else if (const std::string_view setting = TrimSpacesAndTabs(portText); !setting.empty()) {
         server.port = PortNumber(setting);
         if (server.port == 0)
             return "Info: Error! [Mail] Port=" + portText + " in Corvidane.ini is not a port number (1 to 65535)!";
@@ -127,7 +119,7 @@ std::string BugReportBody(const BugReport& report) {
 MailSettings ReadMailSettings() {
     MailSettings settings;
     const std::string server = ReadSetting(Setting::MailServer, "");
-    if (!Trimmed(server).empty())
+    if (!TrimSpacesAndTabs(server).empty())
         settings.problem = ReadMailServerAddress(server, ReadSetting(Setting::MailPort, ""), settings.server);
     settings.server.account = ReadSetting(Setting::MailAccount, "");
     settings.server.password = ReadSetting(Setting::MailPassword, "");

@@ -61,3 +61,19 @@ TEST(TextCleaning, FindsABlankOrLineEndAtEveryPosition) {
         }
     }
 }
+
+// The settings and desktop files' trim takes half-width blanks and tabs off both ends, nothing else:
+// a full-width blank is part of a value there, and inner blanks and a CR stay.
+TEST(TextCleaning, TrimSpacesAndTabsTakesOnlyThemOffTheEnds) {
+    struct Case {
+        std::string_view text, trimmed;
+    };
+    const Case cases[] = {
+        {" \t key = value \t", "key = value"},
+        {"\t \t", ""},
+        {"", ""},
+        {"\xE3\x80\x80value\xE3\x80\x80 ", "\xE3\x80\x80value\xE3\x80\x80"},
+        {" value\r", "value\r"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TrimSpacesAndTabs(c.text), c.trimmed) << '"' << c.text << '"';
+}
