@@ -40,6 +40,12 @@ bool WriteText(const std::string& path, const std::string& text,
     return out.Close();
 }
 
+// A copy into the run's own folder, written as WriteText writes the run's other files there.
+bool CopyInPlace(const std::string& from, const std::string& to) {
+    TextFileWriter out(to, TextFileWriter::Target::InPlace);
+    return AppendFile(from, out) && out.Close();
+}
+
 std::string Fingerprint(const std::string& text) {
     std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
     for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
@@ -183,8 +189,8 @@ private:
 
         ScratchFolder folder(workFolder, "codeml-run");
         if (folder.path().empty()) return fail("cannot make a run folder in " + workFolder);
-        fs::copy_file(files.paml, folder.file(kRunAlignment), error);
-        if (error) return fail("cannot copy " + files.paml + ": " + error.message());
+        if (!CopyInPlace(files.paml, folder.file(kRunAlignment)))
+            return fail("cannot copy " + files.paml + " into " + folder.path());
         const std::string runControl =
             CodemlControlText(ControlValuesFor(options_.settings, kind, kRunAlignment, kRunTree, kRunResult));
         constexpr auto kScratch = TextFileWriter::Target::InPlace;
