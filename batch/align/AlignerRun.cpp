@@ -9,20 +9,22 @@
 #include "model/runs/OrderedOutputs.h"
 
 namespace {
-bool Exists(const std::string& path) {
+bool AlignedBefore(const std::string& input, Aligner aligner) {
     std::error_code error;
-    return std::filesystem::exists(path, error);
+    for (const std::string& output : AlignedBeforeOutputs(input, aligner))
+        if (std::filesystem::exists(output, error)) return true;
+    return false;
 }
 
-AlignerResult RunOne(const AlignFilesOptions& options, const std::string& input, const std::string& base,
-                     const AlignerRunOptions& runOptions) {
+// MUSCLE and MAFFT write the listed output; PRANK writes its own name, which the run then renames.
+AlignerResult RunOne(const AlignFilesOptions& options, const std::string& input, const AlignerRunOptions& runOptions) {
     switch (options.aligner) {
         case Aligner::Muscle:
-            return RunMuscle(input, base + ".fasta", runOptions);
+            return RunMuscle(input, AlignRunOutput(input, Aligner::Muscle), runOptions);
         case Aligner::Mafft:
-            return RunMafft(input, base + ".fasta", runOptions);
+            return RunMafft(input, AlignRunOutput(input, Aligner::Mafft), runOptions);
         case Aligner::Prank:
-            return RunPrank(input, base, options.prankMode, runOptions);
+            return RunPrank(input, AlignRunBase(input, Aligner::Prank), options.prankMode, runOptions);
     }
     return {};
 }
@@ -39,7 +41,6 @@ void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
         if (reporter.cancelled()) return;
         const std::string& input = item.path;
         const std::string name = FileNameOfPath(input);
-        const std::string base = AlignRunBase(input, options.aligner);
         report([&reporter, index = item.index, input] {
             reporter.currentItem(index);
             reporter.status("Info: Alignning " + input);
@@ -49,9 +50,9 @@ void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
             continue;
         }
 
-        const std::string output = prank ? base + ".best.fasta" : base + ".fasta";
+        const std::string output = AlignRunOutput(input, options.aligner);
         if (handed.contains(output)) outputs.Finish();  // two inputs of one name: the first must be done
-        if (Exists(base + ".fasta") || Exists(base + ".best.fas") || (prank && Exists(base + ".best.fasta"))) {
+        if (AlignedBefore(input, options.aligner)) {
             report([&reporter, name] { reporter.log(TimestampText() + ": " + name + "    Aligned before!\r\n"); });
             continue;
         }
@@ -86,7 +87,7 @@ void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
         };
         runOptions.outputs = &outputs;
         runOptions.finished = finished;
-        const AlignerResult result = RunOne(options, input, base, runOptions);
+        const AlignerResult result = RunOne(options, input, runOptions);
         if (result.status == AlignerStatus::Cancelled) return;
         if (result.status == AlignerStatus::Handed)
             handed.insert(output);

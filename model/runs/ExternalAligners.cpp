@@ -260,10 +260,17 @@ std::string AlignRunBase(const std::string& input, Aligner aligner) {
 
 std::string AlignRunOutput(const std::string& input, Aligner aligner) {
     const std::string base = AlignRunBase(input, aligner);
-    return aligner == Aligner::Prank ? PrankAlignmentOutput(base) : base + ".fasta";
+    return aligner == Aligner::Prank ? base + ".best.fasta" : base + ".fasta";
 }
 
 std::string PrankAlignmentOutput(const std::string& base) { return base + ".best.fas"; }
+
+std::vector<std::string> AlignedBeforeOutputs(const std::string& input, Aligner aligner) {
+    const std::string base = AlignRunBase(input, aligner);
+    std::vector<std::string> outputs{base + ".fasta", PrankAlignmentOutput(base)};
+    if (aligner == Aligner::Prank) outputs.push_back(AlignRunOutput(input, aligner));
+    return outputs;
+}
 
 std::string PrankConvertBase(const std::string& input, PrankFormat format) {
     return PathWithoutExtension(input) + "." + PrankFormatWord(format);

@@ -26,13 +26,17 @@ std::string AlignerWord(Aligner aligner);
 // "phylipi", "phylips", "paml", "nexus": PRANK's word after "-f=".
 std::string PrankFormatWord(PrankFormat format);
 
-// Output names the callers rely on.
+// Output names the callers rely on, spelt here only.
 // The Align run: base = the input without its extension + "." + the aligner's word.
 std::string AlignRunBase(const std::string& input, Aligner aligner);
-// The Align run's alignment: base + ".fasta"; for PRANK base + ".best.fas" (PRANK adds it itself).
+// The Align run's alignment as the run lists it: base + ".fasta"; for PRANK base + ".best.fasta",
+// the name the run gives what PRANK wrote.
 std::string AlignRunOutput(const std::string& input, Aligner aligner);
-// What PRANK writes for "-o=" base.
+// What PRANK writes for "-o=" base: base + ".best.fas".
 std::string PrankAlignmentOutput(const std::string& base);
+// The files that mean the Align run aligned the input before, with this aligner: base + ".fasta",
+// what PRANK writes for base, and the run's own output name.
+std::vector<std::string> AlignedBeforeOutputs(const std::string& input, Aligner aligner);
 // The format conversion: the input without its extension + "." + the format word is the name given
 // to PRANK; PRANK adds ".phy" (".nex" for NEXUS) to it.
 std::string PrankConvertBase(const std::string& input, PrankFormat format);

@@ -91,16 +91,20 @@ TEST_F(ExternalAlignersTools, EachAlignerWritesTheAlignmentCallersRelyOn) {
     };
     const std::vector<Case> cases = {
         {"MUSCLE",
-         [](const std::string& in, const AlignerRunOptions& o) { return RunMuscle(in, AlignRunOutput(in, Aligner::Muscle), o); },
+         [](const std::string& in, const AlignerRunOptions& o) {
+             return RunMuscle(in, AlignRunOutput(in, Aligner::Muscle), o);
+         },
          AlignRunOutput(input_, Aligner::Muscle), false, false},
         {"MAFFT",
-         [](const std::string& in, const AlignerRunOptions& o) { return RunMafft(in, AlignRunOutput(in, Aligner::Mafft), o); },
+         [](const std::string& in, const AlignerRunOptions& o) {
+             return RunMafft(in, AlignRunOutput(in, Aligner::Mafft), o);
+         },
          AlignRunOutput(input_, Aligner::Mafft), false, false},
         {"PRANK DNA",
          [](const std::string& in, const AlignerRunOptions& o) {
              return RunPrank(in, AlignRunBase(in, Aligner::Prank), PrankMode::Dna, o);
          },
-         AlignRunOutput(input_, Aligner::Prank), true, false},
+         PrankAlignmentOutput(AlignRunBase(input_, Aligner::Prank)), true, false},
         {"PRANK codon",
          [](const std::string& in, const AlignerRunOptions& o) {
              return RunPrank(in, AlignRunBase(in, Aligner::Prank) + ".codon", PrankMode::Codon, o);
@@ -171,7 +175,7 @@ TEST_F(ExternalAlignersTools, FailedRunsWriteNoOutputWhateverTheExitStatus) {
         // PRANK exits 0 here and leaves its temporary folders in its current folder.
         {"PRANK codon, frame shift",
          [&] { return RunPrank(badCodons, AlignRunBase(badCodons, Aligner::Prank), PrankMode::Codon, options_); },
-         AlignRunOutput(badCodons, Aligner::Prank)},
+         PrankAlignmentOutput(AlignRunBase(badCodons, Aligner::Prank))},
     };
     for (const auto& c : cases) {
         AlignerResult result = c.run();
@@ -198,7 +202,7 @@ TEST_F(ExternalAlignersTools, CancelStopsTheAlignerAndLeavesNothing) {
     options_.onOutput = [&](std::string_view) { cancel.cancel(); };  // at its first words
     const AlignerResult result = RunPrank(input_, AlignRunBase(input_, Aligner::Prank), PrankMode::Dna, options_);
     EXPECT_EQ(result.status, AlignerStatus::Cancelled);
-    EXPECT_FALSE(fs::exists(AlignRunOutput(input_, Aligner::Prank)));
+    EXPECT_FALSE(fs::exists(PrankAlignmentOutput(AlignRunBase(input_, Aligner::Prank))));
     EXPECT_TRUE(WorkFolderIsEmpty());
 }
 
@@ -236,7 +240,7 @@ TEST_F(ExternalAlignersTools, OutputsCutShortByAFullDiskNeverCount) {
         {"MAFFT", [](auto& in, auto& o) { return RunMafft(in, AlignRunOutput(in, Aligner::Mafft), o); },
          [](auto& in) { return AlignRunOutput(in, Aligner::Mafft); }, false},
         {"PRANK", [](auto& in, auto& o) { return RunPrank(in, AlignRunBase(in, Aligner::Prank), PrankMode::Dna, o); },
-         [](auto& in) { return AlignRunOutput(in, Aligner::Prank); }, false},
+         [](auto& in) { return PrankAlignmentOutput(AlignRunBase(in, Aligner::Prank)); }, false},
         {"PRANK conversion to PHYLIP",
          [](auto& in, auto& o) {
              return RunPrankConvert(in, PrankConvertBase(in, PrankFormat::PhylipInterleaved),

@@ -181,7 +181,13 @@ TEST(AlignWindowStart, NewHandoffRemovesOutputsOfAnEarlierOne) {
     TempFolder work;
     g_TempFolder = work.path() + "/";
     const std::string handed = work.write("_2align.fas", ">a\nACGT\n");
-    const std::string stale = work.write("_2align.muscle.fasta", ">old\nAC\n");
+    // Every name an aligner, the trimming or a conversion gives an output of the hand-off file, and
+    // the names that make the aligners say "Aligned before!".
+    std::vector<std::string> stale;
+    for (const char* suffix :
+         {".muscle.fasta", ".mafft.fasta", ".prank.fasta", ".prank.best.fas", ".prank.best.fasta", ".muscle.best.fas",
+          ".trimC.fasta", ".trimD.fasta", ".phylipi.phy", ".phylips.phy", ".paml.phy", ".nexus.nex"})
+        stale.push_back(work.write(std::string("_2align") + suffix, ">old\nAC\n"));
     TempFolder user;
     const std::string userFile = user.write("gene.fas", ">a\nACGT\n");
     const std::string userOutput = user.write("gene.muscle.fasta", ">a\nACGT\n");
@@ -189,7 +195,8 @@ TEST(AlignWindowStart, NewHandoffRemovesOutputsOfAnEarlierOne) {
     g_AlignMode = 1;
     g_AlignHandoffFile = handed;
     { AlignWindow window(nullptr); }
-    EXPECT_FALSE(std::filesystem::exists(stale));
+    for (const std::string& output : stale) EXPECT_FALSE(std::filesystem::exists(output)) << output;
+    EXPECT_TRUE(std::filesystem::exists(handed));
 
     g_AlignHandoffFile = userFile;  // the editor's own file: its outputs are the user's
     { AlignWindow window(nullptr); }

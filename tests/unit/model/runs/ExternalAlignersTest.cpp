@@ -13,7 +13,15 @@ TEST(ExternalAligners, OutputNamesCallersRelyOn) {
     EXPECT_EQ(AlignRunOutput(input, Aligner::Muscle), "/d/my data/g1.part.muscle.fasta");
     EXPECT_EQ(AlignRunOutput(input, Aligner::Mafft), "/d/my data/g1.part.mafft.fasta");
     EXPECT_EQ(AlignRunBase(input, Aligner::Prank), "/d/my data/g1.part.prank");
-    EXPECT_EQ(AlignRunOutput(input, Aligner::Prank), "/d/my data/g1.part.prank.best.fas");
+    // PRANK writes ".best.fas" itself; the Align run lists its alignment as ".best.fasta".
+    EXPECT_EQ(PrankAlignmentOutput(AlignRunBase(input, Aligner::Prank)), "/d/my data/g1.part.prank.best.fas");
+    EXPECT_EQ(AlignRunOutput(input, Aligner::Prank), "/d/my data/g1.part.prank.best.fasta");
+    // Any of these makes the Align run say "Aligned before!".
+    EXPECT_EQ(AlignedBeforeOutputs(input, Aligner::Muscle),
+              (std::vector<std::string>{"/d/my data/g1.part.muscle.fasta", "/d/my data/g1.part.muscle.best.fas"}));
+    EXPECT_EQ(AlignedBeforeOutputs(input, Aligner::Prank),
+              (std::vector<std::string>{"/d/my data/g1.part.prank.fasta", "/d/my data/g1.part.prank.best.fas",
+                                        "/d/my data/g1.part.prank.best.fasta"}));
     EXPECT_EQ(PrankConvertOutput(input, PrankFormat::PhylipInterleaved), "/d/my data/g1.part.phylipi.phy");
     EXPECT_EQ(PrankConvertOutput(input, PrankFormat::PhylipSequential), "/d/my data/g1.part.phylips.phy");
     EXPECT_EQ(PrankConvertOutput(input, PrankFormat::Paml), "/d/my data/g1.part.paml.phy");
