@@ -10,11 +10,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <array>
 
 #include "analysis/cmp2seq/Cmp2SeqGridWidget.h"
 #include "model/desktop/ProgramFolder.h"
 #include "model/files/TextFileWriter.h"
+#include "model/sequences/GeneticCode.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
@@ -23,20 +23,6 @@
 #include "ui/WindowRegistry.h"
 
 namespace {
-// The codes in the order of the translating windows' lists, named without their numbers.
-constexpr std::array<const char*, 10> kCodeNames = {
-    "Standard Code",
-    "Vertebrate Mitochondrial Code",
-    "Yeast Mitochondrial Code",
-    "Mold, Protozoan, and Coelenterate Mitochondrial Code",
-    "Invertebrate Mitochondrial Code",
-    "Ciliate, Dasycladacean and Hexamita Nuclear Code",
-    "Echinoderm and Flatworm Mitochondrial Code",
-    "Euplotid Nuclear Code",
-    "Bacterial, Archaeal and Plant Plastid Code",
-    "Alternative Yeast Nuclear Code",
-};
-
 FileListUnits Cmp2SeqListUnits() {
     FileListUnits units;
     units.caption = "标签2";
@@ -77,7 +63,11 @@ Cmp2SeqWindow::Cmp2SeqWindow(QWidget* owner)
     codonRadio_->setObjectName(QStringLiteral("单选框_Comp_Codon"));
     code_ = new QComboBox(this);
     code_->setObjectName(QStringLiteral("组合框1"));
-    for (const char* name : kCodeNames) code_->addItem(QString::fromUtf8(name));
+    // The translating windows' list, named without the selectors.
+    for (int item = 0; item < static_cast<int>(kGeneticCodeItems.size()); ++item) {
+        const std::string_view name = CodeNameOfItem(item);
+        code_->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    }
     code_->setEnabled(false);
     runButton_ = MakeButton(this, "按钮_Comp_Run", QStringLiteral("Compare and View"));
     auto* manual = MakeButton(this, "按钮manual_input", QStringLiteral("Manually input two sequences"));

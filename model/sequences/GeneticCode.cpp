@@ -138,6 +138,13 @@ void TranslateCodonsInto(std::string& protein, std::string_view dna, GeneticCode
 
 GeneticCodeSelector SelectorOfCodeItem(int itemIndex) { return itemIndex <= 5 ? itemIndex : itemIndex + 2; }
 
+std::string_view CodeNameOfItem(int itemIndex) {
+    std::string_view name = kGeneticCodeItems.at(static_cast<std::size_t>(itemIndex));
+    name.remove_prefix(name.find(':') + 1);
+    if (name.starts_with("The ")) name.remove_prefix(4);
+    return name;
+}
+
 int CodeItemOfSelector(GeneticCodeSelector code) {
     if (code >= 0 && code <= 5) return code;
     if (code >= 8 && code <= 11) return code - 2;

@@ -68,3 +68,8 @@ GeneticCodeSelector SelectorOfCodeItem(int itemIndex);
 
 // 0-based item index of a selector in kGeneticCodeItems; -1 for a selector that is not listed.
 int CodeItemOfSelector(GeneticCodeSelector code);
+
+// An item of kGeneticCodeItems as a list without selectors names it (the Cmp2Seq window's): the text
+// after the colon, without a leading "The" ("Standard Code" for "0:The Standard Code"). The item
+// index maps onto the selector as in the other lists.
+std::string_view CodeNameOfItem(int itemIndex);

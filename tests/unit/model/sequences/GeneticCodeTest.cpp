@@ -134,3 +134,24 @@ TEST(GeneticCode, CodeItemsMapToSelectors) {
     EXPECT_EQ(CodeItemOfSelector(6), -1);
     EXPECT_EQ(Sequence("ATGTGA").Translate(SelectorOfCodeItem(-1)), "M*");
 }
+
+// The Cmp2Seq window lists the same codes by name alone; item i there is the code of item i here.
+TEST(GeneticCode, CodeNamesWithoutSelectorsFollowTheItems) {
+    const char* const names[] = {
+        "Standard Code",
+        "Vertebrate Mitochondrial Code",
+        "Yeast Mitochondrial Code",
+        "Mold, Protozoan, and Coelenterate Mitochondrial Code",
+        "Invertebrate Mitochondrial Code",
+        "Ciliate, Dasycladacean and Hexamita Nuclear Code",
+        "Echinoderm and Flatworm Mitochondrial Code",
+        "Euplotid Nuclear Code",
+        "Bacterial, Archaeal and Plant Plastid Code",
+        "Alternative Yeast Nuclear Code",
+    };
+    ASSERT_EQ(std::size(names), kGeneticCodeItems.size());
+    for (int item = 0; item < 10; ++item) {
+        EXPECT_EQ(CodeNameOfItem(item), names[item]) << item;
+        EXPECT_TRUE(kGeneticCodeItems[item].ends_with(CodeNameOfItem(item))) << item;
+    }
+}
