@@ -24,23 +24,34 @@ std::vector<std::string> SplitText(std::string_view text, char separator) {
     }
     return parts;
 }
+// The result boxes show records as the record writer lays them out, each followed by an empty line.
+void AppendSpacedRecord(std::string& text, std::string_view name, std::string_view residues) {
+    AppendFastaRecord(text, name, residues);
+    text += "\r\n";
+}
 }  // namespace
 
 std::string TranslationOfSelection(std::string selection, GeneticCodeSelector code) {
     const Sequence dna(std::move(selection));
-    return ">DNA\r\n" + std::string(dna.Residues()) + "\r\n\r\n>AA\r\n" + dna.Translate(code) + "\r\n";
+    std::string text;
+    AppendSpacedRecord(text, "DNA", dna.Residues());
+    AppendFastaRecord(text, "AA", dna.Translate(code));
+    return text;
 }
 
 std::string ComplementsOfSelection(std::string selection) {
     const Sequence dna(std::move(selection));
-    return ">raw_DNA\r\n" + std::string(dna.Residues()) + "\r\n\r\n>cmp_DNA\r\n" + dna.Complement() + "\r\n\r\n>r_cmp_DNA\r\n" +
-           dna.ReverseComplement() + "\r\n\r\n";
+    std::string text;
+    AppendSpacedRecord(text, "raw_DNA", dna.Residues());
+    AppendSpacedRecord(text, "cmp_DNA", dna.Complement());
+    AppendSpacedRecord(text, "r_cmp_DNA", dna.ReverseComplement());
+    return text;
 }
 
 SelectionOrfs OrfsOfSelection(std::string selection, std::size_t limit) {
     const Sequence dna(std::move(selection));
     SelectionOrfs orfs;
-    orfs.text = ">raw_DNA\r\n" + std::string(dna.Residues()) + "\r\n\r\n";
+    AppendSpacedRecord(orfs.text, "raw_DNA", dna.Residues());
     orfs.fullSize = orfs.text.size() + 2;
     constexpr std::string_view end = "\r\n";
     bool full = false;  // a record was left out: the later ones are counted only

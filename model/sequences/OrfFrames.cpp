@@ -236,32 +236,24 @@ std::optional<OrfPiece> FirstForwardPiece(std::string_view residues, GeneticCode
     return OrfPiece{false, 1, 0, i};
 }
 
-void AppendPieceNucleotides(std::string& out, std::string_view residues, const OrfPiece& piece) {
-    if (!piece.reverse) {
-        out.append(FastaResidueLine(residues.substr(piece.left, piece.length)));
-        return;
-    }
+std::string_view PieceNucleotides(std::string_view residues, const OrfPiece& piece, std::string& scratch) {
+    if (!piece.reverse) return residues.substr(piece.left, piece.length);
     // Lower-case complement of every byte: the letters of a reverse-strand ORF.
     static const std::array<char, 256> lowerComplement = [] {
         std::array<char, 256> table{};
         for (int c = 0; c < 256; ++c) table[c] = AsciiLower(ComplementLetter(static_cast<char>(c)));
         return table;
     }();
-    // Through a small buffer that stays in cache, rather than growing the text and then filling it.
-    char buffer[4096];
+    // The scratch keeps its room from piece to piece.
+    scratch.resize(piece.length);
     const char* source = residues.data() + piece.left + piece.length;
-    for (std::size_t done = 0; done < piece.length;) {
-        const std::size_t count = std::min(sizeof buffer, piece.length - done);
-        for (std::size_t k = 0; k < count; ++k) buffer[k] = lowerComplement[static_cast<unsigned char>(*--source)];
-        out.append(buffer, count);
-        done += count;
-    }
+    for (char& letter : scratch) letter = lowerComplement[static_cast<unsigned char>(*--source)];
+    return scratch;
 }
 
-std::string PieceNucleotides(std::string_view residues, const OrfPiece& piece) {
-    std::string text;
-    AppendPieceNucleotides(text, residues, piece);
-    return text;
+void AppendOrfRecord(std::string& out, std::string_view label, std::string_view residues, const OrfPiece& piece,
+                     std::string& scratch) {
+    AppendFastaRecord(out, label, PieceNucleotides(residues, piece, scratch));
 }
 
 std::string PiecePeptide(std::string_view residues, GeneticCodeSelector code, const OrfPiece& piece) {
@@ -292,20 +284,20 @@ void WriteFoundOrfs(std::string_view residues, const std::string& name, GeneticC
     }
     std::size_t k = 0;  // counts from 1 again on the reverse strand
     bool reverseSeen = false;
+    std::string label;    // name-k length=n and the strand
+    std::string scratch;  // a reverse piece's letters
     scan.VisitPieces(minLength, [&](const OrfPiece& piece) {
         if (piece.reverse && !reverseSeen) {
             reverseSeen = true;
             k = 0;
         }
-        out += '>';
-        out += name;
-        out += '-';
-        AppendNumber(out, ++k);
-        out += " length=";
-        AppendNumber(out, piece.length);
-        out += piece.reverse ? " -\r\n" : " +\r\n";
-        AppendPieceNucleotides(out, residues, piece);
-        out += "\r\n";
+        label.assign(name);
+        label += '-';
+        AppendNumber(label, ++k);
+        label += " length=";
+        AppendNumber(label, piece.length);
+        label += piece.reverse ? " -" : " +";
+        AppendOrfRecord(out, label, residues, piece, scratch);
         if (drain && out.size() >= kDrainSize) drain(out);
     });
 }

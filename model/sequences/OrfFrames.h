@@ -57,10 +57,14 @@ private:
 // The first piece of forward frame 1; nothing when the residues hold fewer than three letters.
 std::optional<OrfPiece> FirstForwardPiece(std::string_view residues, GeneticCodeSelector code);
 
-// Appends the piece's nucleotides: as stored on the forward strand, the lower-case reverse complement
-// on the reverse strand.
-void AppendPieceNucleotides(std::string& out, std::string_view residues, const OrfPiece& piece);
-std::string PieceNucleotides(std::string_view residues, const OrfPiece& piece);
+// The piece's nucleotides: as stored on the forward strand; on the reverse strand their lower-case
+// reverse complement, made in scratch (reused from piece to piece).
+std::string_view PieceNucleotides(std::string_view residues, const OrfPiece& piece, std::string& scratch);
+
+// Appends the piece as one record, laid out by the program's record writer (AppendFastaRecord): the
+// header line of label, then the piece's nucleotides.
+void AppendOrfRecord(std::string& out, std::string_view label, std::string_view residues, const OrfPiece& piece,
+                     std::string& scratch);
 
 // The piece's peptide, as the frame's translation writes it ('X' for a codon the code does not hold).
 std::string PiecePeptide(std::string_view residues, GeneticCodeSelector code, const OrfPiece& piece);

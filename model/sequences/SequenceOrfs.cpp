@@ -2,21 +2,22 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/files/TextFileWriter.h"
 #include "model/sequences/OrfFrames.h"
 #include "model/sequences/Sequence.h"
 
 namespace {
 
+// The record of the one ORF these searches give, without the line end after its nucleotides (the
+// callers end it); its nucleotides alone without the header.
 std::string OrfRecord(const std::string& name, std::string_view label, long long value, const OrfPiece& piece,
                       std::string_view residues, bool header) {
+    std::string scratch;
+    if (!header) return std::string(FastaResidueLine(PieceNucleotides(residues, piece, scratch)));
     std::string text;
-    if (header) {
-        text = ">" + name;
-        text += label;
-        text += std::to_string(value);
-        text += piece.reverse ? " -\r\n" : " +\r\n";
-    }
-    AppendPieceNucleotides(text, residues, piece);
+    AppendOrfRecord(text, name + std::string(label) + std::to_string(value) + (piece.reverse ? " -" : " +"), residues,
+                    piece, scratch);
+    text.resize(text.size() - 2);
     return text;
 }
 
