@@ -11,6 +11,7 @@
 #include "model/basics/NumberText.h"
 #include "model/desktop/ProgramFolder.h"
 #include "ui/DialogService.h"
+#include "ui/PictureFile.h"
 #include "ui/ReadableColors.h"
 #include "ui/WidgetText.h"
 
@@ -40,7 +41,7 @@ QImage GcBarChartWidget::picture(const QSize& size) const {
     return image;
 }
 
-bool GcBarChartWidget::savePicture(const QString& path) const { return picture(size()).save(path); }
+bool GcBarChartWidget::savePicture(const QString& path) const { return SavePicture(picture(size()), ToBytes(path)); }
 
 void GcBarChartWidget::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);

@@ -17,7 +17,8 @@ public:
     const std::vector<GcBar>& bars() const { return bars_; }
     // The chart as a picture of the given size.
     QImage picture(const QSize& size) const;
-    // Saves the chart as it shows, in the format of the file name's extension.
+    // Saves the chart as it shows, whole or not at all (SavePicture: the format of the file name's
+    // extension).
     [[nodiscard]] bool savePicture(const QString& path) const;
     // The value label of a bar: the value with up to 6 significant digits.
     static QString valueLabel(float percent);

@@ -1,31 +1,16 @@
 #include "analysis/genedrawer/DrawingBoardWidget.h"
 
-#include <QBuffer>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QPainter>
-#include <cctype>
 
 #include "analysis/genedrawer/GeneLayout.h"
-#include "model/files/FileHelpers.h"
 #include "model/desktop/ProgramFolder.h"
-#include "model/files/TextFileWriter.h"
 #include "ui/Colors.h"
 #include "ui/DialogService.h"
+#include "ui/PictureFile.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
-
-namespace {
-// The picture format follows the file name's extension; other names keep the bitmap container
-// drawings were always saved in.
-const char* PictureFormatFor(const std::string& path) {
-    std::string extension = FileExtension(path);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".png") return "PNG";
-    if (extension == ".jpg" || extension == ".jpeg") return "JPEG";
-    return "BMP";
-}
-}  // namespace
 
 QComboBox* MakeHeightBox(const char* name, QWidget* parent) {
     auto* box = Named(new QComboBox(parent), name);
@@ -63,16 +48,7 @@ void DrawingBoardWidget::draw(const GeneDrawing& drawing, std::uint32_t exonColo
     show();
 }
 
-bool DrawingBoardWidget::saveTo(const std::string& path) const {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image_.save(&buffer, PictureFormatFor(path))) return false;
-    // Written whole or not at all: a failed save never leaves half a picture over an old one.
-    TextFileWriter writer(path, TextFileWriter::Target::WholeOrNothing);
-    writer.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-    return writer.Close();
-}
+bool DrawingBoardWidget::saveTo(const std::string& path) const { return SavePicture(image_, path); }
 
 QString DrawingBoardWidget::saveByDialog() {
     const QString chosen = DialogService::current().saveFile(

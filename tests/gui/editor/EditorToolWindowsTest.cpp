@@ -20,6 +20,7 @@
 #include "editor/SearchWindow.h"
 #include "editor/SequenceTextView.h"
 #include "editor/StatisticWindow.h"
+#include "support/FileSizeLimit.h"
 #include "support/GuiTestSupport.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
@@ -211,6 +212,14 @@ TEST_F(EditorToolWindowsTest, StatisticChartsTheGcOfEveryRecord) {
     QImage saved(Q(data.file("gc.png")));
     EXPECT_EQ(saved.size(), chart->size());
     EXPECT_FALSE(chart->savePicture(Q(data.file("no/folder/gc.png"))));
+    // A save that fails part way (a disk that fills) leaves the older picture as it was, whole.
+    const std::string older = ReadBytes(data.file("gc.png"));
+    ASSERT_GT(older.size(), 200u);
+    {
+        const FileSizeLimit fullDisk(older.size() / 2);
+        EXPECT_FALSE(chart->savePicture(Q(data.file("gc.png"))));
+    }
+    EXPECT_TRUE(ReadBytes(data.file("gc.png")) == older);
     delete statistic;
     EXPECT_EQ(workFiles(), std::vector<std::string>{});
 }
