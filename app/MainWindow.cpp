@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,15 +11,17 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <span>
 
 #include "app/HelpPages.h"
+#include "app/MainWindowActions.h"
 #include "app/ProgramInfo.h"
 #include "app/Startup.h"
 #include "editor/EditorWindow.h"
-#include "model/files/BatchOutputPath.h"
 #include "model/desktop/DesktopServices.h"
-#include "model/files/FileHelpers.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/files/BatchOutputPath.h"
+#include "model/files/FileHelpers.h"
 #include "ui/DialogService.h"
 #include "ui/DropTarget.h"
 #include "ui/PartStatusBar.h"
@@ -29,68 +32,10 @@
 #include "ui/WindowRegistry.h"
 
 namespace {
-// A tool-bar button: caption and tip; a separator has neither.
-struct ToolButton {
-    const char* caption;
-    const char* tip;
-};
-
-const ToolButton UtilityButtons[] = {
-    {"GeneDrawer", "Gene structure drawer based on annotation or sequences"},
-    {nullptr, nullptr},
-    {"Manual", "User guide to use Corvidane"},
-    {"News", "Update history"},
-    {"Update", "Check for updates"},
-    {"Citation", "Corvidane paper"},
-    {nullptr, nullptr},
-    {"Bug", "Report a bug to author"},
-    {"Setting", "Global setting"},
-    {"About", nullptr},
-};
-
-const ToolButton ToolButtons[] = {
-    {"Editor", "Sequence file editor"},
-    {nullptr, nullptr},
-    {"Align", "Alignment construction"},
-    {"Trim", "Alignment trimming"},
-    {"Sim", "Sequence similiarity within alignment"},
-    {"Format", "Alignment format conversion"},
-    {nullptr, nullptr},
-    {"Merge", "Merge or concatante multiple fasta files"},
-    {"Sort", "Sort sequences in fasta files"},
-    {"Filter", "Sequence filtration based on ID or others"},
-    {nullptr, nullptr},
-    {"DNA2AA", "DNA translation or codon alignment guided by AA-alignment"},
-    {"ORF", "Predicting coding regions for sequences"},
-    {nullptr, nullptr},
-    {"2Seq", "Compare and view two sequences"},
-    {"2Align", "Compare and view two alignment for a same gene"},
-    {nullptr, nullptr},
-    {"Primer", "Design primers with Primer 3"},
-    {"PAML", "Positive selection identification"},
-    {nullptr, nullptr},
-    {"Exit", "Close the program"},
-};
-constexpr int TranslateButton = 11;
-
-template <size_t N>
-void fillToolBar(QToolBar* bar, const ToolButton (&buttons)[N]) {
-    for (const ToolButton& button : buttons) {
-        if (button.caption)
-            bar->addAction(QString::fromUtf8(button.caption));
-        else
-            bar->addSeparator();
-    }
+// The entry at an index of a bar, or nothing for an index past it.
+const MainBarEntry* EntryAt(std::span<const MainBarEntry> bar, int index) {
+    return index >= 0 && index < static_cast<int>(bar.size()) ? &bar[static_cast<std::size_t>(index)] : nullptr;
 }
-
-template <size_t N>
-void setTips(QToolBar* bar, const ToolButton (&buttons)[N]) {
-    const QList<QAction*> actions = bar->actions();
-    for (size_t i = 0; i < N && i < static_cast<size_t>(actions.size()); ++i)
-        if (buttons[i].tip) actions[static_cast<int>(i)]->setToolTip(QString::fromUtf8(buttons[i].tip));
-}
-
-int indexOf(QToolBar* bar, QAction* action) { return static_cast<int>(bar->actions().indexOf(action)); }
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -122,18 +67,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 void MainWindow::buildToolBars() {
+    const auto run = [this](const MainAction& action) { runAction(action); };
     utilityBar_ = addToolBar(QStringLiteral("Utilities"));
     utilityBar_->setObjectName(QStringLiteral("工具条1"));
-    fillToolBar(utilityBar_, UtilityButtons);
-    connect(utilityBar_, &QToolBar::actionTriggered, this,
-            [this](QAction* action) { MainToolbar1Click(indexOf(utilityBar_, action)); });
+    FillToolBar(utilityBar_, kUtilityBar, run);
 
     addToolBarBreak();
     toolsBar_ = addToolBar(QStringLiteral("Tools"));
     toolsBar_->setObjectName(QStringLiteral("工具条2"));
-    fillToolBar(toolsBar_, ToolButtons);
-    connect(toolsBar_, &QToolBar::actionTriggered, this,
-            [this](QAction* action) { MainToolbar2Click(indexOf(toolsBar_, action)); });
+    FillToolBar(toolsBar_, kToolsBar, run);
 
     // Compact buttons: all 21 places of tool bar 2 fit the window's 800 pixels, under every skin. The
     // button with a drop-down arrow keeps room for the arrow beside its caption, so a skin's frame
@@ -149,47 +91,29 @@ void MainWindow::buildToolBars() {
 }
 
 void MainWindow::buildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* open = file->addAction(QStringLiteral("Open a fasta file"));
-    open->setShortcut(QKeySequence::Open);
-    connect(open, &QAction::triggered, this, &MainWindow::OpenFastaFromMenu);
+    // Not on the menu bar: it pops up from tool bar 2's drop-down button.
+    translateMenu_ = new QMenu(QString::fromUtf8(kTranslateMenuTitle), this);
+    QHash<QString, QMenu*> menus{{translateMenu_->title(), translateMenu_}};
+    const auto menuFor = [this, &menus](const QString& title) {
+        QMenu*& menu = menus[title];
+        if (!menu) menu = menuBar()->addMenu(title);
+        return menu;
+    };
+    FillMenus(kMainMenus, menuFor, [this](const MainAction& action) { runAction(action); });
 
-    QMenu* align = menuBar()->addMenu(QStringLiteral("&Align"));
-    const char* alignItems[] = {"Align", "Alignment trimming", "Alignment identity", "Alignment format conversion"};
-    for (int i = 0; i < 4; ++i)
-        connect(align->addAction(QString::fromUtf8(alignItems[i])), &QAction::triggered, this,
-                [this, i] { openAlign(10 + i); });
-
-    QMenu* drawer = menuBar()->addMenu(QStringLiteral("&Drawer"));
-    connect(drawer->addAction(QStringLiteral("Exon-Intron structure")), &QAction::triggered, this,
-            [this] { openWindow(WindowTitle::GeneDrawer); });
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    connect(help->addAction(QStringLiteral("About")), &QAction::triggered, this,
-            [this] { openWindow(WindowTitle::About, true); });
-    connect(help->addAction(QStringLiteral("User guide")), &QAction::triggered, this, &MainWindow::OpenUserGuide);
-    help->addSeparator();
-    connect(help->addAction(QStringLiteral("Project page")), &QAction::triggered, this,
-            [] { OpenHelpPage(HelpPage::ProjectPage); });
-    connect(help->addAction(QStringLiteral("Publication link")), &QAction::triggered, this,
-            [] { OpenHelpPage(HelpPage::Citation); });
-
-    // Not on the menu bar: it pops up from tool bar 2's "DNA2AA" button.
-    translateMenu_ = new QMenu(QStringLiteral("Translate"), this);
-    connect(translateMenu_->addAction(QStringLiteral("DNA2AA")), &QAction::triggered, this,
-            [this] { openWindow(WindowTitle::Dna2Aa); });
-    connect(translateMenu_->addAction(QStringLiteral("AA2DNA")), &QAction::triggered, this,
-            [this] { openWindow(WindowTitle::Aa2Dna); });
-    QAction* translateButton = toolsBar_->actions().value(TranslateButton);
-    if (auto* button = qobject_cast<QToolButton*>(toolsBar_->widgetForAction(translateButton))) {
-        button->setMenu(translateMenu_);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
+    const QList<QAction*> buttons = toolsBar_->actions();
+    for (std::size_t i = 0; i < std::size(kToolsBar); ++i) {
+        if (kToolsBar[i].kind != ButtonKind::DropDown) continue;
+        if (auto* button = qobject_cast<QToolButton*>(toolsBar_->widgetForAction(buttons.value(static_cast<int>(i))))) {
+            button->setMenu(translateMenu_);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
     }
 }
 
 void MainWindow::attachToolTips() {
-    setTips(utilityBar_, UtilityButtons);
-    setTips(toolsBar_, ToolButtons);
+    SetToolTips(utilityBar_, kUtilityBar);
+    SetToolTips(toolsBar_, kToolsBar);
 }
 
 void MainWindow::enableDrops() {
@@ -200,58 +124,39 @@ void MainWindow::enableDrops() {
     drops_->setObjectName(QStringLiteral("拖放对象1"));
 }
 
-void MainWindow::openWindow(const char* title, bool modal) {
-    WindowRegistry::instance().open(QString::fromUtf8(title), this, modal ? Modality::Modal : Modality::NonModal);
-}
-
-void MainWindow::openAlign(int mode) {
-    g_AlignMode = mode;
-    openWindow(WindowTitle::Align);
+void MainWindow::openWindow(const char* title, Modality modality) {
+    WindowRegistry::instance().open(QString::fromUtf8(title), this, modality);
 }
 
 void MainWindow::openEditor() { openWindow(WindowTitle::Editor); }
 
+void MainWindow::runAction(const MainAction& action) {
+    if (action.command) {
+        (this->*action.command)();
+        return;
+    }
+    if (action.alignMode >= 0) g_AlignMode = action.alignMode;
+    openWindow(action.window, action.modality);
+}
+
 void MainWindow::MainToolbar1Click(int index) {
-    const QAction* action = utilityBar_->actions().value(index);
-    const QString caption = action ? action->text() : QString();
-    if (caption == "GeneDrawer")
-        openWindow(WindowTitle::GeneDrawer);
-    else if (caption == "Manual")
-        OpenUserGuide();
-    else if (caption == "News")
-        openWindow(WindowTitle::News);
-    else if (caption == "Update")
-        openWindow(WindowTitle::Update, true);
-    else if (caption == "Citation")
-        openWindow(WindowTitle::Citation);
-    else if (caption == "Bug")
-        openWindow(WindowTitle::ReportBug, true);
-    else if (caption == "Setting")
-        openWindow(WindowTitle::Setting, true);
-    else if (caption == "About")
-        openWindow(WindowTitle::About, true);
+    const MainBarEntry* entry = EntryAt(kUtilityBar, index);
+    if (entry && !entry->isSeparator()) runAction(entry->action);
 }
 
 void MainWindow::MainToolbar2Click(int index) {
-    switch (index) {
-        case 0: openEditor(); break;
-        case 2: openAlign(10); break;
-        case 3: openAlign(11); break;
-        case 4: openAlign(12); break;
-        case 5: openAlign(13); break;
-        case 7: openWindow(WindowTitle::Merge); break;
-        case 8: openWindow(WindowTitle::Sort); break;
-        case 9: openWindow(WindowTitle::Filter); break;
-        case TranslateButton: translateMenu_->popup(QCursor::pos()); break;
-        case 12: openWindow(WindowTitle::GetOrf); break;
-        case 14: openWindow(WindowTitle::Cmp2Seq); break;
-        case 15: openWindow(WindowTitle::Cmp2Align); break;
-        case 17: openWindow(WindowTitle::PrimerDesign); break;
-        case 18: openWindow(WindowTitle::Codeml); break;
-        default:
-            if (ConfirmEndingWork(this)) ExitProgramNow();
-            break;
-    }
+    const MainBarEntry* entry = EntryAt(kToolsBar, index);
+    if (entry && !entry->isSeparator()) runAction(entry->action);
+}
+
+void MainWindow::PopUpTranslateMenu() { translateMenu_->popup(QCursor::pos()); }
+
+void MainWindow::OpenProjectPage() { OpenHelpPage(HelpPage::ProjectPage); }
+
+void MainWindow::OpenPublicationPage() { OpenHelpPage(HelpPage::Citation); }
+
+void MainWindow::EndProgram() {
+    if (ConfirmEndingWork(this)) ExitProgramNow();
 }
 
 void MainWindow::openFileInEditor(const std::string& path) {

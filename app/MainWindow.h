@@ -2,13 +2,17 @@
 #include <QMainWindow>
 #include <string>
 
+#include "ui/WindowRegistry.h"
+
 class DropTarget;
 class PartStatusBar;
 class QMenu;
 class QToolBar;
+struct MainAction;
 
 // The program's home window: menus, two tool bars, a two-part status bar and a drop area. It opens
-// every other window by title; most open non-modally, owned by it.
+// every other window by title; most open non-modally, owned by it. What each button and menu item
+// does is a table (app/MainWindowActions.h) that builds the bars and menus.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -27,11 +31,14 @@ public:
     // one is refused in status part 1 and the pending file stays as it was.
     void openFileInEditor(const std::string& path);
 
-    // Tool bar 1: dispatched by the clicked button's caption.
+    // Runs the action of the button at an index of tool bar 1 or 2, as a click does; a separator or
+    // an index past the bar does nothing.
     void MainToolbar1Click(int index);
-    // Tool bar 2: dispatched by the clicked button's index; any index without a window ends the
-    // program (the last button, "Exit").
     void MainToolbar2Click(int index);
+    // Runs a table entry's action: opens its window or runs its command.
+    void runAction(const MainAction& action);
+
+    // The commands of the tables.
     // File menu: any file the user picks opens in the editor, whatever its size.
     void OpenFastaFromMenu();
     // The first dropped file opens in the editor within the size limit; the others are ignored.
@@ -40,6 +47,13 @@ public:
     void OpenDroppedText(const QString& text);
     // Shows the user guide in the file manager, or says in a tip that it is missing.
     void OpenUserGuide();
+    // Tool bar 2's "DNA2AA": the "Translate" menu pops up at the mouse.
+    void PopUpTranslateMenu();
+    void OpenProjectPage();
+    void OpenPublicationPage();
+    // Tool bar 2's "Exit": once unsaved edits and running work have been asked about, the program ends
+    // without the Exit question.
+    void EndProgram();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -47,8 +61,7 @@ protected:
 private:
     void buildMenus();
     void buildToolBars();
-    void openWindow(const char* title, bool modal = false);
-    void openAlign(int mode);
+    void openWindow(const char* title, Modality modality = Modality::NonModal);
     void openEditor();
 
     PartStatusBar* status_;

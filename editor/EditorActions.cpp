@@ -1,10 +1,12 @@
 // The editor's tool bar, menus and hand-offs to the tool windows.
 #include <QAction>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <filesystem>
 
+#include "editor/EditorActionTable.h"
 #include "editor/EditorWindow.h"
 #include "editor/SequenceTextView.h"
 #include "model/files/TextFileWriter.h"
@@ -14,136 +16,59 @@
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
 
-namespace {
-struct ToolButton {
-    const char* caption;  // nullptr: a separator
-    bool check;
-    const char* tip;
-};
-
-// In tool-bar order; the index of an entry is the index the dispatcher receives.
-constexpr ToolButton kToolButtons[EditorWindow::ButtonCount] = {
-    {"Open", false, nullptr},
-    {"Save", false, nullptr},
-    {"SaveAs", false, nullptr},
-    {nullptr, false, nullptr},
-    {"Group", true, "Identify seperate sites between two groups"},
-    {"Extr", false, "Extraction based on positions"},
-    {"Find", false, nullptr},
-    {nullptr, false, nullptr},
-    {"Color", true, nullptr},
-    {"1Line", true, "Change the interleval sequences into sequencial sequences"},
-    {nullptr, false, nullptr},
-    {"Align", false, "Construct Alignment"},
-    {"Score", false, "Mean similarity score of alignment"},
-    {"Trim", false, "Alignment trimming"},
-    {"Sort", false, nullptr},
-    {nullptr, false, nullptr},
-    {"GC", false, nullptr},
-    {"AA", false, nullptr},
-    {"CMP", true, "Get reverse complement DNA"},
-    {"Bad", true, "Identify too short sequences"},
-    {"ORF", false, "Find ORF(s) for selected seq"},
-    {nullptr, false, nullptr},
-    {"Clear", false, "Clear sequences"},
-    {"Exit", false, nullptr},
-};
-}  // namespace
-
 void EditorWindow::buildToolBar() {
     toolBar_ = new QToolBar(this);
     toolBar_->setObjectName(QStringLiteral("工具条Editor"));
     toolBar_->setMovable(false);
     addToolBar(toolBar_);
-    for (int index = 0; index < ButtonCount; ++index) {
-        const ToolButton& button = kToolButtons[index];
-        if (!button.caption) {
-            actions_.append(toolBar_->addSeparator());
-            continue;
-        }
-        QAction* action = toolBar_->addAction(QString::fromUtf8(button.caption));
-        action->setCheckable(button.check);
-        if (button.tip) action->setToolTip(QString::fromUtf8(button.tip));
-        // A check button has toggled by the time triggered arrives.
-        connect(action, &QAction::triggered, this, [this, index] { EditorToolbarDispatch(index); });
-        actions_.append(action);
-    }
+    actions_ = FillToolBar(toolBar_, kEditorToolBar, [this](EditorAction action) { (this->*action)(); });
+    SetToolTips(toolBar_, kEditorToolBar);
 }
 
 void EditorWindow::buildMenus() {
-    auto item = [this](QMenu* menu, const char* caption, auto action) {
-        QAction* added = menu->addAction(QString::fromUtf8(caption));
-        connect(added, &QAction::triggered, this, action);
-        return added;
+    QHash<QString, QMenu*> menus;
+    const auto menuFor = [this, &menus](const QString& title) {
+        QMenu*& menu = menus[title];
+        if (!menu) menu = menuBar()->addMenu(title);
+        return menu;
     };
-    auto dispatch = [this](int index) { return [this, index] { EditorToolbarDispatch(index); }; };
-
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    // The desktop's standard keys for the items that have one.
-    item(file, "Open", dispatch(OpenButton))->setShortcut(QKeySequence::Open);
-    item(file, "Save", dispatch(SaveButton))->setShortcut(QKeySequence::Save);
-    item(file, "Save as", dispatch(SaveAsButton))->setShortcut(QKeySequence::SaveAs);
-    file->addSeparator();
-    item(file, "Exit", [this] { close(); })->setShortcut(QKeySequence::Quit);
-
-    QMenu* find = menuBar()->addMenu(QStringLiteral("Find"));
-    item(find, "Search", dispatch(FindButton))->setShortcut(QKeySequence::Find);
-
-    editorMenu_ = menuBar()->addMenu(QStringLiteral("Editor"));
-    item(editorMenu_, "Translate", [this] { TranslateEditorText(); });
-    item(editorMenu_, "GC content", [this] { WindowRegistry::instance().open(EditorWindowTitle::Statistic, this, Modality::Modal); });
-    item(editorMenu_, "Reverse complement", [this] { ReverseComplementEditorText(); });
-    editorMenu_->addSeparator();
-    item(editorMenu_, "Align", [this] { HandoffToAlign(); });
-    item(editorMenu_, "Alignment trimming", [this] { HandoffToTrimming(); });
-    item(editorMenu_, "Alignment identity", [this] { HandoffToIdentity(); });
-    item(editorMenu_, "Alignment format conversion", [this] { HandoffToFormatConversion(); });
-    editorMenu_->addSeparator();
-    item(editorMenu_, "Extract columns", [this] { openOwnWindow(EditorWindowTitle::Extraction); });
-    editorMenu_->addSeparator();
-    item(editorMenu_, "Sort", [this] { HandoffToSort(); });
-    item(editorMenu_, "Identify too short sequences", [this] {
-        setChecked(BadButton, true);
-        ToggleTooShortPanel();
-    });
-
-    // The view items do what the tool bar's "Color" and "1Line" buttons do.
-    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
-    item(view, "Color view", [this] { actions_[ColorButton]->trigger(); });
-    item(view, "Sequencial view", [this] { actions_[OneLineButton]->trigger(); });
+    FillMenus(kEditorMenus, menuFor, [this](EditorAction action) { (this->*action)(); });
+    editorMenu_ = menus.value(QStringLiteral("Editor"));
 }
 
 void EditorWindow::EditorToolbarDispatch(int index) {
-    switch (index) {
-        case OpenButton: EditorOpen(); break;
-        case SaveButton: EditorSave(); break;
-        case SaveAsButton: EditorSaveAs(); break;
-        case GroupButton: ToggleGroupPanel(); break;
-        case ExtrButton: openOwnWindow(EditorWindowTitle::Extraction); break;
-        case FindButton: openOwnWindow(EditorWindowTitle::Search); break;
-        case ColorButton: isChecked(ColorButton) ? ShowColourView() : ShowPlainView(); break;
-        case OneLineButton: ToggleSequentialView(); break;
-        case AlignButton: HandoffToAlign(); break;
-        case ScoreButton: HandoffToIdentity(); break;
-        case TrimButton: HandoffToTrimming(); break;
-        case SortButton: HandoffToSort(); break;
-        case GcButton: ShowStatistic(); break;
-        case AaButton: TranslateEditorText(); break;
-        case CmpButton: ReverseComplementEditorText(); break;
-        case BadButton: ToggleTooShortPanel(); break;
-        case OrfButton: FindOrfsInEditorText(); break;
-        // Undo brings the text back: one click must not lose a file's worth of edits. The empty
-        // text is no longer the file's: a Save after it asks where.
-        case ClearButton:
-            text_->replaceAll("");
-            detachFromFile();
-            break;
-        default: close(); break;
-    }
+    if (index < 0 || index >= ButtonCount) return;
+    const EditorBarEntry& entry = kEditorToolBar[index];
+    if (!entry.isSeparator()) (this->*entry.action)();
 }
 
+void EditorWindow::OpenSearch() { openOwnWindow(EditorWindowTitle::Search); }
+void EditorWindow::OpenExtraction() { openOwnWindow(EditorWindowTitle::Extraction); }
+
+void EditorWindow::OpenStatistic() {
+    WindowRegistry::instance().open(QString::fromUtf8(EditorWindowTitle::Statistic), this, Modality::Modal);
+}
+
+void EditorWindow::FollowColourButton() { isChecked(ColorButton) ? ShowColourView() : ShowPlainView(); }
+
+void EditorWindow::PressColourButton() { actions_[ColorButton]->trigger(); }
+void EditorWindow::PressOneLineButton() { actions_[OneLineButton]->trigger(); }
+
+void EditorWindow::ShowTooShortPanel() {
+    setChecked(BadButton, true);
+    ToggleTooShortPanel();
+}
+
+// Undo brings the text back: one click must not lose a file's worth of edits. The empty text is no
+// longer the file's: a Save after it asks where.
+void EditorWindow::ClearText() {
+    text_->replaceAll("");
+    detachFromFile();
+}
+
+void EditorWindow::CloseEditor() { close(); }
+
 void EditorWindow::openOwnWindow(const char* title) {
-    // One Search and one Extraction window per editor: a second click brings the open one forward.
     for (QWidget* window : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (window->isWindow() && window->windowTitle() == QString::fromUtf8(title)) {
             window->raise();
@@ -207,5 +132,5 @@ void EditorWindow::ShowStatistic() {
         status_->setPart(0, QStringLiteral("Warnning: There is no sequence available!"));
         return;
     }
-    WindowRegistry::instance().open(QString::fromUtf8(EditorWindowTitle::Statistic), this, Modality::Modal);
+    OpenStatistic();
 }

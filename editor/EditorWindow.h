@@ -48,7 +48,7 @@ public:
     explicit EditorWindow(QWidget* owner);
     ~EditorWindow() override;
 
-    // Tool bar indices (separators counted, as the dispatcher receives them).
+    // Tool bar indices, separators counted: the entries of kEditorToolBar (editor/EditorActionTable.h).
     enum Button {
         OpenButton = 0,
         SaveButton = 1,
@@ -94,7 +94,8 @@ public:
     // The last hit of the Search window on this editor's text; -1 after a miss.
     long long& searchLastHit() { return searchLastHit_; }
 
-    // Runs the action of a tool-bar index; an index without an action closes the editor.
+    // Runs the action of the button at a tool-bar index, as a click does; a separator or an index past
+    // the bar does nothing.
     void EditorToolbarDispatch(int index);
     void EditorOpen();
     // Saves, reporting a failure itself.
@@ -122,6 +123,15 @@ public:
     void ReverseComplementEditorText();
     // "GC" button: refuses an empty text in status part 0, else opens the Statistic window.
     void ShowStatistic();
+    // "GC content" in the menu: the Statistic window without that test.
+    void OpenStatistic();
+    // One Search and one Extraction window per editor: a second request brings the open one forward.
+    void OpenSearch();
+    void OpenExtraction();
+    // "Clear": the text becomes empty; undo brings it back, and it no longer belongs to the file.
+    void ClearText();
+    // "Exit" and File > Exit: closes this editor only (asking about unsaved edits).
+    void CloseEditor();
 
     // Side panel and analyses.
     void ToggleGroupPanel();
@@ -135,7 +145,14 @@ public:
     static QString fetchingText(const QString& url);
     void ShowColourView();
     void ShowPlainView();
+    // "Color": the colour view while the button is checked, the plain view otherwise.
+    void FollowColourButton();
     void ToggleSequentialView();
+    // The View menu's items: a click on "Color" or "1Line".
+    void PressColourButton();
+    void PressOneLineButton();
+    // The menu's "Identify too short sequences": checks "Bad", then as "Bad" does.
+    void ShowTooShortPanel();
     void ScrollEditorToColumn(QTreeWidgetItem* item);
     void SaveComparisonTable(int section);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QLabel>
@@ -7,15 +8,19 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <span>
+#include <utility>
 
 #include "app/CitationWindow.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowActions.h"
 #include "app/Startup.h"
 #include "batch/BatchWindows.h"
 #include "editor/EditorWindow.h"
@@ -202,6 +207,94 @@ TEST_F(MainWindowTest, EveryButtonAndMenuItemOpensItsWindow) {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }
         }
+    }
+}
+
+// Every entry of both tool bars and of the menus, pressed: it opens the window its table entry names
+// (the Align window on the page of its align mode) or runs its command; only "Exit" ends the program
+// and no entry closes the main window. (An entry without an action does not build: ActionTable tests.)
+TEST_F(MainWindowTest, EveryEntryDoesWhatItsTableEntryNamesAndOnlyExitEnds) {
+    int endedWith = -1;
+    SetProgramEndHandler([&](int code) { endedWith = code; });
+    const auto press = [&](const std::string& what, const MainAction& action, QAction* pressed) {
+        ASSERT_NE(pressed, nullptr) << what;
+        ClearOpenedWindows();
+        modalSeen.clear();
+        g_AlignMode = 9;
+        endedWith = -1;
+        pressed->trigger();
+        window->translateMenu()->hide();
+        QToolTip::hideText();
+        if (action.window) {
+            ASSERT_EQ(OpenedWindows().size(), 1) << what;
+            EXPECT_EQ(OpenedWindows()[0].title, action.window) << what;
+            EXPECT_EQ(OpenedWindows()[0].modality, action.modality) << what;
+            EXPECT_EQ(OpenedWindows()[0].owner, window) << what;
+            EXPECT_EQ(g_AlignMode, action.alignMode < 0 ? 9 : action.alignMode) << what;
+        } else {
+            EXPECT_TRUE(OpenedWindows().isEmpty()) << what;
+        }
+        EXPECT_EQ(endedWith, action.command == &MainWindow::EndProgram ? 0 : -1) << what;
+        EXPECT_TRUE(window->isVisible()) << what;
+        for (QWidget* opened : QApplication::topLevelWidgets())
+            if (opened != window && opened->isVisible()) opened->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    int exits = 0;
+    for (const auto& [bar, entries] : {std::pair{window->utilityBar(), std::span<const MainBarEntry>(kUtilityBar)},
+                                       std::pair{window->toolsBar(), std::span<const MainBarEntry>(kToolsBar)}}) {
+        ASSERT_EQ(bar->actions().size(), static_cast<qsizetype>(entries.size()));
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            QAction* action = bar->actions()[static_cast<qsizetype>(i)];
+            const std::string what = bar->objectName().toStdString() + " button " + std::to_string(i);
+            EXPECT_EQ(action->isSeparator(), entries[i].isSeparator()) << what;
+            if (entries[i].isSeparator()) continue;
+            EXPECT_EQ(action->text(), entries[i].caption) << what;
+            exits += entries[i].action.command == &MainWindow::EndProgram;
+            press(what, entries[i].action, action);
+        }
+    }
+    EXPECT_EQ(exits, 1);  // tool bar 2's "Exit"
+    for (const MainMenuEntry& entry : kMainMenus) {
+        if (entry.isSeparator()) continue;
+        EXPECT_NE(entry.action.command, &MainWindow::EndProgram) << entry.caption;
+        press(std::string(entry.menu) + " / " + entry.caption, entry.action,
+              menuItem(QString::fromUtf8(entry.menu), QString::fromUtf8(entry.caption)));
+    }
+}
+
+// The drop-down of tool bar 2's "DNA2AA" opens the window of the item chosen and nothing else: the
+// choice reaches the tool bar too, and once fell through to the bar's default, ending the program.
+TEST_F(MainWindowTest, TheDropDownOpensTheChosenWindowOnly) {
+    bool ended = false;
+    SetProgramEndHandler([&](int) { ended = true; });
+    QToolButton* button = nullptr;
+    for (std::size_t i = 0; i < std::size(kToolsBar); ++i)
+        if (kToolsBar[i].kind == ButtonKind::DropDown) button = toolButton(window->toolsBar(), static_cast<int>(i));
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->menu(), window->translateMenu());
+    for (const char* item : {"DNA2AA", "AA2DNA"}) {
+        ClearOpenedWindows();
+        bool chosen = false;
+        // The arrow opens the menu and waits in it; the user picks the item.
+        QTimer::singleShot(0, window, [&] {
+            for (QAction* action : window->translateMenu()->actions())
+                if (action->text() == item) {
+                    action->trigger();
+                    chosen = true;
+                }
+            window->translateMenu()->hide();
+        });
+        button->showMenu();
+        EXPECT_TRUE(chosen) << item;
+        ASSERT_EQ(OpenedWindows().size(), 1) << item;
+        EXPECT_EQ(OpenedWindows()[0].title,
+                  QString::fromUtf8(item) == "DNA2AA" ? "Corvidane::DNA2AA" : "Corvidane:AA2DNA");
+        EXPECT_FALSE(ended) << item;
+        EXPECT_TRUE(window->isVisible()) << item;
+        for (QWidget* opened : QApplication::topLevelWidgets())
+            if (opened != window && opened->isVisible() && opened->isWindow() && !qobject_cast<QMenu*>(opened))
+                opened->close();
     }
 }
 

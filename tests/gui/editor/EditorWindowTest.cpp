@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QLabel>
-#include <QMenu>
-#include <QListWidget>
+#include <QApplication>
 #include <QDropEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTest>
@@ -12,9 +14,11 @@
 #include <QWindow>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "app/Startup.h"
 #include "batch/align/AlignWindow.h"
+#include "editor/EditorActionTable.h"
 #include "editor/EditorWindow.h"
 #include "editor/SequenceTextView.h"
 #include "support/GuiTestSupport.h"
@@ -470,4 +474,79 @@ TEST_F(EditorWindowTest, WhileTheFileIsReadNoCommandTouchesIt) {
     ASSERT_TRUE(qobject_cast<EditorWindow*>(reading.data())->loading());
     EXPECT_TRUE(reading->close());
     EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+// Every entry of the tool bar and the menus, pressed on an editor showing a saved file: it opens the
+// window it names, or none, and only "Exit" closes the editor; no entry closes the window that owns
+// it or ends the program. (An entry without an action does not build: ActionTable tests.)
+TEST_F(EditorWindowTest, EveryButtonAndMenuItemDoesItsOwnCommandOnly) {
+    bool ended = false;
+    SetProgramEndHandler([&](int) { ended = true; });
+    const std::string file = data.write("genes.fas", ">a\r\nATGGCCAAATTTGGG\r\n>b\r\nATGGCCAAATTTGGA\r\n");
+    // What a press opens, by caption; every other entry opens nothing.
+    const std::map<std::string, const char*> opens = {
+        {"Extr", EditorWindowTitle::Extraction},
+        {"Extract columns", EditorWindowTitle::Extraction},
+        {"Find", EditorWindowTitle::Search},
+        {"Search", EditorWindowTitle::Search},
+        {"GC", EditorWindowTitle::Statistic},
+        {"GC content", EditorWindowTitle::Statistic},
+        {"Align", WindowTitle::Align},
+        {"Score", WindowTitle::Align},
+        {"Trim", WindowTitle::Align},
+        {"Alignment trimming", WindowTitle::Align},
+        {"Alignment identity", WindowTitle::Align},
+        {"Alignment format conversion", WindowTitle::Align},
+        {"Sort", WindowTitle::Sort},
+        {"AA", WindowTitle::Dna2Aa},
+        {"Translate", WindowTitle::Dna2Aa},
+        {"ORF", WindowTitle::GetOrf},
+    };
+    QWidget owner;
+    owner.show();
+    const auto press = [&](const QString& what, const std::function<QAction*(EditorWindow&)>& find) {
+        g_EditorPendingFile = file;
+        QPointer<QWidget> opened = registry().open(QString::fromUtf8(WindowTitle::Editor), &owner);
+        auto* editor = qobject_cast<EditorWindow*>(opened.data());
+        ASSERT_NE(editor, nullptr) << what.toStdString();
+        ASSERT_TRUE(FinishedLoading(*editor)) << what.toStdString();
+        editor->show();
+        QAction* action = find(*editor);
+        ASSERT_NE(action, nullptr) << what.toStdString();
+        ClearOpenedWindows();
+        action->trigger();
+        const auto named = opens.find(action->text().toStdString());
+        const bool closes = action->text() == "Exit";
+        if (named == opens.end()) {
+            EXPECT_TRUE(OpenedWindows().isEmpty()) << what.toStdString();
+        } else {
+            ASSERT_EQ(OpenedWindows().size(), 1) << what.toStdString();
+            EXPECT_EQ(OpenedWindows()[0].title, QString::fromUtf8(named->second)) << what.toStdString();
+        }
+        EXPECT_EQ(opened.isNull() || !opened->isVisible(), closes) << what.toStdString();
+        EXPECT_TRUE(owner.isVisible()) << what.toStdString();
+        EXPECT_FALSE(ended) << what.toStdString();
+        // An entry that changed the text ("CMP", "Clear") leaves edits: discarded on closing.
+        dialogs->answers = {MessageAnswer::Discard};
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != &owner && window->isVisible()) window->close();
+        dialogs->answers.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(opened.isNull()) << what.toStdString();
+    };
+    for (int index = 0; index < EditorWindow::ButtonCount; ++index)
+        if (!kEditorToolBar[index].isSeparator())
+            press(QStringLiteral("button %1").arg(index), [index](EditorWindow& e) { return e.toolBarAction(index); });
+    for (const EditorMenuEntry& entry : kEditorMenus) {
+        if (entry.isSeparator()) continue;
+        const QString menu = QString::fromUtf8(entry.menu), caption = QString::fromUtf8(entry.caption);
+        press(menu + " / " + caption, [menu, caption](EditorWindow& e) -> QAction* {
+            for (QAction* item : e.menuBar()->actions())
+                if (item->menu() && item->text() == menu)
+                    for (QAction* action : item->menu()->actions())
+                        if (action->text() == caption) return action;
+            return nullptr;
+        });
+    }
+    SetProgramEndHandler({});
 }
