@@ -138,9 +138,9 @@ TEST(LengthFilter, EachFileStartsAfreshAndUnreadableFilesGetNoOutput) {
     EXPECT_FALSE(std::filesystem::exists(folder.file("zeros.lenflt.fasta")));
 }
 
-// The page reads FASTA by the line rule its specification gives it, not by the program's reader: a
-// NUL or 0x1A byte ends a line (the reader ends the text there), a byte-order mark stays in the header
-// line it starts, and any line holding '>' is a header.
+// The page reads FASTA by a line rule of its own, not by the program's reader: a NUL or 0x1A byte
+// ends a line (the reader ends the text there), a byte-order mark stays in the header line it starts,
+// and any line holding '>' is a header.
 TEST(LengthFilter, ReadsByItsOwnLineRuleNotByTheProgramsReader) {
     using namespace std::string_literals;
     TempFolder folder;
