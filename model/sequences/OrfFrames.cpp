@@ -244,11 +244,12 @@ std::string_view PieceNucleotides(std::string_view residues, const OrfPiece& pie
         for (int c = 0; c < 256; ++c) table[c] = AsciiLower(ComplementLetter(static_cast<char>(c)));
         return table;
     }();
-    // The scratch keeps its room from piece to piece.
-    scratch.resize(piece.length);
+    // The scratch only grows: no piece pays for clearing it.
+    if (scratch.size() < piece.length) scratch.resize(piece.length);
     const char* source = residues.data() + piece.left + piece.length;
-    for (char& letter : scratch) letter = lowerComplement[static_cast<unsigned char>(*--source)];
-    return scratch;
+    char* letters = scratch.data();
+    for (std::size_t k = 0; k < piece.length; ++k) letters[k] = lowerComplement[static_cast<unsigned char>(*--source)];
+    return std::string_view(letters, piece.length);
 }
 
 void AppendOrfRecord(std::string& out, std::string_view label, std::string_view residues, const OrfPiece& piece,
@@ -284,15 +285,15 @@ void WriteFoundOrfs(std::string_view residues, const std::string& name, GeneticC
     }
     std::size_t k = 0;  // counts from 1 again on the reverse strand
     bool reverseSeen = false;
-    std::string label;    // name-k length=n and the strand
+    std::string label = name + '-';  // then k, " length=n" and the strand
+    const std::size_t labelStart = label.size();
     std::string scratch;  // a reverse piece's letters
     scan.VisitPieces(minLength, [&](const OrfPiece& piece) {
         if (piece.reverse && !reverseSeen) {
             reverseSeen = true;
             k = 0;
         }
-        label.assign(name);
-        label += '-';
+        label.resize(labelStart);
         AppendNumber(label, ++k);
         label += " length=";
         AppendNumber(label, piece.length);
