@@ -5,26 +5,46 @@
 #include "ui/WindowRegistry.h"
 
 // What a button or menu item of the main window does: opens a window by title (the Align window on
-// the page of an align mode), or runs one of the main window's commands. Made by Opens, OpensAlign or
-// Runs; an empty one builds no entry.
-struct MainAction {
-    const char* window = nullptr;  // the title opened
+// the page of an align mode), or runs one of the main window's commands. Made only by Opens,
+// OpensAlign or Runs: there is no empty one.
+class MainAction {
+public:
+    const char* window = nullptr;  // the title opened; nullptr for a command
     Modality modality = Modality::NonModal;
     int alignMode = -1;  // g_AlignMode set before the window opens; -1: left as it is
     void (MainWindow::*command)() = nullptr;
 
-    explicit constexpr operator bool() const { return window != nullptr || command != nullptr; }
+private:
+    constexpr MainAction() = default;
+    friend consteval MainAction Opens(const char* title);
+    friend consteval MainAction Opens(const char* title, Modality modality);
+    friend consteval MainAction OpensAlign(int alignMode);
+    friend consteval MainAction Runs(void (MainWindow::*command)());
+    // Only a separator holds no action.
+    template <class>
+    friend class ToolBarEntry;
+    template <class>
+    friend class MenuEntry;
 };
 
-consteval MainAction Opens(const char* title, Modality modality = Modality::NonModal) {
-    return MainAction{title, modality, -1, nullptr};
+consteval MainAction Opens(const char* title, Modality modality) {
+    MainAction action;
+    action.window = title;
+    action.modality = modality;
+    return action;
 }
+consteval MainAction Opens(const char* title) { return Opens(title, Modality::NonModal); }
 consteval MainAction OpensAlign(int alignMode) {
-    return MainAction{WindowTitle::Align, Modality::NonModal, alignMode, nullptr};
+    MainAction action = Opens(WindowTitle::Align);
+    action.alignMode = alignMode;
+    return action;
 }
 consteval MainAction Runs(void (MainWindow::*command)()) {
-    return MainAction{nullptr, Modality::NonModal, -1, command};
+    MainAction action;
+    action.command = command;
+    return action;
 }
+MainAction Runs(std::nullptr_t) = delete;
 
 using MainBarEntry = ToolBarEntry<MainAction>;
 using MainMenuEntry = MenuEntry<MainAction>;

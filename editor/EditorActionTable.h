@@ -5,7 +5,7 @@
 // What each button of the editor's tool bar ("工具条Editor") and each item of its menus does: one of
 // the editor's commands. The tables build the bar and the menus; an entry without a command does not
 // build.
-using EditorAction = void (EditorWindow::*)();
+using EditorAction = WindowCommand<EditorWindow>;
 using EditorBarEntry = ToolBarEntry<EditorAction>;
 using EditorMenuEntry = MenuEntry<EditorAction>;
 

@@ -21,7 +21,7 @@ void EditorWindow::buildToolBar() {
     toolBar_->setObjectName(QStringLiteral("工具条Editor"));
     toolBar_->setMovable(false);
     addToolBar(toolBar_);
-    actions_ = FillToolBar(toolBar_, kEditorToolBar, [this](EditorAction action) { (this->*action)(); });
+    actions_ = FillToolBar(toolBar_, kEditorToolBar, [this](const EditorAction& action) { action.runOn(*this); });
     SetToolTips(toolBar_, kEditorToolBar);
 }
 
@@ -32,14 +32,14 @@ void EditorWindow::buildMenus() {
         if (!menu) menu = menuBar()->addMenu(title);
         return menu;
     };
-    FillMenus(kEditorMenus, menuFor, [this](EditorAction action) { (this->*action)(); });
+    FillMenus(kEditorMenus, menuFor, [this](const EditorAction& action) { action.runOn(*this); });
     editorMenu_ = menus.value(QStringLiteral("Editor"));
 }
 
 void EditorWindow::EditorToolbarDispatch(int index) {
     if (index < 0 || index >= ButtonCount) return;
     const EditorBarEntry& entry = kEditorToolBar[index];
-    if (!entry.isSeparator()) (this->*entry.action)();
+    if (!entry.isSeparator()) entry.action.runOn(*this);
 }
 
 void EditorWindow::OpenSearch() { openOwnWindow(EditorWindowTitle::Search); }

@@ -8,12 +8,40 @@
 
 // A window's tool bars and menus as tables: each entry gives its caption, its tip and what it does,
 // so one table builds the bar, the menus that repeat its entries, and the tests that press every
-// entry. An entry is built with its action or not at all: the constructors run while the table is
-// compiled and refuse an empty action, so such a table does not build. A separator is the only entry
-// without an action; nothing falls through to a default.
+// entry. An entry is built with its action or not at all: an action cannot be empty (no null pointer
+// or {} makes one), and the constructors run while the table is compiled. A separator is the only
+// entry without an action; nothing falls through to a default.
 
-// Never defined: a table entry that reaches it (one without an action) does not compile.
-void AToolBarOrMenuEntryNeedsAnAction();
+// Never defined: a table entry that reaches it (a button or item without a caption) does not compile.
+void AToolBarOrMenuEntryNeedsACaption();
+
+template <class Action>
+class ToolBarEntry;
+template <class Action>
+class MenuEntry;
+
+// A command of a window for a table entry: one of its member functions, named when the table is
+// written. There is no empty one.
+template <class Window>
+class WindowCommand {
+public:
+    using Function = void (Window::*)();
+    consteval WindowCommand(Function function) : function_(function) {}
+    WindowCommand(std::nullptr_t) = delete;
+
+    void runOn(Window& window) const { (window.*function_)(); }
+    bool is(Function function) const { return function_ == function; }
+
+private:
+    // Only a separator holds no command.
+    template <class>
+    friend class ToolBarEntry;
+    template <class>
+    friend class MenuEntry;
+    constexpr WindowCommand() = default;
+
+    Function function_ = nullptr;
+};
 
 enum class ButtonKind {
     Plain,
@@ -26,7 +54,7 @@ class ToolBarEntry {
 public:
     consteval ToolBarEntry(const char* caption, const char* tip, Action action, ButtonKind kind = ButtonKind::Plain)
         : caption(caption), tip(tip), kind(kind), action(action) {
-        if (!caption || !action) AToolBarOrMenuEntryNeedsAnAction();
+        if (!caption) AToolBarOrMenuEntryNeedsACaption();
     }
     static consteval ToolBarEntry Separator() { return ToolBarEntry(); }
 
@@ -38,7 +66,7 @@ public:
     Action action;
 
 private:
-    consteval ToolBarEntry() : caption(nullptr), tip(nullptr), kind(ButtonKind::Plain), action{} {}
+    consteval ToolBarEntry() : caption(nullptr), tip(nullptr), kind(ButtonKind::Plain), action() {}
 };
 
 template <class Action>
@@ -47,7 +75,7 @@ public:
     consteval MenuEntry(const char* menu, const char* caption, Action action,
                         QKeySequence::StandardKey key = QKeySequence::UnknownKey)
         : menu(menu), caption(caption), key(key), action(action) {
-        if (!menu || !caption || !action) AToolBarOrMenuEntryNeedsAnAction();
+        if (!menu || !caption) AToolBarOrMenuEntryNeedsACaption();
     }
     static consteval MenuEntry Separator(const char* menu) { return MenuEntry(menu); }
 
@@ -60,7 +88,7 @@ public:
 
 private:
     explicit consteval MenuEntry(const char* menu)
-        : menu(menu), caption(nullptr), key(QKeySequence::UnknownKey), action{} {}
+        : menu(menu), caption(nullptr), key(QKeySequence::UnknownKey), action() {}
 };
 
 // Adds the entries to the bar in table order; a click on a button runs run(its action). Returns the
