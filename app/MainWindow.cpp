@@ -101,6 +101,7 @@ void MainWindow::buildMenus() {
     };
     FillMenus(kMainMenus, menuFor, [this](const MainAction& action) { runAction(action); });
 
+    // Tool bar 2's drop-down button ("DNA2AA") carries the Translate menu behind its arrow.
     const QList<QAction*> buttons = toolsBar_->actions();
     for (std::size_t i = 0; i < std::size(kToolsBar); ++i) {
         if (kToolsBar[i].kind != ButtonKind::DropDown) continue;
