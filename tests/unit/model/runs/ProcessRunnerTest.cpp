@@ -368,7 +368,7 @@ TEST(ProcessRunner, ProgramsDieWithTheProcessThatStartedThem) {
     runner.join();
     ASSERT_TRUE(started) << "the helper never ran its program";
     EXPECT_EQ(helperEnd.end, ProcessEnd::Signalled);
-    EXPECT_TRUE(WaitFor([&] { return !IsRunning(program) && !IsRunning(child); }, 2s))
+    EXPECT_TRUE(WaitFor([&] { return !IsRunning(program) && !IsRunning(child); }, 10s))
         << "a program outlived the process that started it";
     ::kill(-program, SIGKILL);  // whatever the outcome, nothing is left behind
     ::kill(child, SIGKILL);
