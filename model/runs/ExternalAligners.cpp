@@ -34,6 +34,19 @@ std::string DisplayName(Aligner aligner) {
     return {};
 }
 
+// The Debian package that provides the aligner (MUSCLE 3.8 is muscle3: muscle is 5.x, another command line).
+std::string AlignerPackage(Aligner aligner) {
+    switch (aligner) {
+        case Aligner::Muscle:
+            return "muscle3";
+        case Aligner::Mafft:
+            return "mafft";
+        case Aligner::Prank:
+            return "prank";
+    }
+    return {};
+}
+
 std::string PrankModeArgument(PrankMode mode) {
     switch (mode) {
         case PrankMode::Dna:
@@ -225,7 +238,7 @@ std::string AlignerProgram(Aligner aligner) {
 }
 
 std::optional<std::string> MissingAligner(Aligner aligner) {
-    return MissingProgram(DisplayName(aligner), AlignerProgram(aligner));
+    return MissingProgram(DisplayName(aligner), AlignerProgram(aligner), AlignerPackage(aligner));
 }
 
 std::string AlignerWord(Aligner aligner) {
