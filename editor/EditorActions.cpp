@@ -82,9 +82,11 @@ void EditorWindow::buildMenus() {
     // The desktop's standard keys for the items that have one.
     item(file, "Open", dispatch(OpenButton))->setShortcut(QKeySequence::Open);
     item(file, "Save", dispatch(SaveButton))->setShortcut(QKeySequence::Save);
-    item(file, "Save as", dispatch(SaveAsButton))->setShortcut(QKeySequence::SaveAs);
+    // Save as and Exit by the keys the guide names: the desktops' own lists leave Save as empty outside
+    // GNOME, and Exit on some.
+    item(file, "Save as", dispatch(SaveAsButton))->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
-    item(file, "Exit", [this] { close(); })->setShortcut(QKeySequence::Quit);
+    item(file, "Exit", [this] { close(); })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* find = menuBar()->addMenu(QStringLiteral("Find"));
     item(find, "Search", dispatch(FindButton))->setShortcut(QKeySequence::Find);
