@@ -21,6 +21,7 @@
 #include "model/desktop/ProgramFolder.h"
 #include "ui/DialogService.h"
 #include "ui/DropTarget.h"
+#include "ui/NothingOpened.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramResources.h"
 #include "ui/ProgramValues.h"
@@ -170,9 +171,9 @@ void MainWindow::buildMenus() {
     connect(help->addAction(QStringLiteral("User guide")), &QAction::triggered, this, &MainWindow::OpenUserGuide);
     help->addSeparator();
     connect(help->addAction(QStringLiteral("Project page")), &QAction::triggered, this,
-            [] { OpenHelpPage(HelpPage::ProjectPage); });
+            [this] { OpenHelpPage(HelpPage::ProjectPage, this); });
     connect(help->addAction(QStringLiteral("Publication link")), &QAction::triggered, this,
-            [] { OpenHelpPage(HelpPage::Citation); });
+            [this] { OpenHelpPage(HelpPage::Citation, this); });
 
     // Not on the menu bar: it pops up from tool bar 2's "DNA2AA" button.
     translateMenu_ = new QMenu(QStringLiteral("Translate"), this);
@@ -296,7 +297,8 @@ void MainWindow::OpenUserGuide() {
         return;
     }
     const bool chooseChinese = (g_SystemLanguage == 1 || g_SystemLanguage == 3) && hasChinese;
-    ShowInExplorer(chooseChinese ? chinese : english);
+    const std::string& guide = chooseChinese ? chinese : english;
+    if (!ShowInExplorer(guide)) SayNothingCouldOpen(this, guide);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
