@@ -61,7 +61,7 @@ CitationWindow::CitationWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     link->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                       .arg(HelpPageUrl(HelpPage::Citation).toString(QUrl::FullyEncoded),
                            QString::fromUtf8(CitationLine).toHtmlEscaped()));
-    connect(link, &QLabel::linkActivated, this, [] { OpenHelpPage(HelpPage::Citation); });
+    connect(link, &QLabel::linkActivated, this, [this] { OpenHelpPage(HelpPage::Citation, this); });
 
     table_ = new QTableWidget(7, 2, this);
     table_->setObjectName(QStringLiteral("高级表格1"));

@@ -2,6 +2,7 @@
 
 #include "model/desktop/DesktopServices.h"
 #include "model/desktop/ProgramFolder.h"
+#include "ui/NothingOpened.h"
 
 QUrl HelpPageUrl(HelpPage page) {
     QUrl url = QUrl::fromLocalFile(QString::fromStdString(ProgramPath("doc/User_guide.html")));
@@ -9,6 +10,7 @@ QUrl HelpPageUrl(HelpPage page) {
     return url;
 }
 
-void OpenHelpPage(HelpPage page) {
-    DesktopServices::current().OpenUrl(HelpPageUrl(page).toString(QUrl::FullyEncoded).toStdString());
+void OpenHelpPage(HelpPage page, QWidget* owner) {
+    if (!DesktopServices::current().OpenUrl(HelpPageUrl(page).toString(QUrl::FullyEncoded).toStdString()))
+        SayNothingCouldOpen(owner, ProgramPath("doc/User_guide.html"));
 }

@@ -24,6 +24,7 @@
 #include "model/files/FileHelpers.h"
 #include "ui/DialogService.h"
 #include "ui/DropTarget.h"
+#include "ui/NothingOpened.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramResources.h"
 #include "ui/ProgramValues.h"
@@ -152,9 +153,9 @@ void MainWindow::MainToolbar2Click(int index) {
 
 void MainWindow::PopUpTranslateMenu() { translateMenu_->popup(QCursor::pos()); }
 
-void MainWindow::OpenProjectPage() { OpenHelpPage(HelpPage::ProjectPage); }
+void MainWindow::OpenProjectPage() { OpenHelpPage(HelpPage::ProjectPage, this); }
 
-void MainWindow::OpenPublicationPage() { OpenHelpPage(HelpPage::Citation); }
+void MainWindow::OpenPublicationPage() { OpenHelpPage(HelpPage::Citation, this); }
 
 void MainWindow::EndProgram() {
     if (ConfirmEndingWork(this)) ExitProgramNow();
@@ -202,7 +203,8 @@ void MainWindow::OpenUserGuide() {
         return;
     }
     const bool chooseChinese = (g_SystemLanguage == 1 || g_SystemLanguage == 3) && hasChinese;
-    ShowInExplorer(chooseChinese ? chinese : english);
+    const std::string& guide = chooseChinese ? chinese : english;
+    if (!ShowInExplorer(guide)) SayNothingCouldOpen(this, guide);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -14,6 +14,7 @@
 #include "model/network/BugReport.h"
 #include "model/desktop/ProgramFolder.h"
 #include "ui/BackgroundJob.h"
+#include "ui/DialogKeys.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
@@ -74,6 +75,7 @@ ReportBugWindow::ReportBugWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     connect(attachments_, &QWidget::customContextMenuRequested, this, &ReportBugWindow::showFileMenu);
 
     resize(600, 450);
+    UseDialogKeys(this);
 }
 
 void ReportBugWindow::AddBugAttachment() {

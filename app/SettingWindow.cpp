@@ -138,7 +138,7 @@ SettingWindow::SettingWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     resize(640, 231);
 
     connect(go, &QPushButton::clicked, this, &SettingWindow::ApplySkinSetting);
-    connect(Unit<QPushButton>(this, "按钮2"), &QPushButton::clicked, this, [this] { AssociateFastaTypes(this); });
+    connect(Unit<QPushButton>(this, "按钮2"), &QPushButton::clicked, this, [this] { AssociateFastaTypes(this, jobs_); });
     connect(toneSpin, &SpinButtons::stepped, this, [this](int delta) { step(toneBox_, delta); });
     connect(lightSpin, &SpinButtons::stepped, this, [this](int delta) { step(lightBox_, delta); });
     connect(openButton, &QPushButton::clicked, this, &SettingWindow::ChooseTempFolder);

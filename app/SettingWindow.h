@@ -2,6 +2,8 @@
 #include <QWidget>
 #include <string>
 
+#include "ui/JobGroup.h"
+
 class PartStatusBar;
 class QComboBox;
 class QLineEdit;
@@ -34,6 +36,7 @@ private:
     QLineEdit* toneBox_;
     QLineEdit* lightBox_;
     PartStatusBar* status_;
+    JobGroup jobs_;  // the file association's tools; declared last: goes first
 };
 
 void RegisterSettingWindow();

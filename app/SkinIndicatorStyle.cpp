@@ -8,11 +8,6 @@
 #include "ui/ReadableColors.h"
 
 namespace {
-bool& Skinned() {
-    static bool skinned = false;
-    return skinned;
-}
-
 // Check boxes of lists and tables lie on the base colour, the others on the window's.
 bool OnBase(const QWidget* widget) { return qobject_cast<const QAbstractItemView*>(widget) != nullptr; }
 }  // namespace
@@ -25,14 +20,12 @@ QColor IndicatorFrameColor(const QColor& text, const QColor& background) {
     return ReadableOn(softer, background, ReadableContrast);
 }
 
-void SkinIndicatorStyle::SetSkinned(bool skinned) { Skinned() = skinned; }
-
 void SkinIndicatorStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                        const QWidget* widget) const {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     const bool box = element == PE_IndicatorCheckBox;
     const bool radio = element == PE_IndicatorRadioButton;
-    if (!Skinned() || !(box || radio) || !option->rect.isValid()) return;
+    if (!(box || radio) || !option->rect.isValid()) return;
 
     const QPalette& palette = option->palette;
     const QColor frame =

@@ -1,12 +1,12 @@
 #pragma once
 #include <QProxyStyle>
 
-// The look's tick boxes and radio buttons under a skin. The widget style draws their frames in a
-// shade of the window colour, which all but vanishes on a dark skin (an unticked box of a file list on
-// the Black skin: 1.05:1). While a skin is on, this style draws each indicator's frame again in a
-// colour taken from the palette's text that stands out at least 3:1 from what lies around it (the
-// window's colour, or the base colour of a list or table); without a skin it draws exactly as the
-// style it wraps.
+// The look's tick boxes and radio buttons, with a skin or without. The widget style draws their frames
+// in a shade of the window colour, which all but vanishes on a dark skin (an unticked box of a file
+// list on the Black skin: 1.05:1) and is faint on the default look too (1.9:1: in a list of 200 files
+// nobody sees which will run). This style draws each indicator's frame again in a colour taken from
+// the palette's text that stands out at least 3:1 from what lies around it (the window's colour, or
+// the base colour of a list or table).
 class SkinIndicatorStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -14,9 +14,6 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
-
-    // Set while a skin is applied.
-    static void SetSkinned(bool skinned);
 };
 
 // The colour of an indicator's frame on the background: the text colour a quarter of the way to the

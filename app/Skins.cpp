@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "app/SkinIndicatorStyle.h"
@@ -27,10 +28,55 @@ namespace {
 constexpr std::array<const char*, SkinCount + 1> kSkinNames = {"Default", "Areo",  "Asus", "Black",
                                                                "Office",  "Green", "China"};
 
-// A skin file taken apart: the palette colours by role and the style sheet without the palette block.
+// The caption colour of what a rule paints: tabs are captioned in the window's text colour, a progress
+// bar in the text colour, buttons and headers in the buttons' text colour; a progress bar's chunk
+// carries none.
+std::optional<QPalette::ColorRole> CaptionOn(const QString& selector) {
+    if (selector.contains(QStringLiteral("::chunk"))) return std::nullopt;
+    if (selector.contains(QStringLiteral("QTabBar"))) return QPalette::WindowText;
+    if (selector.contains(QStringLiteral("QProgressBar"))) return QPalette::Text;
+    return QPalette::ButtonText;
+}
+
+// Gives each #rgb / #rrggbb colour inside the rules' declaration blocks to recolor and puts in what it
+// returns; selectors (where '#' names an object) are left alone. A colour that a rule paints as a
+// background comes with the colour role of the captions drawn on it (a surface); others with none.
+using SheetRecolor = std::function<QColor(const QColor&, std::optional<QPalette::ColorRole> caption)>;
+QString RecolorSheet(const QString& sheet, const SheetRecolor& recolor) {
+    static const QRegularExpression rule(QStringLiteral(R"(([^{}]*)\{([^}]*)\})"));
+    static const QRegularExpression hexColor(QStringLiteral("#([0-9a-fA-F]{6}|[0-9a-fA-F]{3})(?![0-9a-zA-Z_-])"));
+    QString result;
+    result.reserve(sheet.size());
+    qsizetype copied = 0;
+    for (auto rules = rule.globalMatch(sheet); rules.hasNext();) {
+        const QRegularExpressionMatch match = rules.next();
+        const std::optional<QPalette::ColorRole> caption = CaptionOn(match.captured(1));
+        const QString body = match.captured(2);
+        result += QStringView(sheet).mid(copied, match.capturedStart(2) - copied);
+        qsizetype bodyCopied = 0;
+        for (auto colors = hexColor.globalMatch(body); colors.hasNext();) {
+            const QRegularExpressionMatch color = colors.next();
+            // The declaration the colour stands in begins after the last ';' before it.
+            const qsizetype from = body.lastIndexOf(u';', color.capturedStart()) + 1;
+            const bool background =
+                QStringView(body).mid(from, color.capturedStart() - from).trimmed().startsWith(u"background");
+            result += QStringView(body).mid(bodyCopied, color.capturedStart() - bodyCopied);
+            result += recolor(QColor::fromString(color.captured(0)), background ? caption : std::nullopt).name();
+            bodyCopied = color.capturedEnd();
+        }
+        result += QStringView(body).mid(bodyCopied);
+        copied = match.capturedEnd(2);
+    }
+    result += QStringView(sheet).mid(copied);
+    return result;
+}
+
+// A skin file taken apart: the palette colours by role, the style sheet without the palette block and
+// what the sheet paints behind captions, with the role of their colour (RecolorSheet).
 struct SkinFile {
     QHash<QPalette::ColorRole, QColor> colors;
     QString sheet;
+    QList<SkinSurface> surfaces;
 };
 
 const QHash<QString, QPalette::ColorRole>& RoleNames() {
@@ -83,6 +129,10 @@ std::optional<SkinFile> ParseSkinFile(const QByteArray& bytes) {
     for (QPalette::ColorRole role : kRequiredRoles)
         if (!skin.colors.contains(role)) return std::nullopt;
     skin.sheet = text.left(match.capturedStart()) + text.mid(match.capturedEnd());
+    RecolorSheet(skin.sheet, [&skin](const QColor& color, std::optional<QPalette::ColorRole> caption) {
+        if (caption) skin.surfaces.push_back({color, *caption});
+        return color;
+    });
     return skin;
 }
 
@@ -92,22 +142,37 @@ QColor Mix(const QColor& a, const QColor& b, double share) {
                             static_cast<float>(a.blueF() * (1 - share) + b.blueF() * share));
 }
 
-// The texts of a palette and what they are drawn on (under the skins' sheets a group box's title is
-// drawn in the text colour on the window colour, and a link shows in labels and in text boxes).
-struct TextOnBackgrounds {
-    QPalette::ColorRole text;
-    std::array<QPalette::ColorRole, 2> backgrounds;
+// The texts of a palette and the colour they are drawn on (a group box's title, under the skins'
+// sheets, in the text colour on the window colour; a link in labels). A text box's base and its
+// alternate rows are then made to suit the texts drawn on them (SuitedBases), and what the sheet
+// paints behind captions likewise (ShiftedSurface).
+struct TextOnBackground {
+    QPalette::ColorRole text, background;
 };
-constexpr std::array<TextOnBackgrounds, 7> kTextPairs = {{
-    {QPalette::WindowText, {QPalette::Window, QPalette::Window}},
-    {QPalette::Text, {QPalette::Base, QPalette::Window}},
-    {QPalette::ButtonText, {QPalette::Button, QPalette::Button}},
-    {QPalette::HighlightedText, {QPalette::Highlight, QPalette::Highlight}},
-    {QPalette::ToolTipText, {QPalette::ToolTipBase, QPalette::ToolTipBase}},
-    {QPalette::Link, {QPalette::Base, QPalette::Window}},
-    {QPalette::BrightText, {QPalette::Button, QPalette::Button}},
+constexpr std::array<TextOnBackground, 7> kTextPairs = {{
+    {QPalette::WindowText, QPalette::Window},
+    {QPalette::Text, QPalette::Window},
+    {QPalette::ButtonText, QPalette::Button},
+    {QPalette::HighlightedText, QPalette::Highlight},
+    {QPalette::ToolTipText, QPalette::ToolTipBase},
+    {QPalette::Link, QPalette::Window},
+    {QPalette::BrightText, QPalette::Button},
 }};
 constexpr double kSkinTextContrast = ReadableContrast * 1.2;
+
+// The text colour nearest the wanted one that reads on every background: made readable on each in
+// turn; where their demands pull apart, black or white, whichever reads better on the worst of them.
+QColor ReadableOnAll(QColor text, const QList<QColor>& backgrounds, double minimum) {
+    auto worst = [&](const QColor& color) {
+        double lowest = 21;
+        for (const QColor& background : backgrounds) lowest = std::min(lowest, ContrastRatio(color, background));
+        return lowest;
+    };
+    for (int pass = 0; pass < 3 && worst(text) < minimum; ++pass)
+        for (const QColor& background : backgrounds) text = ReadableOn(text, background, minimum);
+    if (worst(text) >= minimum) return text;
+    return worst(Qt::black) >= worst(Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+}
 
 QPalette SkinPalette(const SkinFile& skin, int tone, int light) {
     auto shifted = [&](QPalette::ColorRole role) { return ShiftSkinColor(skin.colors.value(role), tone, light); };
@@ -121,14 +186,21 @@ QPalette SkinPalette(const SkinFile& skin, int tone, int light) {
     // A shift moves the backgrounds and their texts alike, which can bring them close: each text is
     // then made as dark or light as its background needs (a little more for the gradients that the
     // sheet draws around the palette's colour).
-    for (const TextOnBackgrounds& pair : kTextPairs) {
-        if (!skin.colors.contains(pair.text)) continue;
-        QColor text = palette.color(QPalette::Active, pair.text);
-        for (QPalette::ColorRole background : pair.backgrounds)
-            text = ReadableOn(text, palette.color(QPalette::Active, background), kSkinTextContrast);
+    auto setColor = [&](QPalette::ColorRole role, const QColor& color) {
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            palette.setColor(group, pair.text, text);
-    }
+            palette.setColor(group, role, color);
+    };
+    for (const TextOnBackground& pair : kTextPairs)
+        if (skin.colors.contains(pair.text))
+            setColor(pair.text, ReadableOn(palette.color(QPalette::Active, pair.text),
+                                           palette.color(QPalette::Active, pair.background), kSkinTextContrast));
+    // The texts that suit the window suit one another's side of it: the base of text boxes and tables
+    // and their alternate rows carry table text, links and labels laid over a box.
+    const QList<QColor> onBases = {palette.color(QPalette::Active, QPalette::Text),
+                                   palette.color(QPalette::Active, QPalette::WindowText),
+                                   palette.color(QPalette::Active, QPalette::Link)};
+    for (QPalette::ColorRole base : {QPalette::Base, QPalette::AlternateBase})
+        setColor(base, ReadableOnAll(palette.color(QPalette::Active, base), onBases, kSkinTextContrast));
     // Disabled text fades halfway into its background.
     const QColor window = palette.color(QPalette::Window);
     const QColor base = palette.color(QPalette::Base);
@@ -139,30 +211,30 @@ QPalette SkinPalette(const SkinFile& skin, int tone, int light) {
     return palette;
 }
 
-// Shifts every #rgb / #rrggbb colour inside the rules' declaration blocks; selectors (where '#' names
-// an object) are left alone.
-QString ShiftSheetColors(const QString& sheet, int tone, int light) {
-    if (tone == 0 && light == 0) return sheet;
-    static const QRegularExpression hexColor(QStringLiteral("#([0-9a-fA-F]{6}|[0-9a-fA-F]{3})(?![0-9a-zA-Z_-])"));
-    QString result;
-    result.reserve(sheet.size());
-    int depth = 0;
-    qsizetype copied = 0;
-    for (qsizetype i = 0; i < sheet.size(); ++i) {
-        const QChar c = sheet[i];
-        if (c == u'{') ++depth;
-        if (c == u'}') depth = std::max(0, depth - 1);
-        if (c != u'#' || depth == 0) continue;
-        const QRegularExpressionMatch match =
-            hexColor.match(sheet, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!match.hasMatch()) continue;
-        result += QStringView(sheet).mid(copied, i - copied);
-        result += ShiftSkinColor(QColor::fromString(match.captured(0)), tone, light).name();
-        copied = i + match.capturedLength();
-        i = copied - 1;
-    }
-    result += QStringView(sheet).mid(copied);
-    return result;
+// The built-in skin of the number, read once (none for another number).
+const std::optional<SkinFile>& BuiltInSkin(int skinNumber) {
+    static const std::array<std::optional<SkinFile>, SkinCount + 1> skins = [] {
+        std::array<std::optional<SkinFile>, SkinCount + 1> read;
+        for (int number = 1; number <= SkinCount; ++number) read[static_cast<size_t>(number)] = ParseSkinFile(BuiltInSkinData(number));
+        return read;
+    }();
+    static const std::optional<SkinFile> none;
+    return skinNumber >= 1 && skinNumber <= SkinCount ? skins[static_cast<size_t>(skinNumber)] : none;
+}
+
+// What a surface of the sheet becomes under a shift: shifted with everything else, then moved as far
+// as it must to carry the palette's captions (a shift can bring a gradient's stop to a middle shade on
+// which neither the dark nor the light caption reads).
+QColor ShiftedSurface(const QColor& color, QPalette::ColorRole caption, int tone, int light, const QPalette& palette) {
+    return ReadableOnAll(ShiftSkinColor(color, tone, light), {palette.color(QPalette::Active, caption)},
+                         ReadableContrast * 1.05);
+}
+
+// The sheet under a shift: every colour shifted, the surfaces behind captions made to suit them.
+QString ShiftSheetColors(const QString& sheet, int tone, int light, const QPalette& palette) {
+    return RecolorSheet(sheet, [&](const QColor& color, std::optional<QPalette::ColorRole> caption) {
+        return caption ? ShiftedSurface(color, *caption, tone, light, palette) : ShiftSkinColor(color, tone, light);
+    });
 }
 
 // What the skin engine holds once prepared: the look to give back and the skin now applied.
@@ -179,6 +251,23 @@ std::optional<SkinEngine>& Engine() {
 
 QApplication* WidgetApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
+// The look without a skin, its selection made dark enough for its text: the widget style's blue under
+// white text is 3.7:1, so the row of a list that is selected would read poorly.
+QPalette ReadableDefaultPalette(QPalette palette) {
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor selected = palette.color(group, QPalette::Highlight);
+        palette.setColor(group, QPalette::Highlight,
+                         ReadableOn(selected, palette.color(group, QPalette::HighlightedText), kSkinTextContrast));
+    }
+    return palette;
+}
+
+// The widget style, wrapped once: its indicators stand out with a skin and without.
+void WrapIndicatorStyle() {
+    if (!qobject_cast<SkinIndicatorStyle*>(QApplication::style()))
+        QApplication::setStyle(new SkinIndicatorStyle(QApplication::style()->name()));
+}
+
 // Prepares the engine on first use. Palette changes that a window makes while a skin is applied must
 // outlive the next change of style sheet: with style-sheet propagation, Qt takes back only the colours
 // the sheet set instead of the whole palette the widget had when the sheet came.
@@ -188,9 +277,7 @@ SkinEngine* LoadEngine() {
         if (!application) return nullptr;
         InitSkinResources();
         QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles, true);
-        // The widget style, wrapped once: it draws exactly as before until a skin comes.
-        if (!qobject_cast<SkinIndicatorStyle*>(QApplication::style()))
-            QApplication::setStyle(new SkinIndicatorStyle(QApplication::style()->name()));
+        WrapIndicatorStyle();
         Engine() = SkinEngine{QApplication::palette(), application->styleSheet(), std::nullopt};
     }
     return &*Engine();
@@ -245,15 +332,40 @@ void AdjustSkinHsv(int tone, int light) {
     if (!engine || !engine->skin) return;
     tone = std::clamp(tone, -180, 180);
     light = std::clamp(light, -100, 100);
-    SkinIndicatorStyle::SetSkinned(true);
-    ShowLook(SkinPalette(*engine->skin, tone, light), ShiftSheetColors(engine->skin->sheet, tone, light));
+    const QPalette palette = SkinPalette(*engine->skin, tone, light);
+    ShowLook(palette, ShiftSheetColors(engine->skin->sheet, tone, light, palette));
 }
 
 void RemoveSkin() {
-    if (!Engine() || !Engine()->skin) return;
+    // The default look reads as the skins do (the program removes the skin at start when none is chosen):
+    // its indicators stand out, and so does the text of a selected row.
+    if (!WidgetApplication()) return;
+    WrapIndicatorStyle();
+    if (!Engine() || !Engine()->skin) {
+        const QPalette readable = ReadableDefaultPalette(QApplication::palette());
+        if (readable != QApplication::palette()) QApplication::setPalette(readable);
+        return;
+    }
     Engine()->skin.reset();
-    SkinIndicatorStyle::SetSkinned(false);
-    ShowLook(Engine()->originalPalette, Engine()->originalSheet);
+    ShowLook(ReadableDefaultPalette(Engine()->originalPalette), Engine()->originalSheet);
+}
+
+QList<SkinSurface> SkinSurfaces(int skinNumber, int tone, int light) {
+    const std::optional<SkinFile>& skin = BuiltInSkin(skinNumber);
+    QList<SkinSurface> surfaces;
+    if (!skin) return surfaces;
+    tone = std::clamp(tone, -180, 180);
+    light = std::clamp(light, -100, 100);
+    const QPalette palette = SkinPalette(*skin, tone, light);
+    for (const SkinSurface& surface : skin->surfaces)
+        surfaces.push_back({ShiftedSurface(surface.color, surface.caption, tone, light, palette), surface.caption});
+    return surfaces;
+}
+
+std::optional<QPalette> SkinPaletteFor(int skinNumber, int tone, int light) {
+    const std::optional<SkinFile>& skin = BuiltInSkin(skinNumber);
+    if (!skin) return std::nullopt;
+    return SkinPalette(*skin, std::clamp(tone, -180, 180), std::clamp(light, -100, 100));
 }
 
 bool SkinEngineLoaded() { return Engine().has_value(); }

@@ -1,7 +1,10 @@
 #pragma once
 #include <QByteArray>
 #include <QColor>
+#include <QList>
+#include <QPalette>
 #include <QString>
+#include <optional>
 
 // Skins dress every window in one of six looks (1 "Areo" to 6 "China"); 0 is none.
 //
@@ -27,10 +30,21 @@ QByteArray BuiltInSkinData(int skinNumber);
 bool ApplySkin(int skinNumber, int tone, int light);
 // The same for a skin file's bytes.
 bool ApplySkinData(const QByteArray& skinFile, int tone, int light);
+// The palette that skin 1-6 gives with the tone and light shifts (clamped as below); none for another
+// number. Every text colour reads on what it is drawn on, whatever the shift.
+std::optional<QPalette> SkinPaletteFor(int skinNumber, int tone, int light);
+// What skin's sheet paints behind captions (buttons, tabs, headers, progress bars) under the shifts,
+// each with the palette role its captions are drawn in.
+struct SkinSurface {
+    QColor color;
+    QPalette::ColorRole caption;
+};
+QList<SkinSurface> SkinSurfaces(int skinNumber, int tone, int light);
 // Shifts the colours of the applied skin (clamped as above); nothing to see while no skin is applied.
 void AdjustSkinHsv(int tone, int light);
-// Removes the skin and gives back the look the program had before its first skin; nothing happens
-// when no skin was ever applied.
+// Removes the skin and gives back the look the program had before its first skin (the palette and
+// style sheet stay as they are when no skin was ever applied). Either way the widget style draws
+// tick boxes and radio buttons that stand out (SkinIndicatorStyle).
 void RemoveSkin();
 
 // True once ApplySkin or AdjustSkinHsv has prepared the skin engine (it stays prepared); a failed

@@ -15,6 +15,7 @@
 #include "model/desktop/ProgramSettings.h"
 #include "model/network/UpdateCheck.h"
 #include "ui/BackgroundJob.h"
+#include "ui/DialogKeys.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
@@ -97,6 +98,7 @@ UpdateWindow::UpdateWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     connect(downloadButton_, &QPushButton::clicked, this, &UpdateWindow::DownloadSetup);
 
     current->setText(QString::fromUtf8(CurrentVersionText));
+    UseDialogKeys(this);
 }
 
 void UpdateWindow::CheckForUpdate() {

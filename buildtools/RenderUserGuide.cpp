@@ -101,25 +101,24 @@ QStringList CheckPictures(QTextDocument& document, qreal textWidth) {
     return missing;
 }
 
-// The page (from 1) each heading starts on, in document order.
-std::vector<int> HeadingPages(QTextDocument& document, qreal pageHeight) {
-    std::vector<int> pages;
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const int level = block.blockFormat().headingLevel();
-        if (level != 2 && level != 3) continue;
-        if (block.text().trimmed() == QStringLiteral("Contents")) continue;
-        pages.push_back(static_cast<int>(std::floor(layout->blockBoundingRect(block).top() / pageHeight)) + 1);
-    }
-    return pages;
-}
-
 // Where a block's first line lies in the laid-out document (a line pushed over a page break lies
-// below its block's top).
+// below its block's top, which stays on the page before).
 qreal FirstLineBottom(QTextDocument& document, const QTextBlock& block) {
     const qreal top = document.documentLayout()->blockBoundingRect(block).top();
     const QTextLayout* lines = block.layout();
     return lines && lines->lineCount() > 0 ? top + lines->lineAt(0).rect().bottom() : top;
+}
+
+// The page (from 1) each heading is printed on, in document order: the page of its first line.
+std::vector<int> HeadingPages(QTextDocument& document, qreal pageHeight) {
+    std::vector<int> pages;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        if (level != 2 && level != 3) continue;
+        if (block.text().trimmed() == QStringLiteral("Contents")) continue;
+        pages.push_back(static_cast<int>(std::floor(FirstLineBottom(document, block) / pageHeight)) + 1);
+    }
+    return pages;
 }
 
 // A heading never ends a page: one whose next block starts on the next page goes over with it.

@@ -39,13 +39,15 @@ inline constexpr EditorBarEntry kEditorToolBar[EditorWindow::ButtonCount] = {
     {"Exit", nullptr, &EditorWindow::CloseEditor},
 };
 
-// The menus in menu-bar order; the desktop's standard keys on the items that have one.
+// The menus in menu-bar order; the desktop's standard keys on the items that have one. Save as and
+// Exit carry the keys the guide names: the desktops' own lists leave Save as empty outside GNOME, and
+// Exit on some.
 inline constexpr EditorMenuEntry kEditorMenus[] = {
     {"File", "Open", &EditorWindow::EditorOpen, QKeySequence::Open},
     {"File", "Save", &EditorWindow::EditorSave, QKeySequence::Save},
-    {"File", "Save as", &EditorWindow::EditorSaveAs, QKeySequence::SaveAs},
+    {"File", "Save as", &EditorWindow::EditorSaveAs, "Ctrl+Shift+S"},
     EditorMenuEntry::Separator("File"),
-    {"File", "Exit", &EditorWindow::CloseEditor, QKeySequence::Quit},
+    {"File", "Exit", &EditorWindow::CloseEditor, "Ctrl+Q"},
     {"Find", "Search", &EditorWindow::OpenSearch, QKeySequence::Find},
     {"Editor", "Translate", &EditorWindow::TranslateEditorText},
     {"Editor", "GC content", &EditorWindow::OpenStatistic},

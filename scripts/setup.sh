@@ -15,8 +15,8 @@ packages=(
   muscle3 mafft prank paml primer3
   # desktop integration (file association, opening files)
   xdg-utils shared-mime-info desktop-file-utils libglib2.0-bin
-  # fonts for the offscreen GUI tests and the generated user guide
-  fonts-dejavu-core
+  # fonts for the offscreen GUI tests and the generated user guide; pdftotext reads the guide's pages back
+  fonts-dejavu-core poppler-utils
   # the web and mail servers that the network tests start on the loopback interface
   python3 python3-aiosmtpd openssl
 )

@@ -74,7 +74,12 @@ class MenuEntry {
 public:
     consteval MenuEntry(const char* menu, const char* caption, Action action,
                         QKeySequence::StandardKey key = QKeySequence::UnknownKey)
-        : menu(menu), caption(caption), key(key), action(action) {
+        : menu(menu), caption(caption), key(key), keys(nullptr), action(action) {
+        if (!menu || !caption) AToolBarOrMenuEntryNeedsACaption();
+    }
+    // An item whose key the desktop's standard list leaves empty on some desktops ("Ctrl+Shift+S").
+    consteval MenuEntry(const char* menu, const char* caption, Action action, const char* keys)
+        : menu(menu), caption(caption), key(QKeySequence::UnknownKey), keys(keys), action(action) {
         if (!menu || !caption) AToolBarOrMenuEntryNeedsACaption();
     }
     static consteval MenuEntry Separator(const char* menu) { return MenuEntry(menu); }
@@ -84,11 +89,12 @@ public:
     const char* menu;     // the title of the menu that holds the item
     const char* caption;  // nullptr: a separator
     QKeySequence::StandardKey key;
+    const char* keys;  // the item's keys in portable text, for one without a standard key; or nullptr
     Action action;
 
 private:
     explicit consteval MenuEntry(const char* menu)
-        : menu(menu), caption(nullptr), key(QKeySequence::UnknownKey), action() {}
+        : menu(menu), caption(nullptr), key(QKeySequence::UnknownKey), keys(nullptr), action() {}
 };
 
 // Adds the entries to the bar in table order; a click on a button runs run(its action). Returns the
@@ -131,6 +137,7 @@ void FillMenus(const MenuEntry<Action> (&entries)[N], MenuFor menuFor, Run run) 
         }
         QAction* item = menu->addAction(QString::fromUtf8(entry.caption));
         if (entry.key != QKeySequence::UnknownKey) item->setShortcut(entry.key);
+        if (entry.keys) item->setShortcut(QKeySequence(QString::fromLatin1(entry.keys)));
         QObject::connect(item, &QAction::triggered, menu, [run, what = entry.action] { run(what); });
     }
 }

@@ -19,6 +19,14 @@ DropTarget::DropTarget(QWidget* widget, std::function<void(const QStringList&)> 
 }
 
 namespace {
+// The path of a local file's address as the file system's bytes: the address holds them
+// percent-encoded, whatever their encoding.
+std::string LocalPathBytes(const QUrl& url) {
+    std::string path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
 bool IsWebAddress(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp") ||
@@ -42,7 +50,7 @@ bool DropTarget::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDropEvent*>(event);
-            const bool wanted = (drag->mimeData()->hasUrls() && (onFiles_ || onWebAddress_)) ||
+            const bool wanted = (drag->mimeData()->hasUrls() && (onFiles_ || onFileBytes_ || onWebAddress_)) ||
                                 (drag->mimeData()->hasText() && onText_);
             if (wanted) drag->acceptProposedAction();
             return wanted;
@@ -50,22 +58,24 @@ bool DropTarget::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             const QMimeData* data = drop->mimeData();
-            if (data->hasUrls() && (onFiles_ || onWebAddress_)) {
-                QStringList paths;
+            if (data->hasUrls() && (onFiles_ || onFileBytes_ || onWebAddress_)) {
+                std::vector<std::string> paths;
                 QString webAddress;
                 for (const QUrl& url : data->urls()) {
                     if (!url.isLocalFile()) {
                         if (webAddress.isEmpty() && IsWebAddress(url)) webAddress = url.toString();
                         continue;
                     }
-                    QString path = url.toLocalFile();
-                    while (path.size() > 1 && path.endsWith('/')) path.chop(1);
-                    paths.append(path);
+                    paths.push_back(LocalPathBytes(url));
                 }
                 drop->acceptProposedAction();
-                if (!paths.isEmpty() && onFiles_)
-                    onFiles_(paths);
-                else if (paths.isEmpty() && !webAddress.isEmpty() && onWebAddress_)
+                if (!paths.empty() && onFileBytes_) {
+                    onFileBytes_(paths);
+                } else if (!paths.empty() && onFiles_) {
+                    QStringList texts;
+                    for (const std::string& path : paths) texts.append(QString::fromStdString(path));
+                    onFiles_(texts);
+                } else if (paths.empty() && !webAddress.isEmpty() && onWebAddress_)
                     onWebAddress_(webAddress);
                 return true;
             }

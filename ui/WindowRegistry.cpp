@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QWidget>
 
+#include "ui/ScreenFit.h"
+
 WindowRegistry& WindowRegistry::instance() {
     static WindowRegistry registry;
     return registry;
@@ -46,6 +48,7 @@ QWidget* WindowRegistry::open(const QString& title, QWidget* owner, Modality mod
     auto& list = openWindows_[title];
     list.removeAll(nullptr);
     list.append(window);
+    FitOnScreen(window);
 
     if (modality == Modality::NonModal) {
         window->show();

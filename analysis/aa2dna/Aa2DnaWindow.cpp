@@ -11,6 +11,7 @@
 #include "ui/ProgramValues.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
+#include "ui/toolwindow/ListedFile.h"
 
 namespace {
 FileListUnits ProteinListUnits() {
@@ -39,7 +40,7 @@ FileListUnits CodingListUnits() {
 
 std::vector<std::string> Paths(const QListWidget* list) {
     std::vector<std::string> paths;
-    for (int row = 0; row < list->count(); ++row) paths.push_back(ToBytes(list->item(row)->text()));
+    for (int row = 0; row < list->count(); ++row) paths.push_back(ListedPath(list->item(row)));
     return paths;
 }
 }  // namespace

@@ -101,5 +101,5 @@ enum class Cmp2SeqOutcome { Completed, CodonLengthError, AlignerMissing, Cancell
 // not made of whole codons stops the run (CodonLengthError), as does a missing aligner.
 Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& reporter);
 
-// "MUSCLE was not found at <path>" (PRANK in codon mode) when the mode's aligner cannot be run.
+// "MUSCLE was not found at <path> (install the package muscle3)" (PRANK in codon mode) when the mode's aligner cannot be run.
 std::optional<std::string> MissingCmp2SeqAligner(Cmp2SeqMode mode);

@@ -21,6 +21,7 @@
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
+#include "ui/toolwindow/ListedFile.h"
 
 namespace {
 FileListUnits Cmp2SeqListUnits() {
@@ -171,7 +172,7 @@ void Cmp2SeqWindow::requestPairView(bool fromCompanion) {
         pendingView_ = fromCompanion;
         return;
     }
-    const std::string listed = ToBytes(current->text());
+    const std::string listed = ListedPath(current);
     const Cmp2SeqMode viewMode = mode();
     const GeneticCodeSelector viewCode = code();
     viewJob_->startWithResult([listed, fromCompanion, viewMode, viewCode](

@@ -262,7 +262,7 @@ std::string CodemlRunFile(const std::string& base, CodemlRunKind kind, const std
 
 std::optional<CodemlRefusalReason> CodemlRefusal(const CodemlBatchOptions& options) {
     if (options.items.empty()) return CodemlRefusalReason{"Info: There is no file provided above!", {}};
-    if (auto missing = MissingProgram("codeml", options.program))
+    if (auto missing = MissingProgram("codeml", options.program, "paml"))
         return CodemlRefusalReason{"Error: " + *missing, missing};
     if (!HasTree(CodemlRunTreeText(options.treeText)))
         return CodemlRefusalReason{"Info: Error! No phylogenetic tree provided above!", {}};

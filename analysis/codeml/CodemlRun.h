@@ -31,7 +31,7 @@ std::string CodemlRunFile(const std::string& base, CodemlRunKind kind, const std
 // codeml, no tree in the tree text. A missing codeml is also named for the log.
 struct CodemlRefusalReason {
     std::string status;
-    std::optional<std::string> missingProgram;  // "codeml was not found at <path>"
+    std::optional<std::string> missingProgram;  // "codeml was not found at <path> (install the package paml)"
 };
 std::optional<CodemlRefusalReason> CodemlRefusal(const CodemlBatchOptions& options);
 

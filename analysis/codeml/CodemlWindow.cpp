@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -94,7 +96,15 @@ CodemlWindow::CodemlWindow(QWidget* owner)
     outputRow->addWidget(view);
     left->addLayout(outputRow);
     columns->addLayout(left, 3);
-    columns->addWidget(buildOptions(), 2);
+    // Nineteen settings stand taller than a laptop's screen leaves for the window: they scroll there.
+    auto* options = new QScrollArea(this);
+    options->setWidget(buildOptions());
+    options->setWidgetResizable(true);
+    options->setFrameShape(QFrame::NoFrame);
+    options->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    options->setMinimumWidth(options->widget()->sizeHint().width() +
+                             options->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, options));
+    columns->addWidget(options, 2);
     taskArea()->addLayout(columns);
 
     connect(loadTree, &QPushButton::clicked, this, &CodemlWindow::loadTreeFile);

@@ -44,7 +44,7 @@ Dna2AaWindow::Dna2AaWindow(QWidget* owner)
 
     std::error_code error;
     if (!g_Dna2AaHandoffFile.empty() && std::filesystem::exists(g_Dna2AaHandoffFile, error))
-        insertHandedFile(FromBytes(g_Dna2AaHandoffFile));
+        insertHandedFile(g_Dna2AaHandoffFile);
     g_Dna2AaHandoffFile.clear();
 }
 

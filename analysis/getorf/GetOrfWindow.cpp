@@ -70,7 +70,7 @@ GetOrfWindow::GetOrfWindow(QWidget* owner)
     connect(runButton_, &QPushButton::clicked, this, &GetOrfWindow::run);
 
     // The editor hands over its file without checking it; a missing file is logged by the run.
-    if (!g_GetOrfHandoffFile.empty()) insertHandedFile(FromBytes(g_GetOrfHandoffFile));
+    if (!g_GetOrfHandoffFile.empty()) insertHandedFile(g_GetOrfHandoffFile);
     g_GetOrfHandoffFile.clear();
 }
 

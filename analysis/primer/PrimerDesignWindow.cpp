@@ -145,6 +145,7 @@ PrimerDesignWindow::PrimerDesignWindow(QWidget* owner)
     for (const PrimerListColumn& column : kPrimerListColumnsSpec) captions << QString::fromUtf8(column.caption);
     results_->setHeaderLabels(captions);
     resetColumns();
+    results_->viewport()->installEventFilter(this);  // the columns follow the table's width
     layout->addWidget(results_, 3);
 
     status_ = new PartStatusBar({0}, this);
@@ -245,21 +246,58 @@ void PrimerDesignWindow::addResult(const PrimerTemplateResult& result) {
     }
 }
 
-// A column grows to its widest pair cell (the primer sequences above all), never below its set width;
-// only the new rows are measured, so a long list costs no more per template than a short one.
+namespace {
+constexpr size_t kColumns = kPrimerListColumns;
+}  // namespace
+
+// Only the new rows are measured, so a long list costs no more per template than a short one.
 void PrimerDesignWindow::widenColumnsFor(const PrimerListRow& row) {
     const int margin = results_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, results_) + 1;
-    for (int column = 0; column < kPrimerListColumns; ++column) {
-        const int needed =
-            results_->fontMetrics().horizontalAdvance(FromBytes(row[static_cast<size_t>(column)])) + 2 * margin + 4;
-        if (needed > results_->columnWidth(column)) results_->setColumnWidth(column, needed);
+    bool wider = false;
+    for (size_t column = 0; column < kColumns; ++column) {
+        const int needed = results_->fontMetrics().horizontalAdvance(FromBytes(row[column])) + 2 * margin + 4;
+        if (needed <= cellWidths_[column]) continue;
+        cellWidths_[column] = needed;
+        wider = true;
     }
+    if (wider) fitColumns();
 }
 
 void PrimerDesignWindow::resetColumns() {
-    for (int column = 0; column < kPrimerListColumns; ++column)
-        results_->setColumnWidth(column, std::max(kPrimerListColumnsSpec[static_cast<size_t>(column)].width,
-                                                  results_->header()->sectionSizeHint(column)));
+    cellWidths_.assign(kColumns, 0);
+    fitColumns();
+}
+
+// Every column is as wide as its caption and its widest pair cell (the primer sequences above all), and
+// at its usual width where the table has room. Where it has not, the columns give up what they hold
+// beyond their contents, so that all of them, the product size last, fit the table; contents wider
+// than the table scroll.
+void PrimerDesignWindow::fitColumns() {
+    std::vector<int> needed(kColumns), usual(kColumns);
+    int neededTotal = 0, usualTotal = 0;
+    for (size_t column = 0; column < kColumns; ++column) {
+        needed[column] = std::max(cellWidths_[column], results_->header()->sectionSizeHint(static_cast<int>(column)));
+        usual[column] = std::max(needed[column], kPrimerListColumnsSpec[column].width);
+        neededTotal += needed[column];
+        usualTotal += usual[column];
+    }
+    const int room = results_->viewport()->width();
+    const bool laidOut = results_->isVisible();
+    for (size_t column = 0; column < kColumns; ++column) {
+        int width = usual[column];
+        if (laidOut && usualTotal > room)
+            width = neededTotal >= room ? needed[column]
+                                        : needed[column] + static_cast<int>(static_cast<long long>(usual[column] -
+                                                                                                   needed[column]) *
+                                                                            (room - neededTotal) /
+                                                                            (usualTotal - neededTotal));
+        results_->setColumnWidth(static_cast<int>(column), width);
+    }
+}
+
+bool PrimerDesignWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == results_->viewport() && event->type() == QEvent::Resize) fitColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PrimerDesignWindow::loadFile() {

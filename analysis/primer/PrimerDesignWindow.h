@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/primer/PrimerRun.h"
 #include "ui/JobGroup.h"
@@ -40,6 +41,9 @@ public:
     void takeDroppedFiles(const QStringList& paths);
     void takeDroppedText(const QString& text);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     PrimerSettingsBoxes settingsBoxes() const;
     void writeSettings();
@@ -47,6 +51,7 @@ private:
     void addResult(const PrimerTemplateResult& result);
     void widenColumnsFor(const PrimerListRow& row);
     void resetColumns();
+    void fitColumns();
 
     std::string settingsFile_;
     QPlainTextEdit* input_ = nullptr;
@@ -60,6 +65,7 @@ private:
     QCheckBox* explain_ = nullptr;
     QPushButton* runButton_ = nullptr;
     QTreeWidget* results_ = nullptr;
+    std::vector<int> cellWidths_;  // per column, the widest pair cell listed since the list was cleared
     PartStatusBar* status_ = nullptr;
     BackgroundJob* job_ = nullptr;
     JobGroup jobs_;  // declared last: goes first

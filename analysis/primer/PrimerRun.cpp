@@ -141,7 +141,7 @@ std::optional<std::string> CurrentSettings(const PrimerRunOptions& options, RunR
 
 std::string Primer3Program() { return ProgramPath("tools/primer3/bin/primer3_core"); }
 
-std::optional<std::string> MissingPrimer3() { return MissingProgram("primer3_core", Primer3Program()); }
+std::optional<std::string> MissingPrimer3() { return MissingProgram("primer3_core", Primer3Program(), "primer3"); }
 
 PrimerRunEnd DesignPrimers(const PrimerRunOptions& options, RunReporter& reporter,
                            const PrimerResultHandler& onResult) {

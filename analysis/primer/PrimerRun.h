@@ -10,7 +10,7 @@
 
 // primer3_core under the program folder.
 std::string Primer3Program();
-// "primer3_core was not found at <path>" when it cannot be run; nothing when it can.
+// "primer3_core was not found at <path> (install the package primer3)" when it cannot be run; nothing when it can.
 std::optional<std::string> MissingPrimer3();
 
 struct PrimerRunOptions {

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextOption>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -33,7 +34,9 @@ QPushButton* RunButton(QWidget* parent, const char* unitName) {
 QPlainTextEdit* LogBox(QWidget* parent, const char* unitName) {
     auto* log = Named(new QPlainTextEdit(parent), unitName);
     log->setReadOnly(true);
-    log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines (a gene file's name, then "Done!") wrap, also inside a name, rather than run off the box.
+    log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    log->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     return log;
 }
 
@@ -182,7 +185,7 @@ void AlignWindow::initAlignWindow() {
         // A text handed by the editor has a fixed name in the work folder: outputs of an earlier
         // hand-off belong to another text, so they go before this one can be taken for aligned.
         RemoveStaleHandoffOutputs(g_AlignHandoffFile, g_TempFolder);
-        insertHandedFile(FromBytes(g_AlignHandoffFile));
+        insertHandedFile(g_AlignHandoffFile);
         setStatus(QStringLiteral("File: ") + FromBytes(g_AlignHandoffFile));
         pages_->setCurrentIndex(g_AlignMode == 1 ? 0 : g_AlignMode == 2 ? 2 : g_AlignMode == 3 ? 1 : 3);
     } else if (g_AlignMode > 9) {

@@ -25,6 +25,7 @@
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
+#include "ui/toolwindow/ListedFile.h"
 
 namespace {
 constexpr int kCodonPage = 2;
@@ -131,7 +132,7 @@ void FilterWindow::openHelp() {
 
 std::string FilterWindow::currentPath() const {
     const QListWidgetItem* item = fileList()->currentItem();
-    return item ? ToBytes(item->text()) : std::string();
+    return item ? ListedPath(item) : std::string();
 }
 
 void RegisterFilterWindow() {

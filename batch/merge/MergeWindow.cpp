@@ -24,6 +24,7 @@
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
+#include "ui/toolwindow/ListedFile.h"
 
 namespace {
 FileListUnits MergeListUnits() {
@@ -109,22 +110,21 @@ void MergeWindow::modeChanged() {
     SetCaptionColor(namesCaption_, byIds ? QColor(Qt::blue) : QColor(128, 128, 128));
     names_->setEnabled(byIds);
     if (fileList()->count() > 0)
-        output_->setText(FromBytes(MergeOutputForMode(ToBytes(fileList()->item(0)->text()), mode(), TimestampText())));
+        output_->setText(FromBytes(MergeOutputForMode(ListedPath(fileList()->item(0)), mode(), TimestampText())));
 }
 
 void MergeWindow::addFilesByDialog(QListWidget* list) {
     const int before = fileList()->count();
     BatchToolWindow::addFilesByDialog(list);
-    if (fileList()->count() > before) propose(fileList()->item(before)->text());
+    if (fileList()->count() > before) propose(ListedPath(fileList()->item(before)));
 }
 
-void MergeWindow::addDroppedFiles(const QStringList& paths, QListWidget* list) {
-    BatchToolWindow::addDroppedFiles(paths, list);
-    if (!paths.isEmpty()) propose(paths.first());
+void MergeWindow::addDroppedPaths(const std::vector<std::string>& paths, QListWidget* list) {
+    BatchToolWindow::addDroppedPaths(paths, list);
+    if (!paths.empty()) propose(paths.front());
 }
 
-void MergeWindow::propose(const QString& firstPath) {
-    const std::string path = ToBytes(firstPath);
+void MergeWindow::propose(const std::string& path) {
     const MergeMode mode = this->mode();
     const std::string timestamp = TimestampText();
     const int proposal = ++proposalRequest_;
@@ -142,7 +142,7 @@ void MergeWindow::propose(const QString& firstPath) {
 
 void MergeWindow::previewItem(int row) {
     if (row < 0 || row >= fileList()->count()) return;
-    const std::string path = ToBytes(fileList()->item(row)->text());
+    const std::string path = ListedPath(fileList()->item(row));
     if (!HasFastaExtension(path)) return;
     jobs().cancel(previewJob_);
     const int names = ++namesRequest_;

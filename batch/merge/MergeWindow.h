@@ -23,7 +23,7 @@ public:
     explicit MergeWindow(QWidget* owner);
 
     void addFilesByDialog(QListWidget* list = nullptr) override;
-    void addDroppedFiles(const QStringList& paths, QListWidget* list = nullptr) override;
+    void addDroppedPaths(const std::vector<std::string>& paths, QListWidget* list = nullptr) override;
     // Fills the ID list with the names of a listed file (what selecting it does).
     void previewItem(int row);
     // True while a proposal or a name preview is still being read.
@@ -32,7 +32,7 @@ public:
 private:
     MergeMode mode() const;
     void modeChanged();
-    void propose(const QString& firstPath);
+    void propose(const std::string& firstPath);
     void viewOutput();
     void run();
     void runCompleted(const MergeResult& result);

@@ -66,7 +66,7 @@ SortWindow::SortWindow(QWidget* owner)
         addTask({.runButton = renameButton_, .log = log_, .onProgress = showFileInHand, .ending = RunEnding{}});
 
     if (!g_SortHandoffFile.empty()) {
-        insertHandedFile(FromBytes(g_SortHandoffFile));
+        insertHandedFile(g_SortHandoffFile);
         g_SortHandoffFile.clear();
     }
 }

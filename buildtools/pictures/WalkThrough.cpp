@@ -110,6 +110,8 @@ QStringList SaveWalkThrough(const QString& folder, const QString& genesFolder, R
     QPointer<QWidget> editor = WindowRegistry::instance().open(QString::fromUtf8(WindowTitle::Editor), main.get());
     if (!editor) throw PictureError("the editor does not open");
     editor->show();
+    // The editor shows at once and reads the file behind: the picture waits for the text.
+    WaitUntilReady(editor);
     SavePicture(editor, folder, QStringLiteral("walk-editor"));
 
     for (QWidget* window :

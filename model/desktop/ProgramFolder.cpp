@@ -35,8 +35,8 @@ void SetProgramFolder(const std::string& folder) {
 
 std::string ProgramPath(const std::string& relative) { return ProgramFolder() + "/" + relative; }
 
-std::optional<std::string> MissingProgram(std::string_view name, const std::string& path) {
+std::optional<std::string> MissingProgram(std::string_view name, const std::string& path, std::string_view package) {
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error) && access(path.c_str(), X_OK) == 0) return std::nullopt;
-    return std::string(name) + " was not found at " + path;
+    return std::string(name) + " was not found at " + path + " (install the package " + std::string(package) + ")";
 }

@@ -12,5 +12,6 @@ void SetProgramFolder(const std::string& folder);
 std::string ProgramPath(const std::string& relative);
 
 // What is said when an external program (a tools/ link to a Debian package's program) cannot be run:
-// "<name> was not found at <path>"; nothing when the program at path can be run.
-std::optional<std::string> MissingProgram(std::string_view name, const std::string& path);
+// "<name> was not found at <path> (install the package <package>)", so the user knows what to install;
+// nothing when the program at path can be run.
+std::optional<std::string> MissingProgram(std::string_view name, const std::string& path, std::string_view package);

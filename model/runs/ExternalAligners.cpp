@@ -22,17 +22,25 @@
 
 namespace {
 
-std::string DisplayName(Aligner aligner) {
+// How the aligner is named to the user, and the Debian package that provides it (MUSCLE 3.8 is muscle3:
+// Debian's muscle is 5.x, with another command line).
+struct AlignerNames {
+    const char* display;
+    const char* package;
+};
+AlignerNames NamesOf(Aligner aligner) {
     switch (aligner) {
         case Aligner::Muscle:
-            return "MUSCLE";
+            return {"MUSCLE", "muscle3"};
         case Aligner::Mafft:
-            return "MAFFT";
+            return {"MAFFT", "mafft"};
         case Aligner::Prank:
-            return "PRANK";
+            return {"PRANK", "prank"};
     }
-    return {};
+    return {"", ""};
 }
+
+std::string DisplayName(Aligner aligner) { return NamesOf(aligner).display; }
 
 std::string PrankModeArgument(PrankMode mode) {
     switch (mode) {
@@ -225,7 +233,7 @@ std::string AlignerProgram(Aligner aligner) {
 }
 
 std::optional<std::string> MissingAligner(Aligner aligner) {
-    return MissingProgram(DisplayName(aligner), AlignerProgram(aligner));
+    return MissingProgram(NamesOf(aligner).display, AlignerProgram(aligner), NamesOf(aligner).package);
 }
 
 std::string AlignerWord(Aligner aligner) {

@@ -40,8 +40,11 @@ private:
 struct SkinShift {
     int tone, light;
 };
-// Each skin as it comes and with a turn of the hue towards darker and towards lighter.
-inline constexpr SkinShift kSkinShifts[] = {{0, 0}, {120, -40}, {-180, 60}};
+// Each skin as it comes, with turns of the hue towards darker and towards lighter, and the far ends of
+// what the Setting window allows (tone -180..180, brightness -100..100). The colours of every allowed
+// shift are held to the same contrasts by SkinPaletteTest.
+inline constexpr SkinShift kSkinShifts[] = {{0, 0},     {120, -40},  {-180, 60}, {90, -60},
+                                            {180, -100}, {-90, 100}, {45, 80}};
 
 inline QString SkinLook(int skin, const SkinShift& shift) {
     return QStringLiteral("%1 tone %2 light %3").arg(SkinName(skin)).arg(shift.tone).arg(shift.light);
@@ -91,6 +94,30 @@ protected:
             if (window) window->close();
         windows.clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Under every look a user can choose: the default look (no skin, nothing to shift), then each skin
+    // with each shift. The windows are opened under the look and made ready by prepare(); check(look)
+    // runs for each shift while they stay open, as when a user shifts a skin with windows open.
+    template <class Prepare, class Check>
+    void UnderEveryLook(const Prepare& prepare, const Check& check) {
+        for (int skin = 0; skin <= SkinCount; ++skin) {
+            if (skin == 0)
+                RemoveSkin();
+            else
+                ASSERT_TRUE(ApplySkin(skin, 0, 0));
+            OpenAll();
+            ASSERT_GT(windows.size(), 20u);
+            prepare();
+            for (const SkinShift& shift : kSkinShifts) {
+                if (skin == 0 && (shift.tone || shift.light)) continue;
+                if (skin > 0) AdjustSkinHsv(shift.tone, shift.light);
+                QCoreApplication::processEvents();
+                check(SkinLook(skin, shift));
+            }
+            CloseAll();
+        }
+        RemoveSkin();
     }
 
     // What a window holds in use: a ticked and an unticked file in every file list, a row in every

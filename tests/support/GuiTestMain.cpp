@@ -21,9 +21,12 @@ public:
 };
 }  // namespace
 
-// GUI tests share one QApplication; they run offscreen (ctest sets QT_QPA_PLATFORM).
+// GUI tests share one QApplication; they run offscreen (ctest sets QT_QPA_PLATFORM), on a screen of a
+// laptop's size, 1366 x 768, where every window must open within the screen.
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" CORVIDANE_SOURCE_DIR "/tests/support/offscreen-laptop.json");
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ProgramStateGuard);

@@ -210,7 +210,8 @@ TEST_F(ExternalAlignersTools, MissingProgramIsReportedWithoutStartingAnything) {
     SetProgramFolder(root_ + "/empty program folder");
     const AlignerResult result = RunMuscle(input_, AlignRunOutput(input_, Aligner::Muscle), options_);
     EXPECT_EQ(result.status, AlignerStatus::Failed);
-    EXPECT_NE(result.reason.find(root_ + "/empty program folder/tools/muscle"), std::string::npos) << result.reason;
+    EXPECT_EQ(result.reason,
+              "MUSCLE was not found at " + root_ + "/empty program folder/tools/muscle (install the package muscle3)");
     EXPECT_TRUE(console_.empty());
 }
 

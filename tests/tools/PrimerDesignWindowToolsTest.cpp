@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTreeWidget>
@@ -60,6 +61,7 @@ struct PrimerDesignWindowTools : ::testing::Test {
 
 TEST_F(PrimerDesignWindowTools, RunListsEachTemplatesPairsAndFailures) {
     PrimerDesignWindow window(nullptr);
+    window.show();  // in its own size, as the user sees it
     Unit<QPlainTextEdit>(&window, "编辑框PCR_DNA")
         ->setPlainText(QString::fromStdString(">gene one\n" + RandomDna(700, 7) + "\n>tiny\nACGTACGT\n"));
     auto* run = Unit<QPushButton>(&window, "按钮2");
@@ -90,6 +92,9 @@ TEST_F(PrimerDesignWindowTools, RunListsEachTemplatesPairsAndFailures) {
         }
     EXPECT_EQ(list->columnWidth(0), std::max(50, list->header()->sectionSizeHint(0)));
     EXPECT_GE(list->columnWidth(1), 150);
+    // Together they fit the table: the product size, the last column, ends inside its right edge.
+    EXPECT_LE(list->header()->sectionViewportPosition(9) + list->columnWidth(9), list->viewport()->width());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
     // Only the settings file stays in the work folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(g_TempFolder), {}), 1);
 

@@ -123,7 +123,7 @@ TEST_F(PrimerRunTools, NothingRunsWithoutPrimer3) {
     EXPECT_FALSE(Run(Options(">a\nACGT\n")));
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(reporter.statuses, std::vector<std::string>{"Error: primer3_core was not found at " + program.path() +
-                                                          "/tools/primer3/bin/primer3_core"});
+                                                          "/tools/primer3/bin/primer3_core (install the package primer3)"});
 }
 
 TEST_F(PrimerRunTools, CancelEndsTheRunWithoutCompletion) {

@@ -21,6 +21,7 @@
 #include "model/desktop/ProgramFolder.h"
 #include "ui/DialogService.h"
 #include "ui/DropTarget.h"
+#include "ui/NothingOpened.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/ReadableColors.h"
@@ -28,6 +29,7 @@
 #include "ui/WindowRegistry.h"
 #include "ui/toolwindow/DroppedPaths.h"
 #include "ui/toolwindow/ItemPreview.h"
+#include "ui/toolwindow/ListedFile.h"
 
 namespace {
 QPushButton* MakeButton(QWidget* parent, const char* unitName, const QString& caption) {
@@ -36,11 +38,15 @@ QPushButton* MakeButton(QWidget* parent, const char* unitName, const QString& ca
     return button;
 }
 
-std::vector<std::string> PathsInAddingOrder(const QStringList& paths, bool sorted) {
-    std::vector<std::string> bytes;
-    for (const QString& path : paths) bytes.push_back(ToBytes(path));
-    if (sorted) SortTextArray(bytes);
-    return bytes;
+std::vector<std::string> PathsInAddingOrder(std::vector<std::string> paths, bool sorted) {
+    if (sorted) SortTextArray(paths);
+    return paths;
+}
+
+std::vector<std::string> PathsOfTexts(const QStringList& texts) {
+    std::vector<std::string> paths;
+    for (const QString& text : texts) paths.push_back(ToBytes(text));
+    return paths;
 }
 
 // Counts the window's own tick changes for as long as it lives.
@@ -116,7 +122,8 @@ QListWidget* BatchToolWindow::buildListBlock(QBoxLayout* into, const FileListUni
     if (units.opensOnDoubleClick)
         connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { openItem(list); });
     if (units.dropTarget) {
-        auto* drop = new DropTarget(list, [this, list](const QStringList& paths) { addDroppedFiles(paths, list); });
+        auto* drop = new DropTarget(list, {});
+        drop->setFileBytesHandler([this, list](const std::vector<std::string>& paths) { addDroppedPaths(paths, list); });
         drop->setObjectName(QString::fromUtf8(units.dropTarget));
     }
     return list;
@@ -148,24 +155,20 @@ void BatchToolWindow::setStatus(const QString& text) { status_->setPart(0, text)
 QString BatchToolWindow::status() const { return status_->part(0); }
 
 void BatchToolWindow::appendFile(const QString& path, bool ticked, QListWidget* list) {
-    // The item is ticked before it is listed, so adding a file is no tick change of the list.
-    auto* item = new QListWidgetItem(path);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-    listOrFirst(list)->addItem(item);
+    appendPath(ToBytes(path), ticked, list);
 }
 
-void BatchToolWindow::insertHandedFile(const QString& path) {
-    auto* item = new QListWidgetItem(path);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Checked);
-    list_->insertItem(0, item);
+void BatchToolWindow::appendPath(const std::string& path, bool ticked, QListWidget* list) {
+    // The item is ticked before it is listed, so adding a file is no tick change of the list.
+    listOrFirst(list)->addItem(NewListedFile(path, ticked));
 }
+
+void BatchToolWindow::insertHandedFile(const std::string& path) { list_->insertItem(0, NewListedFile(path, true)); }
 
 BatchItems BatchToolWindow::tickedItems() const {
     BatchItems items;
     for (int row = 0; row < list_->count(); ++row)
-        if (list_->item(row)->checkState() == Qt::Checked) items.push_back({row, ToBytes(list_->item(row)->text())});
+        if (list_->item(row)->checkState() == Qt::Checked) items.push_back({row, ListedPath(list_->item(row))});
     return items;
 }
 
@@ -175,10 +178,14 @@ void BatchToolWindow::addFilesByDialog(QListWidget* list) {
     const QStringList files =
         DialogService::current().openFiles({this, QString::fromUtf8(units.dialogTitle), FromBytes(ProgramFolder()),
                                             QString::fromUtf8(units.dialogFilter)});
-    for (const std::string& file : PathsInAddingOrder(files, units.sortAdded)) appendFile(FromBytes(file), true, list);
+    for (const std::string& file : PathsInAddingOrder(PathsOfTexts(files), units.sortAdded)) appendPath(file, true, list);
 }
 
 void BatchToolWindow::addDroppedFiles(const QStringList& paths, QListWidget* list) {
+    addDroppedPaths(PathsOfTexts(paths), list);
+}
+
+void BatchToolWindow::addDroppedPaths(const std::vector<std::string>& paths, QListWidget* list) {
     list = listOrFirst(list);
     const std::vector<std::string> dropped = PathsInAddingOrder(paths, listUnits_.value(list).sortAdded);
     // Folder listings can be long: list on a worker, then change the list in one go on this thread.
@@ -197,7 +204,7 @@ void BatchToolWindow::applyDropSteps(const std::vector<DropStep>& steps, QListWi
     const ProgramTicks own(programTicks_);
     for (const DropStep& step : steps) {
         if (step.kind == DropStep::Kind::Append) {
-            appendFile(FromBytes(step.path), step.ticked, list);
+            appendPath(step.path, step.ticked, list);
         } else if (list->count() > 0) {
             list->item(list->count() - 1)->setCheckState(Qt::Checked);
         }
@@ -233,18 +240,19 @@ void BatchToolWindow::deleteTicked(QListWidget* list) {
 void BatchToolWindow::openItem(QListWidget* list) {
     QListWidgetItem* current = listOrFirst(list)->currentItem();
     if (!current) return;
-    openPath(ToBytes(current->text()));
+    openPath(ListedPath(current));
 }
 
 void BatchToolWindow::openPath(const std::string& path) {
-    ShowInExplorer(path);
+    const bool shown = ShowInExplorer(path);
     std::string extension = FileExtension(path);
     if (!AssociatedCommand(extension).empty()) {
-        DesktopServices::current().OpenWithDefault(path);
+        if (!DesktopServices::current().OpenWithDefault(path) && !shown) SayNothingCouldOpen(this, path);
         return;
     }
     if (FileSizeOrUnknown(path) > MaxViewFileSize) {
         setStatus(QStringLiteral("Info: File too large to open!"));
+        if (!shown) SayNothingCouldOpen(this, path);
         return;
     }
     g_EditorPendingFile = path;
@@ -283,7 +291,7 @@ BackgroundJob* BatchToolWindow::addTask(const Task& task) {
         .log = [state](const std::string& text) { WriteLog(*state, text); },
         .outputAdded =
             [this, state](const std::string& path) {
-                state->pendingOutputs.append(FromBytes(path));
+                state->pendingOutputs.push_back(path);
                 const qint64 due =
                     std::max<qint64>(BackgroundJob::kDeliveryMilliseconds, state->outputList->count() / 20);
                 if (!state->sinceListed.isValid() || state->sinceListed.elapsed() >= due) listOutputs(*state);
@@ -322,7 +330,7 @@ void BatchToolWindow::refuseRun(BackgroundJob* job, const std::string& reason) {
 
 void BatchToolWindow::listOutputs(TaskState& state) {
     state.sinceListed.start();
-    for (const QString& path : std::exchange(state.pendingOutputs, {})) appendFile(path, false, state.outputList);
+    for (const std::string& path : std::exchange(state.pendingOutputs, {})) appendPath(path, false, state.outputList);
 }
 
 void BatchToolWindow::listOutputs(BackgroundJob* job) {
@@ -375,7 +383,7 @@ void BatchToolWindow::previewItem(int row) {
     jobs_.cancel(previewJob_);
     const int request = ++previewRequest_;
     previewBox_->clear();
-    const std::string path = ToBytes(list_->item(row)->text());
+    const std::string path = ListedPath(list_->item(row));
     previewJob_ = jobs_.start([path](RunReporter& reporter) { return PreviewItemNames(path, reporter.cancelToken()); },
                               [this, request, path](const ItemPreview& preview) {
                                   if (request != previewRequest_) return;
@@ -401,7 +409,7 @@ void BatchToolWindow::showItemIds() {
     const int request = ++previewRequest_;
     if (showButton_) showButton_->setEnabled(false);
     previewBox_->clear();
-    const std::string path = ToBytes(list_->currentItem()->text());
+    const std::string path = ListedPath(list_->currentItem());
     previewJob_ = jobs_.start([path](RunReporter& reporter) { return StreamRecordNames(path, reporter); },
                               [this, request, path](bool read) {
                                   if (request != previewRequest_) return;

@@ -68,9 +68,11 @@ public:
     QString status() const;
 
     // List pieces; a null list is the first list. A window whose adds do more (propose an output,
-    // fill a box) overrides the two adds.
+    // fill a box) overrides the two adds. Dropped paths are the file system's bytes (a name need not be
+    // UTF-8: ListedFile.h); addDroppedFiles takes them as text.
     virtual void addFilesByDialog(QListWidget* list = nullptr);
-    virtual void addDroppedFiles(const QStringList& paths, QListWidget* list = nullptr);
+    virtual void addDroppedPaths(const std::vector<std::string>& paths, QListWidget* list = nullptr);
+    void addDroppedFiles(const QStringList& paths, QListWidget* list = nullptr);
     void tickAll(QListWidget* list = nullptr);
     void invertTicks(QListWidget* list = nullptr);
     void clearList(QListWidget* list = nullptr);
@@ -80,7 +82,8 @@ public:
     // registered program or, within the size limit, in the editor.
     void openPath(const std::string& path);
     void appendFile(const QString& path, bool ticked, QListWidget* list = nullptr);
-    void insertHandedFile(const QString& path);  // ticked, at the top
+    void appendPath(const std::string& path, bool ticked, QListWidget* list = nullptr);
+    void insertHandedFile(const std::string& path);  // ticked, at the top
     BatchItems tickedItems() const;
     bool dropsPending() const;
 
@@ -205,7 +208,7 @@ private:
         // makes the list lay out every row again, so a run lists its outputs less often the longer the
         // list is (never more list work per second than a short list costs).
         QListWidget* outputList = nullptr;
-        QStringList pendingOutputs;
+        std::vector<std::string> pendingOutputs;
         QElapsedTimer sinceListed;
     };
     void listOutputs(TaskState& state);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <chrono>
@@ -13,6 +16,7 @@
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
+#include "ui/toolwindow/ListedFile.h"
 
 namespace {
 class Dna2AaWindowTest : public ::testing::Test {
@@ -55,6 +59,45 @@ TEST_F(Dna2AaWindowTest, DroppedFolderIsTranslatedWithTheChosenCode) {
     const QString log = Unit<QPlainTextEdit>(&window, "编辑框dna2aa_log")->toPlainText();
     EXPECT_TRUE(log.startsWith("Running process:\n")) << log.toStdString();
     EXPECT_EQ(log.count(".aa.fasta"), 3);
+}
+
+// A file name written in Latin-1 ("gène.fasta" as the bytes 67 E8 6E 65) has no UTF-8 text that gives
+// its bytes back: the list keeps the bytes from the drop to the run and the output's name, and shows the
+// name as well as it can.
+TEST_F(Dna2AaWindowTest, Latin1FileNameOfADroppedFolderIsTranslatedBesideIt) {
+    const std::string latin1 = "g\xE8ne";
+    data.write("genes/" + latin1 + ".fasta", ">g\nATGTGG\n");
+    data.write("genes/a.fasta", ">a\nATG\n");
+    Dna2AaWindow window(nullptr);
+    auto* list = Unit<QListWidget>(&window, "选择列表框1");
+    // Dropped as the desktop drops: addresses that hold the path's bytes percent-encoded.
+    auto drop = [&](const QByteArray& address) {
+        QMimeData mime;
+        mime.setData(QStringLiteral("text/uri-list"), address + "\r\n");
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &event);
+        ASSERT_TRUE(WaitUntil([&] { return !window.dropsPending(); }));
+    };
+    const QByteArray folder = "file://" + QByteArray::fromStdString(data.file("genes")).toPercentEncoding("/");
+    drop(folder);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(ListedPath(list->item(1)), data.file("genes/" + latin1 + ".fasta"));
+    EXPECT_EQ(list->item(1)->text(), Q(data.file("genes/")) + QStringLiteral("g\u00E8ne.fasta"));
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+
+    Unit<QPushButton>(&window, "按钮dna2aa_run")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
+    EXPECT_EQ(dialogs->messages[0].text, "Translation completed!");
+    EXPECT_EQ(ReadBytes(data.file("genes/" + latin1 + ".aa.fasta")), ">g\r\nMW\r\n");
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(ListedPath(list->item(3)), data.file("genes/" + latin1 + ".aa.fasta"));
+
+    // A file dropped by itself keeps its bytes too.
+    drop(folder + "/g%E8ne.aa.fasta");
+    ASSERT_EQ(list->count(), 5);
+    EXPECT_EQ(ListedPath(list->item(4)), data.file("genes/" + latin1 + ".aa.fasta"));
 }
 
 // Files that fail or give nothing change the ending: the status line and the box keep their words

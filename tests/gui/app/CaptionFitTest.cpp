@@ -163,19 +163,11 @@ protected:
 }  // namespace
 
 TEST_F(CaptionFitTest, EveryCaptionFitsItsUnitUnderEverySkin) {
-    for (int skin = 0; skin <= SkinCount; ++skin) {
-        skin == 0 ? RemoveSkin() : void(ApplySkin(skin, 0, 0));
-        OpenAll();
-        ASSERT_GT(windows.size(), 20u);
-        for (const SkinShift& shift : kSkinShifts) {
-            if (skin == 0 && (shift.tone || shift.light)) continue;  // nothing to shift without a skin
-            if (skin > 0) AdjustSkinHsv(shift.tone, shift.light);
-            QCoreApplication::processEvents();
-            for (QPointer<QWidget>& window : windows)
-                if (window) ForEachPage(window, [&] { Check(window, SkinLook(skin, shift)); });
-        }
-        CloseAll();
-    }
+    UnderEveryLook([] {},
+                   [&](const QString& look) {
+                       for (QPointer<QWidget>& window : windows)
+                           if (window) ForEachPage(window, [&] { Check(window, look); });
+                   });
     EXPECT_GT(measured, 1000);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " cut:\n" << faults.join(u'\n').toStdString();
 }

@@ -71,9 +71,10 @@ QAction* MenuItem(QWidget* window, const QString& menuTitle, const QString& item
 }  // namespace
 
 TEST_F(DialogKeysTest, EscapeClosesTheSmallWindowsAndTheHelpWindows) {
-    const char* titles[] = {WindowTitle::News,    WindowTitle::About,        WindowTitle::Citation,
-                            WindowTitle::Setting, WindowTitle::HelpDrawer,   WindowTitle::HelpFilter,
-                            Primer3LicenceTitle,  WindowTitle::Cmp2SeqInput, EditorWindowTitle::Statistic};
+    const char* titles[] = {WindowTitle::News,       WindowTitle::About,        WindowTitle::Citation,
+                            WindowTitle::Setting,    WindowTitle::HelpDrawer,   WindowTitle::HelpFilter,
+                            Primer3LicenceTitle,     WindowTitle::Cmp2SeqInput, EditorWindowTitle::Statistic,
+                            WindowTitle::Update,     WindowTitle::ReportBug};
     for (const char* title : titles) {
         SCOPED_TRACE(title);
         QPointer<QWidget> window = open(title);
@@ -163,25 +164,34 @@ TEST_F(DialogKeysTest, ReturnPressesTheDefaultButtonOnlyWhereThereIsOne) {
     for (QPushButton* button : setting->findChildren<QPushButton*>()) EXPECT_FALSE(button->isDefault());
 }
 
-TEST_F(DialogKeysTest, MenuItemsCarryTheDesktopsStandardKeys) {
+// The keys the guide promises, as the user types them (a desktop's standard list may leave one empty).
+TEST_F(DialogKeysTest, MenuItemsCarryTheKeysTheGuideNames) {
     MainWindow main;
     QAction* open = MenuItem(&main, "&File", "Open a fasta file");
     ASSERT_NE(open, nullptr);
-    EXPECT_EQ(open->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
 
     EditorWindow editor(nullptr);
-    const std::pair<const char*, QKeySequence::StandardKey> items[] = {{"Open", QKeySequence::Open},
-                                                                       {"Save", QKeySequence::Save},
-                                                                       {"Save as", QKeySequence::SaveAs},
-                                                                       {"Exit", QKeySequence::Quit}};
+    const std::pair<const char*, const char*> items[] = {
+        {"Open", "Ctrl+O"}, {"Save", "Ctrl+S"}, {"Save as", "Ctrl+Shift+S"}, {"Exit", "Ctrl+Q"}};
     for (const auto& [caption, key] : items) {
         QAction* item = MenuItem(&editor, "File", caption);
         ASSERT_NE(item, nullptr) << caption;
-        EXPECT_EQ(item->shortcut(), QKeySequence(key)) << caption;
+        EXPECT_EQ(item->shortcut(), QKeySequence(QString::fromUtf8(key))) << caption;
     }
     QAction* search = MenuItem(&editor, "Find", "Search");
     ASSERT_NE(search, nullptr);
-    EXPECT_EQ(search->shortcut(), QKeySequence(QKeySequence::Find));
+    EXPECT_EQ(search->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+}
+
+TEST_F(DialogKeysTest, CtrlShiftSAsksWhereTheEditorSavesTo) {
+    EditorWindow editor(nullptr);
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QTest::keySequence(&editor, QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    ASSERT_EQ(dialogs->fileRequests.size(), 1);
+    EXPECT_EQ(dialogs->fileRequests.front().title, "Save as");
 }
 
 TEST_F(DialogKeysTest, CopyKeysCopyTheCitationsCurrentCell) {

@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <utility>
 
@@ -380,6 +381,26 @@ TEST_F(MainWindowTest, ManualShowsTheGuideOrSaysItIsMissing) {
     const std::string chinese = program.write("doc/User_guide_Chinese.pdf", "%PDF-1.4\n");
     toolButton(window->utilityBar(), 2)->click();
     EXPECT_EQ(desktop.shown.back().path, chinese);  // the language code is 1
+}
+
+// A desktop without a file manager or a browser: the guide is not shown, and the user is told where it is.
+TEST_F(MainWindowTest, GuideThatNothingCouldOpenIsNamedWithItsPlace) {
+    const std::string pdf = program.write("doc/User_guide.pdf", "%PDF-1.4\n");
+    const std::string page = program.path() + "/doc/User_guide.html";
+    desktop.answer = false;
+    const std::pair<std::function<void()>, std::string> actions[] = {
+        {[&] { toolButton(window->utilityBar(), 2)->click(); }, pdf},
+        {[&] { menuItem("&Help", "User guide")->trigger(); }, pdf},
+        {[&] { menuItem("&Help", "Project page")->trigger(); }, page},
+        {[&] { menuItem("&Help", "Publication link")->trigger(); }, page},
+    };
+    for (const auto& [act, path] : actions) {
+        SCOPED_TRACE(path);
+        dialogs->messages.clear();
+        act();
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_EQ(dialogs->messages[0].text, Q("No program of this desktop could open the file. It is at:\n" + path));
+    }
 }
 
 TEST_F(MainWindowTest, HelpPagesOpenThroughTheDesktop) {

@@ -13,6 +13,7 @@
 #include "app/Startup.h"
 #include "model/desktop/IniFile.h"
 #include "support/GuiTestSupport.h"
+#include "support/XdgTestHomes.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
@@ -166,4 +167,36 @@ TEST_F(SettingWindowTest, NumbersPastAnIntActAsItsNearestLimit) {
     light->setText("4294967196");
     Unit<QPushButton>(&window, "按钮3")->click();
     EXPECT_EQ(QApplication::palette().color(QPalette::Window).name().toStdString(), "#ffffff");
+}
+
+// The desktop's database tools may take many seconds: they run off the GUI thread. A stand-in for
+// update-mime-database that waits for the test's word shows the window answering while it runs.
+TEST_F(SettingWindowTest, FileAssociationToolsRunWhileTheWindowStaysResponsive) {
+    XdgTestHomes homes;
+    const std::string go = homes.file("go");
+    const std::string bin = homes.file("bin");
+    std::filesystem::create_directories(bin);
+    for (const char* tool : {"update-mime-database", "update-desktop-database"}) {
+        const std::string path = homes.write("bin/" + std::string(tool),
+                                             "#!/bin/sh\nfor i in $(seq 400); do [ -e '" + go +
+                                                 "' ] && exit 0; sleep 0.05; done\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+    }
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    homes.Set("PATH", bin + ":" + savedPath);
+
+    SettingWindow window;
+    auto* button = Unit<QPushButton>(&window, "按钮2");
+    button->click();
+    // The click came back while the tool still waits: the window is working, not frozen.
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(status(window), "");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(button->isEnabled());
+
+    homes.write("go", "");
+    ASSERT_TRUE(WaitUntil([button] { return button->isEnabled(); }));
+    EXPECT_EQ(status(window), "Info: current default program is ");
+    EXPECT_TRUE(std::filesystem::exists(homes.dataHome() + "/mime/packages/corvidane.xml"));
 }

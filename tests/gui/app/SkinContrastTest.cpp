@@ -78,17 +78,26 @@ struct Reading {
 
 // Renders the window with and without its captions: a pixel that changes is a pixel of a letter, and
 // the same pixel without the text is what lies behind it. The contrast of a caption is the median over
-// its letter pixels.
+// its letter pixels. Meanwhile each caption keeps its size, and a caption without text is a blank, so
+// nothing else moves: the widget style of the default look draws a group box's frame higher without a
+// title, and a label without text would give its room to its neighbours.
 std::vector<Reading> MeasureCaptions(QWidget* window) {
     std::vector<Caption> captions = ShownCaptions(window);
-    for (Caption& caption : captions)
-        if (auto* button = qobject_cast<QAbstractButton*>(caption.widget.data())) button->setIcon(QIcon());
-    const QImage withText = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    for (Caption& caption : captions) SetText(caption.widget, QString());
-    const QImage without = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::vector<std::pair<QSize, QSize>> limits;  // each caption's minimum and maximum size
     for (Caption& caption : captions) {
+        if (auto* button = qobject_cast<QAbstractButton*>(caption.widget.data())) button->setIcon(QIcon());
+        limits.emplace_back(caption.widget->minimumSize(), caption.widget->maximumSize());
+        caption.widget->setFixedSize(caption.widget->size());
+    }
+    const QImage withText = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (Caption& caption : captions) SetText(caption.widget, QStringLiteral(" "));
+    const QImage without = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (size_t i = 0; i < captions.size(); ++i) {
+        Caption& caption = captions[i];
         SetText(caption.widget, caption.text);
         if (auto* button = qobject_cast<QAbstractButton*>(caption.widget.data())) button->setIcon(caption.icon);
+        caption.widget->setMinimumSize(limits[i].first);
+        caption.widget->setMaximumSize(limits[i].second);
     }
 
     std::vector<Reading> readings;
@@ -158,21 +167,12 @@ protected:
 
 }  // namespace
 
-// Windows opened under a skin, then the skin shifted while they stay open: every label, button,
-// check box, radio button and group-box title keeps 4.5:1 against what is drawn behind it.
-TEST_F(SkinContrastTest, EveryCaptionOfEveryWindowReadsUnderEverySkin) {
+// Windows opened under the default look and under each skin, then the skin shifted while they stay
+// open: every label, button, check box, radio button and group-box title keeps 4.5:1 against what is
+// drawn behind it.
+TEST_F(SkinContrastTest, EveryCaptionOfEveryWindowReadsUnderEveryLook) {
     QStringList faults;
-    for (int skin = 1; skin <= SkinCount; ++skin) {
-        ASSERT_TRUE(ApplySkin(skin, 0, 0));
-        OpenAll();
-        ASSERT_GT(windows.size(), 20u);
-        for (const SkinShift& shift : kSkinShifts) {
-            AdjustSkinHsv(shift.tone, shift.light);
-            QCoreApplication::processEvents();
-            faults << Unreadable(SkinLook(skin, shift));
-        }
-        CloseAll();
-    }
+    UnderEveryLook([] {}, [&](const QString& look) { faults << Unreadable(look); });
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " unreadable:\n" << faults.join(u'\n').toStdString();
 }
 

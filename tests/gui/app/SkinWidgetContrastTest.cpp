@@ -278,47 +278,28 @@ protected:
 };
 }  // namespace
 
-// Windows opened under each skin and in use (files listed, a row in each table, a compared pair),
-// then the skin shifted while they stay open.
-TEST_F(SkinWidgetContrastTest, TickBoxesRadioButtonsHeadersAndCellsReadUnderEverySkin) {
-    for (int skin = 1; skin <= SkinCount; ++skin) {
-        ASSERT_TRUE(ApplySkin(skin, 0, 0));
-        OpenAll();
-        FillAll();
-        SharpenOwnFonts();
-        for (const SkinShift& shift : kSkinShifts) {
-            AdjustSkinHsv(shift.tone, shift.light);
-            QCoreApplication::processEvents();
+// Windows opened under the default look and under each skin and in use (files listed, a row in each
+// table, a compared pair), then the skin shifted while they stay open.
+TEST_F(SkinWidgetContrastTest, TickBoxesRadioButtonsHeadersAndCellsReadUnderEveryLook) {
+    UnderEveryLook(
+        [this] {
+            FillAll();
+            SharpenOwnFonts();
+        },
+        [this](const QString& look) {
             for (QPointer<QWidget>& window : windows)
                 if (window)
                     ForEachPage(window, [&] {
-                        MeasureButtons(window, SkinLook(skin, shift));
-                        MeasureViews(window, SkinLook(skin, shift));
+                        MeasureButtons(window, look);
+                        MeasureViews(window, look);
                     });
-        }
-        CloseAll();
-    }
+        });
     // Every kind was found: file lists with their tick boxes, table headers and cells.
     EXPECT_GT(measured.buttons, 100);
     EXPECT_GT(measured.items, 50);
     EXPECT_GT(measured.headers, 50);
     EXPECT_GT(measured.cells, 100);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " hard to see:\n" << faults.join(u'\n').toStdString();
-}
-
-// Without a skin the indicators are the widget style's own, drawn exactly as before any skin came.
-TEST_F(SkinWidgetContrastTest, IndicatorsAreTheStylesOwnWithoutSkin) {
-    QCheckBox box(QStringLiteral("Phylipi"));
-    box.resize(120, 30);
-    box.show();
-    QCoreApplication::processEvents();
-    const QImage before = Grab(&box);
-    ASSERT_TRUE(ApplySkin(3, 0, 0));
-    QCoreApplication::processEvents();
-    EXPECT_NE(Grab(&box), before);
-    RemoveSkin();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Grab(&box), before);
 }
 
 // The frame colour reaches 4.5:1 on any background, also where the text itself does not.

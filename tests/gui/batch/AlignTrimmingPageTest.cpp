@@ -5,6 +5,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QCoreApplication>
 #include <filesystem>
 #include <random>
 
@@ -83,3 +87,28 @@ TEST_P(AlignTrimmingPage, TrimsTwoFilesAndListsTheirOutputs) {
 INSTANTIATE_TEST_SUITE_P(BothModes, AlignTrimmingPage,
                          ::testing::Values(PageCase{"单选框Codon", ".trimC.fasta", "; Done!"},
                                            PageCase{"单选框DNA", ".trimD.fasta", "; Trimmed"}));
+
+// The log of the page, in the window's own size, shows a long gene file's whole line, "Done!" too,
+// with nothing to scroll sideways for.
+TEST(AlignTrimmingPageLog, LongFileNamesAndTheirEndingStayInView) {
+    TestProgramFolder program;
+    ScopedDialogStub dialogs;
+    TempFolder data;
+    g_AlignMode = 11;
+    AlignWindow window(nullptr);
+    window.show();
+    const std::string name = "gene01_Homo_sapiens_Pan_troglodytes_Mus_musculus_Rattus_norvegicus.muscle.fasta";
+    window.appendFile(Q(data.write(name, CodonAlignment(3))), true);
+    Unit<QRadioButton>(&window, "单选框Codon")->click();
+    Unit<QLineEdit>(&window, "编辑框2")->setText("200");
+    Unit<QPushButton>(&window, "按钮_trim_run")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
+    QCoreApplication::processEvents();
+
+    auto* log = Unit<QPlainTextEdit>(&window, "编辑框AlignmentTrim");
+    ASSERT_TRUE(log->toPlainText().contains(Q(name))) << log->toPlainText().toStdString();
+    EXPECT_EQ(log->horizontalScrollBar()->maximum(), 0);
+    const QTextCursor done = log->document()->find(QStringLiteral("Done!"));
+    ASSERT_FALSE(done.isNull());
+    EXPECT_LE(log->cursorRect(done).right(), log->viewport()->width());
+}

@@ -27,17 +27,18 @@ class FakeDesktop : public DesktopServices {
 public:
     bool ShowItem(const std::string& path, bool) override {
         shown.push_back(path);
-        return true;
+        return answer;
     }
     std::string CommandForExtension(const std::string& extension) override {
         return extension == registeredExtension ? "viewer %f" : "";
     }
     bool OpenWithDefault(const std::string& path) override {
         opened.push_back(path);
-        return true;
+        return answer;
     }
     std::vector<std::string> shown, opened;
     std::string registeredExtension;
+    bool answer = true;  // false: a desktop without a file manager or viewer
 };
 
 struct ListState {
@@ -141,6 +142,41 @@ TEST_F(BatchToolWindowTest, DoubleClickOpensInEditorUpToTheSizeLimit) {
     desktop.registeredExtension = "fas";  // a registered program wins, whatever the size
     window->openItem();
     EXPECT_EQ(desktop.opened, std::vector<std::string>{over});
+}
+
+// On a desktop where neither the file manager nor a viewer could take the file, the user is told so and
+// where it is; the editor opening it is enough to see.
+TEST_F(BatchToolWindowTest, OpeningAListedFileSaysWhereItIsWhenNothingCouldOpenIt) {
+    FakeDesktop desktop;
+    desktop.answer = false;
+    ScopedDesktopServices scoped(desktop);
+    TempFolder data;
+    const std::string small = data.write("small.fas", ">a\nACGT\n");
+    const std::string over = data.write("over.fa", "");
+    std::filesystem::resize_file(over, 30'000'001);
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string registeredExtension;
+        bool told;
+    };
+    const Case cases[] = {
+        {"its registered viewer fails", small, "fas", true},
+        {"too large for the editor", over, "", true},
+        {"the editor opens it", small, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->messages.clear();
+        desktop.registeredExtension = c.registeredExtension;
+        window->openPath(c.path);
+        if (!c.told) {
+            EXPECT_TRUE(dialogs->messages.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_EQ(dialogs->messages[0].text, Q("No program of this desktop could open the file. It is at:\n" + c.path));
+    }
 }
 
 TEST_F(BatchToolWindowTest, AlignerChoiceCaptionIsBlueOnlyWhileSelected) {

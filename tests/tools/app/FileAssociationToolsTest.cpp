@@ -37,7 +37,12 @@ struct SettingPage {
         window = std::make_unique<SettingWindow>();
     }
     void tick(int box) { Unit<QCheckBox>(window.get(), QStringLiteral("选择框%1").arg(box).toUtf8())->setChecked(true); }
-    void associate() { Unit<QPushButton>(window.get(), "按钮2")->click(); }
+    // Clicks the button and waits for the desktop's tools, which run off the GUI thread.
+    void associate() {
+        auto* button = Unit<QPushButton>(window.get(), "按钮2");
+        button->click();
+        EXPECT_TRUE(WaitUntil([button] { return button->isEnabled(); }, std::chrono::seconds(90)));
+    }
     QString status() const { return Unit<PartStatusBar>(window.get(), "状态条1")->part(0); }
 };
 
