@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QWidget>
 
+#include "ui/ModalOwnerHold.h"
+
 WindowRegistry& WindowRegistry::instance() {
     static WindowRegistry registry;
     return registry;
@@ -59,6 +61,8 @@ QWidget* WindowRegistry::open(const QString& title, QWidget* owner, Modality mod
         modalHook_(window);
         return guard && guard->isVisible() ? guard.data() : nullptr;
     }
+    // Like a dialog, a modal window keeps its owner until it has returned.
+    const ModalOwnerHold hold(owner);
     QEventLoop loop;
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop.exec();
