@@ -219,9 +219,10 @@ void PrimerDesignWindow::run() {
             runButton_->setEnabled(true);
             // Only a run that got as far as primer3_core and was not stopped is completed.
             if (end.ran && !job_->cancelRequested())
-                ShowRunEnding(
-                    this, {.message = QStringLiteral("Primer design completed!"), .terms = {"template", "the list"}},
-                    job_->tally(), end.templates, status_);
+                ShowRunEnding(this,
+                              {.message = QStringLiteral("Primer design completed!"),
+                               .terms = {"template", "the list", "No template was found; nothing was designed."}},
+                              job_->tally(), end.templates, status_);
         });
 }
 

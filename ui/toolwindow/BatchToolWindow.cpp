@@ -354,9 +354,20 @@ void BatchToolWindow::EnableButton(QAbstractButton* button) {
     if (button) button->setEnabled(true);
 }
 
+bool BatchToolWindow::refusedAsNothingTicked(BackgroundJob* job, std::size_t files) {
+    if (files > 0) return false;
+    // The box's text is the ending's own: with no file ticked it says that, whatever the task's is.
+    for (const TaskState& state : tasks_)
+        if (state.job == job)
+            ShowRunEnding(this,
+                          {.message = QString::fromUtf8(EndingTerms{}.nothing), .title = QStringLiteral("Error:")}, {},
+                          0, status_, [&state](const std::string& text) { WriteLog(state, text); });
+    return true;
+}
+
 bool BatchToolWindow::startRun(BackgroundJob* job, const BatchItems& items, BackgroundJob::Work work,
                                std::optional<std::size_t> files) {
-    if (job->isRunning()) return false;
+    if (job->isRunning() || refusedAsNothingTicked(job, files.value_or(items.size()))) return false;
     prepareRun(job, items, files.value_or(items.size()));
     return job->start(std::move(work));
 }

@@ -139,6 +139,7 @@ protected:
     // Starts the work on the task's job; false (and nothing happens) while it still runs.
     // items are the ticked rows the run works on, read when Run was pressed; files is how many files
     // its ending counts (the items when not given: a run over paths of its own gives their number).
+    // With no file the run does not start: its ending says that no file is ticked (status, log, box).
     bool startRun(BackgroundJob* job, const BatchItems& items, BackgroundJob::Work work,
                   std::optional<std::size_t> files = std::nullopt);
     // The same for work that returns a value: onResult receives it on this thread after every report
@@ -146,8 +147,8 @@ protected:
     template <class WorkFn, class OnResult>
     requires(!std::is_arithmetic_v<OnResult>)  // not the file count of the form above
         bool startRun(BackgroundJob* job, const BatchItems& items, WorkFn work, OnResult onResult) {
+        if (job->isRunning() || refusedAsNothingTicked(job, items.size())) return false;
         QAbstractButton* button = prepareRun(job, items, items.size());
-        if (!button && job->isRunning()) return false;
         // The button is usable again before a completion message is shown.
         return job->startWithResult(std::move(work),
                                     [this, job, button, onResult = std::move(onResult)](auto&&... result) {
@@ -179,6 +180,8 @@ protected:
     static void AppendLog(QPlainTextEdit* log, const std::string& text);
 
 private:
+    // True when there is no file to run over; the task's ending then says so.
+    bool refusedAsNothingTicked(BackgroundJob* job, std::size_t files);
     // Notes the run's rows and file count and disables its button; returns the button (null when it
     // has none).
     QAbstractButton* prepareRun(BackgroundJob* job, const BatchItems& items, std::size_t files);
