@@ -22,9 +22,9 @@
 #include "ui/FreedesktopServices.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
+#include "ui/RunsGoingOn.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
-#include "ui/toolwindow/BatchToolWindow.h"
 
 namespace {
 std::function<void(int)>& programEndHandler() {
@@ -166,11 +166,8 @@ bool ConfirmEndingWork(QWidget* owner) {
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows)
         if (auto* editor = qobject_cast<EditorWindow*>(window); editor && !editor->mayReplaceText()) return false;
-    QStringList running;
-    for (QWidget* window : windows)
-        if (auto* tool = qobject_cast<BatchToolWindow*>(window); tool && tool->runInProgress())
-            running << tool->windowTitle();
-    return running.isEmpty() || BatchToolWindow::ConfirmEndingRuns(owner, running);
+    const QStringList running = WindowsWithRunsGoingOn();
+    return running.isEmpty() || ConfirmEndingRuns(owner, running);
 }
 
 void OnMainWindowDestroyed() { WriteSetting(Setting::FirstRun, "0"); }

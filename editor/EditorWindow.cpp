@@ -24,12 +24,12 @@
 #include "editor/SearchWindow.h"
 #include "editor/SequenceTextView.h"
 #include "editor/StatisticWindow.h"
-#include "model/files/FileHelpers.h"
-#include "model/sequences/GeneticCode.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/files/FileHelpers.h"
+#include "model/files/TextFileWriter.h"
+#include "model/sequences/GeneticCode.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetStatistics.h"
-#include "model/files/TextFileWriter.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/DropTarget.h"
@@ -67,7 +67,7 @@ QPushButton* NamedButton(const char* name, const QString& caption, QWidget* pare
 }
 }  // namespace
 
-EditorWindow::EditorWindow(QWidget* owner) : QMainWindow(owner, Qt::Window), jobs_(std::make_unique<JobGroup>()) {
+EditorWindow::EditorWindow(QWidget* owner) : QMainWindow(owner, Qt::Window), jobs_(std::make_unique<JobGroup>(this)) {
     resize(1080, 640);
     buildUnits();
     buildToolBar();

@@ -14,7 +14,7 @@
 #include "ui/WindowRegistry.h"
 
 StatisticWindow::StatisticWindow(QWidget* owner)
-    : QWidget(owner, Qt::Window), editor_(qobject_cast<EditorWindow*>(owner)), jobs_(std::make_unique<JobGroup>()) {
+    : QWidget(owner, Qt::Window), editor_(qobject_cast<EditorWindow*>(owner)), jobs_(std::make_unique<JobGroup>(this)) {
     setWindowTitle(QString::fromUtf8(EditorWindowTitle::Statistic));
     resize(900, 480);
     auto* column = new QVBoxLayout(this);

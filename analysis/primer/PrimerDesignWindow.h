@@ -62,7 +62,7 @@ private:
     QTreeWidget* results_ = nullptr;
     PartStatusBar* status_ = nullptr;
     BackgroundJob* job_ = nullptr;
-    JobGroup jobs_;  // declared last: goes first
+    JobGroup jobs_{this};  // declared last: goes first
 };
 
 // The licence window: a short notice of our own on Primer3's licence, then Primer3's own licence

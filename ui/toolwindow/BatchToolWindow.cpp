@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -15,10 +14,10 @@
 #include <filesystem>
 #include <utility>
 
-#include "model/files/BatchOutputPath.h"
 #include "model/desktop/DesktopServices.h"
-#include "model/files/FileHelpers.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/files/BatchOutputPath.h"
+#include "model/files/FileHelpers.h"
 #include "ui/DialogService.h"
 #include "ui/DropTarget.h"
 #include "ui/PartStatusBar.h"
@@ -123,25 +122,6 @@ QListWidget* BatchToolWindow::buildListBlock(QBoxLayout* into, const FileListUni
 }
 
 BatchToolWindow::~BatchToolWindow() = default;
-
-bool BatchToolWindow::runInProgress() const {
-    return std::any_of(tasks_.begin(), tasks_.end(), [](const TaskState& task) { return task.job->isRunning(); });
-}
-
-bool BatchToolWindow::ConfirmEndingRuns(QWidget* owner, const QStringList& titles) {
-    return ShowMessage(owner,
-                       QStringLiteral("A run is in progress in %1. Closing ends it: the files it has not finished get "
-                                      "no output.\nEnd the run?")
-                           .arg(titles.join(QStringLiteral(", "))),
-                       QStringLiteral("Info:"), MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes;
-}
-
-void BatchToolWindow::closeEvent(QCloseEvent* event) {
-    if (runInProgress() && !ConfirmEndingRuns(this, {windowTitle()}))
-        event->ignore();
-    else
-        QWidget::closeEvent(event);
-}
 
 void BatchToolWindow::setStatus(const QString& text) { status_->setPart(0, text); }
 

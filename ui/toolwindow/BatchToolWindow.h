@@ -58,11 +58,6 @@ public:
     ~BatchToolWindow() override;
 
     QListWidget* fileList() const { return list_; }
-    // True while one of the window's runs is still going.
-    bool runInProgress() const;
-    // Asks whether the runs of the windows with these titles may end (closing ends a run, and the files
-    // it has not finished get no output). True on Yes.
-    static bool ConfirmEndingRuns(QWidget* owner, const QStringList& titles);
     PartStatusBar* statusParts() const { return status_; }
     void setStatus(const QString& text);
     QString status() const;
@@ -99,9 +94,6 @@ public:
     static void HighlightGroup(const QList<QAbstractButton*>& options);
 
 protected:
-    // Closing during a run asks first: a run may be hours of work.
-    void closeEvent(QCloseEvent* event) override;
-
     // Where a window puts its task units: below the file list, above the status bar.
     QBoxLayout* taskArea() const { return taskArea_; }
 
@@ -220,5 +212,5 @@ private:
     int previewRequest_ = 0;  // the newest preview or Show; older ones may not touch the box
     int previewJob_ = 0;
     int dropsListing_ = 0;  // drops whose folder listings have not been applied yet
-    JobGroup jobs_;         // declared last: goes first, and nothing of it reaches the window after
+    JobGroup jobs_{this};   // declared last: goes first, and nothing of it reaches the window after
 };
