@@ -15,7 +15,8 @@ class QWidget;
 // a file's counts, a drop's listing), each of which works on a worker of its own and hands its result
 // to the GUI thread when it ends, unless it was cancelled. Destroying the group cancels every job and
 // lets go of it at once (see BackgroundJob): nothing reaches the window after that, and closing the
-// window never waits for a worker still inside a large file.
+// window never waits for a worker still inside a large file. That is the whole of a window's
+// teardown: no destructor cancels or resets by hand.
 // While a lasting job is at work, closing the owner's window asks first, and so does the end of the
 // program (ui/RunsGoingOn.h), whatever the window's class.
 class JobGroup {

@@ -25,7 +25,6 @@ class PrimerDesignWindow : public QWidget {
     Q_OBJECT
 public:
     explicit PrimerDesignWindow(QWidget* owner);
-    ~PrimerDesignWindow() override;
 
     QString status() const;
     const std::string& settingsFile() const { return settingsFile_; }
@@ -49,6 +48,9 @@ private:
     void resetColumns();
 
     std::string settingsFile_;
+    // Held by the window and by each run it starts: the settings file goes once the window has gone
+    // and no run of it may still read the file.
+    std::shared_ptr<const void> settingsFileInUse_;
     QPlainTextEdit* input_ = nullptr;
     QLineEdit* leftPosition_ = nullptr;
     QLineEdit* rightPosition_ = nullptr;
