@@ -94,6 +94,9 @@ int ProgramStart(const std::function<void()>& registerToolWindows) {
     QPointer<MainWindow> window = LoadMainWindow(QCoreApplication::arguments().mid(1));
     QObject::connect(window, &QObject::destroyed, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
+    // Windows closed under a box whose deletion waited for it (ModalOwnerHold) go now: the loop that
+    // would have deleted them has ended.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // An end requested by tool bar 2's "Exit" or by a worker leaves the main window standing: it
     // goes now, with the windows it owns, but without its destroyed handler.
