@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -107,30 +108,39 @@ TEST_F(EveryWindowClosing, TheProgramsEndAsksOnceForAllRuns) {
 }
 
 namespace {
-// How a window starts what it runs: its files listed and ticked (FillAll), a text where it needs one,
-// then its Run pressed.
+// How a window starts what it runs: its files listed and ticked, the boxes it needs filled ("{gene}"
+// stands for the listed file's path), then its Run pressed.
 struct Start {
     const char* runButton;
-    const char* textBox = nullptr;
-    const char* text = nullptr;
+    std::vector<std::pair<const char*, const char*>> boxes = {};
 };
 const std::map<QString, Start>& Starts() {
     static const std::map<QString, Start> starts = {
         {WindowTitle::Align, {"按钮_align_run1"}},
         {WindowTitle::Filter, {"按钮_cut_run"}},
         {WindowTitle::Sort, {"按钮_Sort_Run"}},
-        {WindowTitle::Merge, {"按钮merge_run"}},
+        {WindowTitle::Merge,
+         {"按钮merge_run", {{"编辑框merge_out", "{gene}.merged.fasta"}, {"编辑框_merge_IDlist", "a x\nb y\n"}}}},
         {WindowTitle::Cmp2Seq, {"按钮_Comp_Run"}},
         {WindowTitle::Dna2Aa, {"按钮dna2aa_run"}},
         {WindowTitle::GetOrf, {"按钮getorf_run"}},
         {WindowTitle::Aa2Dna, {"按钮aa2dna_run"}},
         {WindowTitle::Codeml, {"按钮_Comp_Run"}},
         {WindowTitle::PrimerDesign,
-         {"按钮2", "编辑框PCR_DNA", ">t\nATGGCGGTCCTTACCGATGCGACGGTACCGTTAGCCATGCAGGCTTAACGGATCCGTAGCAT\n"}},
-        {WindowTitle::GeneDrawer, {"按钮8"}},
-        {WindowTitle::Cmp2Align, {"按钮_Comp_align_run"}},
+         {"按钮2", {{"编辑框PCR_DNA", ">t\nATGGCGGTCCTTACCGATGCGACGGTACCGTTAGCCATGCAGGCTTAACGGATCCGTAGCAT\n"}}}},
+        {WindowTitle::Cmp2Align,
+         {"按钮_Comp_align_run", {{"编辑框_comp_align_file1", "{gene}"}, {"编辑框_comp_align_file2", "{gene}"}}}},
     };
     return starts;
+}
+
+void Fill(QWidget* window, const char* unit, QString text) {
+    if (auto* line = Unit<QLineEdit>(window, unit))
+        line->setText(text);
+    else if (auto* box = Unit<QPlainTextEdit>(window, unit))
+        box->setPlainText(text);
+    else
+        ADD_FAILURE() << "no box " << unit;
 }
 
 // The windows whose runs end with a box of their own over the files FillAll lists.
@@ -143,15 +153,19 @@ const char* const kEndingBoxes[] = {WindowTitle::Align,  WindowTitle::Filter,  W
 // windows): its run's ending box where it runs something, a box of its own otherwise. The box stays
 // until it is answered, the window is hidden at once and goes after it, and the program goes on.
 TEST_F(EveryWindowClosing, AWindowClosedUnderItsOwnBoxGoesAfterTheBox) {
+    g_AlignMode = 9;  // as the main window leaves it: no text handed to the Align window
     TempFolder data;
     const std::string gene = data.write("gene.fas", ">a x\nATGAAATTTGGGTGA\n>b y\nATGAAGTTTGGCTGA\n");
+    const std::string protein = data.write("gene.aa.fas", ">a x\nMKFG*\n>b y\nMKFG*\n");
     for (const QString& title : WindowRegistry::instance().titles()) {
         SCOPED_TRACE(title.toStdString());
         QPointer<QWidget> window = WindowRegistry::instance().open(title, &owner);
         ASSERT_NE(window, nullptr);
         if (auto* tool = qobject_cast<BatchToolWindow*>(window.data()))
             for (QListWidget* list : tool->findChildren<QListWidget*>())
-                if (list->objectName().startsWith(QStringLiteral("选择列表框"))) tool->appendFile(Q(gene), true, list);
+                if (list->objectName().startsWith(QStringLiteral("选择列表框")))
+                    tool->appendFile(Q(list == tool->fileList() && title == WindowTitle::Aa2Dna ? protein : gene), true,
+                                     list);
         QString firstBox;
         bool hiddenUnderBox = false, stayedUnderBox = false;
         RealMessageBoxes real([&](QMessageBox* box) {
@@ -175,8 +189,8 @@ TEST_F(EveryWindowClosing, AWindowClosedUnderItsOwnBoxGoesAfterTheBox) {
         });
         const auto start = Starts().find(title);
         if (start != Starts().end()) {
-            if (start->second.textBox)
-                Unit<QPlainTextEdit>(window, start->second.textBox)->setPlainText(start->second.text);
+            for (const auto& [unit, text] : start->second.boxes)
+                Fill(window, unit, QString::fromUtf8(text).replace(QStringLiteral("{gene}"), Q(gene)));
             auto* run = Unit<QAbstractButton>(window, start->second.runButton);
             ASSERT_NE(run, nullptr);
             run->click();
