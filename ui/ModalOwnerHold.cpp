@@ -44,7 +44,7 @@ protected:
 private:
     // A deletion posted from here happens when control is back in the event loop this code runs in,
     // never inside a dialog opened after it. It goes through a fresh object: the widget's own
-    // deferred deletion was taken already, and Qt drops a second one of the same object.
+    // deferred deletion was taken already, and Qt may drop another one posted for the same object.
     static void DeleteWhenBackInLoop(QWidget* widget) {
         auto* deleter = new QObject;
         QObject::connect(deleter, &QObject::destroyed, [widget = QPointer<QWidget>(widget)] { delete widget.data(); });
