@@ -41,7 +41,7 @@ private:
     BackgroundJob* sendJob_;
     // A password typed for this window's sends; forgotten when the server refuses it.
     std::optional<std::string> typedPassword_;
-    JobGroup jobs_;  // declared last: goes first
+    JobGroup jobs_{this};  // declared last: goes first
 };
 
 void RegisterReportBugWindow();

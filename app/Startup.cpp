@@ -22,9 +22,9 @@
 #include "ui/FreedesktopServices.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
+#include "ui/RunsGoingOn.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
-#include "ui/toolwindow/BatchToolWindow.h"
 
 namespace {
 std::function<void(int)>& programEndHandler() {
@@ -94,6 +94,9 @@ int ProgramStart(const std::function<void()>& registerToolWindows) {
     QPointer<MainWindow> window = LoadMainWindow(QCoreApplication::arguments().mid(1));
     QObject::connect(window, &QObject::destroyed, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
+    // Windows closed under a box whose deletion waited for it (ModalOwnerHold) go now: the loop that
+    // would have deleted them has ended.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // An end requested by tool bar 2's "Exit" or by a worker leaves the main window standing: it
     // goes now, with the windows it owns, but without its destroyed handler.
@@ -166,11 +169,8 @@ bool ConfirmEndingWork(QWidget* owner) {
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows)
         if (auto* editor = qobject_cast<EditorWindow*>(window); editor && !editor->mayReplaceText()) return false;
-    QStringList running;
-    for (QWidget* window : windows)
-        if (auto* tool = qobject_cast<BatchToolWindow*>(window); tool && tool->runInProgress())
-            running << tool->windowTitle();
-    return running.isEmpty() || BatchToolWindow::ConfirmEndingRuns(owner, running);
+    const QStringList running = WindowsWithRunsGoingOn();
+    return running.isEmpty() || ConfirmEndingRuns(owner, running);
 }
 
 void OnMainWindowDestroyed() { WriteSetting(Setting::FirstRun, "0"); }

@@ -33,7 +33,8 @@ void OnMainWindowCreated(MainWindow& window, const QStringList& arguments);
 // The main window's query-close handler: asks in the Exit window; true lets the window close.
 bool ConfirmExit(QWidget* mainWindow);
 // Before the program ends, whatever ends it: each editor with unsaved edits asks Save / Discard /
-// Cancel, and the tool windows whose runs are still going are named in one question. True when the
+// Cancel, and the windows whose runs are still going (any window's, RunsGoingOn) are named in one
+// question. True when the
 // program may end; nothing asks when nothing is unsaved or running.
 bool ConfirmEndingWork(QWidget* owner);
 // The main window's destroyed handler: the next start shows no News.

@@ -35,7 +35,7 @@ private:
     PartStatusBar* status_;
     BackgroundJob* checkJob_;
     BackgroundJob* downloadJob_;
-    JobGroup jobs_;  // declared last: goes first
+    JobGroup jobs_{this};  // declared last: goes first
 };
 
 void RegisterUpdateWindow();

@@ -27,7 +27,7 @@ void EditorWindow::StartTooShortFilter() {
     filterRun_->setEnabled(false);
     filterStop_->setEnabled(true);
     // A stopped screen may still be reading its text: it ends on its own, and nothing of it is shown.
-    tooShortJob_ = jobs_->start(
+    tooShortJob_ = jobs_.start(
         [text = text_->text(), aligned = alignedYes_->isChecked()](RunReporter& reporter) {
             TooShortResult result;
             SequenceSet set;
@@ -52,13 +52,13 @@ void EditorWindow::StartTooShortFilter() {
 }
 
 void EditorWindow::StopTooShortFilter() {
-    jobs_->cancel(tooShortJob_);
+    jobs_.cancel(tooShortJob_);
     tooShortJob_ = 0;
     filterRun_->setEnabled(true);
     filterStop_->setEnabled(true);
 }
 
-bool EditorWindow::tooShortFilterRunning() const { return tooShortJob_ != 0 && jobs_->running(tooShortJob_); }
+bool EditorWindow::tooShortFilterRunning() const { return tooShortJob_ != 0 && jobs_.running(tooShortJob_); }
 
 QString EditorWindow::fetchingText(const QString& url) {
     return QStringLiteral("Info: Fetching ") + url + QStringLiteral(" ...");
@@ -68,7 +68,7 @@ void EditorWindow::FetchDroppedUrl(const QString& url) {
     // A new drop replaces a fetch still on its way.
     stopFetching();
     status_->setPart(0, fetchingText(url));
-    const int id = jobs_->start(
+    const int id = jobs_.start(
         [address = ToBytes(url)](RunReporter& reporter) {
             HttpGetOptions options;
             options.cancelled = [&reporter] { return reporter.cancelled(); };
@@ -98,9 +98,9 @@ void EditorWindow::FetchDroppedUrl(const QString& url) {
 
 void EditorWindow::stopFetching() {
     if (!fetchId_) return;
-    jobs_->cancel(fetchId_);
+    jobs_.cancel(fetchId_);
     fetchId_ = 0;
     status_->setPart(0, QString());
 }
 
-bool EditorWindow::fetching() const { return fetchId_ != 0 && jobs_->running(fetchId_); }
+bool EditorWindow::fetching() const { return fetchId_ != 0 && jobs_.running(fetchId_); }

@@ -24,12 +24,12 @@
 #include "editor/SearchWindow.h"
 #include "editor/SequenceTextView.h"
 #include "editor/StatisticWindow.h"
-#include "model/files/FileHelpers.h"
-#include "model/sequences/GeneticCode.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/files/FileHelpers.h"
+#include "model/files/TextFileWriter.h"
+#include "model/sequences/GeneticCode.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetStatistics.h"
-#include "model/files/TextFileWriter.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/DropTarget.h"
@@ -67,7 +67,7 @@ QPushButton* NamedButton(const char* name, const QString& caption, QWidget* pare
 }
 }  // namespace
 
-EditorWindow::EditorWindow(QWidget* owner) : QMainWindow(owner, Qt::Window), jobs_(std::make_unique<JobGroup>()) {
+EditorWindow::EditorWindow(QWidget* owner) : QMainWindow(owner, Qt::Window) {
     resize(1080, 640);
     buildUnits();
     buildToolBar();
@@ -221,7 +221,7 @@ void EditorWindow::setLoading(bool loading) {
 
 void EditorWindow::stopLoading() {
     if (!loading_) return;
-    jobs_->cancel(loadId_);
+    jobs_.cancel(loadId_);
     loadId_ = 0;
     setLoading(false);
     status_->setPart(0, QString());
@@ -237,13 +237,13 @@ struct LoadedFile {
 
 void EditorWindow::showFile(const std::string& path, bool withSet) {
     // A file being read still, or a page still on its way, is left for this one.
-    if (loadId_) jobs_->cancel(loadId_);
+    if (loadId_) jobs_.cancel(loadId_);
     stopFetching();
     setCurrentFile(path);
     setLoading(true);
     status_->setPart(0, QStringLiteral("Info: Reading ") + FromBytes(path) + QStringLiteral(" ..."));
     const bool withNames = withSet && isChecked(GroupButton);
-    loadId_ = jobs_->start(
+    loadId_ = jobs_.start(
         [path, withSet, withNames](RunReporter& reporter) {
             LoadedFile loaded;
             // ReadTextFile opens the file read-only and gives "" for a file it cannot read.

@@ -1,15 +1,14 @@
 #pragma once
 #include <QMainWindow>
 #include <QVector>
-#include <memory>
 #include <string>
 
 #include "editor/RichEditHelper.h"
 #include "model/editortext/EditorAnalyses.h"
+#include "ui/JobGroup.h"
 
 class BackgroundJob;
 class DropTarget;
-class JobGroup;
 class PartStatusBar;
 class QAction;
 class QComboBox;
@@ -249,7 +248,7 @@ private:
     int tooShortJob_ = 0;  // the running too-short screen; 0 after a Stop
     int fetchId_ = 0;
     int loadId_ = 0;
-    std::unique_ptr<JobGroup> jobs_;  // the file load, the screen and the fetches; declared last: goes first
+    JobGroup jobs_{this};  // the file load, the screen and the fetches; declared last: goes first
 };
 
 // The editor's created handler: a new editor showing g_EditorPendingFile, which is cleared.

@@ -35,7 +35,7 @@ private:
     QPlainTextEdit* log_ = nullptr;
     PartStatusBar* status_ = nullptr;
     BackgroundJob* job_ = nullptr;
-    JobGroup jobs_;  // declared last: goes first
+    JobGroup jobs_{this};  // declared last: goes first
 };
 
 void RegisterExtractionWindow();

@@ -8,13 +8,12 @@
 #include "model/editortext/EditorAnalyses.h"
 #include "model/sequences/SequenceSet.h"
 #include "ui/DialogKeys.h"
-#include "ui/JobGroup.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
 
 StatisticWindow::StatisticWindow(QWidget* owner)
-    : QWidget(owner, Qt::Window), editor_(qobject_cast<EditorWindow*>(owner)), jobs_(std::make_unique<JobGroup>()) {
+    : QWidget(owner, Qt::Window), editor_(qobject_cast<EditorWindow*>(owner)) {
     setWindowTitle(QString::fromUtf8(EditorWindowTitle::Statistic));
     resize(900, 480);
     auto* column = new QVBoxLayout(this);
@@ -24,7 +23,7 @@ StatisticWindow::StatisticWindow(QWidget* owner)
     UseDialogKeys(this);
     if (!editor_) return;
     // The text as it is now; the window is modal, so it does not change meanwhile.
-    jobs_->start(
+    jobs_.start(
         [text = editor_->textBox()->text()](RunReporter& reporter) {
             SequenceSet set;
             set.LoadFastaText(text);
@@ -33,9 +32,7 @@ StatisticWindow::StatisticWindow(QWidget* owner)
         [this](std::vector<GcBar> bars) { chart_->setBars(std::move(bars)); });
 }
 
-StatisticWindow::~StatisticWindow() { jobs_.reset(); }
-
-bool StatisticWindow::computing() const { return jobs_->pending(); }
+bool StatisticWindow::computing() const { return jobs_.pending(); }
 
 void RegisterStatisticWindow() {
     WindowRegistry::instance().add(

@@ -1,11 +1,11 @@
 #pragma once
 #include <QPointer>
 #include <QWidget>
-#include <memory>
+
+#include "ui/JobGroup.h"
 
 class EditorWindow;
 class GcBarChartWidget;
-class JobGroup;
 
 // "Corvidane::Editor::Statistic": a bar chart of the GC content of every record of its editor's
 // text, computed on a worker from the text as it was when the window opened.
@@ -13,7 +13,6 @@ class StatisticWindow : public QWidget {
     Q_OBJECT
 public:
     explicit StatisticWindow(QWidget* owner);
-    ~StatisticWindow() override;
 
     GcBarChartWidget* chart() const { return chart_; }
     bool computing() const;
@@ -21,7 +20,7 @@ public:
 private:
     QPointer<EditorWindow> editor_;
     GcBarChartWidget* chart_ = nullptr;
-    std::unique_ptr<JobGroup> jobs_;
+    JobGroup jobs_{this};  // declared last: goes first
 };
 
 void RegisterStatisticWindow();

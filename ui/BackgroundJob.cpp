@@ -152,6 +152,7 @@ bool BackgroundJob::launch(Produce work, Consume onResult) {
     }
     onResult_ = std::move(onResult);
     running_ = true;
+    resultDelivered_ = false;
     const bool hasResult = static_cast<bool>(onResult_);
     thread_ = std::thread([core = core_, work = std::move(work), hasResult]() mutable {
         Reporter reporter(*core);
@@ -299,6 +300,7 @@ void BackgroundJob::deliver(std::vector<Update>& batch) {
                 if (handlers_.warning) handlers_.warning(update.text);
                 break;
             case Kind::Result:
+                resultDelivered_ = true;
                 if (Consume onResult = std::exchange(onResult_, {})) onResult(std::move(update.value));
                 break;
             case Kind::Item:

@@ -68,6 +68,9 @@ public:
     void cancel();
     bool cancelRequested() const;
     bool isRunning() const { return running_; }
+    // Running, and its function has not returned yet: while its result and end are being handled (an
+    // ending box), the work is done.
+    bool atWork() const { return running_ && !resultDelivered_; }
     // The files of the current or last run that did not work, as its reporter was told.
     RunTally tally() const;
 
@@ -100,11 +103,12 @@ private:
     std::shared_ptr<Core> core_;  // shared with the worker, which outlives the job when let go
     std::thread thread_;
     bool running_ = false;
-    Consume onResult_;            // GUI thread only: the current run's result handler
-    std::vector<Consume> sinks_;  // GUI thread only: the current run's ordered sinks
-    bool draining_ = false;       // GUI thread only
-    bool drainSkipped_ = false;   // GUI thread only: a nested drain returned without delivering
-    QElapsedTimer sinceDrain_;    // GUI thread only
+    bool resultDelivered_ = false;  // GUI thread only: the current run's result has been handed over
+    Consume onResult_;              // GUI thread only: the current run's result handler
+    std::vector<Consume> sinks_;    // GUI thread only: the current run's ordered sinks
+    bool draining_ = false;         // GUI thread only
+    bool drainSkipped_ = false;     // GUI thread only: a nested drain returned without delivering
+    QElapsedTimer sinceDrain_;      // GUI thread only
 
 public:
     static constexpr int kDeliveryMilliseconds = 50;

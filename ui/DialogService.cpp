@@ -3,57 +3,108 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
+
+#include "ui/ModalOwnerHold.h"
 
 namespace {
+// What a box answers when it ends without a button pressed (the program ends under it): the answer
+// that changes nothing.
+MessageAnswer UnansweredAnswer(MessageButtons buttons) {
+    switch (buttons) {
+        case MessageButtons::Ok:
+            return MessageAnswer::Ok;
+        case MessageButtons::YesNo:
+            return MessageAnswer::No;
+        default:
+            return MessageAnswer::Cancel;
+    }
+}
+
+// Every dialog runs with its owner held (ModalOwnerHold): the owner's window may be closed under
+// it, but goes only once the dialog has returned.
 class QtDialogs : public DialogService {
 public:
     MessageAnswer message(const MessageRequest& r) override {
-        QMessageBox box(r.owner);
-        box.setText(r.text);
-        box.setWindowTitle(r.title);
+        const ModalOwnerHold hold(r.owner);
+        // On the heap: should the owner be deleted outright all the same, it takes the box along
+        // and exec() returns.
+        QPointer<QMessageBox> box = new QMessageBox(r.owner);
+        box->setText(r.text);
+        box->setWindowTitle(r.title);
         switch (r.icon) {
-            case MessageIcon::Info: box.setIcon(QMessageBox::Information); break;
-            case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-            case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
-            case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-            case MessageIcon::None: break;
+            case MessageIcon::Info:
+                box->setIcon(QMessageBox::Information);
+                break;
+            case MessageIcon::Warning:
+                box->setIcon(QMessageBox::Warning);
+                break;
+            case MessageIcon::Error:
+                box->setIcon(QMessageBox::Critical);
+                break;
+            case MessageIcon::Question:
+                box->setIcon(QMessageBox::Question);
+                break;
+            case MessageIcon::None:
+                break;
         }
         switch (r.buttons) {
-            case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-            case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-            case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+            case MessageButtons::Ok:
+                box->setStandardButtons(QMessageBox::Ok);
+                break;
+            case MessageButtons::OkCancel:
+                box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+                break;
+            case MessageButtons::YesNo:
+                box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+                break;
             case MessageButtons::YesNoCancel:
-                box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
                 break;
             case MessageButtons::SaveDiscardCancel:
-                box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+                box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
                 break;
             case MessageButtons::SaveCancel:
-                box.setStandardButtons(QMessageBox::Save | QMessageBox::Cancel);
+                box->setStandardButtons(QMessageBox::Save | QMessageBox::Cancel);
                 break;
         }
-        switch (box.exec()) {
-            case QMessageBox::Yes: return MessageAnswer::Yes;
-            case QMessageBox::No: return MessageAnswer::No;
-            case QMessageBox::Cancel: return MessageAnswer::Cancel;
-            case QMessageBox::Save: return MessageAnswer::Save;
-            case QMessageBox::Discard: return MessageAnswer::Discard;
-            default: return MessageAnswer::Ok;
+        const int pressed = box->exec();
+        delete box.data();
+        switch (pressed) {
+            case QMessageBox::Ok:
+                return MessageAnswer::Ok;
+            case QMessageBox::Yes:
+                return MessageAnswer::Yes;
+            case QMessageBox::No:
+                return MessageAnswer::No;
+            case QMessageBox::Cancel:
+                return MessageAnswer::Cancel;
+            case QMessageBox::Save:
+                return MessageAnswer::Save;
+            case QMessageBox::Discard:
+                return MessageAnswer::Discard;
+            default:
+                return UnansweredAnswer(r.buttons);
         }
     }
     QStringList openFiles(const FileDialogRequest& r) override {
+        const ModalOwnerHold hold(r.owner);
         return QFileDialog::getOpenFileNames(r.owner, r.title, r.folder, r.filter);
     }
     QString openFile(const FileDialogRequest& r) override {
+        const ModalOwnerHold hold(r.owner);
         return QFileDialog::getOpenFileName(r.owner, r.title, r.folder, r.filter);
     }
     QString saveFile(const FileDialogRequest& r) override {
+        const ModalOwnerHold hold(r.owner);
         return QFileDialog::getSaveFileName(r.owner, r.title, r.folder, r.filter);
     }
     QString chooseFolder(const FileDialogRequest& r) override {
+        const ModalOwnerHold hold(r.owner);
         return QFileDialog::getExistingDirectory(r.owner, r.title, r.folder);
     }
     std::optional<QString> askText(const TextRequest& r) override {
+        const ModalOwnerHold hold(r.owner);
         bool ok = false;
         const QString text = QInputDialog::getText(r.owner, r.title, r.label,
                                                    r.secret ? QLineEdit::Password : QLineEdit::Normal, {}, &ok);

@@ -1,8 +1,31 @@
 #include "ui/JobGroup.h"
 
+#include <algorithm>
+
+#include "ui/RunsGoingOn.h"
+
+namespace {
+std::vector<JobGroup*>& Groups() {
+    static std::vector<JobGroup*> groups;
+    return groups;
+}
+}  // namespace
+
+JobGroup::JobGroup(QWidget* owner) : owner_(owner) {
+    Groups().push_back(this);
+    AskBeforeClosingRuns();
+}
+
 JobGroup::~JobGroup() {
+    std::erase(Groups(), this);
     cancelAll();  // so all wind down together while each is let go
     for (const Entry& entry : sideJobs_) delete entry.job;
+}
+
+const std::vector<JobGroup*>& JobGroup::All() { return Groups(); }
+
+bool JobGroup::runGoingOn() const {
+    return std::any_of(lasting_.begin(), lasting_.end(), [](const auto& job) { return job->atWork(); });
 }
 
 void JobGroup::cancelAll() {

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QWidget>
 
+#include "ui/ModalOwnerHold.h"
 #include "ui/ScreenFit.h"
 
 WindowRegistry& WindowRegistry::instance() {
@@ -62,6 +63,8 @@ QWidget* WindowRegistry::open(const QString& title, QWidget* owner, Modality mod
         modalHook_(window);
         return guard && guard->isVisible() ? guard.data() : nullptr;
     }
+    // Like a dialog, a modal window keeps its owner until it has returned.
+    const ModalOwnerHold hold(owner);
     QEventLoop loop;
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop.exec();

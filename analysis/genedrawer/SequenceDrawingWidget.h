@@ -61,5 +61,5 @@ private:
     // The last run's placements and the text they were made from.
     std::optional<GeneModels> placed_;
     std::string placedText_;
-    JobGroup jobs_;  // declared last: goes first
+    JobGroup jobs_{this};  // declared last: goes first
 };

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "model/files/FileHelpers.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/files/FileHelpers.h"
 #include "model/files/TextFileWriter.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogKeys.h"
@@ -168,12 +168,10 @@ PrimerDesignWindow::PrimerDesignWindow(QWidget* owner)
 
     job_ = jobs_.add({.status = [this](const std::string& text) { setStatus(FromBytes(text)); },
                       .finished = [this](bool) { runButton_->setEnabled(true); }});
-}
-
-PrimerDesignWindow::~PrimerDesignWindow() {
-    jobs_.cancelAll();  // primer3_core is killed; a run still starting stops before it reads the settings
-    std::error_code ignored;
-    std::filesystem::remove(settingsFile_, ignored);
+    settingsFileInUse_ = std::shared_ptr<const void>(nullptr, [path = settingsFile_](const void*) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    });
 }
 
 QString PrimerDesignWindow::status() const { return status_->part(0); }
@@ -215,14 +213,17 @@ void PrimerDesignWindow::run() {
     // Each template's rows reach the list as soon as they are known, in order with the status texts.
     auto rows = job_->orderedSink<PrimerTemplateResult>([this](PrimerTemplateResult result) { addResult(result); });
     job_->startWithResult(
-        [options, rows](RunReporter& reporter) { return DesignPrimers(options, reporter, rows); },
+        [options, rows, settingsInUse = settingsFileInUse_](RunReporter& reporter) {
+            return DesignPrimers(options, reporter, rows);
+        },
         [this](PrimerRunEnd end) {
             runButton_->setEnabled(true);
             // Only a run that got as far as primer3_core and was not stopped is completed.
             if (end.ran && !job_->cancelRequested())
-                ShowRunEnding(
-                    this, {.message = QStringLiteral("Primer design completed!"), .terms = {"template", "the list"}},
-                    job_->tally(), end.templates, status_);
+                ShowRunEnding(this,
+                              {.message = QStringLiteral("Primer design completed!"),
+                               .terms = {"template", "the list", "No template was found; nothing was designed."}},
+                              job_->tally(), end.templates, status_);
         });
 }
 

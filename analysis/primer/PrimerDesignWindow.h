@@ -26,7 +26,6 @@ class PrimerDesignWindow : public QWidget {
     Q_OBJECT
 public:
     explicit PrimerDesignWindow(QWidget* owner);
-    ~PrimerDesignWindow() override;
 
     QString status() const;
     const std::string& settingsFile() const { return settingsFile_; }
@@ -54,6 +53,9 @@ private:
     void fitColumns();
 
     std::string settingsFile_;
+    // Held by the window and by each run it starts: the settings file goes once the window has gone
+    // and no run of it may still read the file.
+    std::shared_ptr<const void> settingsFileInUse_;
     QPlainTextEdit* input_ = nullptr;
     QLineEdit* leftPosition_ = nullptr;
     QLineEdit* rightPosition_ = nullptr;
@@ -68,7 +70,7 @@ private:
     std::vector<int> cellWidths_;  // per column, the widest pair cell listed since the list was cleared
     PartStatusBar* status_ = nullptr;
     BackgroundJob* job_ = nullptr;
-    JobGroup jobs_;  // declared last: goes first
+    JobGroup jobs_{this};  // declared last: goes first
 };
 
 // The licence window: a short notice of our own on Primer3's licence, then Primer3's own licence

@@ -46,7 +46,7 @@ private:
     QPlainTextEdit* results_ = nullptr;
     PartStatusBar* status_ = nullptr;
     BackgroundJob* compareJob_ = nullptr;
-    JobGroup jobs_;  // the comparison and the size loaders; declared last: goes first
+    JobGroup jobs_{this};  // the comparison and the size loaders; declared last: goes first
 };
 
 void RegisterCmp2AlignWindow();

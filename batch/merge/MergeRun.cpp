@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "model/files/TextFileWriter.h"
 #include "model/runs/FastaProbe.h"
+#include "model/runs/RunTally.h"
 #include "model/sequences/SequenceName.h"
 #include "model/sequences/SequenceSet.h"
-#include "model/files/TextFileWriter.h"
 #include "model/sequences/WrappedSequenceText.h"
 
 namespace {
@@ -24,7 +25,7 @@ MergeResult Failed(RunReporter& reporter, std::string problem) {
 // What every run checks before it reads anything: files to read and a place to write.
 bool CheckStart(const MergeOptions& options, RunReporter& reporter, MergeResult& result) {
     if (options.items.empty()) {
-        result = Failed(reporter, "No file is ticked; nothing was written.");
+        result = Failed(reporter, EndingTerms{}.nothing);
         return false;
     }
     if (options.outputPath.empty()) {

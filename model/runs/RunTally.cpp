@@ -28,14 +28,17 @@ std::string ShortfallSentence(const RunTally& tally, std::size_t ticked, const E
 }
 
 std::string EndingText(const std::string& text, const RunTally& tally, std::size_t ticked, const EndingTerms& terms) {
+    if (ticked == 0 && tally.empty()) return terms.nothing;
     const std::string sentence = ShortfallSentence(tally, ticked, terms);
     if (sentence.empty()) return text;
     if (text.empty()) return sentence;
     return text + " " + sentence;
 }
 
-std::string EndingLogText(const RunTally& tally, std::size_t ticked, const std::string& timestamp) {
-    const std::string sentence = ShortfallSentence(tally, ticked);
+std::string EndingLogText(const RunTally& tally, std::size_t ticked, const std::string& timestamp,
+                          const EndingTerms& terms) {
+    if (ticked == 0 && tally.empty()) return timestamp + ": " + terms.nothing + "\r\n";
+    const std::string sentence = ShortfallSentence(tally, ticked, terms);
     if (sentence.empty()) return {};
     // The sentence's pointer to the log is dropped here: this is the log.
     std::string text = timestamp + ": " + sentence.substr(0, sentence.find(':')) + ":\r\n";

@@ -31,6 +31,7 @@ private:
 struct EndingTerms {
     const char* noun = "file";  // one of the things counted; with "s" many of them
     const char* details = "the log";
+    const char* nothing = "No file is ticked; nothing was written.";  // the whole ending when there were none
 };
 
 // How many of a run's `ticked` files did not work, e.g. "2 of 20 files failed or gave no output: see
@@ -40,11 +41,13 @@ struct EndingTerms {
 std::string ShortfallSentence(const RunTally& tally, std::size_t ticked, const EndingTerms& terms = {});
 
 // A run's ending text (a status line, a message box): the text as it is when every ticked file worked;
-// otherwise the text, a blank and the shortfall sentence.
+// otherwise the text, a blank and the shortfall sentence. With nothing ticked nothing worked: the
+// ending is terms.nothing alone, never the text of a run that did its work.
 std::string EndingText(const std::string& text, const RunTally& tally, std::size_t ticked,
                        const EndingTerms& terms = {});
 
 // What the log gets at the end of a run with files that did not work: the time, the shortfall
 // sentence, then one line per file ("    failed: <path>" or "    gave no output: <path>"), CR LF
-// lines; "" when all worked.
-std::string EndingLogText(const RunTally& tally, std::size_t ticked, const std::string& timestamp);
+// lines; with nothing ticked the time and terms.nothing; "" when all worked.
+std::string EndingLogText(const RunTally& tally, std::size_t ticked, const std::string& timestamp,
+                          const EndingTerms& terms = {});

@@ -211,5 +211,7 @@ TEST_F(UpdateWindowTest, ClosingTheWindowStopsTheDownloadAndLeavesNothing) {
     ASSERT_TRUE(BackgroundJob::WaitForReleasedWorkers(10s));
     EXPECT_TRUE(workFiles().empty());
     EXPECT_TRUE(endCodes.empty());
-    EXPECT_TRUE(dialogs->messages.isEmpty());
+    // The one box was the close question, answered Yes: a download going on is asked about.
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->messages[0].text.startsWith("A run is in progress in Corvidane::Update."));
 }

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -15,10 +14,10 @@
 #include <filesystem>
 #include <utility>
 
-#include "model/files/BatchOutputPath.h"
 #include "model/desktop/DesktopServices.h"
-#include "model/files/FileHelpers.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/files/BatchOutputPath.h"
+#include "model/files/FileHelpers.h"
 #include "ui/DialogService.h"
 #include "ui/DropTarget.h"
 #include "ui/NothingOpened.h"
@@ -130,25 +129,6 @@ QListWidget* BatchToolWindow::buildListBlock(QBoxLayout* into, const FileListUni
 }
 
 BatchToolWindow::~BatchToolWindow() = default;
-
-bool BatchToolWindow::runInProgress() const {
-    return std::any_of(tasks_.begin(), tasks_.end(), [](const TaskState& task) { return task.job->isRunning(); });
-}
-
-bool BatchToolWindow::ConfirmEndingRuns(QWidget* owner, const QStringList& titles) {
-    return ShowMessage(owner,
-                       QStringLiteral("A run is in progress in %1. Closing ends it: the files it has not finished get "
-                                      "no output.\nEnd the run?")
-                           .arg(titles.join(QStringLiteral(", "))),
-                       QStringLiteral("Info:"), MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes;
-}
-
-void BatchToolWindow::closeEvent(QCloseEvent* event) {
-    if (runInProgress() && !ConfirmEndingRuns(this, {windowTitle()}))
-        event->ignore();
-    else
-        QWidget::closeEvent(event);
-}
 
 void BatchToolWindow::setStatus(const QString& text) { status_->setPart(0, text); }
 
@@ -362,9 +342,20 @@ void BatchToolWindow::EnableButton(QAbstractButton* button) {
     if (button) button->setEnabled(true);
 }
 
+bool BatchToolWindow::refusedAsNothingTicked(BackgroundJob* job, std::size_t files) {
+    if (files > 0) return false;
+    // The box's text is the ending's own: with no file ticked it says that, whatever the task's is.
+    for (const TaskState& state : tasks_)
+        if (state.job == job)
+            ShowRunEnding(this,
+                          {.message = QString::fromUtf8(EndingTerms{}.nothing), .title = QStringLiteral("Error:")}, {},
+                          0, status_, [&state](const std::string& text) { WriteLog(state, text); });
+    return true;
+}
+
 bool BatchToolWindow::startRun(BackgroundJob* job, const BatchItems& items, BackgroundJob::Work work,
                                std::optional<std::size_t> files) {
-    if (job->isRunning()) return false;
+    if (job->isRunning() || refusedAsNothingTicked(job, files.value_or(items.size()))) return false;
     prepareRun(job, items, files.value_or(items.size()));
     return job->start(std::move(work));
 }

@@ -58,11 +58,6 @@ public:
     ~BatchToolWindow() override;
 
     QListWidget* fileList() const { return list_; }
-    // True while one of the window's runs is still going.
-    bool runInProgress() const;
-    // Asks whether the runs of the windows with these titles may end (closing ends a run, and the files
-    // it has not finished get no output). True on Yes.
-    static bool ConfirmEndingRuns(QWidget* owner, const QStringList& titles);
     PartStatusBar* statusParts() const { return status_; }
     void setStatus(const QString& text);
     QString status() const;
@@ -102,9 +97,6 @@ public:
     static void HighlightGroup(const QList<QAbstractButton*>& options);
 
 protected:
-    // Closing during a run asks first: a run may be hours of work.
-    void closeEvent(QCloseEvent* event) override;
-
     // Where a window puts its task units: below the file list, above the status bar.
     QBoxLayout* taskArea() const { return taskArea_; }
 
@@ -142,6 +134,7 @@ protected:
     // Starts the work on the task's job; false (and nothing happens) while it still runs.
     // items are the ticked rows the run works on, read when Run was pressed; files is how many files
     // its ending counts (the items when not given: a run over paths of its own gives their number).
+    // With no file the run does not start: its ending says that no file is ticked (status, log, box).
     bool startRun(BackgroundJob* job, const BatchItems& items, BackgroundJob::Work work,
                   std::optional<std::size_t> files = std::nullopt);
     // The same for work that returns a value: onResult receives it on this thread after every report
@@ -149,8 +142,8 @@ protected:
     template <class WorkFn, class OnResult>
     requires(!std::is_arithmetic_v<OnResult>)  // not the file count of the form above
         bool startRun(BackgroundJob* job, const BatchItems& items, WorkFn work, OnResult onResult) {
+        if (job->isRunning() || refusedAsNothingTicked(job, items.size())) return false;
         QAbstractButton* button = prepareRun(job, items, items.size());
-        if (!button && job->isRunning()) return false;
         // The button is usable again before a completion message is shown.
         return job->startWithResult(std::move(work),
                                     [this, job, button, onResult = std::move(onResult)](auto&&... result) {
@@ -182,6 +175,8 @@ protected:
     static void AppendLog(QPlainTextEdit* log, const std::string& text);
 
 private:
+    // True when there is no file to run over; the task's ending then says so.
+    bool refusedAsNothingTicked(BackgroundJob* job, std::size_t files);
     // Notes the run's rows and file count and disables its button; returns the button (null when it
     // has none).
     QAbstractButton* prepareRun(BackgroundJob* job, const BatchItems& items, std::size_t files);
@@ -220,5 +215,5 @@ private:
     int previewRequest_ = 0;  // the newest preview or Show; older ones may not touch the box
     int previewJob_ = 0;
     int dropsListing_ = 0;  // drops whose folder listings have not been applied yet
-    JobGroup jobs_;         // declared last: goes first, and nothing of it reaches the window after
+    JobGroup jobs_{this};   // declared last: goes first, and nothing of it reaches the window after
 };

@@ -11,8 +11,9 @@ void ShowRunEnding(QWidget* window, const RunEnding& ending, const RunTally& tal
         const QString text = ending.status.isEmpty() ? status->part(0) : ending.status;
         status->setPart(0, FromBytes(EndingText(ToBytes(text), tally, ticked, ending.terms)));
     }
-    if (log && !tally.empty()) log(EndingLogText(tally, ticked, TimestampText()));
+    const bool allWorked = tally.empty() && ticked > 0;
+    if (log && !allWorked) log(EndingLogText(tally, ticked, TimestampText(), ending.terms));
     if (!ending.message.isEmpty())
         ShowMessage(window, FromBytes(EndingText(ToBytes(ending.message), tally, ticked, ending.terms)), ending.title,
-                    tally.empty() ? MessageIcon::Info : MessageIcon::Warning);
+                    allWorked ? MessageIcon::Info : MessageIcon::Warning);
 }

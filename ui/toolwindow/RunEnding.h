@@ -19,7 +19,8 @@ struct RunEnding {
 
 // The one place a run's ending is shown, for every window: the status line (part 0) and the message
 // box, each as given when every one of the `ticked` files worked; otherwise each followed by how many
-// of them failed or gave no output, and the log (when given) lists them. A window never counts on
-// its own: the tally is what the run told its reporter.
+// of them failed or gave no output, and the log (when given) lists them; with none ticked, each says
+// so alone (terms.nothing). A window never counts on its own: the tally is what the run told its
+// reporter.
 void ShowRunEnding(QWidget* window, const RunEnding& ending, const RunTally& tally, std::size_t ticked,
                    PartStatusBar* status, const std::function<void(const std::string&)>& log = {});

@@ -252,6 +252,9 @@ public:
     BackgroundJob* job = nullptr;
     int rowsWhenCompleted = -1;
 };
+
+// What the runs below are started over: a run needs a ticked file to start at all.
+const BatchItems kOneFile{{0, "/data/genes/a.fas"}};
 }  // namespace
 
 // A run reporting thousands of outputs gets them listed in fewer, larger steps; still every output is
@@ -269,16 +272,16 @@ TEST(BatchToolWindowOutputs, EveryOutputIsListedBeforeTheRunsEnd) {
         int rowsAtResult = -1;
         if (end == End::Result) {
             window.startRun(
-                window.job, {},
+                window.job, kOneFile,
                 [&](RunReporter& reporter) {
                     report(reporter);
                     return 0;
                 },
                 [&](int) { rowsAtResult = window.fileList()->count(); });
         } else if (end == End::Completed) {
-            window.startRun(window.job, {}, report);
+            window.startRun(window.job, kOneFile, report);
         } else {
-            window.startRun(window.job, {}, [&](RunReporter& reporter) {
+            window.startRun(window.job, kOneFile, [&](RunReporter& reporter) {
                 report(reporter);
                 while (!reporter.cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             });
@@ -302,7 +305,7 @@ TEST(BatchToolWindowOutputs, EveryOutputIsListedBeforeTheRunsEnd) {
 namespace {
 // Runs until cancelled.
 void RunUntilCancelled(OneTaskWindow& window) {
-    window.startRun(window.job, {}, [](RunReporter& reporter) {
+    window.startRun(window.job, kOneFile, [](RunReporter& reporter) {
         while (!reporter.cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
 }

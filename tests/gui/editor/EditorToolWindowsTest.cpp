@@ -174,7 +174,9 @@ TEST_F(EditorToolWindowsTest, ClosingTheExtractionMidRunLeavesNoPartFile) {
         EXPECT_EQ(bytes.size(), name == "Extract-2-19000.fasta" ? alignment.size() - 500 * 1'001 : alignment.size())
             << name;
     }
-    EXPECT_TRUE(dialogs->messages.isEmpty());
+    // Closing asked first (answered Yes), and the ended run showed no ending.
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->messages[0].text.startsWith("A run is in progress in Corvidane::Editor::Extraction."));
 }
 
 TEST_F(EditorToolWindowsTest, StatisticChartsTheGcOfEveryRecord) {

@@ -182,7 +182,7 @@ TEST(Foundation, AStoppedSideJobNeverHoldsUpTheNextOne) {
     std::atomic<bool> stoppedReturned{false};
     std::vector<std::string> applied;
     {
-        JobGroup jobs;
+        JobGroup jobs{nullptr};  // no window: nothing to ask about
         const int stopped = jobs.start(
             [&](RunReporter&) {
                 while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -182,3 +182,18 @@ TEST(NoFastaRecordRuns, Aa2DnaEndingCountsTheFilesOfItsPairs) {
     EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("good.guided_align.fasta")});
     EXPECT_EQ(EmptyFiles(folder.path()), std::vector<std::string>{"nothing.fas"});
 }
+
+// Nothing ticked, nothing done: every batch run over no file writes, lists and counts nothing, and
+// the ending made from it says that no file is ticked instead of the run's own text.
+TEST(NoFastaRecordRuns, NothingTickedWritesNothingAndTheEndingSaysSo) {
+    TempFolder folder;
+    for (const BatchRun& c : BatchRuns({}, folder.path(), {})) {
+        SCOPED_TRACE(c.run);
+        RecordingReporter reporter;
+        c.go(reporter);
+        EXPECT_TRUE(reporter.outputs.empty());
+        EXPECT_TRUE(reporter.tallied.empty());
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+        EXPECT_EQ(EndingText("Translation completed!", reporter.tallied, 0), "No file is ticked; nothing was written.");
+    }
+}

@@ -49,5 +49,6 @@ TEST(RunTally, TheLogListsTheFilesInTheOrderFirstNamed) {
     EXPECT_EQ(EndingLogText(tally, 5, "2026-01-02-03-04-05"),
               "2026-01-02-03-04-05: 2 of 5 files failed:\r\n    failed: /b.fas\r\n    failed: /a.fas\r\n");
     EXPECT_EQ(EndingLogText(RunTally(), 5, "t"), "");
+    EXPECT_EQ(EndingLogText(RunTally(), 0, "t"), "t: No file is ticked; nothing was written.\r\n");
     EXPECT_EQ(ShortfallSentence(tally, 4, {"template", "the list"}), "2 of 4 templates failed: see the list.");
 }
