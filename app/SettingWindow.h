@@ -36,7 +36,7 @@ private:
     QLineEdit* toneBox_;
     QLineEdit* lightBox_;
     PartStatusBar* status_;
-    JobGroup jobs_;  // the file association's tools; declared last: goes first
+    JobGroup jobs_{this};  // the file association's tools; declared last: goes first
 };
 
 void RegisterSettingWindow();
