@@ -11,6 +11,7 @@
 #include "editor/EditorWindow.h"
 #include "editor/SequenceTextView.h"
 #include "editor/StatisticWindow.h"
+#include "ui/RunsGoingOn.h"
 #include "ui/toolwindow/BatchToolWindow.h"
 
 namespace {
@@ -28,10 +29,9 @@ std::optional<std::string> EditorNotReady(const EditorWindow& editor) {
 std::optional<std::string> NotReadyForPicture(const QWidget* window) {
     if (!window->isVisible()) return "the window is not shown";
     if (const auto* editor = qobject_cast<const EditorWindow*>(window)) return EditorNotReady(*editor);
-    if (const auto* tool = qobject_cast<const BatchToolWindow*>(window)) {
-        if (tool->dropsPending()) return "a drop is still being listed";
-        if (tool->runInProgress()) return "a run is still going";
-    }
+    if (const auto* tool = qobject_cast<const BatchToolWindow*>(window); tool && tool->dropsPending())
+        return "a drop is still being listed";
+    if (RunGoingOnIn(window)) return "a run is still going";
     if (const auto* statistic = qobject_cast<const StatisticWindow*>(window); statistic && statistic->computing())
         return "the statistics are still being computed";
     return std::nullopt;
