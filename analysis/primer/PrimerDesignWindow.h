@@ -1,9 +1,11 @@
 #pragma once
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "analysis/primer/PrimerRun.h"
+#include "ui/FileLoader.h"
 #include "ui/JobGroup.h"
 
 class BackgroundJob;
@@ -19,8 +21,11 @@ inline constexpr const char* Primer3LicenceTitle = "License::Primer3";
 
 // "Corvidane::PrimerDesign": PCR primers for the templates of one input box, designed by
 // primer3_core, listed one group per template. The settings file in the work folder is rewritten
-// from the setting boxes whenever the input box changes, so hand edits made to it through the
-// window's link last until then. The templates and the last run's results are this window's own.
+// from the setting boxes whenever the input box changes, and at Run when a box changed since, so a
+// run designs with what the boxes show; hand edits made to the file through the window's link last
+// until then. A file opened or dropped into the input box is read on a worker; one that cannot be
+// read leaves the box as it was and says why. The templates and the last run's results are this
+// window's own.
 class PrimerDesignWindow : public QWidget {
     Q_OBJECT
 public:
@@ -37,12 +42,14 @@ public:
     void editSettings();
     void showLicence();
     // What a drop on the input box does.
+    bool loading() const { return loader_.loading(); }
     void takeDroppedFiles(const QStringList& paths);
     void takeDroppedText(const QString& text);
 
 private:
     PrimerSettingsBoxes settingsBoxes() const;
     void writeSettings();
+    void loadTemplates(const std::string& path);
     void setStatus(const QString& text);
     void addResult(const PrimerTemplateResult& result);
     void widenColumnsFor(const PrimerListRow& row);
@@ -62,6 +69,9 @@ private:
     QTreeWidget* results_ = nullptr;
     PartStatusBar* status_ = nullptr;
     BackgroundJob* job_ = nullptr;
+    // What the settings file was last written from; nothing before the first write.
+    std::optional<PrimerSettingsBoxes> written_;
+    FileLoader loader_{jobs_};
     JobGroup jobs_;  // declared last: goes first
 };
 
