@@ -219,10 +219,13 @@ void EditorWindow::setLoading(bool loading) {
     // Nothing may read or change the text before it is there.
     centralWidget()->setEnabled(!loading);
     for (QAction* action : findChildren<QAction*>()) action->setEnabled(!loading);
-    if (loading)
+    if (loading) {
         setCursor(Qt::BusyCursor);
-    else
+        busyText_.show(text_);
+    } else {
         unsetCursor();
+        busyText_.end();
+    }
 }
 
 void EditorWindow::stopLoading() {

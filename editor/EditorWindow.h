@@ -6,6 +6,7 @@
 
 #include "editor/RichEditHelper.h"
 #include "model/editortext/EditorAnalyses.h"
+#include "ui/FileLoader.h"
 
 class BackgroundJob;
 class DropTarget;
@@ -234,6 +235,7 @@ private:
     long long searchLastHit_ = -1;
 
     bool loading_ = false;
+    BusyPointer busyText_;  // over the text while its file is read
     int tooShortJob_ = 0;  // the running too-short screen; 0 after a Stop
     int fetchId_ = 0;
     int loadId_ = 0;

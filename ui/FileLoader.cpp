@@ -1,5 +1,6 @@
 #include "ui/FileLoader.h"
 
+#include <QAbstractScrollArea>
 #include <QPlainTextEdit>
 #include <new>
 
@@ -21,11 +22,30 @@ QString ShowCannotOpen(QWidget* owner, const std::string& path, const std::strin
     return text;
 }
 
+void BusyPointer::show(QWidget* widget) {
+    end();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
+    shown_ = widget;
+    if (widget->testAttribute(Qt::WA_SetCursor)) before_ = widget->cursor();
+    widget->setCursor(Qt::BusyCursor);
+}
+
+void BusyPointer::end() {
+    if (shown_) {
+        if (before_)
+            shown_->setCursor(*before_);
+        else
+            shown_->unsetCursor();
+    }
+    shown_.clear();
+    before_.reset();
+}
+
 void FileLoader::cancel() {
     if (!id_) return;
     jobs_.cancel(id_);
     id_ = 0;
-    busy_->unsetCursor();
+    busy_.end();
 }
 
 void FileLoader::loadIntoBox(QPlainTextEdit* box, const std::string& path, std::function<void()> done,

@@ -1,7 +1,10 @@
 #pragma once
+#include <QCursor>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -15,6 +18,18 @@ class QPlainTextEdit;
 // editor's own size rule, and a box holds a byte of the file some eight times over (the widget's
 // text, its layout and the copies on the way).
 inline constexpr ReadLimit kBoxReadLimit{.maxBytes = MaxViewFileSize, .heldPerFileByte = 8};
+
+// A busy cursor over a widget while it waits for its file, where the pointer is: over a scroll area's
+// viewport (a text box's I-beam is the viewport's own), which gets its own cursor back after.
+class BusyPointer {
+public:
+    void show(QWidget* widget);
+    void end();
+
+private:
+    QPointer<QWidget> shown_;
+    std::optional<QCursor> before_;  // the widget's own cursor, when it had one
+};
 
 // Says that a file opened by hand was not taken, as every window says it: a message box owned by owner
 // with "Error: cannot open <path>: <why>", which is returned for the window's status.
@@ -35,12 +50,11 @@ public:
     template <class Read, class Apply>
     void start(QWidget* busy, Read read, Apply apply) {
         cancel();
-        busy_ = busy;
-        busy_->setCursor(Qt::BusyCursor);
+        busy_.show(busy);
         id_ = jobs_.start([read = std::move(read)](RunReporter& reporter) { return read(reporter.cancelToken()); },
                           [this, apply = std::move(apply)](auto result) {
                               id_ = 0;
-                              busy_->unsetCursor();
+                              busy_.end();
                               apply(std::move(result));
                           });
     }
@@ -56,6 +70,6 @@ public:
 
 private:
     JobGroup& jobs_;
-    QWidget* busy_ = nullptr;
+    BusyPointer busy_;
     int id_ = 0;
 };

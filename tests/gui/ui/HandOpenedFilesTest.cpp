@@ -339,3 +339,26 @@ TEST_F(HandOpenedFiles, AWindowClosedWhileItsFileIsReadGoesAndNothingReachesIt) 
     QApplication::processEvents();
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
+
+// While a file is read the pointer over the box (or the editor's text) is busy; after it the box
+// has its own pointer back.
+TEST_F(HandOpenedFiles, TheBoxShowsABusyPointerWhileItsFileIsRead) {
+    const std::string large = data.write("large.fas", ">a\n" + std::string(20'000'000, 'A') + "\n");
+    auto* primer = open<PrimerDesignWindow>();
+    QWidget* box = Unit<QPlainTextEdit>(primer, "编辑框PCR_DNA")->viewport();
+    const Qt::CursorShape own = box->cursor().shape();
+    ASSERT_NE(own, Qt::BusyCursor);
+    primer->takeDroppedFiles({Q(large)});
+    ASSERT_TRUE(primer->loading());
+    EXPECT_EQ(box->cursor().shape(), Qt::BusyCursor);
+    ASSERT_TRUE(WaitUntil([&] { return !primer->loading(); }));
+    EXPECT_EQ(box->cursor().shape(), own);
+
+    g_EditorPendingFile = large;
+    auto* editor = open<EditorWindow>();
+    QWidget* text = editor->textBox()->viewport();
+    ASSERT_TRUE(editor->loading());
+    EXPECT_EQ(text->cursor().shape(), Qt::BusyCursor);
+    ASSERT_TRUE(FinishedLoading(*editor));
+    EXPECT_EQ(text->cursor().shape(), Qt::IBeamCursor);
+}
