@@ -23,8 +23,9 @@ struct Aa2DnaOptions {
 // when the lists differ in length, "Error! The files are same!" when the first files of both lists
 // hold the same bytes (a file that cannot be read counts as empty, so two empty lists are "same").
 // The files are compared block by block, never held: any size is checked in small memory.
-std::string CheckPairedLists(const std::vector<std::string>& proteinFiles, const std::vector<std::string>& codingFiles,
-                             const CancelToken* cancel = nullptr);
+[[nodiscard]] std::string CheckPairedLists(const std::vector<std::string>& proteinFiles,
+                                           const std::vector<std::string>& codingFiles,
+                                           const CancelToken* cancel = nullptr);
 
 // The coding sequence laid onto an aligned protein: each '-' of the protein gives "---", every other
 // letter (a stop '*' included) the next codon of the coding sequence, whose own '-' are ignored. A

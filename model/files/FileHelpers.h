@@ -44,7 +44,7 @@ struct ReadLimit {
 // Why a file cannot be read whole within limit, judged without opening it: "not a regular file" (a
 // FIFO, a device, a folder), "<n> bytes, more than the <max> bytes this window opens", "<n> bytes,
 // more than the memory free (<m> bytes)"; "" when it may be read.
-std::string ReadRefusal(const std::string& path, const ReadLimit& limit);
+[[nodiscard]] std::string ReadRefusal(const std::string& path, const ReadLimit& limit);
 
 // A file's text, or why it could not be had.
 struct [[nodiscard]] FileText {
@@ -72,7 +72,7 @@ std::string FastaOneLine(std::string_view bytes);
 // their size; files of different sizes are told apart without a read. A file that cannot be read
 // counts as empty, and a path that names no regular file is not opened. False when a read fails or
 // cancel is set meanwhile.
-bool SameFileBytes(const std::string& a, const std::string& b, const CancelToken* cancel = nullptr);
+[[nodiscard]] bool SameFileBytes(const std::string& a, const std::string& b, const CancelToken* cancel = nullptr);
 
 // Calls line(text) for every line of the file, read-only: a line ends at LF, a CR before the LF is
 // dropped, a last line without LF counts when it is not empty. With endAtNulOr1A a NUL or 0x1A byte
