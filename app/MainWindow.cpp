@@ -164,7 +164,11 @@ void MainWindow::EndProgram() {
 void MainWindow::openFileInEditor(const std::string& path) {
     // Only a regular file: a folder, a FIFO or a vanished path would give the editor nothing to open.
     const std::int64_t size = FileSizeOrUnknown(path);
-    if (size < 0) return;
+    if (size < 0) {
+        status_->setPart(1, QStringLiteral("Error: cannot open ") + FromBytes(path) + QStringLiteral(": ") +
+                                QString::fromUtf8(IsIrregularFile(path) ? NotRegularFileReason : "no such file"));
+        return;
+    }
     if (size > MaxViewFileSize) {
         status_->setPart(1, QStringLiteral("Info: File size too large (>30Mb)!"));
         return;

@@ -164,9 +164,19 @@ void SettingWindow::ApplySkinSetting() {
         RemoveSkin();
     }
     status_->setPart(0, QStringLiteral("Info: Current skin is %1").arg(g_SkinIndex));
-    WriteSetting(Setting::SkinIndex, std::to_string(g_SkinIndex));
-    WriteSetting(Setting::SkinTone, ToBytes(toneBox_->text()));
-    WriteSetting(Setting::SkinLight, ToBytes(lightBox_->text()));
+    for (const Outcome& stored : {WriteSetting(Setting::SkinIndex, std::to_string(g_SkinIndex)),
+                                  WriteSetting(Setting::SkinTone, ToBytes(toneBox_->text())),
+                                  WriteSetting(Setting::SkinLight, ToBytes(lightBox_->text()))}) {
+        if (stored) continue;
+        tellError(stored.why() + "; the skin lasts until the program ends");
+        return;
+    }
+}
+
+void SettingWindow::tellError(const std::string& text) {
+    const QString message = QStringLiteral("Error: ") + FromBytes(text);
+    status_->setPart(0, message);
+    ShowMessage(this, message, QStringLiteral("Error:"), MessageIcon::Error);
 }
 
 void SettingWindow::step(QLineEdit* box, int delta) {
@@ -188,11 +198,19 @@ void SettingWindow::TypeTempFolder() {
 }
 
 void SettingWindow::commitTempFolder(const std::string& folder) {
-    g_TempFolder = NormalizeWorkFolder(folder);
+    const std::string chosen = NormalizeWorkFolder(folder);
+    if (const Outcome made = EnsureFolderExists(chosen); !made) {
+        // The box shows the folder in use again before anything is said, so its focus leaving
+        // for the message takes nothing more.
+        folderBox_->setText(FromBytes(g_TempFolder));
+        tellError(made.why() + "; the tmp folder stays " + g_TempFolder);
+        return;
+    }
+    g_TempFolder = chosen;
     folderBox_->setText(FromBytes(g_TempFolder));
-    EnsureFolderExists(g_TempFolder);
-    WriteSetting(Setting::TempFolder, g_TempFolder);
     status_->setPart(0, QStringLiteral("Info: current tmp folder is ") + FromBytes(g_TempFolder));
+    if (const Outcome stored = WriteSetting(Setting::TempFolder, g_TempFolder); !stored)
+        tellError(stored.why() + "; the tmp folder is " + g_TempFolder + " until the program ends");
 }
 
 void SettingWindow::closeEvent(QCloseEvent* event) {

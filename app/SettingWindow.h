@@ -14,13 +14,16 @@ class SettingWindow : public QWidget {
 public:
     explicit SettingWindow(QWidget* owner = nullptr);
 
-    // "GO": applies the chosen skin at once and stores it with the tone and light texts.
+    // "GO": applies the chosen skin at once and stores it with the tone and light texts; a settings
+    // file that cannot be written is said (the skin then lasts for this session).
     void ApplySkinSetting();
     // "Open": the work folder chosen in a folder dialog; cancelling keeps the current one.
     void ChooseTempFolder();
     // The folder typed into the box, taken when editing is finished (Return, focus leaving the box
     // or the window closing) rather than on every keystroke, so no half-typed path becomes a
-    // folder. An empty box means the default folder, never the file-system root.
+    // folder. An empty box means the default folder, never the file-system root. A folder that
+    // cannot be made is said and the one in use stays; one that cannot be stored is said and is
+    // used for this session.
     void TypeTempFolder();
 
 protected:
@@ -29,6 +32,8 @@ protected:
 private:
     void OnSettingCreated();
     void commitTempFolder(const std::string& folder);
+    // "Error: <text>" in the status bar and in a message box.
+    void tellError(const std::string& text);
     static void step(QLineEdit* box, int step);
 
     QLineEdit* folderBox_;

@@ -128,16 +128,21 @@ void OnMainWindowCreated(MainWindow& window, const QStringList& arguments) {
     window.attachToolTips();
     window.enableDrops();
 
-    // 3. and 4. The settings file, and a new version shows its News once.
-    CreateSettingsFileWhenMissing(VersionText);
-    if (ReadSetting(Setting::CurrentVersion, "") != VersionText) {
-        WriteSetting(Setting::CurrentVersion, VersionText);
-        WriteSetting(Setting::FirstRun, "1");
-    }
+    // 3. and 4. The settings file, and a new version shows its News once. A program folder that
+    // cannot be written keeps no setting: said once, in the status part of refusals.
+    QStringList problems;
+    if (const Outcome created = CreateSettingsFileWhenMissing(VersionText); !created)
+        problems << FromBytes(created.why());
+    else if (ReadSetting(Setting::CurrentVersion, "") != VersionText)
+        for (const Outcome& stored :
+             {WriteSetting(Setting::CurrentVersion, VersionText), WriteSetting(Setting::FirstRun, "1")})
+            if (!stored && problems.isEmpty()) problems << FromBytes(stored.why());
 
     // 5. The work folder.
     g_TempFolder = NormalizeWorkFolder(ReadSetting(Setting::TempFolder, DefaultWorkFolder()));
-    EnsureFolderExists(g_TempFolder);
+    if (const Outcome made = EnsureFolderExists(g_TempFolder); !made) problems << FromBytes(made.why());
+    if (!problems.isEmpty())
+        window.statusParts()->setPart(1, QStringLiteral("Warning: ") + problems.join(QStringLiteral("; ")));
 
     // 6. The skin: the stored one with its tone and light, or none.
     g_SkinIndex = ReadSettingInteger(Setting::SkinIndex, "0");
@@ -173,10 +178,11 @@ bool ConfirmEndingWork(QWidget* owner) {
     return running.isEmpty() || ConfirmEndingRuns(owner, running);
 }
 
-void OnMainWindowDestroyed() { WriteSetting(Setting::FirstRun, "0"); }
+// At the end nothing is left to say a failed write to: the News then shows once more at the next start.
+void OnMainWindowDestroyed() { static_cast<void>(WriteSetting(Setting::FirstRun, "0")); }
 
 void ExitProgramNow() {
-    WriteSetting(Setting::FirstRun, "0");
+    static_cast<void>(WriteSetting(Setting::FirstRun, "0"));
     RequestProgramEnd(0);
 }
 

@@ -130,7 +130,8 @@ void UpdateWindow::DownloadSetup() {
     const std::string path = InstallerPath(g_TempFolder, g_NewestVersionDate, url);
     const std::string caFile = ReadSetting(Setting::UpdateCaFile, "");
     const std::string versionFileUrl = ReadSetting(Setting::VersionFileAddress, "");
-    EnsureFolderExists(g_TempFolder);
+    // A work folder that cannot be made fails the download's own writing, which says so.
+    static_cast<void>(EnsureFolderExists(g_TempFolder));
     progress_->setValue(0);
     progress_->show();
     downloadButton_->setEnabled(false);

@@ -101,8 +101,12 @@ int main(int argc, char** argv) {
     }
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     SetProgramFolder(argv[2]);
-    WriteSetting(Setting::CurrentVersion, VersionText);
-    WriteSetting(Setting::FirstRun, "0");
+    for (const Outcome& stored :
+         {WriteSetting(Setting::CurrentVersion, VersionText), WriteSetting(Setting::FirstRun, "0")}) {
+        if (stored) continue;
+        std::fprintf(stderr, "%s\n", stored.why().c_str());
+        return 2;
+    }
 
     // The program's command line: its path and the file.
     int programArgc = 2;

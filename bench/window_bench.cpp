@@ -357,7 +357,7 @@ int WriteCodemlInputs(const std::string& folder, int files) {
 int CodemlRunAlone(const std::string& folder, const std::string& work) {
     CodemlBatchOptions options;
     options.items = ItemsOf(folder);
-    options.treeText = ReadTextFile(folder + ".tre");
+    options.treeText = ReadTextFile(folder + ".tre").text;
     options.tempFolder = work + "/";
     options.outputPath = work + "/table.out";
     options.program = CodemlProgram();
@@ -388,7 +388,7 @@ int WritePrimerInputs(const std::string& folder, int files) {
 int PrimerRunAlone(const std::string& folder, const std::string& work) {
     std::filesystem::create_directories(work);
     PrimerRunOptions options;
-    options.inputText = ReadTextFile(folder + "/templates.fas");
+    options.inputText = ReadTextFile(folder + "/templates.fas").text;
     options.bareName = "template";
     options.settingsFile = Primer3SettingsPath(work + "/");
     options.workFolder = work;

@@ -65,9 +65,12 @@ QString EditorWindow::fetchingText(const QString& url) {
 }
 
 void EditorWindow::FetchDroppedUrl(const QString& url) {
+    // The page will replace the text: unsaved edits are asked about first, as on every other road.
+    if (!mayReplaceText()) return;
     // A new drop replaces a fetch still on its way.
     stopFetching();
     status_->setPart(0, fetchingText(url));
+    const std::uint64_t revision = text_->buffer().Revision();
     const int id = jobs_.start(
         [address = ToBytes(url)](RunReporter& reporter) {
             HttpGetOptions options;
@@ -76,7 +79,7 @@ void EditorWindow::FetchDroppedUrl(const QString& url) {
             options.maxBytes = MaxViewFileSize;  // the most the editor opens, counted inflated
             return HttpGet(address, options);
         },
-        [this, url](HttpResponse response) {
+        [this, url, revision](HttpResponse response) {
             fetchId_ = 0;
             if (!response.ok) {
                 // The text stays as it was: a failed fetch never empties the editor.
@@ -86,6 +89,11 @@ void EditorWindow::FetchDroppedUrl(const QString& url) {
             }
             if (response.body.empty()) {
                 status_->setPart(0, QStringLiteral("Error: nothing came from ") + url);
+                return;
+            }
+            // Edits made while the page was on its way are asked about too.
+            if (text_->buffer().Revision() != revision && !mayReplaceText()) {
+                status_->setPart(0, QStringLiteral("Info: Fetched ") + url + QStringLiteral(" and left unshown"));
                 return;
             }
             // The page is no file's: a Save after it asks where, so it never lands in the file shown.

@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <new>
 
 #include "editor/ExtractionWindow.h"
 #include "editor/SearchWindow.h"
@@ -31,8 +32,11 @@
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetStatistics.h"
 #include "ui/BackgroundJob.h"
+#include "model/desktop/ProgramFolder.h"
 #include "ui/DialogService.h"
 #include "ui/DropTarget.h"
+#include "model/files/TextFileWriter.h"
+#include "ui/FileLoader.h"
 #include "ui/JobGroup.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
@@ -217,6 +221,13 @@ void EditorWindow::setLoading(bool loading) {
     // Nothing may read or change the text before it is there.
     centralWidget()->setEnabled(!loading);
     for (QAction* action : findChildren<QAction*>()) action->setEnabled(!loading);
+    if (loading) {
+        setCursor(Qt::BusyCursor);
+        busyText_.show(text_);
+    } else {
+        unsetCursor();
+        busyText_.end();
+    }
 }
 
 void EditorWindow::stopLoading() {
@@ -228,8 +239,12 @@ void EditorWindow::stopLoading() {
 }
 
 namespace {
+// The text, the ID boxes and the set read from it are held at once: some three times the file.
+constexpr ReadLimit kEditorReadLimit{.heldPerFileByte = 3};
+
 struct LoadedFile {
     std::string text;
+    std::string failure;  // why the file could not be read; "" when it was
     long long firstLength = 0;
     std::string names;
 };
@@ -239,30 +254,41 @@ void EditorWindow::showFile(const std::string& path, bool withSet) {
     // A file being read still, or a page still on its way, is left for this one.
     if (loadId_) jobs_.cancel(loadId_);
     stopFetching();
-    setCurrentFile(path);
     setLoading(true);
     status_->setPart(0, QStringLiteral("Info: Reading ") + FromBytes(path) + QStringLiteral(" ..."));
     const bool withNames = withSet && isChecked(GroupButton);
     loadId_ = jobs_.start(
         [path, withSet, withNames](RunReporter& reporter) {
             LoadedFile loaded;
-            // ReadTextFile opens the file read-only and gives "" for a file it cannot read.
-            loaded.text = ReadTextFile(path, reporter.cancelToken());
-            if (withSet) {
+            // Read-only; a path that names no regular file is refused without being opened.
+            FileText file = ReadTextFile(path, reporter.cancelToken(), kEditorReadLimit);
+            loaded.text = std::move(file.text);
+            loaded.failure = std::move(file.failure);
+            if (!withSet || !loaded.failure.empty()) return loaded;
+            try {
                 // The text holds the file's records as LoadFasta reads them: only line ends differ.
                 SequenceSet set;
                 set.LoadFastaText(loaded.text);
                 loaded.firstLength = AlignmentLength(set);
                 if (withNames) loaded.names = set.NamesText();
+            } catch (const std::bad_alloc&) {
+                loaded = {};
+                loaded.failure = "not enough memory to hold it";
             }
             return loaded;
         },
         [this, path, withSet, withNames](LoadedFile loaded) {
             loadId_ = 0;
+            setLoading(false);
+            if (!loaded.failure.empty()) {
+                // The text shown stays, and so does its file: a Save never writes an empty text over
+                // a file that could not be read.
+                status_->setPart(0, ShowCannotOpen(this, path, loaded.failure));
+                return;
+            }
             text_->setText(std::move(loaded.text));
             forgetSequentialView();
-            setLoading(false);
-            updateTitle();
+            setCurrentFile(path);
             status_->setPart(0, QStringLiteral("File: ") + FromBytes(path));
             if (!withSet) return;
             lengthLabel_->setText(QStringLiteral("length (1st seq) = ") + QString::number(loaded.firstLength));
@@ -327,17 +353,23 @@ void EditorWindow::EditorOpen() {
 }
 
 bool EditorWindow::writeText(const std::string& path) {
-    // Whole or nothing: a failed save leaves the file on disk as it was, and the text stays here.
-    TextFileWriter out(path);
-    out.Write(text_->text());
-    if (out.Close()) {
-        text_->buffer().MarkSaved();
-        sequentialUnsaved_ = false;
-        return true;
+    // Whole or nothing: a failed save leaves the file on disk as it was, and the text stays here. A
+    // FIFO or a device is never opened: a FIFO without a reader would hold the window for ever.
+    const bool regular = !IsIrregularFile(path);
+    if (regular) {
+        TextFileWriter out(path);
+        out.Write(text_->text());
+        if (out.Close()) {
+            text_->buffer().MarkSaved();
+            sequentialUnsaved_ = false;
+            return true;
+        }
     }
     status_->setPart(0, QStringLiteral("Info: Error: Saved failed."));
     ShowMessage(this,
-                QStringLiteral("Error: cannot write ") + FromBytes(path) + QStringLiteral(". The text was not saved."),
+                QStringLiteral("Error: cannot write ") + FromBytes(path) +
+                    (regular ? QString() : QStringLiteral(": ") + QString::fromUtf8(NotRegularFileReason)) +
+                    QStringLiteral(". The text was not saved."),
                 QStringLiteral("Error:"), MessageIcon::Error);
     return false;
 }

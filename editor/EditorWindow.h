@@ -5,6 +5,7 @@
 
 #include "editor/RichEditHelper.h"
 #include "model/editortext/EditorAnalyses.h"
+#include "ui/FileLoader.h"
 #include "ui/JobGroup.h"
 
 class BackgroundJob;
@@ -37,10 +38,13 @@ inline constexpr const char* Statistic = "Corvidane::Editor::Statistic";
 // g_EditorCurrentFile, so several editors open at once each work on what they show.
 //
 // A file is read on a worker: the window shows at once and takes its text when the file is read,
-// staying closed to edits and commands meanwhile. The title names the file and marks unsaved edits
-// with "*"; every road that would lose them (closing, Open, a dropped file) asks first, and the
-// hand-offs that read the saved file ask to save. Text that came from elsewhere (a dropped text or
-// web page) or Clear no longer belongs to the file, so Save then asks where to write it.
+// staying closed to edits and commands (behind a busy cursor) meanwhile. A file that cannot be read
+// (no regular file, unreadable, more than memory can hold) is said in a message box, and the text and
+// file shown before stay. The title names the file and marks unsaved edits with "*"; every road that
+// would lose them (closing, Open, a dropped file or web address) asks first, and the hand-offs that
+// read the saved file ask to save. Text that came from elsewhere (a dropped text or web page) or
+// Clear no longer belongs to the file, so Save then asks where to write it. Save never opens a path
+// that names no regular file.
 class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -105,7 +109,8 @@ public:
     // The first of the dropped files replaces the text; it becomes the current file.
     void OpenDroppedFileInEditor(const QStringList& paths);
     void ReplaceTextByDrop(const QString& text);
-    // Fetches a dropped web address on a worker; its page replaces the text when it arrives.
+    // Fetches a dropped web address on a worker; its page replaces the text when it arrives. Unsaved
+    // edits are asked about first (and again when more were made while the page was on its way).
     void FetchDroppedUrl(const QString& url);
     bool fetching() const;
 
@@ -168,9 +173,10 @@ private:
     QWidget* buildTranslatePage();
     void buildToolBar();
     void buildMenus();
-    // Reads a file on a worker and shows it when read; the current file becomes path at once,
-    // whether or not it can be read. withSet also writes the first record's length into the label
-    // and, while the group panel is asked for, the names into the ID boxes.
+    // Reads a file on a worker and shows it when read: it then becomes the current file. One that
+    // cannot be read leaves the text and the current file as they were and says why. withSet also
+    // writes the first record's length into the label and, while the group panel is asked for, the
+    // names into the ID boxes.
     void showFile(const std::string& path, bool withSet);
     void setLoading(bool loading);
     // Leaves a file being read unshown.
@@ -184,7 +190,7 @@ private:
     // Save (Save as when the text has no file); false when cancelled or it failed (reported).
     [[nodiscard]] bool saveEdits();
     // Writes the text to path whole or not at all, and the text counts as saved; reports a failure
-    // and returns false.
+    // (a path that names no regular file is refused unopened) and returns false.
     [[nodiscard]] bool writeText(const std::string& path);
     // A tool reads the current file as saved: with unsaved edits, asks to save them first. False
     // when the user cancelled or the save failed.
@@ -245,6 +251,7 @@ private:
     long long searchLastHit_ = -1;
 
     bool loading_ = false;
+    BusyPointer busyText_;  // over the text while its file is read
     int tooShortJob_ = 0;  // the running too-short screen; 0 after a Stop
     int fetchId_ = 0;
     int loadId_ = 0;

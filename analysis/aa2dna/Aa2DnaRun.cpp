@@ -1,14 +1,14 @@
 #include "analysis/aa2dna/Aa2DnaRun.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 
 #include "model/files/BatchOutputPath.h"
-#include "model/runs/FastaProbe.h"
 #include "model/files/FileHelpers.h"
-#include "model/basics/Md5.h"
-#include "model/sequences/SequenceSet.h"
 #include "model/files/TextFileWriter.h"
+#include "model/runs/FastaProbe.h"
+#include "model/sequences/SequenceSet.h"
 
 namespace {
 
@@ -30,16 +30,25 @@ std::string LengthMismatch(std::string_view protein, const std::string& coding) 
     return std::to_string(coding.size()) + " nucleotides for " + std::to_string(letters) + " amino acids";
 }
 
-enum class PairResult { Written, CannotReadProtein, CannotReadCoding, CannotWrite, Cancelled };
+enum class PairResult { Written, CannotReadProtein, CannotReadCoding, CannotWrite, OutOfMemory, Cancelled };
+
+// Both sets of a pair are held at once, each some twice its file's size.
+constexpr ReadLimit kSetLimit{.heldPerFileByte = 2};
 
 PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunReporter& reporter) {
+    if (!ReadRefusal(pair.protein, kSetLimit).empty() || !ReadRefusal(pair.coding, kSetLimit).empty())
+        return PairResult::OutOfMemory;
     SequenceSet proteins;
     SequenceSet codings;
     const CancelToken* cancel = reporter.cancelToken();
-    if (!proteins.LoadFasta(pair.protein, {}, cancel))
-        return reporter.cancelled() ? PairResult::Cancelled : PairResult::CannotReadProtein;
-    if (!codings.LoadFasta(pair.coding, {}, cancel))
-        return reporter.cancelled() ? PairResult::Cancelled : PairResult::CannotReadCoding;
+    try {
+        if (!proteins.LoadFasta(pair.protein, {}, cancel))
+            return reporter.cancelled() ? PairResult::Cancelled : PairResult::CannotReadProtein;
+        if (!codings.LoadFasta(pair.coding, {}, cancel))
+            return reporter.cancelled() ? PairResult::Cancelled : PairResult::CannotReadCoding;
+    } catch (const std::bad_alloc&) {
+        return PairResult::OutOfMemory;
+    }
     const auto codingByName = FirstRecordByName(codings);
     const std::string codingFile = FileNameOfPath(pair.coding);
 
@@ -77,11 +86,10 @@ PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunRepor
 
 }  // namespace
 
-std::string CheckPairedLists(const std::vector<std::string>& proteinFiles,
-                             const std::vector<std::string>& codingFiles) {
+std::string CheckPairedLists(const std::vector<std::string>& proteinFiles, const std::vector<std::string>& codingFiles,
+                             const CancelToken* cancel) {
     if (proteinFiles.size() != codingFiles.size()) return "Error! The file numbers are not equal!";
-    if (Md5Hex(ReadWholeFile(FirstOrEmpty(proteinFiles)).value_or("")) ==
-        Md5Hex(ReadWholeFile(FirstOrEmpty(codingFiles)).value_or("")))
+    if (SameFileBytes(FirstOrEmpty(proteinFiles), FirstOrEmpty(codingFiles), cancel))
         return "Error! The files are same!";
     return "";
 }
@@ -124,6 +132,9 @@ void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter) {
                 continue;
             case PairResult::CannotWrite:
                 reporter.outputFailed(pair.coding, output);
+                continue;
+            case PairResult::OutOfMemory:
+                reporter.fileFailed(pair.protein, "not enough memory to read");
                 continue;
             case PairResult::Cancelled:
                 return;

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/basics/CancelToken.h"
 #include "model/runs/RunReporter.h"
 
 // One pair of the two lists: an amino-acid alignment and the unaligned coding sequences of the same
@@ -21,7 +22,10 @@ struct Aa2DnaOptions {
 // Why the two lists cannot be run, or "" when they can: "Error! The file numbers are not equal!"
 // when the lists differ in length, "Error! The files are same!" when the first files of both lists
 // hold the same bytes (a file that cannot be read counts as empty, so two empty lists are "same").
-std::string CheckPairedLists(const std::vector<std::string>& proteinFiles, const std::vector<std::string>& codingFiles);
+// The files are compared block by block, never held: any size is checked in small memory.
+[[nodiscard]] std::string CheckPairedLists(const std::vector<std::string>& proteinFiles,
+                                           const std::vector<std::string>& codingFiles,
+                                           const CancelToken* cancel = nullptr);
 
 // The coding sequence laid onto an aligned protein: each '-' of the protein gives "---", every other
 // letter (a stop '*' included) the next codon of the coding sequence, whose own '-' are ignored. A

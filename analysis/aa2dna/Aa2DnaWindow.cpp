@@ -102,16 +102,31 @@ void Aa2DnaWindow::deleteClicked(QListWidget*) {
 }
 
 void Aa2DnaWindow::run() {
-    if (job_->isRunning()) return;
+    if (job_->isRunning() || pairCheck_.loading()) return;
     const std::vector<std::string> proteins = Paths(fileList());
     const std::vector<std::string> codings = Paths(codingList_);
-    if (const std::string error = CheckPairedLists(proteins, codings); !error.empty()) {
-        ShowMessage(this, FromBytes(error), QStringLiteral("Error:"), MessageIcon::Error);
-        return;
-    }
+    runButton_->setEnabled(false);
+    pairCheck_.start(
+        this, [proteins, codings](const CancelToken* cancel) { return CheckPairedLists(proteins, codings, cancel); },
+        [this, proteins, codings](const std::string& error) {
+            runButton_->setEnabled(true);
+            if (!error.empty()) {
+                ShowMessage(this, FromBytes(error), QStringLiteral("Error:"), MessageIcon::Error);
+                return;
+            }
+            // Lists changed while their files were compared are checked again as they are now.
+            if (Paths(fileList()) != proteins || Paths(codingList_) != codings) {
+                run();
+                return;
+            }
+            startPairs(codings);
+        });
+}
+
+void Aa2DnaWindow::startPairs(const std::vector<std::string>& codings) {
     Aa2DnaOptions options;
     for (const BatchItem& item : tickedItems()) options.pairs.push_back({item.index, item.path, codings[item.index]});
-    options.pairCount = static_cast<int>(proteins.size());
+    options.pairCount = static_cast<int>(codings.size());
     log_->clear();
     progress_->setRange(0, options.pairCount);
     progress_->setValue(0);

@@ -241,7 +241,8 @@ void CodemlWindow::loadTreeFile() {
     const QString file = DialogService::current().openFile(
         {this, QString(), FromBytes(ProgramFolder()), QStringLiteral("Newick tree (*.tre)")});
     if (file.isEmpty()) return;
-    tree_->setPlainText(FromProgramText(ReadTextFile(ToBytes(file))));
+    treeLoader_.loadIntoBox(
+        tree_, ToBytes(file), [] {}, [this](const QString& error) { setStatus(error); });
 }
 
 void CodemlWindow::resetTreeNotes() { tree_->setPlainText(FromProgramText(kTreeNotes)); }

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "analysis/codeml/CodemlRun.h"
+#include "ui/FileLoader.h"
 #include "ui/toolwindow/BatchToolWindow.h"
 
 class QComboBox;
@@ -22,7 +23,9 @@ public:
 
     void fillCodonModelLists();
     void fillAaModelLists();
+    // A tree file read on a worker; one that cannot be read leaves the tree box as it was.
     void loadTreeFile();
+    bool loadingTree() const { return treeLoader_.loading(); }
     void resetTreeNotes();
     void viewOutput();
 
@@ -54,6 +57,7 @@ private:
     QComboBox* cleandata_ = nullptr;
     QComboBox* method_ = nullptr;
     BackgroundJob* job_ = nullptr;
+    FileLoader treeLoader_{jobs()};
 };
 
 void RegisterCodemlWindow();

@@ -173,12 +173,36 @@ void GeneDrawerWindow::deleteRow() {
     if (cursor >= 0) table_->removeRow(cursor);
 }
 
-void GeneDrawerWindow::loadRowsFrom(const std::string& path) {
+namespace {
+// A table row holds four cells of its own, each a widget item: some sixty-four bytes a byte of the
+// file at most.
+constexpr ReadLimit kTableReadLimit{.maxBytes = MaxViewFileSize, .heldPerFileByte = 64};
+
+struct TableFile {
     std::vector<GeneTableRow> rows;
-    if (!ReadGeneTableFile(path, rows)) {
-        status_->setPart(0, QStringLiteral("Error: cannot read ") + FromBytes(path));
-        return;
-    }
+    std::string failure;
+};
+}  // namespace
+
+void GeneDrawerWindow::loadRowsFrom(const std::string& path) {
+    loader_.start(
+        table_,
+        [path](const CancelToken*) {
+            TableFile file;
+            if (const Outcome read = ReadGeneTableFile(path, file.rows, kTableReadLimit); !read)
+                file.failure = read.why();
+            return file;
+        },
+        [this, path](TableFile file) {
+            if (!file.failure.empty()) {
+                status_->setPart(0, ShowCannotOpen(this, path, file.failure));
+                return;
+            }
+            showRows(file.rows);
+        });
+}
+
+void GeneDrawerWindow::showRows(const std::vector<GeneTableRow>& rows) {
     resetTable();
     table_->setRowCount(static_cast<int>(rows.size()));
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {

@@ -3,6 +3,10 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "analysis/genedrawer/GeneTable.h"
+#include "ui/FileLoader.h"
+#include "ui/JobGroup.h"
+
 class ColorPickerWidget;
 class DrawingBoardWidget;
 class PartStatusBar;
@@ -14,7 +18,8 @@ class SequenceDrawingWidget;
 // "Corvidane::GeneDrawer": draws exon-intron structures, one gene per line, from a table of gene
 // and exon positions that the user types, opens from a TAB-separated file or fills with the demo.
 // The table drawing is tiny work, so it runs on the GUI thread: drawings never overlap and always
-// show the whole table as it stands. The second page draws from gene and exon sequences.
+// show the whole table as it stands; a table file is read on a worker, and one that cannot be read
+// leaves the table as it was. The second page draws from gene and exon sequences.
 class GeneDrawerWindow : public QWidget {
     Q_OBJECT
 public:
@@ -44,9 +49,12 @@ public:
     void loadTableFile();
     void loadDemo();
     void saveDrawing();
+    bool loading() const { return loader_.loading(); }
 
 private:
+    // Reads a table file on a worker; its rows replace the table's when it was read.
     void loadRowsFrom(const std::string& path);
+    void showRows(const std::vector<GeneTableRow>& rows);
     QWidget* makeTablePage();
 
     QTableWidget* table_ = nullptr;
@@ -57,6 +65,8 @@ private:
     ColorPickerWidget* intronPicker_ = nullptr;
     PartStatusBar* status_ = nullptr;
     SequenceDrawingWidget* sequencePage_ = nullptr;
+    FileLoader loader_{jobs_};
+    JobGroup jobs_;  // declared last: goes first
 };
 
 void RegisterGeneDrawerWindow();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <unordered_map>
 
 #include "model/files/FileHelpers.h"
@@ -62,12 +63,23 @@ GeneTableRow GeneTableRowFromLine(std::string_view line) {
     return row;
 }
 
-bool ReadGeneTableFile(const std::string& path, std::vector<GeneTableRow>& rows) {
-    std::vector<GeneTableRow> read;
-    if (!ForEachFileLine(path, [&](std::string_view line) { read.push_back(GeneTableRowFromLine(line)); }))
-        return false;
-    rows = std::move(read);
-    return true;
+Outcome ReadGeneTableFile(const std::string& path, std::vector<GeneTableRow>& rows, const ReadLimit& limit) {
+    const FileText file = ReadTextFile(path, nullptr, limit);
+    if (!file.ok()) return Outcome::Failed(file.failure);
+    try {
+        std::vector<GeneTableRow> read;
+        // Every line of the text ends in CR LF.
+        const std::string_view text = file.text;
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = text.find("\r\n", start);
+            read.push_back(GeneTableRowFromLine(text.substr(start, end - start)));
+            start = end + 2;
+        }
+        rows = std::move(read);
+    } catch (const std::bad_alloc&) {
+        return Outcome::Failed("not enough memory to hold it");
+    }
+    return Outcome::Done();
 }
 
 GeneModels GroupGeneRows(const std::vector<GeneTableRow>& rows) {

@@ -3,6 +3,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/basics/Outcome.h"
+#include "model/files/FileHelpers.h"
+
 // One row of the feature table as typed or loaded: the cells' texts, untouched.
 struct GeneTableRow {
     std::string geneId;
@@ -19,8 +22,9 @@ GeneFeatureKind FeatureKindOf(const std::string& type);
 GeneTableRow GeneTableRowFromLine(std::string_view line);
 
 // Every line of a table file (LF or CR LF, no header) as one row, an empty line giving an empty
-// row. False, with rows untouched, when the file cannot be read.
-[[nodiscard]] bool ReadGeneTableFile(const std::string& path, std::vector<GeneTableRow>& rows);
+// row. Fails, with rows untouched, when the file cannot be read within limit (why: as ReadTextFile
+// says).
+Outcome ReadGeneTableFile(const std::string& path, std::vector<GeneTableRow>& rows, const ReadLimit& limit = {});
 
 // One gene line to draw: the rows of one GeneID, in table order.
 struct GeneModel {

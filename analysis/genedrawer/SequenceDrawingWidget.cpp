@@ -129,14 +129,19 @@ void SequenceDrawingWidget::loadDemo() {
             0, QStringLiteral("Error:    The demo data not found in the running folder/data/DrawerDemo.fas!"));
         return;
     }
-    text_->setPlainText(FromProgramText(ReadTextFile(path)));
+    load(path);
 }
 
 void SequenceDrawingWidget::openFile() {
     const QString path = DialogService::current().openFile(
         {window(), QString(), FromBytes(ProgramFolder()), QStringLiteral("Fasta file (*.fa*)")});
     if (path.isEmpty()) return;
-    text_->setPlainText(FromProgramText(ReadTextFile(ToBytes(path))));
+    load(ToBytes(path));
+}
+
+void SequenceDrawingWidget::load(const std::string& path) {
+    loader_.loadIntoBox(
+        text_, path, [] {}, [this](const QString& error) { status_->setPart(0, error); });
 }
 
 void SequenceDrawingWidget::saveDrawing() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/genedrawer/GeneTable.h"
+#include "ui/FileLoader.h"
 #include "ui/JobGroup.h"
 
 class BackgroundJob;
@@ -37,6 +38,7 @@ public:
     ColorPickerWidget* exonPicker() const { return exonPicker_; }
     ColorPickerWidget* intronPicker() const { return intronPicker_; }
     bool isRunning() const;
+    bool loading() const { return loader_.loading(); }
     // Where the last run placed the exons: one gene line per group; nothing before a run ends.
     const std::optional<GeneModels>& placements() const { return placed_; }
 
@@ -47,6 +49,8 @@ public:
     void saveDrawing();
 
 private:
+    // Reads a FASTA file into the text box on a worker; one that cannot be read leaves the box as it was.
+    void load(const std::string& path);
     void redraw();  // a colour or height change
     void paint();
 
@@ -61,5 +65,6 @@ private:
     // The last run's placements and the text they were made from.
     std::optional<GeneModels> placed_;
     std::string placedText_;
+    FileLoader loader_{jobs_};
     JobGroup jobs_{this};  // declared last: goes first
 };

@@ -193,14 +193,18 @@ PrimerSettingsBoxes PrimerDesignWindow::settingsBoxes() const {
 
 void PrimerDesignWindow::writeSettings() {
     const PrimerSettingsBoxes boxes = settingsBoxes();
-    if (!WritePrimer3Settings(settingsFile_, boxes))
+    if (!WritePrimer3Settings(settingsFile_, boxes)) {
         setStatus(QStringLiteral("Error: cannot write ") + FromBytes(settingsFile_));
-    else if (const std::string notice = Primer3SettingsNotice(boxes); !notice.empty())
-        setStatus(FromBytes(notice));
+        return;
+    }
+    written_ = boxes;
+    if (const std::string notice = Primer3SettingsNotice(boxes); !notice.empty()) setStatus(FromBytes(notice));
 }
 
 void PrimerDesignWindow::run() {
     if (job_->isRunning()) return;
+    // Boxes changed since the templates came in: the run designs with what they show now.
+    if (written_ != settingsBoxes()) writeSettings();
     if (const auto missing = MissingPrimer3()) {
         setStatus(FromBytes("Error: " + *missing));
         return;
@@ -305,19 +309,27 @@ void PrimerDesignWindow::loadFile() {
     const QString path = DialogService::current().openFile(
         {this, QString(), FromBytes(ProgramFolder()), QStringLiteral("Fasta Files (*.fa*);;All Files (*.*)")});
     if (path.isEmpty()) return;
-    input_->setPlainText(FromProgramText(ReadTextFile(ToBytes(path))));
-    setStatus(QStringLiteral("Info: File = ") + path);
+    loadTemplates(ToBytes(path));
 }
 
 void PrimerDesignWindow::takeDroppedFiles(const QStringList& paths) {
     if (paths.isEmpty()) return;
-    input_->setPlainText(FromProgramText(ReadTextFile(ToBytes(paths.front()))));
-    setStatus(QStringLiteral("Info: File = ") + paths.front());
+    loadTemplates(ToBytes(paths.front()));
 }
 
-void PrimerDesignWindow::takeDroppedText(const QString& text) { input_->setPlainText(text); }
+void PrimerDesignWindow::loadTemplates(const std::string& path) {
+    loader_.loadIntoBox(
+        input_, path, [this, path] { setStatus(QStringLiteral("Info: File = ") + FromBytes(path)); },
+        [this](const QString& error) { setStatus(error); });
+}
+
+void PrimerDesignWindow::takeDroppedText(const QString& text) {
+    loader_.cancel();  // the text dropped last is what the box shows
+    input_->setPlainText(text);
+}
 
 void PrimerDesignWindow::clearAll() {
+    loader_.cancel();
     input_->setPlainText(QString());
     writeSettings();  // even when the box was empty already
     results_->clear();
@@ -362,8 +374,9 @@ Primer3LicenceWindow::Primer3LicenceWindow(QWidget* owner) : QWidget(owner, Qt::
     std::string text = kLicenceNotice;
     for (const char* file :
          {"tools/primer3/COPYING.txt", "tools/primer3/README.txt", "tools/primer3/README.WINXP.txt"}) {
-        const std::string more = ReadTextFile(ProgramPath(file));
-        if (!more.empty()) text += "\r\n" + more;
+        // Texts that are not there (or cannot be read) are left out: the notice above names the licence.
+        const FileText more = ReadTextFile(ProgramPath(file));
+        if (more.ok() && !more.text.empty()) text += "\r\n" + more.text;
     }
     box->setPlainText(FromProgramText(text));
     layout->addWidget(box);

@@ -1,10 +1,12 @@
 #pragma once
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/primer/PrimerRun.h"
+#include "ui/FileLoader.h"
 #include "ui/JobGroup.h"
 
 class BackgroundJob;
@@ -20,8 +22,11 @@ inline constexpr const char* Primer3LicenceTitle = "License::Primer3";
 
 // "Corvidane::PrimerDesign": PCR primers for the templates of one input box, designed by
 // primer3_core, listed one group per template. The settings file in the work folder is rewritten
-// from the setting boxes whenever the input box changes, so hand edits made to it through the
-// window's link last until then. The templates and the last run's results are this window's own.
+// from the setting boxes whenever the input box changes, and at Run when a box changed since, so a
+// run designs with what the boxes show; hand edits made to the file through the window's link last
+// until then. A file opened or dropped into the input box is read on a worker; one that cannot be
+// read leaves the box as it was and says why. The templates and the last run's results are this
+// window's own.
 class PrimerDesignWindow : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +42,7 @@ public:
     void editSettings();
     void showLicence();
     // What a drop on the input box does.
+    bool loading() const { return loader_.loading(); }
     void takeDroppedFiles(const QStringList& paths);
     void takeDroppedText(const QString& text);
 
@@ -46,6 +52,7 @@ protected:
 private:
     PrimerSettingsBoxes settingsBoxes() const;
     void writeSettings();
+    void loadTemplates(const std::string& path);
     void setStatus(const QString& text);
     void addResult(const PrimerTemplateResult& result);
     void widenColumnsFor(const PrimerListRow& row);
@@ -70,6 +77,9 @@ private:
     std::vector<int> cellWidths_;  // per column, the widest pair cell listed since the list was cleared
     PartStatusBar* status_ = nullptr;
     BackgroundJob* job_ = nullptr;
+    // What the settings file was last written from; nothing before the first write.
+    std::optional<PrimerSettingsBoxes> written_;
+    FileLoader loader_{jobs_};
     JobGroup jobs_{this};  // declared last: goes first
 };
 

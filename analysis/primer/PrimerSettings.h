@@ -12,6 +12,8 @@ struct PrimerSettingsBoxes {
     std::string productLength = "300-500";
     std::string pairCount = "5";          // primer pairs wanted
     bool explain = false;
+
+    bool operator==(const PrimerSettingsBoxes&) const = default;
 };
 
 // The settings file's text, every line ended by CR LF: an empty first line (the template's

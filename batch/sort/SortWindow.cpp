@@ -103,9 +103,16 @@ void SortWindow::buildUnits() {
     idListButtons_ = {paste, load, clear};
     for (QPushButton* button : idListButtons_) idButtons->addWidget(button);
     left->addLayout(idButtons);
-    connect(paste, &QPushButton::clicked, this, [this] { idList_->setPlainText(QApplication::clipboard()->text()); });
+    // A list pasted or cleared is newer than a file still being read into the box.
+    connect(paste, &QPushButton::clicked, this, [this] {
+        idListLoader_.cancel();
+        idList_->setPlainText(QApplication::clipboard()->text());
+    });
     connect(load, &QPushButton::clicked, this, &SortWindow::loadIdListFile);
-    connect(clear, &QPushButton::clicked, this, [this] { idList_->clear(); });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        idListLoader_.cancel();
+        idList_->clear();
+    });
     for (QWidget* unit : {static_cast<QWidget*>(idListCaption_), static_cast<QWidget*>(idList_)})
         unit->setEnabled(false);
     for (QPushButton* button : idListButtons_) button->setEnabled(false);
@@ -220,7 +227,9 @@ bool SortWindow::eventFilter(QObject* watched, QEvent* event) {
 void SortWindow::loadIdListFile() {
     const QString file = DialogService::current().openFile({this, QString(), FromBytes(ProgramFolder()), QString()});
     if (file.isEmpty()) return;
-    idList_->setPlainText(FromProgramText(ReadTextFile(ToBytes(file))));
+    // Read on a worker; a list that cannot be read leaves the box as it was.
+    idListLoader_.loadIntoBox(
+        idList_, ToBytes(file), [] {}, [this](const QString& error) { setStatus(error); });
 }
 
 void SortWindow::stepFieldCount(int step) {
@@ -237,6 +246,7 @@ void SortWindow::previewSplitIds() {
 }
 
 void SortWindow::classifyIdsBySplit() {
+    idListLoader_.cancel();  // the list made here is the newer
     const QString names = names_->toPlainText();
     idList_->setPlainText(
         FromProgramText(ClassifyIdsBySplit(ToProgramText(names), ToBytes(delimiter_->text()), fieldCount_)));

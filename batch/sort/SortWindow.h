@@ -1,6 +1,7 @@
 #pragma once
 #include <QStringList>
 
+#include "ui/FileLoader.h"
 #include "ui/toolwindow/BatchToolWindow.h"
 
 class QLabel;
@@ -26,6 +27,7 @@ public:
     // Turns the name box into "name=>new name" lines in the ID list and chooses the ID-list method.
     void classifyIdsBySplit();
     bool runsPending() const;
+    bool loadingIdList() const { return idListLoader_.loading(); }
 
 protected:
     void previewShown() override;
@@ -64,6 +66,7 @@ private:
     QStringList runPaths_;  // the run's files in run order, for the reading label
     int fieldCount_ = 1;
     bool splitPreviewOn_ = true;  // until the first Show
+    FileLoader idListLoader_{jobs()};
 };
 
 void RegisterSortWindow();

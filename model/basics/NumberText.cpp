@@ -79,3 +79,9 @@ std::optional<double> ParseNumber(const std::string& text) {
     if (result.ec != std::errc() || result.ptr != text.data() + end) return std::nullopt;
     return value;
 }
+
+std::string GroupedNumber(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
+    return digits;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,3 +19,5 @@ long long LeadingIntegerWithin(const std::string& text, long long low, long long
 float LeadingSingle(const std::string& text);
 // The whole text as a number, or nothing when it is not one (surrounding blanks allowed).
 std::optional<double> ParseNumber(const std::string& text);
+// A count with its thousands grouped by commas: 30000000 -> "30,000,000".
+std::string GroupedNumber(std::uint64_t value);

@@ -1,5 +1,6 @@
 #include "model/desktop/ProgramSettings.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "model/basics/TextCleaning.h"
 #include "model/desktop/IniFile.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/files/FileHelpers.h"
 
 std::string SettingsFilePath() { return ProgramPath("Corvidane.ini"); }
 
@@ -17,9 +19,10 @@ std::string ReadSetting(Setting::Key key, const std::string& defaultValue) {
     return ReadProfileString(SettingsFilePath(), key.section, key.key, defaultValue);
 }
 
-void WriteSetting(Setting::Key key, const std::string& value) {
-    // The program folder must be writable; where it is not, the value lasts for this session only.
-    static_cast<void>(WriteProfileString(SettingsFilePath(), key.section, key.key, value));
+Outcome WriteSetting(Setting::Key key, const std::string& value) {
+    errno = 0;
+    if (WriteProfileString(SettingsFilePath(), key.section, key.key, value)) return Outcome::Done();
+    return Outcome::FailedWithError("cannot write " + SettingsFilePath(), errno);
 }
 
 int ReadSettingInteger(Setting::Key key, const std::string& defaultValue) {
@@ -27,9 +30,10 @@ int ReadSettingInteger(Setting::Key key, const std::string& defaultValue) {
     return value < INT_MIN || value > INT_MAX ? 0 : static_cast<int>(value);
 }
 
-bool CreateSettingsFileWhenMissing(const std::string& versionText) {
+Outcome CreateSettingsFileWhenMissing(const std::string& versionText) {
     std::error_code error;
-    if (std::filesystem::exists(SettingsFilePath(), error)) return false;
+    if (std::filesystem::exists(SettingsFilePath(), error)) return Outcome::Done();
+    if (error) return Outcome::Failed("cannot write " + SettingsFilePath() + ": " + error.message());
     IniFile file;
     file.setValue(Setting::CurrentVersion.section, Setting::CurrentVersion.key, versionText);
     file.setValue(Setting::TempFolder.section, Setting::TempFolder.key, DefaultWorkFolder());
@@ -37,7 +41,9 @@ bool CreateSettingsFileWhenMissing(const std::string& versionText) {
     file.setValue(Setting::SkinTone.section, Setting::SkinTone.key, "0");
     file.setValue(Setting::SkinLight.section, Setting::SkinLight.key, "0");
     file.setValue(Setting::FirstRun.section, Setting::FirstRun.key, "1");
-    return file.save(SettingsFilePath());
+    errno = 0;
+    if (file.save(SettingsFilePath())) return Outcome::Done();
+    return Outcome::FailedWithError("cannot write " + SettingsFilePath(), errno);
 }
 
 std::string NormalizeWorkFolder(const std::string& folder) {
@@ -53,8 +59,12 @@ std::string NormalizeWorkFolder(const std::string& folder) {
     return path;
 }
 
-void EnsureFolderExists(const std::string& path) {
-    if (path.empty()) return;
-    std::error_code ignored;
-    std::filesystem::create_directories(path, ignored);
+Outcome EnsureFolderExists(const std::string& path) {
+    if (path.empty()) return Outcome::Failed("no folder named");
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    std::string folder = path;
+    if (IsFolder(folder)) return Outcome::Done();
+    return Outcome::Failed("cannot create the folder " + path + ": " +
+                           (error ? error.message() : std::string("a file of that name is in the way")));
 }

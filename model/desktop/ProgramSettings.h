@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "model/basics/Outcome.h"
+
 // The settings file "Corvidane.ini" in the program folder and the work folder it names. No value
 // holds the file's path: every access forms it anew from the program folder, as tests move that.
 
@@ -36,21 +38,23 @@ std::string SettingsFilePath();
 std::string DefaultWorkFolder();
 
 std::string ReadSetting(Setting::Key key, const std::string& defaultValue);
-// Failed writes are not reported: the program goes on with the values it holds.
-void WriteSetting(Setting::Key key, const std::string& value);
+// Stores the value in the settings file. A failure ("cannot write <file>: <reason>") leaves the file
+// as it was: the program goes on with the values it holds, and the caller says they will not last.
+Outcome WriteSetting(Setting::Key key, const std::string& value);
 // The integer at the start of a setting ("3x" -> 3, "x" -> 0); values beyond int range count 0.
 int ReadSettingInteger(Setting::Key key, const std::string& defaultValue);
 
 // Creates the settings file with its six defaults, in this order: [Version] Current version,
-// [Folder] tmpFolder, [Skin] Index, Tone, Light, [Initialization] Index = "1". True when it was
-// missing and is now written.
-bool CreateSettingsFileWhenMissing(const std::string& versionText);
+// [Folder] tmpFolder, [Skin] Index, Tone, Light, [Initialization] Index = "1", when it is missing. A
+// file that is there is left as it is; fails ("cannot write <file>: <reason>") when a missing one
+// could not be written.
+Outcome CreateSettingsFileWhenMissing(const std::string& versionText);
 
 // A work folder as the program uses it: "" (or blanks) means the default, "~" stands for the home
 // folder, a relative path lies under the program folder (never the unpredictable current folder),
 // and the result ends in '/' so that appended file names land inside the folder.
 std::string NormalizeWorkFolder(const std::string& folder);
 
-// Creates every missing folder of the path (with or without its trailing '/'); failures are not
-// reported: the work that needs the folder fails later and says so.
-void EnsureFolderExists(const std::string& path);
+// Creates every missing folder of the path (with or without its trailing '/'). Fails ("cannot create
+// the folder <path>: <reason>") when the path is not a folder afterwards.
+Outcome EnsureFolderExists(const std::string& path);

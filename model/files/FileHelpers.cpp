@@ -7,41 +7,82 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <string_view>
 
 #include "model/basics/CancelToken.h"
-#include "model/files/FastaHeaderLine.h"
 #include "model/basics/HugePages.h"
+#include "model/basics/MemoryReach.h"
+#include "model/basics/NumberText.h"
+#include "model/basics/Outcome.h"
 #include "model/basics/TextCleaning.h"
+#include "model/files/FastaHeaderLine.h"
 
 namespace {
 
-// Reads the whole file, opened read-only so that a write-protected input is still read. False when
-// it cannot be opened or is no regular file, or when cancel is set while it is read.
-bool ReadWholeFileInto(const std::string& path, std::string& bytes, const CancelToken* cancel = nullptr) {
+// Files below this never weigh memory: reading what is free costs more than such a file.
+constexpr std::int64_t kSmallFile = 16 << 20;
+
+std::string MemoryRefusal(std::int64_t size, const ReadLimit& limit) {
+    const std::int64_t per = std::max(1, limit.heldPerFileByte);
+    if (size < kSmallFile / per) return "";
+    const std::int64_t reach = MemoryWithinReach();
+    if (reach < 0 || size <= reach / per) return "";
+    return GroupedNumber(static_cast<std::uint64_t>(size)) + " bytes, more than the memory free can hold (" +
+           GroupedNumber(static_cast<std::uint64_t>(reach)) + " bytes free)";
+}
+
+std::string SizeRefusal(std::int64_t size, const ReadLimit& limit) {
+    if (limit.maxBytes >= 0 && size > limit.maxBytes)
+        return GroupedNumber(static_cast<std::uint64_t>(size)) + " bytes, more than the " +
+               GroupedNumber(static_cast<std::uint64_t>(limit.maxBytes)) + " bytes this window opens";
+    return MemoryRefusal(size, limit);
+}
+
+// Reads the whole file, opened read-only so that a write-protected input is still read: "" when it
+// was read, else why not (see ReadTextFile). A path that names no regular file is not opened.
+std::string ReadWholeFileInto(const std::string& path, std::string& bytes, const CancelToken* cancel = nullptr,
+                              const ReadLimit& limit = {.heldPerFileByte = 1}) {
     bytes.clear();
+    if (IsIrregularFile(path)) return NotRegularFileReason;
     const int fd = OpenForReading(path);
-    if (fd < 0) return false;
+    if (fd < 0) return ErrorText(errno);
+    std::string failure;
     struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (regular) {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-        AdviseHugePages(bytes.data(), bytes.capacity());
+    if (::fstat(fd, &info) != 0)
+        failure = ErrorText(errno);
+    else if (!S_ISREG(info.st_mode))
+        failure = NotRegularFileReason;  // it changed since it was judged
+    else
+        failure = SizeRefusal(static_cast<std::int64_t>(info.st_size), limit);
+    try {
+        if (failure.empty()) {
+            bytes.reserve(static_cast<std::size_t>(info.st_size));
+            AdviseHugePages(bytes.data(), bytes.capacity());
+        }
         char buffer[1 << 16];
-        for (;;) {
+        while (failure.empty()) {
             if (cancel && cancel->cancelled()) {
-                ::close(fd);
-                bytes.clear();
-                return false;
+                failure = "cancelled";
+                break;
             }
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR) continue;
+            if (got < 0) failure = ErrorText(errno);
             if (got <= 0) break;
             bytes.append(buffer, static_cast<std::size_t>(got));
+            // A file that grows while it is read (or tells no size, as some system files) is held
+            // to the same rule.
+            if (bytes.size() > static_cast<std::size_t>(info.st_size))
+                failure = SizeRefusal(static_cast<std::int64_t>(bytes.size()), limit);
         }
+    } catch (const std::bad_alloc&) {
+        failure = "not enough memory to hold it";
     }
     ::close(fd);
-    return regular;
+    if (!failure.empty()) std::string().swap(bytes);
+    return failure;
 }
 
 // Calls line(text) for every line of the bytes: a line ends at LF, a CR just before the LF is
@@ -90,13 +131,68 @@ std::int64_t FileSizeOrUnknown(const std::string& path) {
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     std::string bytes;
-    if (!ReadWholeFileInto(path, bytes)) return std::nullopt;
+    if (!ReadWholeFileInto(path, bytes).empty()) return std::nullopt;
     return bytes;
+}
+
+namespace {
+// A regular file opened for reading and its size; no descriptor and size 0 for anything else.
+struct OpenedFile {
+    explicit OpenedFile(const std::string& path) {
+        if (IsIrregularFile(path)) return;
+        fd = OpenForReading(path);
+        struct stat info {};
+        if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+            ::close(fd);
+            fd = -1;
+        }
+        if (fd >= 0) size = static_cast<std::int64_t>(info.st_size);
+    }
+    ~OpenedFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+
+    int fd = -1;
+    std::int64_t size = 0;
+};
+
+// Reads up to size bytes, fewer only at the end of the file; -1 when a read fails.
+ssize_t ReadFully(int fd, char* data, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t step = ::read(fd, data + got, size - got);
+        if (step < 0 && errno == EINTR) continue;
+        if (step < 0) return -1;
+        if (step == 0) break;
+        got += static_cast<std::size_t>(step);
+    }
+    return static_cast<ssize_t>(got);
+}
+}  // namespace
+
+bool SameFileBytes(const std::string& a, const std::string& b, const CancelToken* cancel) {
+    const OpenedFile first(a);
+    const OpenedFile second(b);
+    if (first.size != second.size) return false;
+    if (first.size == 0) return true;  // both empty, or neither readable
+    constexpr std::size_t kBlock = 1 << 16;
+    std::string blockA(kBlock, '\0');
+    std::string blockB(kBlock, '\0');
+    for (;;) {
+        if (cancel && cancel->cancelled()) return false;
+        const ssize_t gotA = ReadFully(first.fd, blockA.data(), kBlock);
+        const ssize_t gotB = ReadFully(second.fd, blockB.data(), kBlock);
+        if (gotA < 0 || gotB < 0 || gotA != gotB) return false;
+        if (gotA == 0) return true;
+        if (std::memcmp(blockA.data(), blockB.data(), static_cast<std::size_t>(gotA)) != 0) return false;
+    }
 }
 
 bool ForEachFileLine(const std::string& path, const std::function<void(std::string_view)>& line, bool endAtNulOr1A) {
     std::string bytes;
-    if (!ReadWholeFileInto(path, bytes)) return false;
+    if (!ReadWholeFileInto(path, bytes).empty()) return false;
     std::string_view text = bytes;
     if (endAtNulOr1A) text = text.substr(0, std::min(text.find('\0'), text.find('\x1A')));
     ForEachLine(text, line);
@@ -148,28 +244,54 @@ bool ForEachLineStartingWith(const std::string& path, char first, const std::fun
     return ok;
 }
 
-std::string ReadTextFile(const std::string& path, const CancelToken* cancel) {
+std::string ReadRefusal(const std::string& path, const ReadLimit& limit) {
+    if (IsIrregularFile(path)) return NotRegularFileReason;
+    const std::int64_t size = FileSizeOrUnknown(path);
+    return size < 0 ? "" : SizeRefusal(size, limit);
+}
+
+FileText ReadTextFile(const std::string& path, const CancelToken* cancel, const ReadLimit& limit) {
+    FileText read;
     std::string bytes;
-    if (!ReadWholeFileInto(path, bytes, cancel)) return "";
+    read.failure = ReadWholeFileInto(path, bytes, cancel, limit);
+    if (!read.ok()) return read;
     // A file whose lines all end in CR LF is its own text: no copy (of up to a file's size in fresh
     // memory) is made.
     if (bytes.empty() || bytes.back() == '\n') {
         bool crLfOnly = true;
         for (std::size_t at = bytes.find('\n'); crLfOnly && at != std::string::npos; at = bytes.find('\n', at + 1))
             crLfOnly = at > 0 && bytes[at - 1] == '\r';
-        if (crLfOnly) return bytes;
+        if (crLfOnly) {
+            read.text = std::move(bytes);
+            return read;
+        }
     }
-    std::string text;
-    text.reserve(bytes.size() + bytes.size() / 32 + 2);
-    AdviseHugePages(text.data(), text.capacity());
-    ForEachLine(bytes, [&](std::string_view line) {
-        text.append(line);
-        text += "\r\n";
-    });
-    return text;
+    try {
+        read.text.reserve(bytes.size() + bytes.size() / 32 + 2);
+        AdviseHugePages(read.text.data(), read.text.capacity());
+        ForEachLine(bytes, [&](std::string_view line) {
+            read.text.append(line);
+            read.text += "\r\n";
+        });
+    } catch (const std::bad_alloc&) {
+        std::string().swap(read.text);
+        read.failure = "not enough memory to hold it";
+    }
+    return read;
 }
 
-std::string ReadFastaOneLine(const std::string& path) { return FastaOneLine(ReadWholeFile(path).value_or("")); }
+FileText ReadFastaOneLine(const std::string& path) {
+    FileText read;
+    std::string bytes;
+    read.failure = ReadWholeFileInto(path, bytes);
+    if (!read.ok()) return read;
+    try {
+        read.text = FastaOneLine(bytes);
+    } catch (const std::bad_alloc&) {
+        read.failure = "not enough memory to hold it";
+    }
+    return read;
+}
 
 std::string FastaOneLine(std::string_view bytes) {
     std::string text;

@@ -22,6 +22,8 @@ class CancelToken;
 // folder; links followed), judged without opening it. False for a regular file and for a path that
 // does not exist.
 bool IsIrregularFile(const std::string& path);
+// Why such a path is not read: a FIFO, a device such as /dev/zero or a folder named like a FASTA file.
+inline constexpr const char* NotRegularFileReason = "not a regular file";
 
 // The size in bytes of the regular file at path (links followed); -1 for anything else or when it
 // cannot be told.
@@ -31,18 +33,46 @@ bool IsIrregularFile(const std::string& path);
 // read); nothing when it cannot be opened or is no regular file (a folder).
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// What a reader that holds a whole file may take of it: its own rule on the file's size, and the
+// memory that a byte of the file costs it once read, against which what the process can still take
+// (MemoryWithinReach) is weighed.
+struct ReadLimit {
+    std::int64_t maxBytes = -1;  // -1: no rule of its own
+    int heldPerFileByte = 2;
+};
+
+// Why a file cannot be read whole within limit, judged without opening it: "not a regular file" (a
+// FIFO, a device, a folder), "<n> bytes, more than the <max> bytes this window opens", "<n> bytes,
+// more than the memory free (<m> bytes)"; "" when it may be read.
+[[nodiscard]] std::string ReadRefusal(const std::string& path, const ReadLimit& limit);
+
+// A file's text, or why it could not be had.
+struct [[nodiscard]] FileText {
+    std::string text;
+    std::string failure;  // "" when read: an empty text is then an empty file
+    bool ok() const { return failure.empty(); }
+};
+
 // The whole file as text: every line (ended by LF, a CR before the LF dropped) followed by CR LF, the
-// last one too. NUL and 0x1A bytes are ordinary bytes here. "" for an empty or unreadable file, and
+// last one too. NUL and 0x1A bytes are ordinary bytes here. A failure says why: what ReadRefusal says
+// (a path that names no regular file is never opened), the system's reason when it cannot be opened
+// or read ("Permission denied"), "not enough memory to hold it" when an allocation fails, "cancelled"
 // when cancel is set while the file is read.
-std::string ReadTextFile(const std::string& path, const CancelToken* cancel = nullptr);
+FileText ReadTextFile(const std::string& path, const CancelToken* cancel = nullptr, const ReadLimit& limit = {});
 
 // The file's FASTA records with each record's sequence on one line: header CR LF sequence CR LF
 // header ... ending with the last sequence and no line end (or with the last header and CR LF when
 // that record is empty). Lines are trimmed of half- and full-width blanks; lines before the first
-// '>' line are skipped; "" when the file has no '>' line.
-std::string ReadFastaOneLine(const std::string& path);
+// '>' line are skipped; "" when the file has no '>' line. A failure says why, as ReadTextFile's.
+FileText ReadFastaOneLine(const std::string& path);
 // The same for text already in memory (LF or CR LF line ends).
 std::string FastaOneLine(std::string_view bytes);
+
+// Whether two files hold the same bytes, read side by side in blocks, so memory stays small whatever
+// their size; files of different sizes are told apart without a read. A file that cannot be read
+// counts as empty, and a path that names no regular file is not opened. False when a read fails or
+// cancel is set meanwhile.
+[[nodiscard]] bool SameFileBytes(const std::string& a, const std::string& b, const CancelToken* cancel = nullptr);
 
 // Calls line(text) for every line of the file, read-only: a line ends at LF, a CR before the LF is
 // dropped, a last line without LF counts when it is not empty. With endAtNulOr1A a NUL or 0x1A byte

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "model/network/CurlTransfer.h"
+#include "model/basics/NumberText.h"
 #include "model/files/TextFileWriter.h"
 
 namespace {
@@ -102,13 +103,6 @@ std::string LastAddress(CURL* handle) {
     char* url = nullptr;
     curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &url);
     return url ? url : "another address";
-}
-
-// 30000000 -> "30,000,000"
-std::string GroupedNumber(std::uint64_t value) {
-    std::string digits = std::to_string(value);
-    for (size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
-    return digits;
 }
 
 // Runs the prepared transfer and says how it ended.

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "model/basics/CancelToken.h"
+#include "model/basics/Outcome.h"
 #include "model/files/FileHelpers.h"
 #include "model/files/TextFileWriter.h"
 #include "model/runs/ProgramGuard.h"
@@ -37,8 +38,6 @@ constexpr int kPollMilliseconds = 50;
 constexpr auto kTricklePause = std::chrono::milliseconds(10);
 // How long a cancelled program gets to end on SIGTERM (and clean up) before its group is killed.
 constexpr auto kTerminateGrace = std::chrono::milliseconds(300);
-
-std::string ErrorText(int error) { return std::system_category().message(error); }
 
 class FileDescriptor {
 public:

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/files/FileHelpers.h"
+
 class CancelToken;
 
 // The one line a run logs for an input or output file it could not use:
@@ -14,9 +16,8 @@ std::string GaveNothingLine(const std::string& path, const std::string& reason);
 // data, an empty file); the run goes on with the file as it always does (ReportIfNoFastaRecord,
 // model/runs/FastaProbe.h).
 inline constexpr const char* NoFastaRecordReason = "found no FASTA record in";
-// The reason every run gives for a ticked path that names no regular file (a FIFO, a device such as
-// /dev/zero, a folder named like a FASTA file): such a file is never opened, so it cannot hold a run.
-inline constexpr const char* NotRegularFileReason = "not a regular file";
+// The reason every run gives for a ticked path that names no regular file is NotRegularFileReason
+// (model/files/FileHelpers.h): such a file is never opened, so it cannot hold a run.
 
 // How a ticked file that did not work ended, for the run's ending (RunTally).
 enum class FileEnd {

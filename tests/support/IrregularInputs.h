@@ -14,30 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/IrregularPaths.h"
 #include "support/RecordingReporter.h"
-
-// Paths that name no regular file, as a dropped folder can hold them: a FIFO nobody writes to, a link
-// to /dev/zero and a folder, each named like a FASTA file. A reader that opens the FIFO waits for a
-// writer for ever; one that reads /dev/zero never reaches an end.
-struct IrregularInputs {
-    explicit IrregularInputs(const std::string& folder)
-        : fifo(folder + "/x.fasta"), zero(folder + "/z.fasta"), directory(folder + "/d.fasta") {
-        ok = ::mkfifo(fifo.c_str(), 0600) == 0 && ::symlink("/dev/zero", zero.c_str()) == 0 &&
-             std::filesystem::create_directory(directory);
-    }
-    std::vector<std::string> paths() const { return {fifo, zero, directory}; }
-
-    // Lets a reader that did open the FIFO go on: a writer comes and goes, and the reader sees the end.
-    void releaseFifoReaders() const {
-        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) ::close(fd);
-    }
-
-    std::string fifo;
-    std::string zero;
-    std::string directory;
-    bool ok = false;
-};
 
 // How a run over irregular inputs ended.
 enum class RunEnding { ByItself, AfterCancel, Never };

@@ -76,7 +76,7 @@ TEST(GeneDrawerMafft, TheFixtureDrawsOneLinePerGroupByTextSearchAndAlignment) {
     TestProgramFolder program;
     TempFolder work;
     RecordingReporter reporter;
-    const GeneModels models = PlaceExonGroups({ReadTextFile(kFixture), work.path()}, reporter);
+    const GeneModels models = PlaceExonGroups({ReadTextFile(kFixture).text, work.path()}, reporter);
 
     ASSERT_EQ(models.genes.size(), 3u);
     const std::vector<std::vector<long long>> starts = {{41, 201}, {121, 241}, {31}};
@@ -145,6 +145,7 @@ TEST_F(GeneDrawerWindowMafft, TheDemoDrawsEveryExonOfItsThreeSamples) {
     fs::copy_file(std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/data/DrawerDemo.fas",
                   program.file("data/DrawerDemo.fas"));
     Unit<QPushButton>(&window, "按钮10")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !page()->loading(); }));
     ASSERT_TRUE(page()->text()->toPlainText().startsWith(">whole_gene_seq\n"));
     run();
 

@@ -119,3 +119,25 @@ TEST_F(PrimerDesignWindowTools, ClosingTheWindowKillsPrimer3) {
     EXPECT_TRUE(std::filesystem::is_empty(g_TempFolder));  // run folder and settings file are gone
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
+
+// The primers primer3_core designs have the lengths the boxes show at Run, also when a box changed
+// after the templates came in.
+TEST_F(PrimerDesignWindowTools, RunDesignsWithTheBoxesAsTheyShow) {
+    PrimerDesignWindow window(nullptr);
+    Unit<QPlainTextEdit>(&window, "编辑框PCR_DNA")->setPlainText(QString::fromStdString(">g\n" + RandomDna(700, 11)));
+    Unit<QLineEdit>(&window, "编辑框Primer_LH")->setText("28-32");
+    Unit<QLineEdit>(&window, "编辑框PCR_TM")->setText("55-75");
+    Unit<QPushButton>(&window, "按钮2")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }, std::chrono::minutes(1)));
+    auto* list = Unit<QTreeWidget>(&window, "超级列表框1");
+    ASSERT_GT(list->topLevelItemCount(), 1) << dialogs->messages[0].text.toStdString();
+    const QRegularExpression length("^\\(\\d+\\)(\\d+)$");
+    for (int row = 1; row < list->topLevelItemCount(); ++row)
+        for (int column : {3, 4}) {
+            const QString cell = list->topLevelItem(row)->text(column);
+            const QRegularExpressionMatch match = length.match(cell);
+            ASSERT_TRUE(match.hasMatch()) << cell.toStdString();
+            EXPECT_GE(match.captured(1).toInt(), 28) << cell.toStdString();
+            EXPECT_LE(match.captured(1).toInt(), 32) << cell.toStdString();
+        }
+}

@@ -83,11 +83,16 @@ TEST_F(Aa2DnaWindowTest, TicksAreMirroredAndEitherDeleteButtonRemovesPairs) {
 
 TEST_F(Aa2DnaWindowTest, RunIsRefusedForUnequalListsAndForTheSameFirstFile) {
     auto* run = Unit<QPushButton>(&window, "按钮aa2dna_run");
-    run->click();  // both empty: two empty reads are the same
+    // The first files are compared on a worker.
+    const auto check = [&] {
+        run->click();
+        EXPECT_TRUE(WaitUntil([&] { return !window.checkingPair(); }));
+    };
+    check();  // both empty: two empty reads are the same
     window.appendFile(Q(data.write("p.fas", ">a\nMK\n")), true);
-    run->click();
+    check();
     window.appendFile(Q(data.write("copy.fas", ">a\nMK\n")), true, codings);
-    run->click();
+    check();
     ASSERT_EQ(dialogs->messages.size(), 3);
     EXPECT_EQ(dialogs->messages[0].text, "Error! The files are same!");
     EXPECT_EQ(dialogs->messages[1].text, "Error! The file numbers are not equal!");
@@ -130,6 +135,7 @@ TEST_F(Aa2DnaWindowTest, RunAlignsTheTickedPairsAndListsOutputsUnderTheCodingFil
 
     // The output now unbalances the lists.
     run->click();
+    ASSERT_TRUE(WaitUntil([&] { return !window.checkingPair(); }));
     ASSERT_EQ(dialogs->messages.size(), 2);
     EXPECT_EQ(dialogs->messages[1].text, "Error! The file numbers are not equal!");
 }

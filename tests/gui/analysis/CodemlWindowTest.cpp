@@ -109,6 +109,7 @@ TEST_F(CodemlWindowTest, TreeFileAndOutputView) {
     CodemlWindow window(nullptr);
     dialogs->filesToOpen = {{Q(program.write("t.tre", "((a,b),c);\n"))}};
     Unit<QPushButton>(&window, "按钮paml_scan2")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !window.loadingTree(); }));
     EXPECT_EQ(Unit<QPlainTextEdit>(&window, "编辑框tree")->toPlainText(), "((a,b),c);\n");
     EXPECT_EQ(dialogs->fileRequests.last().filter, "Newick tree (*.tre)");
     Unit<QPushButton>(&window, "按钮paml_scan2")->click();  // cancelled: the tree stays

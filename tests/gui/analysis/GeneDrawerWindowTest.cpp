@@ -173,6 +173,7 @@ TEST_F(GeneDrawerWindowTest, OpenAndDemoFillTheTable) {
     typeRows({{"old", "gene", "1", "2"}});
     Unit<QPushButton>(&window, "按钮4")->click();
     EXPECT_EQ(window.status(), "Info: " + Q(table));
+    ASSERT_TRUE(WaitUntil([&] { return !window.loading(); }));
     ASSERT_EQ(window.table()->rowCount(), 4);
     EXPECT_EQ(window.table()->item(1, 3)->text(), "90");
     EXPECT_EQ(window.table()->item(2, 0)->text(), "");
@@ -184,6 +185,7 @@ TEST_F(GeneDrawerWindowTest, OpenAndDemoFillTheTable) {
 
     program.write("data/DrawerDemo.txt", "D\tgene\t1\t10\nD\texon\t2\t5\n");
     Unit<QPushButton>(&window, "按钮3")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !window.loading(); }));
     ASSERT_EQ(window.table()->rowCount(), 2);
     EXPECT_EQ(window.table()->item(1, 1)->text(), "exon");
 
@@ -330,11 +332,13 @@ TEST_F(GeneDrawerSequencesTest, ExampleAndOpenFillTheText) {
 
     program.write("data/DrawerDemo.fas", ">whole_gene_seq\r\nACGT\r\n");
     Unit<QPushButton>(&window, "按钮10")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !page()->loading(); }));
     EXPECT_EQ(page()->text()->toPlainText(), ">whole_gene_seq\nACGT\n");
 
     const std::string file = data.write("mine.fasta", ">whole_gene_seq\nTTTT\n>e_group1 Yes\nTT\n");
     dialogs->filesToOpen = {{Q(file)}};
     Unit<QPushButton>(&window, "按钮9")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !page()->loading(); }));
     EXPECT_EQ(page()->text()->toPlainText(), ">whole_gene_seq\nTTTT\n>e_group1 Yes\nTT\n");
     EXPECT_EQ(dialogs->fileRequests.back().filter, "Fasta file (*.fa*)");
 }

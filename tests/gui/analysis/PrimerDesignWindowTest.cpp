@@ -65,6 +65,32 @@ TEST_F(PrimerDesignWindowTest, SettingsFileFollowsTheTemplatesNotTheBoxes) {
     EXPECT_FALSE(std::filesystem::exists(settings));
 }
 
+// Run designs with what the boxes show: a box changed after the templates came in is written at
+// Run. Hand edits made to the file through the link stay while the boxes are as they were.
+TEST_F(PrimerDesignWindowTest, RunWritesBoxesChangedSinceTheTemplatesCameIn) {
+    std::filesystem::remove(program.file("tools"));  // Run stops at the missing primer3_core, after the write
+    PrimerDesignWindow window(nullptr);
+    const std::string settings = window.settingsFile();
+    Unit<QPlainTextEdit>(&window, "编辑框PCR_DNA")->setPlainText(">t\nACGT");
+    Unit<QLineEdit>(&window, "编辑框Primer_LH")->setText("28-32");
+    auto* run = Unit<QPushButton>(&window, "按钮2");
+    run->click();
+    PrimerSettingsBoxes shown;
+    shown.primerLength = "28-32";
+    EXPECT_EQ(ReadBytes(settings), Primer3SettingsText(shown));
+
+    const std::string handEdited = Primer3SettingsText(shown) + "PRIMER_MAX_POLY_X=3\r\n";
+    data.write("hand.ctl", handEdited);
+    std::filesystem::copy_file(data.file("hand.ctl"), settings, std::filesystem::copy_options::overwrite_existing);
+    run->click();
+    EXPECT_EQ(ReadBytes(settings), handEdited);
+
+    Unit<QLineEdit>(&window, "编辑框PCR_GC")->setText("45-55");
+    run->click();
+    shown.gcRange = "45-55";
+    EXPECT_EQ(ReadBytes(settings), Primer3SettingsText(shown));
+}
+
 TEST_F(PrimerDesignWindowTest, TemplatesComeFromTheDialogOrTheFirstDroppedFile) {
     const std::string first = data.write("one.fasta", ">one\nACGT\n");
     const std::string second = data.write("two.fasta", ">two\nTTTT\n");
@@ -76,11 +102,13 @@ TEST_F(PrimerDesignWindowTest, TemplatesComeFromTheDialogOrTheFirstDroppedFile) 
     EXPECT_EQ(window.status(), "");
     dialogs->filesToOpen.append(QStringList{Q(second)});
     Unit<QPushButton>(&window, "按钮3")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !window.loading(); }));
     EXPECT_EQ(input->toPlainText(), ">two\nTTTT\n");
     EXPECT_EQ(window.status(), Q("Info: File = " + second));
     EXPECT_EQ(dialogs->fileRequests.last().filter, "Fasta Files (*.fa*);;All Files (*.*)");
 
     window.takeDroppedFiles({Q(first), Q(second)});
+    ASSERT_TRUE(WaitUntil([&] { return !window.loading(); }));
     EXPECT_EQ(input->toPlainText(), ">one\nACGT\n");
     EXPECT_EQ(window.status(), Q("Info: File = " + first));
     EXPECT_TRUE(std::filesystem::exists(window.settingsFile()));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -330,6 +331,19 @@ TEST_F(MainWindowTest, DroppedFilesOpenTheFirstWithinTheSizeLimit) {
     toolButton(window->toolsBar(), 0)->click();
     EXPECT_EQ(editorRequests(), 1);
     EXPECT_TRUE(g_EditorPendingFile.empty());
+
+    // A FIFO or a path that is gone opens nothing, and says why.
+    const std::string fifo = program.file("pipe.fas");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto& [path, why] :
+         {std::pair{fifo, "not a regular file"}, std::pair{program.file("gone.fas"), "no such file"}}) {
+        ClearOpenedWindows();
+        QMimeData dropped;
+        dropped.setUrls({QUrl::fromLocalFile(Q(path))});
+        drop(&dropped);
+        EXPECT_EQ(window->statusParts()->part(1), Q("Error: cannot open " + path + ": " + why));
+        EXPECT_EQ(editorRequests(), 0);
+    }
 }
 
 TEST_F(MainWindowTest, DroppedTextReplacesWhatTheEditorLoaded) {

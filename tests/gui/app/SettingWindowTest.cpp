@@ -12,6 +12,7 @@
 #include "app/Skins.h"
 #include "app/Startup.h"
 #include "model/desktop/IniFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/GuiTestSupport.h"
 #include "support/XdgTestHomes.h"
 #include "ui/DialogService.h"
@@ -199,4 +200,59 @@ TEST_F(SettingWindowTest, FileAssociationToolsRunWhileTheWindowStaysResponsive) 
     ASSERT_TRUE(WaitUntil([button] { return button->isEnabled(); }));
     EXPECT_EQ(status(window), "Info: current default program is ");
     EXPECT_TRUE(std::filesystem::exists(homes.dataHome() + "/mime/packages/corvidane.xml"));
+}
+
+// A folder that cannot be made is never announced as the tmp folder: the one in use stays, in the
+// box, the program and the settings file, and the user is told why.
+TEST_F(SettingWindowTest, AFolderThatCannotBeMadeIsSaidAndTheCurrentOneStays) {
+    SettingWindow window;
+    const std::string before = g_TempFolder;
+    const std::string inTheWay = program.write("plain.txt", "x");
+    auto* box = Unit<QLineEdit>(&window, "编辑框1");
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed" : "browsed");
+        dialogs->messages.clear();
+        if (typed) {
+            box->setText(Q(inTheWay + "/work"));
+            QTest::keyClick(box, Qt::Key_Return);
+        } else {
+            dialogs->pathsToSave.append(Q(inTheWay + "/work"));
+            Unit<QPushButton>(&window, "按钮1")->click();
+        }
+        const QString said = Q("Error: cannot create the folder " + inTheWay +
+                               "/work/: Not a directory; the tmp "
+                               "folder stays " +
+                               before);
+        EXPECT_EQ(g_TempFolder, before);
+        EXPECT_EQ(box->text(), Q(before));
+        EXPECT_EQ(ini("Folder", "tmpFolder"), "<missing>");
+        EXPECT_EQ(status(window), said);
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_EQ(dialogs->messages[0].text, said);
+        EXPECT_EQ(dialogs->messages[0].icon, MessageIcon::Error);
+    }
+}
+
+// A settings file that cannot be written keeps nothing: the choice works for this session, and the
+// user is told it will not last.
+TEST_F(SettingWindowTest, ASettingsFileThatCannotBeWrittenIsSaid) {
+    SettingWindow window;
+    const std::string stored = ReadBytes(program.file("Corvidane.ini"));
+    const std::string chosen = program.path() + "/chosen";
+    const std::string why = "cannot write " + program.file("Corvidane.ini") + ": File too large";
+    {
+        const FileSizeLimit full(0);  // as a full disk: nothing more can be written
+        dialogs->pathsToSave.append(Q(chosen));
+        Unit<QPushButton>(&window, "按钮1")->click();
+        Unit<QComboBox>(&window, "组合框1")->setCurrentIndex(0);
+        Unit<QPushButton>(&window, "按钮3")->click();
+    }
+    EXPECT_EQ(g_TempFolder, chosen + "/");
+    EXPECT_EQ(g_SkinIndex, 0);
+    EXPECT_EQ(ReadBytes(program.file("Corvidane.ini")), stored);
+    ASSERT_EQ(dialogs->messages.size(), 2);
+    EXPECT_EQ(dialogs->messages[0].text,
+              Q("Error: " + why + "; the tmp folder is " + chosen + "/ until the program ends"));
+    EXPECT_EQ(dialogs->messages[1].text, Q("Error: " + why + "; the skin lasts until the program ends"));
+    EXPECT_EQ(status(window), dialogs->messages[1].text);
 }

@@ -11,6 +11,7 @@
 #include "app/ProgramInfo.h"
 #include "app/Startup.h"
 #include "model/desktop/IniFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/GuiTestSupport.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
@@ -104,6 +105,28 @@ TEST_F(StartupTest, FirstStartCreatesDefaultsAndShowsNewsModallyFirst) {
     EXPECT_EQ(g_AlignMode, 9);
     EXPECT_EQ(g_SkinIndex, 0);
     EXPECT_EQ(mainWindow->statusParts()->part(0), QString::fromUtf8(VersionText));
+}
+
+// A program folder that takes no settings file, and a work folder that cannot be made, are said at
+// start in the main window's status bar; the program starts all the same.
+TEST_F(StartupTest, SettingsAndWorkFolderThatCannotBeMadeAreSaidAtStart) {
+    {
+        const FileSizeLimit full(0);  // as a full disk: the settings file cannot be written
+        start();
+    }
+    EXPECT_EQ(mainWindow->statusParts()->part(1),
+              Q("Warning: cannot write " + program.file("Corvidane.ini") + ": File too large"));
+    EXPECT_FALSE(std::filesystem::exists(program.file("Corvidane.ini")));
+
+    delete mainWindow.data();
+    program.write("in the way", "a file");
+    program.write("Corvidane.ini", "[Version]\r\nCurrent version=" + std::string(VersionText) +
+                                       "\r\n[Folder]\r\ntmpFolder=" + program.file("in the way") + "/tmp/\r\n"
+                                       "[Initialization]\r\nIndex=0\r\n");
+    start();
+    EXPECT_EQ(mainWindow->statusParts()->part(1), Q("Warning: cannot create the folder " + program.file("in the way") +
+                                                    "/tmp/: Not a directory"));
+    EXPECT_EQ(g_TempFolder, program.file("in the way") + "/tmp/");
 }
 
 TEST_F(StartupTest, NewVersionShowsNewsOnceAndNormalExitClearsTheFlag) {

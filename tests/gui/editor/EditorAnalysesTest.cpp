@@ -462,6 +462,8 @@ TEST_F(EditorAnalysesTest, DroppedWebAddressIsFetchedAndAFailureKeepsTheText) {
         {"a dropped text", [&] { editor->ReplaceTextByDrop(QStringLiteral(">other\r\nGG\r\n")); }}};
     for (const auto& [name, act] : laterActions) {
         SCOPED_TRACE(name);
+        // A dropped text not yet saved is asked about before a page may replace it.
+        if (editor->hasUnsavedEdits()) dialogs->answers = {MessageAnswer::Discard};
         dropUrl(server.url("/soon.fas"));
         ASSERT_TRUE(editor->fetching());
         act();
@@ -474,6 +476,7 @@ TEST_F(EditorAnalysesTest, DroppedWebAddressIsFetchedAndAFailureKeepsTheText) {
     EXPECT_EQ(ReadBytes(other), ">other\r\nGG\r\n");
 
     // The window answers while a slow fetch runs, and closing it stops the fetch at once.
+    dialogs->answers = {MessageAnswer::Discard};
     dropUrl(server.url("/slow.fas"));
     EXPECT_TRUE(editor->fetching());
     text()->setCursorPosition(0);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
@@ -68,8 +72,8 @@ TEST_F(EditorWindowTest, OpensThePendingFileAndClearsIt) {
     g_EditorPendingFile = path;
     EditorWindow editor(nullptr);
     EXPECT_EQ(g_EditorPendingFile, "");
-    EXPECT_EQ(g_EditorCurrentFile, path);
     ASSERT_TRUE(FinishedLoading(editor));
+    EXPECT_EQ(g_EditorCurrentFile, path);  // once it is read
     EXPECT_EQ(shown(editor), ">a\r\nACGT\r\n>b\r\nTTGA\r\n");
     EXPECT_EQ(statusPart(editor, 0), Q("File: " + path));
     EXPECT_EQ(editor.windowTitle(), "Corvidane::Editor - genes.fas[*]");
@@ -140,6 +144,44 @@ TEST_F(EditorWindowTest, FailedSaveIsReportedAndKeepsTheText) {
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].title, "Error:");
     EXPECT_EQ(statusPart(editor, 0), "Info: Error: Saved failed.");
+    EXPECT_EQ(shown(editor), ">a\r\nedited\r\n");
+    EXPECT_EQ(editor.currentFile(), path);
+}
+
+// Save never opens a FIFO or a device: a FIFO without a reader would hold the window for ever, one
+// with a reader would swallow the text and the save would count as done.
+TEST_F(EditorWindowTest, SaveOntoAPathThatNamesNoRegularFileIsRefusedUnopened) {
+    const std::string path = data.write("genes.fas", ">a\nACGT\n");
+    g_EditorPendingFile = path;
+    EditorWindow editor(nullptr);
+    ASSERT_TRUE(FinishedLoading(editor));
+    editor.textBox()->setText(">a\r\nedited\r\n");
+    // The file shown is replaced by a FIFO meanwhile; a Save as chooses another FIFO, then /dev/null.
+    // Readers wait on both FIFOs, so a writer that opened one would not hang the test.
+    const std::string other = data.file("other.fifo.fas");
+    std::filesystem::remove(path);
+    int readers[2] = {-1, -1};
+    for (int i : {0, 1}) {
+        const std::string& fifo = i == 0 ? path : other;
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        readers[i] = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(readers[i], 0);
+    }
+    dialogs->pathsToSave = {Q(other), Q("/dev/null")};
+    for (int button :
+         {int(EditorWindow::SaveButton), int(EditorWindow::SaveAsButton), int(EditorWindow::SaveAsButton)}) {
+        dialogs->messages.clear();
+        click(editor, button);
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_TRUE(dialogs->messages[0].text.endsWith(": not a regular file. The text was not saved."))
+            << dialogs->messages[0].text.toStdString();
+        EXPECT_EQ(statusPart(editor, 0), "Info: Error: Saved failed.");
+    }
+    for (const int reader : readers) {
+        char byte = 0;
+        EXPECT_LE(::read(reader, &byte, 1), 0);  // nothing came through
+        ::close(reader);
+    }
     EXPECT_EQ(shown(editor), ">a\r\nedited\r\n");
     EXPECT_EQ(editor.currentFile(), path);
 }

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "model/files/FileHelpers.h"
+#include "support/IrregularPaths.h"
 #include "support/TempFolder.h"
 
 using namespace std::string_literals;
@@ -106,31 +107,65 @@ TEST(SortTextArray, OrdersWithFoldedCaseAndKeepsTies) {
 
 TEST(ReadTextFile, EndsEveryLineWithCrLf) {
     TempFolder temp;
-    EXPECT_EQ(ReadTextFile(temp.write("a.txt", "one\ntwo")), "one\r\ntwo\r\n");
-    EXPECT_EQ(ReadTextFile(temp.write("b.txt", "one\r\n\r\ntwo\r\n")), "one\r\n\r\ntwo\r\n");
-    EXPECT_EQ(ReadTextFile(temp.write("c.txt", "")), "");
+    EXPECT_EQ(ReadTextFile(temp.write("a.txt", "one\ntwo")).text, "one\r\ntwo\r\n");
+    EXPECT_EQ(ReadTextFile(temp.write("b.txt", "one\r\n\r\ntwo\r\n")).text, "one\r\n\r\ntwo\r\n");
     // A file of CR LF lines is taken as it is; anything else in it is still made CR LF.
     struct Case { const char* bytes; const char* text; };
     for (const Case& c : {Case{"one\r\ntwo", "one\r\ntwo\r\n"}, Case{"one\r\ntwo\nx\r\n", "one\r\ntwo\r\nx\r\n"},
                           Case{"\none\r\n", "\r\none\r\n"}, Case{"one\r\r\n", "one\r\r\n"}, Case{"\r\n", "\r\n"}})
-        EXPECT_EQ(ReadTextFile(temp.write("d.txt", c.bytes)), c.text) << c.bytes;
-    EXPECT_EQ(ReadTextFile(temp.file("missing.txt")), "");
-    EXPECT_EQ(ReadTextFile(temp.path()), "");
+        EXPECT_EQ(ReadTextFile(temp.write("d.txt", c.bytes)).text, c.text) << c.bytes;
 }
 
 TEST(ReadFastaOneLine, JoinsEachRecordOntoOneLine) {
     TempFolder temp;
     const std::string path = temp.write("a.fas", "title\n>a\nAC\nGT\n>b\n");
-    EXPECT_EQ(ReadFastaOneLine(path), ">a\r\nACGT\r\n>b\r\n");
-    EXPECT_EQ(ReadFastaOneLine(temp.file("missing.fas")), "");
+    EXPECT_EQ(ReadFastaOneLine(path).text, ">a\r\nACGT\r\n>b\r\n");
 }
 
-TEST(FileReaders, ReadWriteProtectedFiles) {
+// An empty file is read as an empty text; a file that cannot be read is no text at all, and says why.
+// A path that names no regular file is never opened (a FIFO would hold the reader).
+TEST(FileReaders, TellAnEmptyFileFromOneThatCannotBeRead) {
     TempFolder temp;
-    const std::string path = temp.write("ro.fas", ">a\nAC\n");
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    EXPECT_EQ(ReadTextFile(path), ">a\r\nAC\r\n");
-    EXPECT_EQ(ReadFastaOneLine(path), ">a\r\nAC");
+    const IrregularInputs irregular(temp.path());
+    const UnreadableFile unreadable(temp.path());
+    const std::string huge = SparseHugeFile(temp.path());
+    ASSERT_TRUE(irregular.ok && unreadable.ok && !huge.empty());
+    struct Case {
+        std::string path;
+        ReadLimit limit;
+        std::string failure;  // the whole reason, or its start when it ends in "..."
+    };
+    const std::string hugeSize = "4,398,046,511,104 bytes, ";
+    const Case cases[] = {
+        {temp.write("empty.fas", ""), {}, ""},
+        {temp.file("missing.fas"), {}, "No such file or directory"},
+        {irregular.fifo, {}, "not a regular file"},
+        {irregular.zero, {}, "not a regular file"},
+        {irregular.directory, {}, "not a regular file"},
+        {unreadable.path, {}, unreadable.why},
+        {huge, {.maxBytes = 30'000'000}, hugeSize + "more than the 30,000,000 bytes this window opens"},
+        {huge, {}, hugeSize + "more than the memory free can hold (..."},
+        {temp.write("small.fas", ">a\nACGT\n"), {.maxBytes = 7}, "8 bytes, more than the 7 bytes this window opens"},
+    };
+    // The reason, or its start when the case's ends in "...".
+    const auto says = [](const std::string& failure, const std::string& expected) {
+        return expected.ends_with("...") ? failure.starts_with(expected.substr(0, expected.size() - 3))
+                                         : failure == expected;
+    };
+    for (const Case& c : cases) {
+        const FileText read = ReadTextFile(c.path, nullptr, c.limit);
+        EXPECT_EQ(read.text, "") << c.path;
+        EXPECT_EQ(read.ok(), c.failure.empty()) << c.path;
+        EXPECT_TRUE(says(read.failure, c.failure)) << c.path << ": " << read.failure;
+        if (c.limit.maxBytes < 0) {
+            const FileText oneLine = ReadFastaOneLine(c.path);
+            EXPECT_EQ(oneLine.text, "") << c.path;
+            EXPECT_TRUE(says(oneLine.failure, c.failure)) << c.path << ": " << oneLine.failure;
+        }
+        // Judged without opening: what only a read can tell is not known before.
+        const bool knownUnopened = c.path != unreadable.path && c.path != temp.file("missing.fas");
+        EXPECT_TRUE(says(ReadRefusal(c.path, c.limit), knownUnopened ? c.failure : "")) << c.path;
+    }
 }
 
 // Files that are not tidy FASTA: both readers must give a defined text and never stop early.
@@ -157,8 +192,8 @@ TEST(FileReaders, HostileFileContents) {
     TempFolder temp;
     for (const auto& c : cases) {
         const std::string path = temp.write("hostile.fas", c.bytes);
-        EXPECT_EQ(ReadTextFile(path), c.text) << c.what;
-        EXPECT_EQ(ReadFastaOneLine(path), c.oneLine) << c.what;
+        EXPECT_EQ(ReadTextFile(path).text, c.text) << c.what;
+        EXPECT_EQ(ReadFastaOneLine(path).text, c.oneLine) << c.what;
     }
 }
 
