@@ -66,7 +66,7 @@ private:
     PartStatusBar* status_ = nullptr;
     SequenceDrawingWidget* sequencePage_ = nullptr;
     FileLoader loader_{jobs_};
-    JobGroup jobs_;  // declared last: goes first
+    JobGroup jobs_{this};  // declared last: goes first
 };
 
 void RegisterGeneDrawerWindow();
