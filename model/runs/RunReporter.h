@@ -14,6 +14,9 @@ std::string GaveNothingLine(const std::string& path, const std::string& reason);
 // data, an empty file); the run goes on with the file as it always does (ReportIfNoFastaRecord,
 // model/runs/FastaProbe.h).
 inline constexpr const char* NoFastaRecordReason = "found no FASTA record in";
+// The reason of the "No output" line (GaveNothingLine) for a ticked file whose result holds no residue
+// (ResidueLetters.h): its records are names alone, or nothing of their residues is left in the result.
+inline constexpr const char* NoResidueReason = "found no residue in";
 // The reason every run gives for a ticked path that names no regular file (a FIFO, a device such as
 // /dev/zero, a folder named like a FASTA file): such a file is never opened, so it cannot hold a run.
 inline constexpr const char* NotRegularFileReason = "not a regular file";
