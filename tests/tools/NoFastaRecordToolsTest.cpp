@@ -9,6 +9,7 @@
 
 #include "model/runs/RunTally.h"
 #include "support/GuiTestSupport.h"
+#include "support/OlderOutputs.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 #include "support/ToolRuns.h"
@@ -66,23 +67,6 @@ TEST(NoFastaRecordTools, EndingsCountTheFilesThatFailedOrGaveNothing) {
 }
 
 namespace {
-// The files of a folder whose names start with prefix, but for skipped, with their bytes.
-std::map<std::string, std::string> FilesNamed(const std::string& folder, const std::string& prefix,
-                                              const std::string& skipped) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename();
-        if (entry.is_regular_file() && name.starts_with(prefix) && name != skipped)
-            files[name] = ReadBytes(entry.path());
-    }
-    return files;
-}
-
-bool Tallied(const RunTally& tally, const std::string& path) {
-    return std::any_of(tally.files().begin(), tally.files().end(),
-                       [&](const auto& file) { return file.first == path; });
-}
-
 // The runs of ToolRuns, and the Align run with MAFFT and PRANK too.
 std::vector<ToolRun> ToolRunsOfEveryAligner(const BatchItems& items, const std::string& work) {
     std::vector<ToolRun> runs = ToolRuns(items, work);

@@ -20,6 +20,7 @@
 #include "batch/sort/SortRun.h"
 #include "model/runs/RunTally.h"
 #include "support/BatchRuns.h"
+#include "support/OlderOutputs.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -183,25 +184,6 @@ TEST(NoFastaRecordRuns, Aa2DnaEndingCountsTheFilesOfItsPairs) {
     EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("good.guided_align.fasta")});
     EXPECT_EQ(EmptyFiles(folder.path()), std::vector<std::string>{"nothing.fas"});
 }
-
-namespace {
-// The files of a folder whose names start with prefix, but for skipped, with their bytes.
-std::map<std::string, std::string> FilesNamed(const std::string& folder, const std::string& prefix,
-                                              const std::string& skipped) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename();
-        if (entry.is_regular_file() && name.starts_with(prefix) && name != skipped)
-            files[name] = ReadBytes(entry.path());
-    }
-    return files;
-}
-
-bool Tallied(const RunTally& tally, const std::string& path) {
-    return std::any_of(tally.files().begin(), tally.files().end(),
-                       [&](const auto& file) { return file.first == path; });
-}
-}  // namespace
 
 // A ticked file that gives nothing (no record, or records that are names without residues) writes
 // nothing in every batch run that writes an output per file: what an earlier run made of a good file
