@@ -406,7 +406,8 @@ int Cmp2SeqRunAlone(const std::string& folder) {
     options.alignFirst = true;
     options.workFolder = work.path() + "/";
     SilentReporter reporter;
-    return ComparePairFiles(options, reporter) == Cmp2SeqOutcome::Completed ? 0 : 1;
+    // A pair that cannot be compared fails on its own and the run goes on: judged by what it counted.
+    return ComparePairFiles(options, reporter) == Cmp2SeqOutcome::Completed && reporter.shortfalls == 0 ? 0 : 1;
 }
 
 int Usage() {

@@ -9,6 +9,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "model/sequences/FastaStreamScanner.h"
 #include "model/files/FileHelpers.h"
+#include "model/sequences/ResidueLetters.h"
 #include "model/sequences/Sequence.h"
 #include "model/basics/TextCleaning.h"
 
@@ -79,16 +80,23 @@ std::vector<Record> Records(std::string_view bytes) {
     return records;
 }
 
-void Append(std::string& out, const Record& record, bool reverseComplement) {
+// Appends the record as the scan writes it; true when what it wrote holds a residue.
+bool Append(std::string& out, const Record& record, bool reverseComplement) {
     out += record.header + "\r\n";
+    bool held = false;
     if (!reverseComplement) {
-        for (const std::string& line : record.lines) out += line + "\r\n";
-        return;
+        for (const std::string& line : record.lines) {
+            held = held || HoldsResidue(line);
+            out += line + "\r\n";
+        }
+        return held;
     }
     std::string residues;
     for (const std::string& line : record.lines) residues += line;
     CleanResidueText(residues);
-    out += ReverseComplementText(residues) + "\r\n";
+    const std::string reversed = ReverseComplementText(residues);
+    out += reversed + "\r\n";
+    return HoldsResidue(reversed);
 }
 
 bool ContainsFolded(std::string_view text, std::string_view needle) {
@@ -98,15 +106,17 @@ bool ContainsFolded(std::string_view text, std::string_view needle) {
     return foldedText.find(foldedNeedle) != std::string::npos;
 }
 
+// What the scan writes: "" (no file) when no record it selects holds a residue.
 std::string Expected(const Request& request, std::string_view bytes) {
     const std::vector<Record> records = Records(bytes);
     std::string out;
+    bool held = false;
     if (request.scan == Scan::Keyword) {
         std::string keyword(TrimBlanks(request.names.empty() ? std::string() : request.names.front()));
         if (!keyword.empty() && keyword.front() == '>') keyword.erase(0, 1);
         for (const Record& record : records)
-            if (ContainsFolded(record.header, keyword)) Append(out, record, false);
-        return out;
+            if (ContainsFolded(record.header, keyword)) held = Append(out, record, false) || held;
+        return held ? out : "";
     }
     // The list walked in full for every header; an extraction takes each name out once it matched.
     std::vector<std::string> remaining = ScannerIdentifierList(request.names);
@@ -115,7 +125,7 @@ std::string Expected(const Request& request, std::string_view bytes) {
     for (const Record& record : records) {
         const int found = FindHeaderInIdList(remaining, record.header);
         const bool write = request.scan == Scan::Remove ? found < 0 : found >= 0;
-        if (write) Append(out, record, request.reverseComplement);
+        if (write) held = Append(out, record, request.reverseComplement) || held;
         lastWritten = write;
         if (request.scan == Scan::Extract && found >= 0) {
             remaining.erase(remaining.begin() + (found - 1));
@@ -123,7 +133,7 @@ std::string Expected(const Request& request, std::string_view bytes) {
         }
     }
     if (request.scan == Scan::Remove && lastWritten && !request.reverseComplement) out += "\r\n";
-    return out;
+    return held ? out : "";
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

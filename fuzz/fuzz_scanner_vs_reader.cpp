@@ -1,6 +1,7 @@
 // The stream scanner against the program's reader, where their rules agree: on a file in which every
 // line holding '>' is a header by the program's rule too, the records the scanner copies (all of them,
-// by an empty keyword or by removing no name) read back as the records the program reads from the file.
+// by an empty keyword or by removing no name) read back as the records the program reads from the file;
+// a file whose records hold no residue gives no file.
 // Input: one byte of options (which scan), then the file's bytes.
 
 #include <vector>
@@ -8,6 +9,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "model/files/FastaHeaderLine.h"
 #include "model/sequences/FastaStreamScanner.h"
+#include "model/sequences/ResidueLetters.h"
 #include "model/sequences/SequenceSet.h"
 
 namespace {
@@ -56,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string everything;
     const ScanOutcome outcome = byKeyword ? scanner.ExtractByKeyword(everything, output, observer, false)
                                           : scanner.RemoveIds({}, 0, output, observer);
-    if (outcome == ScanOutcome::NothingToWrite) {  // no record copied: no file written
-        FUZZ_CHECK(Records(path).empty(), "only a file without records gives nothing");
+    if (outcome == ScanOutcome::NothingToWrite) {  // no residue copied: no file written
+        for (const SequenceRecord& record : Records(path))
+            FUZZ_CHECK(!HoldsResidue(record.sequence.Residues()), "only a file without residues gives nothing");
         return 0;
     }
     FUZZ_CHECK(outcome == ScanOutcome::Written, "the scan completes");

@@ -9,6 +9,7 @@
 #include "model/files/TextFileWriter.h"
 #include "model/runs/FastaProbe.h"
 #include "model/sequences/SequenceSet.h"
+#include "model/sequences/ResidueLetters.h"
 
 namespace {
 
@@ -30,12 +31,15 @@ std::string LengthMismatch(std::string_view protein, const std::string& coding) 
     return std::to_string(coding.size()) + " nucleotides for " + std::to_string(letters) + " amino acids";
 }
 
-enum class PairResult { Written, CannotReadProtein, CannotReadCoding, CannotWrite, OutOfMemory, Cancelled };
+enum class PairResult { Written, NoResidue, CannotReadProtein, CannotReadCoding, CannotWrite, OutOfMemory, Cancelled };
 
 // Both sets of a pair are held at once, each some twice its file's size.
 constexpr ReadLimit kSetLimit{.heldPerFileByte = 2};
 
-PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunReporter& reporter) {
+// Writes the codon alignment of one pair into output, whole or not at all. Its warnings go to the log
+// only with a written output; an output without a residue (no protein name found among the coding
+// records, or only records without residues) is no output, and `reason` then says why.
+PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunReporter& reporter, std::string& reason) {
     if (!ReadRefusal(pair.protein, kSetLimit).empty() || !ReadRefusal(pair.coding, kSetLimit).empty())
         return PairResult::OutOfMemory;
     SequenceSet proteins;
@@ -55,13 +59,16 @@ PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunRepor
     // A wrongly paired file would warn for every record: the first few tell the story.
     constexpr int kShownWarnings = 10;
     int warnings = 0;
+    std::string warningText;
     const auto warn = [&](const std::string& text) {
-        if (++warnings <= kShownWarnings) reporter.log(text);
+        if (++warnings <= kShownWarnings) warningText += text;
     };
 
     TextFileWriter out(output, TextFileWriter::Target::WholeOrNothing);
     std::string coding;
     bool first = true;
+    bool anyName = false;
+    bool heldResidue = false;
     for (const SequenceRecord& record : proteins.Records()) {
         if (!first && reporter.cancelled()) return PairResult::Cancelled;
         first = false;
@@ -69,6 +76,7 @@ PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunRepor
         const std::string_view protein = record.sequence.Residues();
         coding.clear();
         if (const auto found = codingByName.find(name); found != codingByName.end()) {
+            anyName = true;
             std::copy_if(found->second.begin(), found->second.end(), std::back_inserter(coding),
                          [](char c) { return c != '-'; });
             if (const std::string mismatch = LengthMismatch(protein, coding); !mismatch.empty())
@@ -76,9 +84,17 @@ PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunRepor
         } else {
             warn("    Warning: " + name + " is not in " + codingFile + ": written as gaps only\r\n");
         }
-        WriteFastaRecord(out, name, CodonAlignedText(protein, coding));
+        const std::string aligned = CodonAlignedText(protein, coding);
+        heldResidue = heldResidue || HoldsResidue(aligned);
+        WriteFastaRecord(out, name, aligned);
         if (!out.Ok()) return PairResult::CannotWrite;
     }
+    if (!heldResidue) {
+        out.Discard();  // an older alignment stays
+        reason = anyName ? NoResidueReason : "no record name of " + FileNameOfPath(pair.protein) + " is in";
+        return PairResult::NoResidue;
+    }
+    reporter.log(warningText);
     if (warnings > kShownWarnings)
         reporter.log("    ... and " + std::to_string(warnings - kShownWarnings) + " more warnings\r\n");
     return out.Close() ? PairResult::Written : PairResult::CannotWrite;
@@ -123,7 +139,11 @@ void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter) {
         if (!AcceptInputFile(pair.coding, reporter) || !proteinAccepted) continue;
         const bool noProtein = ReportIfNoFastaRecord(pair.protein, reporter);
         if (ReportIfNoFastaRecord(pair.coding, reporter) || noProtein) continue;
-        switch (AlignPair(pair, output, reporter)) {
+        std::string reason;
+        switch (AlignPair(pair, output, reporter, reason)) {
+            case PairResult::NoResidue:
+                reporter.fileGaveNothing(pair.coding, reason);
+                continue;
             case PairResult::CannotReadProtein:
                 reporter.fileFailed(pair.protein, "cannot read");
                 continue;

@@ -37,7 +37,9 @@ std::string CodonAlignedText(std::string_view alignedProtein, std::string_view c
 // coding sequence (found by exact whole name) into <coding file without extension>.guided_align.fasta
 // beside the coding file. Records without a coding sequence and coding sequences whose length does
 // not fit the protein are logged. A file that cannot be read or an output that cannot be written is
-// logged and skipped; an output appears only when whole. The run checks for a cancel before each pair
+// logged and skipped; an output appears only when whole. A pair whose alignment would hold no residue
+// (no protein name among the coding records) gives nothing: no file, an older one kept, and the
+// coding file counted for the ending. The run checks for a cancel before each pair
 // and between records. Before each pair, and once at the end, it reports progress(position of the
 // pair in hand among pairCount, pairCount).
 void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter);

@@ -13,6 +13,8 @@
 #include "model/sequences/SequenceSet.h"
 #include "model/basics/TextCleaning.h"
 #include "model/files/TextFileWriter.h"
+#include "model/sequences/ResidueLetters.h"
+#include "model/sequences/SequenceSetTransform.h"
 
 namespace {
 
@@ -266,6 +268,19 @@ std::optional<std::string> MissingCmp2SeqAligner(Cmp2SeqMode mode) {
     return MissingAligner(mode == Cmp2SeqMode::Dna ? Aligner::Muscle : Aligner::Prank);
 }
 
+namespace {
+// Why a file's first two records cannot be compared as a pair of one gene's nucleotide sequences
+// ("" when they can): the reason of its failure line.
+std::string PairProblem(const SequenceSet& set) {
+    if (set.Count() == 0) return NoFastaRecordReason;
+    if (set.Count() < 2) return "found fewer than two sequences to compare in";
+    for (int index : {1, 2})
+        if (!HoldsResidue(set.Residues(index)) || MostlyNotNucleotides(set.Residues(index)))
+            return "found no pair of nucleotide sequences in";
+    return {};
+}
+}  // namespace
+
 Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& reporter) {
     // One scratch folder for the pair files of the whole run. The run keeps to one thread: handing
     // the companions' syncs to other threads made the scheduler move the run and the aligner between
@@ -285,8 +300,11 @@ Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& repo
             reporter.fileFailed(item.path, "cannot read");
             continue;
         }
-        // A file without records compares two empty texts.
-        if (set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
+        // A file that holds no pair fails on its own; the files after it are compared all the same.
+        if (const std::string problem = PairProblem(set); !problem.empty()) {
+            reporter.fileFailed(item.path, problem);
+            continue;
+        }
         Pair pair{std::string(set.Residues(1)), std::string(set.Residues(2))};
         if (options.alignFirst) {
             if (const auto missing = MissingCmp2SeqAligner(options.mode)) {
@@ -318,7 +336,8 @@ Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& repo
             estimate = EstimateDnDs(pair.first, pair.second, options.code);
             if (!estimate.ok) {
                 reporter.status(std::string(kCodonLengthError));
-                return Cmp2SeqOutcome::CodonLengthError;
+                reporter.fileFailed(item.path, kCodonLengthReason);
+                continue;
             }
         }
         reporter.log(PairResultLines(options.mode, differences, estimate));

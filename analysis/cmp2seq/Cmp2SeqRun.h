@@ -34,6 +34,8 @@ std::string PairResultLines(Cmp2SeqMode mode, long long differences, const DnDsR
 std::string TypedPairResultText(Cmp2SeqMode mode, long long differences, const DnDsResult& estimate);
 
 inline constexpr std::string_view kCodonLengthError = "ERROR! Codon length is not in multiples of 3!";
+// The reason of a listed pair's failure line for the same fault.
+inline constexpr const char* kCodonLengthReason = "codon length is not in multiples of 3 in";
 
 // --- The pair view -------------------------------------------------------------------------------
 
@@ -93,12 +95,15 @@ struct Cmp2SeqOptions {
     std::string workFolder;   // a copy of the work folder, taken when the run starts
 };
 
-enum class Cmp2SeqOutcome { Completed, CodonLengthError, AlignerMissing, Cancelled };
+enum class Cmp2SeqOutcome { Completed, AlignerMissing, Cancelled };
 
 // Compares each ticked file's first two records and appends the results to the log. Align-first
 // writes the aligned companion beside each file (whole or not at all) with the records in their
-// input order. A file that cannot be read or aligned is logged and the run goes on; a pair that is
-// not made of whole codons stops the run (CodonLengthError), as does a missing aligner.
+// input order. A file that cannot be compared fails with its reason and the run goes on with the
+// next: one that cannot be read or aligned, one with fewer than two records, a pair that is not
+// two nucleotide sequences (a record without residues, or of protein), and in Codon mode a pair that
+// is not made of whole codons (whose status is kCodonLengthError until the next file). Only a missing
+// aligner stops the run.
 Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& reporter);
 
 // "MUSCLE was not found at <path> (install the package muscle3)" (PRANK in codon mode) when the mode's aligner cannot be run.

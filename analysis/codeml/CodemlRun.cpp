@@ -9,12 +9,14 @@
 
 #include "analysis/codeml/CodemlResults.h"
 #include "model/basics/CancelToken.h"
+#include "model/basics/TextCleaning.h"
 #include "model/files/FileHelpers.h"
 #include "model/runs/ProcessRunner.h"
 #include "model/desktop/ProgramFolder.h"
 #include "model/files/ScratchFolder.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/files/TextFileWriter.h"
+#include "model/runs/ConsoleLines.h"
 
 namespace fs = std::filesystem;
 
@@ -56,18 +58,38 @@ std::string Fingerprint(const std::string& text) {
 
 enum class RunEnd { Done, Failed, Cancelled };
 
-// How much of codeml's output is kept for its last line.
-constexpr std::size_t kKeptOutput = 4096;
+// Why codeml stopped, from its console output: its error line when it printed one, else its last
+// line that holds more than blanks. codeml writes its errors unbuffered to standard error and exits,
+// so the error line reaches the pipe before the standard output it had buffered (such as "5000000
+// bytes for space"): the last line alone would tell an unrelated story.
+class CodemlStopReason {
+public:
+    CodemlStopReason() : lines_([this](std::string line) { take(line); }) {}
+    CodemlStopReason(const CodemlStopReason&) = delete;
+    CodemlStopReason& operator=(const CodemlStopReason&) = delete;
 
-// The last line of a program's output that holds more than blanks, trimmed ("" when none).
-std::string LastOutputLine(std::string_view output) {
-    const size_t end = output.find_last_not_of(" \t\r\n");
-    if (end == std::string_view::npos) return {};
-    output = output.substr(0, end + 1);
-    const size_t lineEnd = output.find_last_of("\r\n");
-    const std::string_view line = lineEnd == std::string_view::npos ? output : output.substr(lineEnd + 1);
-    return std::string(line.substr(line.find_first_not_of(" \t")));
-}
+    void Add(std::string_view chunk) { lines_.Add(chunk); }
+    // Call once codeml has ended.
+    std::string Text() {
+        lines_.Finish();
+        return error_.empty() ? last_ : error_;
+    }
+
+private:
+    // A line for a log: long enough for any message of codeml's, never a runaway one.
+    static constexpr std::size_t kLongestKept = 300;
+
+    void take(std::string_view line) {
+        line = TrimBlanks(line);
+        if (line.empty()) return;
+        last_ = line.substr(0, kLongestKept);
+        if (AsciiLowerText(line.substr(0, 6)) == "error:") error_ = last_;
+    }
+
+    ConsoleLines lines_;
+    std::string last_;
+    std::string error_;
+};
 
 struct InputFiles {
     std::string input;  // the FASTA file as listed
@@ -202,20 +224,19 @@ private:
         request.program = options_.program;
         request.arguments = {kRunControl};
         request.workingFolder = folder.path();
-        std::string tail;  // the end of codeml's output, where it says why it stopped
+        CodemlStopReason stopReason;
         const ProcessResult run = RunProcess(
             request,
-            [this, &tail](std::string_view chunk) {
+            [this, &stopReason](std::string_view chunk) {
                 reporter_.log(std::string(chunk));
-                tail.append(chunk);
-                if (tail.size() > kKeptOutput) tail.erase(0, tail.size() - kKeptOutput);
+                stopReason.Add(chunk);
                 return false;
             },
             reporter_.cancelToken());
         if (run.end == ProcessEnd::Cancelled || reporter_.cancelled()) return RunEnd::Cancelled;
 
         if (CodemlResultReader(folder.file(kRunResult)).LogLikelihood().empty()) {
-            const std::string said = LastOutputLine(tail);
+            const std::string said = stopReason.Text();
             return fail("codeml gave no log-likelihood" + (said.empty() ? std::string() : ": " + said) + " (" +
                         DescribeProcessEnd(run) + ")");
         }

@@ -5,6 +5,7 @@
 #include "model/files/FileHelpers.h"
 #include "model/runs/OrderedOutputs.h"
 #include "model/runs/RecordStream.h"
+#include "model/sequences/ResidueLetters.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetTransform.h"
 #include "model/files/TextFileWriter.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum class FileResult { Written, CannotRead, CannotWrite, Cancelled };
+enum class FileResult { Written, NoResidue, CannotRead, CannotWrite, Cancelled };
 
 // A protein file given by mistake is translated all the same; its first few records are named.
 constexpr int kNamedProteinRecords = 10;
@@ -33,19 +34,22 @@ std::string ProteinWarning(const std::string& input, const std::vector<std::stri
 // Translates record by record as the input is read, so memory holds one record however large the
 // file, into out (a WholeOrNothing writer, so an input that cannot be read, a write that fails or a
 // cancel between records leaves no file). Records that look like protein are counted, the first few
-// named.
+// named. A translation without a residue (records of names alone) is no output.
 FileResult translateFile(const std::string& input, TextFileWriter& out, GeneticCodeSelector code,
                          const RunReporter& reporter, std::vector<std::string>& proteinNames, int& proteinRecords) {
     std::string protein;
+    bool heldResidue = false;
     const RecordStreamEnd end = StreamRecords(input, reporter, [&](const SequenceRecord& record) {
         if (MostlyNotNucleotides(record.sequence.Residues()) && ++proteinRecords <= kNamedProteinRecords)
             proteinNames.push_back(record.name.Text());
         WriteTranslatedRecord(out, record.name.Text(), record.sequence.Residues(), code, protein);
+        heldResidue = heldResidue || HoldsResidue(protein);
         return out.Ok();
     });
     if (end == RecordStreamEnd::Unreadable) return FileResult::CannotRead;
     if (end == RecordStreamEnd::Cancelled) return FileResult::Cancelled;
-    return out.Ok() ? FileResult::Written : FileResult::CannotWrite;
+    if (!out.Ok()) return FileResult::CannotWrite;
+    return heldResidue ? FileResult::Written : FileResult::NoResidue;
 }
 
 }  // namespace
@@ -86,6 +90,9 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
             });
         if (result == FileResult::CannotRead) {
             outputs.Then([&reporter, input = item.path] { reporter.fileFailed(input, "cannot read"); });
+        } else if (result == FileResult::NoResidue) {
+            out->Discard();  // an older translation stays
+            outputs.Then([&reporter, input = item.path] { reporter.fileGaveNothing(input, NoResidueReason); });
         } else if (result == FileResult::CannotWrite) {
             outputs.Then([&reporter, input = item.path, output] { reporter.outputFailed(input, output); });
         } else {

@@ -41,6 +41,11 @@ void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& reporter) {
             reporter.fileFailed(item.path, "cannot read");
             continue;
         }
+        if (!out.HeldResidue()) {  // no ORF in any record: an older output stays
+            out.Discard();
+            reporter.fileGaveNothing(item.path, "found no ORF in");
+            continue;
+        }
         if (!out.Close()) {
             reporter.outputFailed(item.path, output);
             continue;

@@ -18,8 +18,9 @@ struct GetOrfOptions {
 // Writes the ORFs of each file, both strands searched, into <file without extension>.orf.fasta beside
 // it: per record the longest ORF of at least minLength nucleotides (an empty line when there is none)
 // or every such ORF. A file that cannot be read or an output that cannot be written is logged and
-// skipped; an output appears only when whole. Each file is read twice, record by record, never held
-// whole: once to count its records, then to search them. The run checks for a cancel before each file
-// and between records; a cancel inside a file leaves its output as it was. After each record it
+// skipped; an output appears only when whole. A file in which no record has such an ORF gives
+// nothing: no output is written (an older one stays) and the file is counted for the ending. Each file is read twice,
+// record by record, never held whole: once to count its records, then to search them. The run checks for a cancel
+// before each file and between records; a cancel inside a file leaves its output as it was. After each record it
 // reports progress(i, Count) of the file in hand.
 void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& reporter);

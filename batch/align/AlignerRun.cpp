@@ -7,6 +7,7 @@
 #include "model/runs/FastaProbe.h"
 #include "model/files/FileHelpers.h"
 #include "model/runs/OrderedOutputs.h"
+#include "model/sequences/ResidueLetters.h"
 
 namespace {
 bool AlignedBefore(const std::string& input, Aligner aligner) {
@@ -57,8 +58,13 @@ void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
             continue;
         }
         // The aligner is run all the same and says why it fails; the line waits for the files before.
-        if (ProbeFasta(input) == FastaContent::NoRecord)
+        if (ProbeFasta(input) == FastaContent::NoRecord) {
             report([&reporter, input] { reporter.fileFailed(input, NoFastaRecordReason); });
+        } else if (FastaFileHoldsResidue(input, reporter.cancelToken()) == false) {
+            // Names alone: an alignment of them would hold no residue, so no aligner is run.
+            report([&reporter, input] { reporter.fileGaveNothing(input, NoResidueReason); });
+            continue;
+        }
 
         const auto finished = [&reporter, input, name, prank, listed = output](const AlignerResult& result) {
             if (!result.ok()) {

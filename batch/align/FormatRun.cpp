@@ -1,14 +1,8 @@
 #include "batch/align/FormatRun.h"
 
-#include <algorithm>
-
 #include "model/runs/FastaProbe.h"
 #include "model/files/FileHelpers.h"
-
-namespace {
-// PRANK quotes NEXUS taxon names; the output gets them without, on its way into place.
-void RemoveSingleQuotes(std::string& text) { text.erase(std::remove(text.begin(), text.end(), '\''), text.end()); }
-}  // namespace
+#include "model/sequences/NexusRows.h"
 
 void ConvertAlignmentFormats(const FormatRunOptions& options, RunReporter& reporter) {
     std::vector<std::string> paths;
@@ -24,7 +18,8 @@ void ConvertAlignmentFormats(const FormatRunOptions& options, RunReporter& repor
             AlignerRunOptions run;
             run.workFolder = options.workFolder;
             run.cancel = reporter.cancelToken();
-            if (format == PrankFormat::Nexus) run.rewriteOutput = RemoveSingleQuotes;
+            // PRANK quotes NEXUS taxon names; the output gets them without, on its way into place.
+            if (format == PrankFormat::Nexus) run.rewriteOutput = RemoveNexusQuotes;
             const AlignerResult result = RunPrankConvert(path, PrankConvertBase(path, format), format, run);
             if (result.status == AlignerStatus::Cancelled) return;
             reporter.status("Info: [" + word + "] " + path);

@@ -13,5 +13,6 @@ struct FormatRunOptions {
 
 // Converts every file to every ticked format with PRANK, format by format: one log item per
 // conversion (time + "::[format]::" + file name), the output listed when PRANK wrote it, and a
-// "Failed" item when it did not. NEXUS outputs lose their single quotes.
+// "Failed" item when it did not. NEXUS outputs lose their single quotes (RemoveNexusQuotes: a name's
+// own apostrophe stays).
 void ConvertAlignmentFormats(const FormatRunOptions& options, RunReporter& reporter);

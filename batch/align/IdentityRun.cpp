@@ -2,6 +2,7 @@
 
 #include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
+#include "model/sequences/ResidueLetters.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetStatistics.h"
 
@@ -21,6 +22,8 @@ void EstimateAlignmentIdentity(const BatchItems& items, RunReporter& reporter) {
         auto score = [&](float value) { return range ? FormatSingle(value) : std::string("NA"); };
         reporter.log(PathWithoutExtension(item.path, false) + "\t" + score(range ? range->smallest : 0) + "\t" +
                      score(range ? range->largest : 0) + "\t" + score(range ? range->mean : 0) + "\t\r\n");
+        // Records of names alone have no identity: the line says NA, and the file gave nothing.
+        if (set.Count() > 0 && !AnyRecordHoldsResidue(set)) reporter.fileGaveNothing(item.path, NoResidueReason);
     }
     reporter.status("Info: Alignment identity estimate completed!");
 }

@@ -7,6 +7,7 @@
 #include "model/runs/FastaProbe.h"
 #include "model/files/FileHelpers.h"
 #include "model/runs/RecordStream.h"
+#include "model/sequences/ResidueLetters.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetTransform.h"
 #include "model/files/TextFileWriter.h"
@@ -53,16 +54,23 @@ void ExtractCodonPositions(const CodonOptions& options, RunReporter& reporter) {
         }
         if (outputs.empty()) continue;
 
+        bool heldResidue = false;
         const RecordStreamEnd end = StreamRecords(item.path, reporter, [&](const SequenceRecord& record) {
-            for (Output& output : outputs)
-                WriteFastaRecord(
-                    *output.writer, record.name.Text(),
-                    CodonPositionLetters(record.sequence.Residues(), static_cast<std::size_t>(output.position)));
+            for (Output& output : outputs) {
+                const std::string letters =
+                    CodonPositionLetters(record.sequence.Residues(), static_cast<std::size_t>(output.position));
+                heldResidue = heldResidue || HoldsResidue(letters);
+                WriteFastaRecord(*output.writer, record.name.Text(), letters);
+            }
             return true;
         });
         if (end == RecordStreamEnd::Cancelled) return;  // the writers discard their files
         if (end == RecordStreamEnd::Unreadable) {
             reporter.fileFailed(item.path, "cannot read");
+            continue;
+        }
+        if (!heldResidue) {  // names alone, or no whole codon: the writers discard, older files stay
+            reporter.fileGaveNothing(item.path, NoResidueReason);
             continue;
         }
         // The position files of one input change together: all are replaced, or none is.

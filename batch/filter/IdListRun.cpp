@@ -5,6 +5,7 @@
 #include "model/files/BatchOutputPath.h"
 #include "model/runs/FastaProbe.h"
 #include "model/sequences/FastaStreamScanner.h"
+#include "model/sequences/ResidueLetters.h"
 #include "model/files/FileHelpers.h"
 
 std::string IdListOutputPath(const std::string& input, bool remove) {
@@ -34,8 +35,10 @@ void ExtractOrRemoveByIds(const IdListOptions& options, RunReporter& reporter) {
         reports.flush();
         if (outcome == ScanOutcome::Cancelled) return;
         if (outcome == ScanOutcome::NothingToWrite) {
-            reporter.fileGaveNothing(item.path,
-                                     options.remove ? "every record is removed from" : "no listed name is in");
+            const bool namesAlone = FastaFileHoldsResidue(item.path, reporter.cancelToken()) == false;
+            reporter.fileGaveNothing(item.path, namesAlone       ? NoResidueReason
+                                                : options.remove ? "every record is removed from"
+                                                                 : "no listed name is in");
             continue;
         }
         if (!ReportScanOutcome(outcome, item.path, output, reporter)) continue;

@@ -66,13 +66,15 @@ KeywordRunResult ClassifyByKeywords(const KeywordOptions& options, RunReporter& 
             }
         }
         bool failed = false;
-        long long matches = 0;  // records written for the file, over all its keywords
+        long long matches = 0;     // records written for the file, over all its keywords
+        bool heldResidue = false;  // one of them holds a residue: the file gave an output
         for (std::size_t j = 0; j < keywords.size(); ++j) {
             std::string keyword = keywords[j];
             const std::string output = KeywordOutputPath(item.path, keyword);
             long long count = 0;
-            const ScanOutcome outcome = combined ? scanner.ExtractByKeyword(keyword, *combined, reports, true, &count)
-                                                 : scanner.ExtractByKeyword(keyword, output, reports, true, &count);
+            const ScanOutcome outcome =
+                combined ? scanner.ExtractByKeyword(keyword, *combined, reports, true, &count, &heldResidue)
+                         : scanner.ExtractByKeyword(keyword, output, reports, true, &count);
             reports.flush();
             if (outcome == ScanOutcome::Cancelled) return result;  // the combined writer discards itself
             reporter.progress(fileStart + static_cast<std::int64_t>(j) + 1, total);
@@ -80,7 +82,10 @@ KeywordRunResult ClassifyByKeywords(const KeywordOptions& options, RunReporter& 
             matches += count;
             if (outcome == ScanOutcome::NothingToWrite) continue;  // this keyword is in no header
             if (outcome == ScanOutcome::Written) {
-                if (!combined) reporter.outputAdded(output);
+                if (!combined) {
+                    heldResidue = true;
+                    reporter.outputAdded(output);
+                }
                 continue;
             }
             failed = true;
@@ -90,9 +95,9 @@ KeywordRunResult ClassifyByKeywords(const KeywordOptions& options, RunReporter& 
             if (combined || outcome == ScanOutcome::InputUnreadable) break;
         }
         scanner.Release();
-        if (!failed && matches == 0) {
+        if (!failed && !heldResidue) {  // no match, or names alone
             if (combined) combined->Discard();
-            reporter.fileGaveNothing(item.path, "no header holds a keyword in");
+            reporter.fileGaveNothing(item.path, matches == 0 ? "no header holds a keyword in" : NoResidueReason);
         } else if (combined && !failed) {
             if (combined->Close())
                 reporter.outputAdded(combinedPath);

@@ -11,6 +11,7 @@
 #include "model/files/BlockLineReader.h"
 #include "model/files/FastaHeaderLine.h"
 #include "model/files/FileHelpers.h"
+#include "model/sequences/ResidueLetters.h"
 #include "model/basics/NumberText.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetStatistics.h"
@@ -218,6 +219,7 @@ bool ReportBadAlignedSequences(const BatchItems& items, RunReporter& reporter) {
                      "    Total block length:              " + CountText(GapFreeColumnsWithout(set, {})) + "\r\n" +
                      "    Mean identity score:             " + (score ? FormatSingle(*score) : "NA") + "\r\n" +
                      SuspectLine(suspects));
+        if (set.Count() > 0 && !AnyRecordHoldsResidue(set)) reporter.fileGaveNothing(item.path, NoResidueReason);
     }
     reporter.status("Info: Filtration Completed!");
     return true;
@@ -239,6 +241,7 @@ bool ReportTooShortSequences(const BatchItems& items, RunReporter& reporter) {
         if (set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
         reporter.log("    No. of sequences:                " + std::to_string(set.Count()) + "\r\n" +
                      SuspectLine(FindShortOutliers(set)));
+        if (set.Count() > 0 && !AnyRecordHoldsResidue(set)) reporter.fileGaveNothing(item.path, NoResidueReason);
     }
     reporter.status("Info: Filtration Completed!");
     return true;

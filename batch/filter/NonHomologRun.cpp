@@ -1,5 +1,6 @@
 #include "batch/filter/NonHomologRun.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "model/desktop/KeyFile.h"
 #include "model/basics/NumberText.h"
 #include "model/sequences/OutlierStatistics.h"
+#include "model/sequences/ResidueLetters.h"
 #include "model/files/ScratchFolder.h"
 #include "model/sequences/Sequence.h"
 #include "model/sequences/SequenceSet.h"
@@ -32,8 +34,6 @@ void RemoveQuietly(const std::string& path) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
 }
-
-bool HasLetter(const std::string& residues) { return residues.find_first_not_of('-') != std::string::npos; }
 
 // --- one pair ----------------------------------------------------------------------------------
 
@@ -98,6 +98,7 @@ struct Homolog {
 struct Identification {
     bool cancelled = false;
     bool written = false;
+    bool gaveNothing = false;  // no homolog with a residue: nothing written, the file counted
     std::vector<Homolog> homologs;
 };
 
@@ -149,6 +150,13 @@ Identification IdentifyFile(const SequenceSet& set, const std::string& reference
         WriteFastaRecord(fasta, kept.name, kept.residues);
         result.homologs.push_back(std::move(kept));
     }
+    // Without a homolog that holds a residue there is no output: the writers discard, older files stay.
+    if (std::none_of(result.homologs.begin(), result.homologs.end(),
+                     [](const Homolog& kept) { return HoldsResidue(kept.residues); })) {
+        reporter.fileGaveNothing(input, measured.empty() ? NoResidueReason : "found no homolog of the reference in");
+        result.gaveNothing = true;
+        return result;
+    }
     // The two files belong together: both are complete before either replaces an earlier one.
     if (!TextFileWriter::CloseTogether({&fasta, &report})) {
         reporter.outputFailed(input, fastaPath);
@@ -162,7 +170,17 @@ Identification IdentifyFile(const SequenceSet& set, const std::string& reference
 
 // --- one file's alignment -------------------------------------------------------------------------
 
-enum class AlignmentEnd { Written, Failed, Cancelled };
+enum class AlignmentEnd { Written, GaveNothing, Failed, Cancelled };
+
+// True when a record other than the reference holds a residue.
+bool HoldsRecordResidue(const SequenceSet& set, const std::vector<std::string>* texts = nullptr) {
+    for (int i = 1; i <= set.Count(); ++i) {
+        if (set.Name(i).Text() == kReferenceName) continue;
+        if (HoldsResidue(texts ? std::string_view((*texts)[static_cast<std::size_t>(i - 1)]) : set.Residues(i)))
+            return true;
+    }
+    return false;
+}
 
 AlignmentEnd AlignWithReference(SequenceSet records, const std::string& reference, const std::string& folder,
                                 const std::string& input, RunReporter& reporter) {
@@ -170,6 +188,11 @@ AlignmentEnd AlignWithReference(SequenceSet records, const std::string& referenc
     const std::string aligned = folder + "/_2SimFilt.align.fasta";
     const std::string alignmentPath = ReferenceAlignmentPath(input);
     const std::string cutPath = ReferenceCutPath(input);
+    // An alignment of the reference alone is no output.
+    if (!HoldsRecordResidue(records)) {
+        reporter.fileGaveNothing(input, NoResidueReason);
+        return AlignmentEnd::GaveNothing;
+    }
     records.AddRecord(kReferenceName, reference);
     {
         TextFileWriter out(work, TextFileWriter::Target::InPlace);
@@ -207,6 +230,10 @@ AlignmentEnd AlignWithReference(SequenceSet records, const std::string& referenc
     if (!cut) {
         reporter.fileFailed(input, "MUSCLE's alignment holds no usable ref_seq for");
         return AlignmentEnd::Failed;
+    }
+    if (!HoldsRecordResidue(alignment, &*cut)) {  // no record reaches into the reference's span
+        reporter.fileGaveNothing(input, "found no residue within the reference's span in");
+        return AlignmentEnd::GaveNothing;
     }
     if (alignment.Count() < records.Count())
         reporter.log("    MUSCLE left out " + std::to_string(records.Count() - alignment.Count()) +
@@ -269,7 +296,7 @@ std::optional<float> HomologIdentityCutoff(std::span<const float> identities) {
 
 PairIdentity CompareTwoSequences(const std::string& reference, const std::string& query, bool considerReverseComplement,
                                  bool wantCutQuery, const std::string& folder, const CancelToken* cancel) {
-    if (!HasLetter(query)) return {std::nullopt, {}, "the record holds no residue", false};
+    if (!HoldsResidue(query)) return {std::nullopt, {}, "the record holds no residue", false};
     PairIdentity forward = AlignPair(reference, query, wantCutQuery, folder, "_2cmpSeq1", cancel);
     if (forward.cancelled || !considerReverseComplement) return forward;
 
@@ -295,7 +322,7 @@ NonHomologResult IdentifyNonHomologs(const NonHomologOptions& options, RunReport
         return result;
     }
     const std::string reference = ReferenceResidues(options.reference);
-    if (!HasLetter(reference)) {
+    if (!HoldsResidue(reference)) {
         reporter.status("Error: The reference sequence holds no residue!");
         result.end = NonHomologEnd::NoReference;
         return result;
@@ -333,6 +360,10 @@ NonHomologResult IdentifyNonHomologs(const NonHomologOptions& options, RunReport
             reporter.status("Info: Identifying homolog sequences..." + item.path);
             Identification found = IdentifyFile(set, reference, options, folder.path(), item.path, reporter);
             if (found.cancelled) return {NonHomologEnd::Cancelled};
+            if (found.gaveNothing) {
+                reporter.progress(++done, total);
+                continue;
+            }
             failed = !found.written;
             if (!failed && options.align) {
                 toAlign.emplace();
@@ -348,7 +379,7 @@ NonHomologResult IdentifyNonHomologs(const NonHomologOptions& options, RunReport
                 AlignWithReference(std::move(*toAlign), reference, folder.path(), item.path, reporter);
             if (aligned == AlignmentEnd::Cancelled) return {NonHomologEnd::Cancelled};
             failed = aligned == AlignmentEnd::Failed;
-            if (!failed) reporter.outputAdded(ReferenceCutPath(item.path));
+            if (aligned == AlignmentEnd::Written) reporter.outputAdded(ReferenceCutPath(item.path));
         }
         if (failed) reporter.tally(item.path, FileEnd::Failed);
         anyFailed = anyFailed || failed;

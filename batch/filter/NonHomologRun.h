@@ -74,5 +74,8 @@ struct NonHomologResult {
 // ReferenceAlignmentPath and ReferenceCutPath. Each pair of files appears whole and together; a file
 // whose records cannot be read or aligned is logged and keeps its earlier outputs. Records are
 // taken by position, so records sharing a name keep their own residues. Each output the run exists
-// for (the homolog file, or the cut alignment) is listed. With neither step ticked nothing is done.
+// for (the homolog file, or the cut alignment) is listed. A file whose result would hold no residue of
+// its records (no homolog, records of names alone, nothing within the reference's span) gives
+// nothing: no file is written, older ones stay, and the file is counted. With neither step ticked
+// nothing is done.
 NonHomologResult IdentifyNonHomologs(const NonHomologOptions& options, RunReporter& reporter);

@@ -8,6 +8,7 @@
 #include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
 #include "model/runs/RecordStream.h"
+#include "model/sequences/ResidueLetters.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetTransform.h"
 
@@ -114,6 +115,10 @@ void SortFiles(const SortOptions& options, RunReporter& reporter) {
             reporter.fileGaveNothing(item.path, "none of the listed IDs is in");
             continue;
         }
+        if (problem == kNoResidueRecord) {
+            reporter.fileGaveNothing(item.path, NoResidueReason);
+            continue;
+        }
         if (!problem.empty()) {
             reporter.log(TimestampText() + ": " + problem + "\r\n");
             reporter.tally(item.path, FileEnd::Failed);
@@ -140,8 +145,10 @@ void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& 
         const std::string base = PathWithoutExtension(item.path, true);
         SerialRenameWriter out(prefix, base + ".fmt.fasta", base + ".fmt.map");
         std::size_t records = 0;
+        bool heldResidue = false;
         const RecordStreamEnd end = StreamRecords(item.path, reporter, [&](const SequenceRecord& record) {
             ++records;
+            heldResidue = heldResidue || HoldsResidue(record.sequence.Residues());
             out.Add(record);
             return out.Ok();
         });
@@ -153,6 +160,10 @@ void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& 
         }
         if (records == 0) {  // nothing to rename: no output
             reporter.fileFailed(item.path, NoFastaRecordReason);
+            continue;
+        }
+        if (!heldResidue) {  // names alone: no output, older files stay
+            reporter.fileGaveNothing(item.path, NoResidueReason);
             continue;
         }
         if (end == RecordStreamEnd::Stopped || !out.Close()) {

@@ -18,6 +18,9 @@ std::string GaveNothingLine(const std::string& path, const std::string& reason);
 inline constexpr const char* NoFastaRecordReason = "found no FASTA record in";
 // The reason every run gives for a ticked path that names no regular file is NotRegularFileReason
 // (model/files/FileHelpers.h): such a file is never opened, so it cannot hold a run.
+// The reason of the "No output" line (GaveNothingLine) for a ticked file whose result holds no residue
+// (ResidueLetters.h): its records are names alone, or nothing of their residues is left in the result.
+inline constexpr const char* NoResidueReason = "found no residue in";
 
 // How a ticked file that did not work ended, for the run's ending (RunTally).
 enum class FileEnd {

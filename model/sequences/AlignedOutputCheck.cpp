@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/files/FileHelpers.h"
+#include "model/sequences/NexusRows.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/basics/TextCleaning.h"
 
@@ -81,9 +82,17 @@ std::string CheckPhylipHeader(const std::vector<std::string_view>& lines, size_t
     return {};
 }
 
+// Why a record's column count differs from the declared one, in the direction it differs.
+std::string ColumnMismatch(const std::string& record, long long held, long long columns) {
+    if (held < columns)
+        return "record " + record + " is cut short (" + std::to_string(held) + " of " + std::to_string(columns) +
+               " columns)";
+    return "record " + record + " holds " + std::to_string(held) + " columns, " + std::to_string(held - columns) +
+           " more than the " + std::to_string(columns) + " declared";
+}
+
 std::string CutShort(long long record, long long held, long long columns) {
-    return "record " + std::to_string(record + 1) + " is cut short (" + std::to_string(held) + " of " +
-           std::to_string(columns) + " columns)";
+    return ColumnMismatch(std::to_string(record + 1), held, columns);
 }
 
 // Interleaved: the first block's lines begin with a 10-byte name field; every later block continues
@@ -142,19 +151,8 @@ std::string CheckNexus(const std::vector<std::string_view>& lines, long long rec
             matrixEnded = true;
             continue;
         }
-        // 'name with blanks' columns, or name columns.
-        std::string_view text = TrimBlanks(raw);
-        std::string name;
-        if (text.starts_with('\'')) {
-            const size_t close = text.find('\'', 1);
-            name = std::string(text.substr(1, close == std::string_view::npos ? text.npos : close - 1));
-            text = close == std::string_view::npos ? std::string_view() : text.substr(close + 1);
-        } else {
-            const size_t blank = text.find_first_of(" \t");
-            name = std::string(text.substr(0, blank));
-            text = blank == std::string_view::npos ? std::string_view() : text.substr(blank);
-        }
-        held[name] += NonBlankBytes(text);
+        const NexusRow row = ReadNexusRow(raw);
+        held[row.name] += NonBlankBytes(row.columns);
     }
     if (!declared)
         return "it does not declare " + std::to_string(records) + " records of " + std::to_string(columns) + " columns";
@@ -162,9 +160,7 @@ std::string CheckNexus(const std::vector<std::string_view>& lines, long long rec
     if (static_cast<long long>(held.size()) != records)
         return "it holds " + std::to_string(held.size()) + " of " + std::to_string(records) + " records";
     for (const auto& [name, count] : held)
-        if (count != columns)
-            return "record " + Quoted(name) + " is cut short (" + std::to_string(count) + " of " +
-                   std::to_string(columns) + " columns)";
+        if (count != columns) return ColumnMismatch(Quoted(name), count, columns);
     return {};
 }
 

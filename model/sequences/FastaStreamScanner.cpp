@@ -15,6 +15,7 @@
 #include "model/sequences/Sequence.h"
 #include "model/basics/TextCleaning.h"
 #include "model/files/TextFileWriter.h"
+#include "model/sequences/ResidueLetters.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ ScanOutcome FastaStreamScanner::scanIds(const std::vector<std::string>& entries,
     // An extraction with nothing to look for is done before it reads.
     bool more = !(index.Empty() && !remove) && reader.NextHeader(line);
     bool lastWritten = false;
-    bool anyWritten = false;
+    bool heldResidue = false;
     int count = 0;
     std::string residues;
     while (more) {
@@ -197,7 +198,6 @@ ScanOutcome FastaStreamScanner::scanIds(const std::vector<std::string>& entries,
             more = reader.NextHeader(line);
         } else {
             out.WriteLine(line);
-            anyWritten = true;
             residues.clear();
             more = false;
             while (reader.Next(line)) {
@@ -205,21 +205,25 @@ ScanOutcome FastaStreamScanner::scanIds(const std::vector<std::string>& entries,
                     more = true;
                     break;
                 }
-                if (reverseComplement)
+                if (reverseComplement) {
                     residues += line;
-                else
+                } else {
+                    heldResidue = heldResidue || HoldsResidue(line);
                     out.WriteLine(line);
+                }
             }
             if (reverseComplement) {
                 CleanResidueText(residues);
-                out.WriteLine(ReverseComplementText(residues));
+                const std::string reversed = ReverseComplementText(residues);
+                heldResidue = heldResidue || HoldsResidue(reversed);
+                out.WriteLine(reversed);
             }
         }
         lastWritten = write;
         if (!remove && index.Empty()) break;  // every identifier found: the rest is not read
     }
     const ScanOutcome outcome = Ended(reader, out);
-    if (outcome == ScanOutcome::Written && !anyWritten) {
+    if (outcome == ScanOutcome::Written && !heldResidue) {  // nothing, or names alone: no output
         out.Discard();
         return ScanOutcome::NothingToWrite;
     }
@@ -228,7 +232,7 @@ ScanOutcome FastaStreamScanner::scanIds(const std::vector<std::string>& entries,
 }
 
 ScanOutcome FastaStreamScanner::ExtractByKeyword(std::string& keyword, TextFileWriter& out, FastaScanObserver& observer,
-                                                 bool showMatches, long long* matchCount) {
+                                                 bool showMatches, long long* matchCount, bool* heldResidue) {
     keyword = ScannedKeyword(keyword);
     if (matchCount) *matchCount = 0;
     if (!rewind()) return ScanOutcome::InputUnreadable;
@@ -251,6 +255,7 @@ ScanOutcome FastaStreamScanner::ExtractByKeyword(std::string& keyword, TextFileW
                 more = true;
                 break;
             }
+            if (heldResidue && !*heldResidue) *heldResidue = HoldsResidue(line);
             out.WriteLine(line);
         }
     }
@@ -269,9 +274,10 @@ ScanOutcome FastaStreamScanner::ExtractByKeyword(std::string& keyword, const std
         return ScanOutcome::OutputUnwritable;
     }
     long long count = 0;
-    const ScanOutcome outcome = ExtractByKeyword(keyword, out, observer, showMatches, &count);
+    bool heldResidue = false;
+    const ScanOutcome outcome = ExtractByKeyword(keyword, out, observer, showMatches, &count, &heldResidue);
     if (matchCount) *matchCount = count;
-    if (outcome != ScanOutcome::Written || count == 0) {
+    if (outcome != ScanOutcome::Written || !heldResidue) {  // nothing, or names alone: no output
         out.Discard();
         return outcome == ScanOutcome::Written ? ScanOutcome::NothingToWrite : outcome;
     }

@@ -109,24 +109,27 @@ public:
     // Per match: the observer's matched(count, N) and the log line count, TAB, four blanks,
     // identifier, CR LF. With kReverseComplement a record is written as its header line and its
     // residues reverse-complemented on one upper-case line. The file at outputPath is replaced only
-    // when the scan is complete and wrote a record (NothingToWrite when none matched).
+    // when the scan is complete and wrote a record that holds a residue (ResidueLetters.h); otherwise
+    // NothingToWrite (none matched, or each one matched is a name alone).
     [[nodiscard]] ScanOutcome ExtractIds(const std::vector<std::string>& entries, int options,
                                          const std::string& outputPath, FastaScanObserver& observer);
     // Writes every record whose header line matches no identifier; each left-out record counts, is
     // reported by matched(count, N) and logged as count, TAB, identifier, CR LF. The scan runs to the
     // end of the input. A last record written without the reverse complement is followed by one
-    // more CR LF. NothingToWrite when every record was left out.
+    // more CR LF. NothingToWrite when every record was left out, or none written holds a residue.
     [[nodiscard]] ScanOutcome RemoveIds(const std::vector<std::string>& entries, int options,
                                         const std::string& outputPath, FastaScanObserver& observer);
 
     // Writes every record whose header line contains the keyword, ASCII case ignored, into out. The
     // keyword is trimmed of blanks and loses one leading '>', also in the caller's variable. With
     // showMatches each match sets the status "Info: Matched (" + count + ") " + header line.
-    // matchCount, when given, receives the number of records written.
+    // matchCount, when given, receives the number of records written; heldResidue, when given, is set
+    // once a record written holds a residue (and never reset).
     [[nodiscard]] ScanOutcome ExtractByKeyword(std::string& keyword, TextFileWriter& out, FastaScanObserver& observer,
-                                               bool showMatches = true, long long* matchCount = nullptr);
+                                               bool showMatches = true, long long* matchCount = nullptr,
+                                               bool* heldResidue = nullptr);
     // The same into a file of its own, replaced only when the scan is complete and found a record
-    // (NothingToWrite when none matched).
+    // that holds a residue (NothingToWrite when none matched, or each one is a name alone).
     [[nodiscard]] ScanOutcome ExtractByKeyword(std::string& keyword, const std::string& outputPath,
                                                FastaScanObserver& observer, bool showMatches = true,
                                                long long* matchCount = nullptr);

@@ -272,9 +272,9 @@ std::string PiecePeptide(std::string_view residues, GeneticCodeSelector code, co
     return peptide;
 }
 
-void WriteFoundOrfs(std::string_view residues, const std::string& name, GeneticCodeSelector code,
-                    long long minLength, bool bothStrands, std::string& out,
-                    const std::function<void(std::string&)>& drain) {
+std::size_t WriteFoundOrfs(std::string_view residues, const std::string& name, GeneticCodeSelector code,
+                           long long minLength, bool bothStrands, std::string& out,
+                           const std::function<void(std::string&)>& drain) {
     const OrfScan scan(residues, code, bothStrands);
     constexpr std::size_t kDrainSize = 1 << 20;
     if (!drain) {
@@ -284,11 +284,13 @@ void WriteFoundOrfs(std::string_view residues, const std::string& name, GeneticC
         AdviseHugePages(out.data() + out.size(), size - out.size());
     }
     std::size_t k = 0;  // counts from 1 again on the reverse strand
+    std::size_t written = 0;
     bool reverseSeen = false;
     std::string label = name + '-';  // then k, " length=n" and the strand
     const std::size_t labelStart = label.size();
     std::string scratch;  // a reverse piece's letters
     scan.VisitPieces(minLength, [&](const OrfPiece& piece) {
+        ++written;
         if (piece.reverse && !reverseSeen) {
             reverseSeen = true;
             k = 0;
@@ -301,4 +303,5 @@ void WriteFoundOrfs(std::string_view residues, const std::string& name, GeneticC
         AppendOrfRecord(out, label, residues, piece, scratch);
         if (drain && out.size() >= kDrainSize) drain(out);
     });
+    return written;
 }

@@ -42,8 +42,8 @@ public:
     std::optional<OrfPiece> LongestPiece() const;
 
 private:
-    friend void WriteFoundOrfs(std::string_view, const std::string&, GeneticCodeSelector, long long, bool,
-                               std::string&, const std::function<void(std::string&)>&);
+    friend std::size_t WriteFoundOrfs(std::string_view, const std::string&, GeneticCodeSelector, long long, bool,
+                                      std::string&, const std::function<void(std::string&)>&);
     template <typename Visit>
     void VisitPieces(long long minLength, Visit&& visit) const;
 
@@ -71,7 +71,7 @@ std::string PiecePeptide(std::string_view residues, GeneticCodeSelector code, co
 
 // Appends the records of Sequence::FindOrfs for the residues to out. With a drain, out is handed to it
 // (to be written and emptied) whenever it holds a megabyte or more, so a long record's ORFs never need
-// to be held at once; what is left at the end stays in out.
-void WriteFoundOrfs(std::string_view residues, const std::string& name, GeneticCodeSelector code,
-                    long long minLength, bool bothStrands, std::string& out,
-                    const std::function<void(std::string&)>& drain = {});
+// to be held at once; what is left at the end stays in out. Returns how many ORFs were appended.
+std::size_t WriteFoundOrfs(std::string_view residues, const std::string& name, GeneticCodeSelector code,
+                           long long minLength, bool bothStrands, std::string& out,
+                           const std::function<void(std::string&)>& drain = {});

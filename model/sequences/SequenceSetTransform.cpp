@@ -8,6 +8,7 @@
 #include "model/sequences/OrfFrames.h"
 #include "model/basics/TextCleaning.h"
 #include "model/files/TextFileWriter.h"
+#include "model/sequences/ResidueLetters.h"
 
 namespace {
 
@@ -218,14 +219,21 @@ OrfFileWriter::OrfFileWriter(const std::string& path, GeneticCodeSelector code, 
       reference_(std::move(reference)) {}
 
 void OrfFileWriter::Add(const SequenceRecord& record) {
+    // An ORF is residues of the record: the file holds a residue once one was found.
     if (kind_ == 1) {
-        chunk_ += record.sequence.LongestOrf(record.name.Text(), true, code_, minLength_, true);
+        const std::string orf = record.sequence.LongestOrf(record.name.Text(), true, code_, minLength_, true);
+        heldResidue_ = heldResidue_ || !orf.empty();
+        chunk_ += orf;
         chunk_ += "\r\n";
     } else if (kind_ == 2) {
-        WriteFoundOrfs(record.sequence.Residues(), record.name.Part(1), code_, minLength_, true, chunk_,
-                       [this](std::string& text) { out_.Write(text); });
+        const std::size_t found = WriteFoundOrfs(record.sequence.Residues(), record.name.Part(1), code_, minLength_,
+                                                 true, chunk_, [this](std::string& text) { out_.Write(text); });
+        heldResidue_ = heldResidue_ || found > 0;
     } else if (kind_ == 3) {
-        chunk_ += record.sequence.ClosestOrf(reference_, record.name.Text(), true, code_, minLength_, true);
+        const std::string orf =
+            record.sequence.ClosestOrf(reference_, record.name.Text(), true, code_, minLength_, true);
+        heldResidue_ = heldResidue_ || !orf.empty();
+        chunk_ += orf;
         chunk_ += "\r\n";
     }
     drain();
@@ -275,6 +283,10 @@ std::string SortToFile(const SequenceSet& set, int method, const std::optional<s
     if (method < kSortByName || method > kSortByIdList) return "Error! Not right sort method!";
     if (method == kSortByIdList && !idList) return "Error! No user provided ID list!";
     if (set.SourcePath().empty()) return "Error! No source file!";
+    const auto& all = set.Records();
+    if (!all.empty() && std::none_of(all.begin(), all.end(),
+                                     [](const SequenceRecord& r) { return HoldsResidue(r.sequence.Residues()); }))
+        return kNoResidueRecord;
     const std::string path = PathWithoutExtension(set.SourcePath(), true) + kSuffixes[method - 1];
     TextFileWriter out(path, TextFileWriter::Target::WholeOrNothing);
     if (method == kSortByIdList) {
@@ -297,7 +309,9 @@ std::optional<std::string> SortFastaFile(const std::string& path, int method, st
         long long length;
     };
     std::vector<Entry> entries;
+    bool heldResidue = false;
     const bool read = ReadFastaRecordSpans(path, [&](SequenceRecord&& record, FastaRecordSpan span) {
+        heldResidue = heldResidue || HoldsResidue(record.sequence.Residues());
         entries.push_back({record.name.Text(), span, method == kSortByName ? 0 : record.sequence.Length(false)});
         return true;
     });
@@ -305,6 +319,7 @@ std::optional<std::string> SortFastaFile(const std::string& path, int method, st
     if (records) *records = entries.size();
     if (method < kSortByName || method > kSortShortestFirst) return "Error! Not right sort method!";
     if (entries.empty()) return "";  // nothing to sort: no empty file
+    if (!heldResidue) return kNoResidueRecord;
     std::vector<std::size_t> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {

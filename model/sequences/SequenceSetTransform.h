@@ -85,6 +85,8 @@ public:
     void Add(const SequenceRecord& record);
     // The reference as ClosestOrf left it (CR and LF removed once a record was added).
     const std::string& Reference() const { return reference_; }
+    // True once a record gave an ORF: a file without one holds no residue, and is no output.
+    bool HeldResidue() const { return heldResidue_; }
     [[nodiscard]] bool Close();
     // Leaves the path as it was.
     void Discard();
@@ -98,6 +100,7 @@ private:
     int kind_;
     std::string reference_;
     std::string chunk_;  // records collected for the writing thread
+    bool heldResidue_ = false;
 };
 
 // The letters at codon position 1, 2 or 3 of every whole codon of one record's residues.
@@ -128,15 +131,17 @@ enum SortMethod { kSortByName = 1, kSortLongestFirst = 2, kSortShortestFirst = 3
 // "ID=>new name"; blank lines are skipped; each line writes LookupId's record. Returns "" on success,
 // else the error text: "Error! Not right sort method!", "Error! No user provided ID list!" (method 4
 // without a list), "Error! No source file!" (a set not loaded from a file) or
-// "Error! Can not write file " + path, or kNoListedRecord when no ID of the list is in the set;
-// nothing is written for all but the write failure, and a file that cannot be fully written leaves
-// the path as it was.
+// "Error! Can not write file " + path, kNoListedRecord when no ID of the list is in the set, or
+// kNoResidueRecord when there are records but none holds a residue (names alone: no output); nothing is written for all
+// but the write failure, and a file that cannot be fully written leaves the path as it was.
 inline constexpr const char* kNoListedRecord = "Error! None of the listed IDs is in the file: nothing was written!";
+inline constexpr const char* kNoResidueRecord = "Error! No record of the file holds a residue: nothing was written!";
 std::string SortToFile(const SequenceSet& set, int method, const std::optional<std::string>& idList = std::nullopt);
 // SortToFile's methods 1 to 3 on a file that is never held whole: the names (and lengths) are read
 // first, then each record is read again from the file in the sorted order and written, so memory
 // grows with the names, not with the residues. The output is the one SortToFile writes for the set
 // loaded from path, except that a file without records gives no file at all. Returns "" on success,
+// kNoResidueRecord (and no file) when no record holds a residue,
 // the texts of SortToFile for a wrong method or an output that cannot be written, and nothing when
 // the file cannot be read (or changes while it is sorted). records, when given, receives the number
 // of records read.

@@ -113,6 +113,23 @@ TEST(AlignFormatsTools, NexusOutputLosesItsQuotesOnItsWayIntoPlace) {
     }
 }
 
+// A name with an apostrophe: PRANK's NEXUS file is whole, so it is written, and the name keeps its
+// apostrophe when the quotes around it go.
+TEST(AlignFormatsTools, NexusNameWithAnApostropheIsConverted) {
+    TestProgramFolder program;
+    TempFolder work;
+    const std::string input = work.write("mice.fas", ">Mus's\nATGAAA\n>Homo sapiens\nATGAAG\n>rat\nATGCCC\n");
+    RecordingReporter reporter;
+    ConvertAlignmentFormats({{input}, {PrankFormat::Nexus}, work.path()}, reporter);
+    ASSERT_EQ(reporter.outputs, std::vector<std::string>{PrankConvertOutput(input, PrankFormat::Nexus)})
+        << reporter.logText;
+    EXPECT_TRUE(reporter.tallied.empty()) << reporter.logText;
+    const std::string written = ReadBytes(reporter.outputs[0]);
+    EXPECT_NE(written.find("\nMus's "), std::string::npos) << written;
+    EXPECT_NE(written.find("\nHomo sapiens "), std::string::npos) << written;
+    EXPECT_EQ(written.find("''"), std::string::npos) << written;
+}
+
 TEST(AlignFormatsTools, MissingPrankStopsBeforeAnything) {
     TestProgramFolder program;
     ScopedDialogStub dialogs;

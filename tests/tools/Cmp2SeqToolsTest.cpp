@@ -113,7 +113,7 @@ TEST_F(Cmp2SeqTools, PairsAreLoggedInFileOrderAndAListedCompanionIsReadAsWritten
 
 TEST_F(Cmp2SeqTools, CodonPairsAreAlignedWithPrankInCodonMode) {
     const std::string input = writeInput("g.fasta", ">a\n" + kFirst + "\n>b\n" + kSecond + "\n");
-    const std::string broken = writeInput("broken.fasta", "no records\n");
+    const std::string broken = writeInput("broken.fasta", ">a\nATGAAACC\n>b\nATGAAGCC\n");  // PRANK refuses it
     Cmp2SeqWindow window(nullptr);
     window.appendFile(Q(input), true);  // the viewer shows item 0 after the run
     window.appendFile(Q(broken), true);

@@ -126,6 +126,19 @@ TEST_F(CodemlTools, RunWithoutLikelihoodCountsAsFailed) {
     EXPECT_EQ(ReadBytes(options.outputPath), "an older table\r\n");
 }
 
+// codeml says why it stopped on standard error, before the standard output it had buffered reaches
+// the pipe: the reason logged is its error line, not the last line it printed.
+TEST_F(CodemlTools, FailedRunGivesCodemlsErrorLineAsItsReason) {
+    options.treeText = "((human #1,chimp),(macaca,(mouse,rat)),(dog,cat));";
+    RecordingReporter reporter;
+    EXPECT_EQ(RunCodemlBatch(options, reporter).failedRuns, 2) << reporter.logText;
+    EXPECT_EQ(Occurrences(reporter.logText, ": Error: " + options.items[0].path +
+                                                " Null model: codeml gave no log-likelihood: Error: check #seqs and "
+                                                "tree: perhaps too many '('?. (exit status 255)\r\n"),
+              1)
+        << reporter.logText;
+}
+
 // Two inputs of the same file name share their work files; each row still holds its own values.
 TEST_F(CodemlTools, SameFileNameInTwoFoldersGetsOwnRows) {
     std::string other = kAlignment;

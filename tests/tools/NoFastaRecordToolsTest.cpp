@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "model/runs/RunTally.h"
 #include "support/GuiTestSupport.h"
+#include "support/OlderOutputs.h"
 #include "support/RecordingReporter.h"
+#include "support/TempFolder.h"
 #include "support/ToolRuns.h"
 
 using namespace std::string_literals;
@@ -58,5 +63,53 @@ TEST(NoFastaRecordTools, EndingsCountTheFilesThatFailedOrGaveNothing) {
             if (entry.path() == empty) continue;
             EXPECT_GT(entry.file_size(), 0u) << entry.path();
         }
+    }
+}
+
+namespace {
+// The runs of ToolRuns, and the Align run with MAFFT and PRANK too.
+std::vector<ToolRun> ToolRunsOfEveryAligner(const BatchItems& items, const std::string& work) {
+    std::vector<ToolRun> runs = ToolRuns(items, work);
+    for (const auto& [name, aligner] :
+         {std::pair{"AlignMafft", Aligner::Mafft}, std::pair{"AlignPrank", Aligner::Prank}})
+        runs.push_back({name, [=](RunReporter& r) {
+                            AlignFilesOptions options;
+                            options.items = items;
+                            options.aligner = aligner;
+                            options.workFolder = work;
+                            AlignFiles(options, r);
+                        }});
+    return runs;
+}
+}  // namespace
+
+// An alignment of names without residues gives nothing in the runs of the external programs too: the
+// file is counted, and what an earlier run made of a good file of that name stays byte for byte. (The
+// Align run skips a file whose alignment is there already, so it runs without the older output.)
+TEST(NoFastaRecordTools, AFileOfHeadersOnlyGivesNothingAndKeepsTheOlderOutputs) {
+    const std::size_t runs = ToolRunsOfEveryAligner({}, "").size();
+    for (std::size_t r = 0; r < runs; ++r) {
+        TestProgramFolder program;
+        const std::string work = program.path() + "/work/";
+        std::filesystem::create_directories(work);
+        const std::string data = program.file("data");
+        const std::string path = program.write("data/nothing.fas", kToolRunsAlignment);
+        const std::string other = program.write("data/good.fas", kToolRunsAlignment);
+        RecordingReporter earlier;
+        ToolRunsOfEveryAligner({{0, path}}, work)[r].go(earlier);
+        const ToolRun run = ToolRunsOfEveryAligner({{0, path}, {1, other}}, work)[r];
+        if (std::string(run.run).starts_with("Align"))
+            for (const auto& [name, bytes] : FilesNamed(data, "nothing.", "nothing.fas"))
+                std::filesystem::remove(data + "/" + name);
+        const std::map<std::string, std::string> older = FilesNamed(data, "nothing.", "nothing.fas");
+
+        program.write("data/nothing.fas", ">human\n>chimp\n>macaca\n>mouse\n");
+        RecordingReporter reporter;
+        run.go(reporter);
+        SCOPED_TRACE(run.run);
+        EXPECT_EQ(FilesNamed(data, "nothing.", "nothing.fas"), older) << reporter.logText;
+        EXPECT_TRUE(Tallied(reporter.tallied, path)) << reporter.logText;
+        EXPECT_FALSE(Tallied(reporter.tallied, other)) << reporter.logText;
+        for (const std::string& output : reporter.outputs) EXPECT_EQ(output.find("/nothing."), std::string::npos);
     }
 }

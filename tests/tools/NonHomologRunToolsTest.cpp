@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -123,6 +124,42 @@ TEST_F(NonHomologTools, APlantedNonHomologIsLeftOutAndTheCutKeepsTheReferenceCol
     EXPECT_EQ(reporter.statuses.back(), "Info:  Alignment & Cut completed!");
     EXPECT_NE(reporter.logText.find("    SimCutoff = "), std::string::npos);
     EXPECT_TRUE(fs::is_empty(work_)) << "the run's private folder is gone";
+}
+
+// A result that holds no residue of the file's records is no output: a protein file (no homolog of a
+// DNA reference) gives no homolog file, and records of names alone give no cut that holds the
+// reference only. What earlier runs wrote stays byte for byte, and each file is counted.
+TEST_F(NonHomologTools, AResultWithoutResiduesOfTheFileKeepsTheOlderOutputs) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> records;
+        bool identify;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a protein file",
+         {{"p1", "MKLVWQERTYIPASDFGHKLCVNMKLVWQERTYIPASDFGHKLCVN"}, {"p2", "MKLVWQERTYIPASDFGHK"}},
+         true,
+         "found no homolog of the reference in"},
+        {"names alone, identified", {{"a", ""}, {"b", ""}}, true, "found no residue in"},
+        {"names alone, aligned", {{"a", ""}, {"b", ""}}, false, "found no residue in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string input = Write("gene.fas", c.records);
+        const std::string base = data_ + "/gene";
+        std::map<std::string, std::string> older;
+        for (const char* suffix : {".1.homo.fasta", ".1.homo.log", ".0.align.fasta", ".0.align_cut.fasta"})
+            older[suffix] = ReadBytes(TempFolder::WriteFile(base + suffix, std::string("older ") + suffix + "\r\n"));
+        RecordingReporter reporter;
+        EXPECT_EQ(IdentifyNonHomologs(Options(input, c.identify, true), reporter).end, NonHomologEnd::Completed);
+        for (const auto& [suffix, bytes] : older) EXPECT_EQ(ReadBytes(base + suffix), bytes) << suffix;
+        EXPECT_TRUE(reporter.outputs.empty());
+        EXPECT_NE(reporter.logText.find(": No output: " + std::string(c.reason) + " " + input), std::string::npos)
+            << reporter.logText;
+        EXPECT_EQ(reporter.tallied.gaveNothingCount(), 1u);
+        EXPECT_EQ(reporter.tallied.failedCount(), 0u);
+    }
 }
 
 TEST_F(NonHomologTools, IdentityIsThatOfThePairAlignmentAndRecordsAreTakenByPosition) {

@@ -77,7 +77,7 @@ TEST_F(Cmp2SeqWindowTest, OpensWithItsOptionsAndOnlyItsListPieces) {
 
 TEST_F(Cmp2SeqWindowTest, DropShowsTheFirstPairAndARunLogsSavesAndShowsItAgain) {
     data.write("pairs/a.fasta", ">one\nACGTACGTac\n>two\nACGAACGTACGG\n");
-    data.write("pairs/b.fasta", ">only\nTTTT\n");
+    data.write("pairs/b.fasta", ">p\nTTTT\n>q\nAAAA\n");
     Cmp2SeqWindow window(nullptr);
     window.addDroppedFiles({Q(data.file("pairs"))});
     ASSERT_TRUE(WaitUntil([&] { return !window.dropsPending() && !window.pairViewPending(); }));
@@ -142,22 +142,29 @@ TEST_F(Cmp2SeqWindowTest, DropShowsTheFirstPairAndARunLogsSavesAndShowsItAgain) 
     EXPECT_EQ(dialogs->fileRequests.back().filter, "Text File (*.txt)");
 }
 
-TEST_F(Cmp2SeqWindowTest, BrokenCodonsStopTheRunWithoutAMessage) {
+// A file that cannot be compared fails on its own: the good files before and after it give their
+// results, and the ending says how many failed and the log names them.
+TEST_F(Cmp2SeqWindowTest, FilesThatCannotBeComparedFailAndTheRunGoesOn) {
     Cmp2SeqWindow window(nullptr);
-    window.appendFile(Q(data.write("good.fas", ">a\nATGAAA\n>b\nATGAAG\n")), true);
-    window.appendFile(Q(data.write("seven.fas", ">a\nATGAAAC\n>b\nATGAAA\n")), true);
-    window.appendFile(Q(data.write("later.fas", ">a\nATG\n>b\nATG\n")), true);
+    const std::string good = data.write("good.fas", ">a\nATGAAA\n>b\nATGAAG\n");
+    const std::string seven = data.write("seven.fas", ">a\nATGAAAC\n>b\nATGAAA\n");
+    const std::string single = data.write("single.fas", ">a\nATGAAA\n");
+    const std::string later = data.write("later.fas", ">a\nATGCCC\n>b\nATGCCA\n");
+    for (const std::string& path : {good, seven, single, later}) window.appendFile(Q(path), true);
     Unit<QRadioButton>(&window, "单选框_Comp_Codon")->click();
     auto* run = Unit<QPushButton>(&window, "按钮_Comp_Run");
     run->click();
-    ASSERT_TRUE(WaitUntil([&] { return run->isEnabled(); }));
-    EXPECT_EQ(window.status(), "ERROR! Codon length is not in multiples of 3!");
-    EXPECT_TRUE(dialogs->messages.isEmpty());
-    EXPECT_TRUE(Log(window).contains("good.fas")) << Log(window).toStdString();
-    EXPECT_TRUE(Log(window).contains("seven.fas"));
-    EXPECT_FALSE(Log(window).contains("ERROR!")) << "the length error goes to the status only";
-    EXPECT_FALSE(Log(window).contains("later.fas"));
-    EXPECT_EQ(window.grid()->model()->columnCount(), 1);  // no pair view after a stopped run
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_EQ(dialogs->messages[0].text,
+              "Estimation of mutaions completed!\r\nYou can double click the file names to view! 2 of 4 files failed: "
+              "see the log.");
+    const std::string log = ToProgramText(Log(window));
+    EXPECT_NE(log.find("good.fas\r\nNo. of mutations identified:             1\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("later.fas\r\nNo. of mutations identified:             1\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Error: codon length is not in multiples of 3 in " + seven + "\r\n"), std::string::npos);
+    EXPECT_NE(log.find(": Error: found fewer than two sequences to compare in " + single + "\r\n"), std::string::npos);
+    EXPECT_NE(log.find("    failed: " + seven + "\r\n    failed: " + single + "\r\n"), std::string::npos) << log;
 }
 
 TEST_F(Cmp2SeqWindowTest, AfterARunTheViewerShowsAPairWhoseNumbersTheLogHolds) {

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "analysis/aa2dna/Aa2DnaRun.h"
+#include "model/runs/RunTally.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -100,10 +101,28 @@ TEST(GuidedCodonAlignment, AWronglyPairedFileShowsOnlyTheFirstWarnings) {
     std::string proteins;
     for (int i = 0; i < 25; ++i) proteins += ">p" + std::to_string(i) + "\nMK\n";
     const std::string protein = folder.write("p.fas", proteins);
-    const std::string coding = folder.write("c.fas", ">other\nATG\n");
+    const std::string coding = folder.write("c.fas", ">p0\nATGAAA\n>other\nATG\n");
     RecordingReporter reporter;
     GuidedCodonAlignment({{{0, protein, coding}}, 1}, reporter);
-    EXPECT_NE(reporter.logText.find("p9 is not in"), std::string::npos);
-    EXPECT_EQ(reporter.logText.find("p10 is not in"), std::string::npos);
-    EXPECT_NE(reporter.logText.find("... and 15 more warnings"), std::string::npos) << reporter.logText;
+    EXPECT_NE(reporter.logText.find("p10 is not in"), std::string::npos);
+    EXPECT_EQ(reporter.logText.find("p11 is not in"), std::string::npos);
+    EXPECT_NE(reporter.logText.find("... and 14 more warnings"), std::string::npos) << reporter.logText;
+}
+
+// A pair in which no protein name is among the coding records would give records of gaps alone: no
+// output. The alignment of an earlier run stays, the log says why instead of "written as gaps only",
+// and the coding file is counted.
+TEST(GuidedCodonAlignment, APairWithoutACommonNameKeepsTheOlderOutput) {
+    TempFolder folder;
+    const std::string protein = folder.write("p.fas", ">a\nM-K\n>b\nMK\n");
+    const std::string coding = folder.write("c.fas", ">x\nATGAAA\n>y\nATGAAG\n");
+    const std::string older = folder.write("c.guided_align.fasta", ">a\r\nATG---AAA\r\n");
+    RecordingReporter reporter;
+    GuidedCodonAlignment({{{0, protein, coding}}, 1}, reporter);
+    EXPECT_EQ(ReadBytes(older), ">a\r\nATG---AAA\r\n");
+    EXPECT_TRUE(reporter.outputs.empty());
+    EXPECT_EQ(reporter.logText.find("gaps only"), std::string::npos) << reporter.logText;
+    EXPECT_NE(reporter.logText.find(": No output: no record name of p.fas is in " + coding + "\r\n"), std::string::npos)
+        << reporter.logText;
+    EXPECT_EQ(ShortfallSentence(reporter.tallied, 2), "1 of 2 files gave no output: see the log.");
 }

@@ -1,20 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
 #include "analysis/cmp2seq/Cmp2SeqRun.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/runs/RunTally.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
 namespace {
 const std::string kTimestamp = R"(\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d)";
 
+// A text as a regular expression that matches it alone.
+std::string Escaped(const std::string& text) {
+    return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+}
+
 // The log header of one file, as a regular expression.
-std::string Header(const std::string& path) {
-    return "\r\n\\*{50}\r\n" + kTimestamp + ": " +
-           std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "\r\n";
+std::string Header(const std::string& path) { return "\r\n\\*{50}\r\n" + kTimestamp + ": " + Escaped(path) + "\r\n"; }
+
+// The failure line of a file, as a regular expression.
+std::string Failure(const std::string& reason, const std::string& path) {
+    return kTimestamp + ": Error: " + Escaped(reason) + " " + Escaped(path) + "\r\n";
 }
 
 std::string DnaLine(long long k) { return "No. of mutations identified:             " + std::to_string(k) + "\r\n"; }
@@ -159,34 +168,51 @@ TEST(Cmp2SeqTypedPair, CleansTheTextsAndReportsSevenLines) {
     EXPECT_EQ(oneSided.view.differences, 3);
 }
 
-TEST(Cmp2SeqRun, DnaModeLogsEachTickedPairAndGoesOnAfterAnUnreadableFile) {
+// A file that cannot be compared fails with its reason, and the run goes on with the next: one
+// record is no pair (it was once compared with nothing, every position a mutation), and neither are
+// records without residues or of protein.
+TEST(Cmp2SeqRun, DnaModeLogsEachTickedPairAndFailsEachFileWithoutOne) {
     TempFolder folder;
     const std::string a = folder.write("a.fas", ">x\nACGTACGTAC\n>y\nACGAACGTACGG\n>z\nTTTT\n");
     const std::string single = folder.write("single.fas", ">only\nACGTA\n");
     const std::string gone = folder.file("gone.fas");
     const std::string lower = folder.write("lower.fas", ">p\nacgt\n>q\nACGT\n");
+    const std::string names = folder.write("names.fas", ">p\n>q\n");
+    const std::string protein = folder.write("protein.fas", ">p\nMKLWQE\n>q\nMKLWQD\n");
+    const std::string empty = folder.write("empty.fas", "");
     RecordingReporter reporter;
-    Cmp2SeqOptions options{{{0, a}, {1, single}, {3, gone}, {4, lower}}, Cmp2SeqMode::Dna, 0, false, folder.path()};
+    Cmp2SeqOptions options{{{0, a}, {1, single}, {3, gone}, {4, lower}, {5, names}, {6, protein}, {7, empty}},
+                           Cmp2SeqMode::Dna,
+                           0,
+                           false,
+                           folder.path()};
     EXPECT_EQ(ComparePairFiles(options, reporter), Cmp2SeqOutcome::Completed);
 
-    EXPECT_EQ(reporter.items, (std::vector<int>{0, 1, 3, 4}));
+    EXPECT_EQ(reporter.items, (std::vector<int>{0, 1, 3, 4, 5, 6, 7}));
     EXPECT_EQ(reporter.statuses.back(), "Info: Estimation of mutaions completed!");
     EXPECT_EQ(reporter.statuses.front(), "File: " + a);
-    const std::string expected = Header(a) + DnaLine(3) + Header(single) + DnaLine(5) + Header(gone) + kTimestamp +
-                                 ": Error: cannot read " + gone + "\r\n" + Header(lower) + DnaLine(4);
+    const std::string expected = Header(a) + DnaLine(3) + Header(single) +
+                                 Failure("found fewer than two sequences to compare in", single) + Header(gone) +
+                                 Failure("cannot read", gone) + Header(lower) + DnaLine(4) + Header(names) +
+                                 Failure("found no pair of nucleotide sequences in", names) + Header(protein) +
+                                 Failure("found no pair of nucleotide sequences in", protein) + Header(empty) +
+                                 Failure("found no FASTA record in", empty);
     EXPECT_TRUE(std::regex_match(reporter.logText, std::regex(expected))) << reporter.logText;
+    EXPECT_EQ(ShortfallSentence(reporter.tallied, 7), "5 of 7 files failed: see the log.");
     EXPECT_TRUE(reporter.outputs.empty());
 }
 
-TEST(Cmp2SeqRun, CodonModeCountsEachFileOnItsOwnAndStopsAtBrokenCodons) {
+// A pair that is not made of whole codons fails on its own; the files after it are still compared,
+// and the ending names the files that failed.
+TEST(Cmp2SeqRun, CodonModeCountsEachFileOnItsOwnAndGoesOnAfterBrokenCodons) {
     TempFolder folder;
     const std::string one = folder.write("one.fas", ">a\nATGAAA\n>b\nATGAAG\n");
-    const std::string two = folder.write("two.fas", ">a\nATGATGCCC\n>b\nATAATGCCC\n");
     const std::string broken = folder.write("broken.fas", ">a\nATGA-A\n>b\nATGAAA\n");
-    const std::string after = folder.write("after.fas", ">a\nATG\n>b\nATG\n");
+    const std::string single = folder.write("single.fas", ">a\nATGAAA\n");
+    const std::string two = folder.write("two.fas", ">a\nATGATGCCC\n>b\nATAATGCCC\n");
     RecordingReporter reporter;
-    Cmp2SeqOptions options{{{0, one}, {1, two}, {2, broken}, {3, after}}, Cmp2SeqMode::Codon, 0, false, folder.path()};
-    EXPECT_EQ(ComparePairFiles(options, reporter), Cmp2SeqOutcome::CodonLengthError);
+    Cmp2SeqOptions options{{{0, one}, {1, broken}, {2, single}, {3, two}}, Cmp2SeqMode::Codon, 0, false, folder.path()};
+    EXPECT_EQ(ComparePairFiles(options, reporter), Cmp2SeqOutcome::Completed);
 
     const std::string expected = Header(one) +
                                  "No. of mutations identified:             1\r\n"
@@ -195,18 +221,24 @@ TEST(Cmp2SeqRun, CodonModeCountsEachFileOnItsOwnAndStopsAtBrokenCodons) {
                                  "No. of total sysnonymous sites \\(S\\):      0.333333\r\n"
                                  "No. of total non-sysnonymous sites \\(N\\):  5.66667\r\n"
                                  "Estimated \\(n/N\\)/\\(s/S\\):                   0\r\n" +
+                                 Header(broken) + Failure("codon length is not in multiples of 3 in", broken) +
+                                 Header(single) + Failure("found fewer than two sequences to compare in", single) +
                                  Header(two) +
                                  "No. of mutations identified:             1\r\n"
                                  "No. of sysnonymous mutations \\(s\\):        0\r\n"
                                  "No. of non-sysnonymous mutations \\(n\\):    1\r\n"
                                  "No. of total sysnonymous sites \\(S\\):      1\r\n"
                                  "No. of total non-sysnonymous sites \\(N\\):  8\r\n"
-                                 "Estimated \\(n/N\\)/\\(s/S\\):                   NA\r\n" +
-                                 Header(broken);
-    // The length error goes to the status alone.
+                                 "Estimated \\(n/N\\)/\\(s/S\\):                   NA\r\n";
     EXPECT_TRUE(std::regex_match(reporter.logText, std::regex(expected))) << reporter.logText;
-    EXPECT_EQ(reporter.statuses.back(), "ERROR! Codon length is not in multiples of 3!");
-    EXPECT_EQ(reporter.items, (std::vector<int>{0, 1, 2}));
+    EXPECT_NE(
+        std::find(reporter.statuses.begin(), reporter.statuses.end(), "ERROR! Codon length is not in multiples of 3!"),
+        reporter.statuses.end());
+    EXPECT_EQ(reporter.statuses.back(), "Info: Estimation of mutaions completed!");
+    EXPECT_EQ(reporter.items, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(ShortfallSentence(reporter.tallied, 4), "2 of 4 files failed: see the log.");
+    EXPECT_EQ(EndingLogText(reporter.tallied, 4, "T"),
+              "T: 2 of 4 files failed:\r\n    failed: " + broken + "\r\n    failed: " + single + "\r\n");
 }
 
 TEST(Cmp2SeqRun, AlignFirstWithoutTheAlignerStopsBeforeWritingAnything) {

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "analysis/getorf/GetOrfRun.h"
+#include "model/runs/RunTally.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -51,9 +52,28 @@ TEST(GetOrfRun, GeneticCodeDecidesWhereOrfsStop) {
     const std::string input = folder.write("m.fas", ">m\nATGTGATTA\n");
     RecordingReporter reporter;
     FindOrfsInFiles({{{0, input}}, 0, 9, OrfKind::Longest}, reporter);
-    EXPECT_EQ(ReadBytes(folder.file("m.orf.fasta")), "\r\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("m.orf.fasta")));  // no ORF at all: no output
     FindOrfsInFiles({{{0, input}}, 1, 9, OrfKind::Longest}, reporter);
     EXPECT_EQ(ReadBytes(folder.file("m.orf.fasta")), ">m longest lenth=9 +\r\nATGTGATTA\r\n");
+}
+
+// A file in which no record has an ORF gives nothing, whichever ORFs are asked for: the output of an
+// earlier run stays byte for byte and is not listed, and the file is counted with its reason.
+TEST(GetOrfRun, AFileWithoutAnOrfKeepsTheOlderOutput) {
+    for (const OrfKind kind : {OrfKind::Longest, OrfKind::All}) {
+        TempFolder folder;
+        const std::string input = folder.write("m.fas", ">m\nATGTGATTA\n>n\nATGTGATTA\n");
+        const std::string older = folder.write("m.orf.fasta", ">m longest lenth=9 +\r\nATGTGATTA\r\n");
+        const std::string good = folder.write("good.fas", ">g\nATGAAACCCTAG\n");
+        RecordingReporter reporter;
+        FindOrfsInFiles({{{0, input}, {1, good}}, 0, 9, kind}, reporter);
+        EXPECT_EQ(ReadBytes(older), ">m longest lenth=9 +\r\nATGTGATTA\r\n");
+        EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("good.orf.fasta")});
+        EXPECT_TRUE(
+            std::regex_search(reporter.logText, std::regex(kTimestamp + ": No output: found no ORF in " + input)))
+            << reporter.logText;
+        EXPECT_EQ(ShortfallSentence(reporter.tallied, 2), "1 of 2 files gave no output: see the log.");
+    }
 }
 
 TEST(GetOrfRun, UnreadableInputsAndOutputsAreLoggedAndSkipped) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "analysis/aa2dna/Aa2DnaRun.h"
 #include "analysis/cmp2seq/Cmp2SeqRun.h"
@@ -19,6 +20,7 @@
 #include "batch/sort/SortRun.h"
 #include "model/runs/RunTally.h"
 #include "support/BatchRuns.h"
+#include "support/OlderOutputs.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -195,5 +197,42 @@ TEST(NoFastaRecordRuns, NothingTickedWritesNothingAndTheEndingSaysSo) {
         EXPECT_TRUE(reporter.tallied.empty());
         EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
         EXPECT_EQ(EndingText("Translation completed!", reporter.tallied, 0), "No file is ticked; nothing was written.");
+    }
+}
+
+// A ticked file that gives nothing (no record, or records that are names without residues) writes
+// nothing in every batch run that writes an output per file: what an earlier run made of a good file
+// of that name stays byte for byte and is not listed again, and the ending counts the file (and not
+// the good file beside it). (The merges write one file of all inputs, by rules of their own.)
+TEST(NoFastaRecordRuns, AFileThatGivesNothingKeepsTheOlderOutputsOfItsName) {
+    const std::string good = ">a x\nATGAAATTTGGGTGA\n>b y\nATGAAGTTTGGCTGA\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } nothings[] = {{"no record", ""}, {"headers only", ">a x\n>b y\n"}};
+    const std::size_t runs = BatchRuns({}, "", {}).size();
+    for (const auto& nothing : nothings) {
+        for (std::size_t r = 0; r < runs; ++r) {
+            if (const std::string name = BatchRuns({}, "", {})[r].run; name == "MergeAll" || name == "Concatenate")
+                continue;
+            TempFolder folder;
+            const std::string path = folder.write("nothing.fas", good);
+            const std::string other = folder.write("good.fas", good);
+            const std::string protein = folder.write("protein.aa", ">a x\nMKFG*\n>b y\nMKFG*\n");
+            RecordingReporter earlier;
+            BatchRuns({{0, path}}, folder.path(), {{0, protein, path}})[r].go(earlier);
+            const std::map<std::string, std::string> older = FilesNamed(folder.path(), "nothing.", "nothing.fas");
+
+            folder.write("nothing.fas", nothing.bytes);
+            RecordingReporter reporter;
+            const BatchRun run =
+                BatchRuns({{0, path}, {1, other}}, folder.path(), {{0, protein, path}, {1, protein, other}})[r];
+            run.go(reporter);
+            SCOPED_TRACE(std::string(run.run) + ", " + nothing.what);
+            EXPECT_EQ(FilesNamed(folder.path(), "nothing.", "nothing.fas"), older) << reporter.logText;
+            EXPECT_TRUE(Tallied(reporter.tallied, path)) << reporter.logText;
+            EXPECT_FALSE(Tallied(reporter.tallied, other)) << reporter.logText;
+            for (const std::string& output : reporter.outputs) EXPECT_EQ(output.find("/nothing."), std::string::npos);
+        }
     }
 }

@@ -105,3 +105,36 @@ TEST(AlignedOutputCheck, ConvertedFormatsCountOnlyWhenWhole) {
     EXPECT_EQ(CheckConvertedAlignment(alignment, temp.write("bad.phy", "3 13\n"), ConvertedFormat::Paml),
               "its first line does not declare 3 records of 12 columns");
 }
+
+// PRANK writes an apostrophe of a name inside the NEXUS quotes as it is; NEXUS doubles it. Either way
+// the name is read whole, so the record's columns are counted right; a row of another length is
+// named with the way it differs.
+TEST(AlignedOutputCheck, NexusNamesWithAnApostropheAreReadWhole) {
+    TempFolder temp;
+    const std::string alignment = temp.write("aln.fas", ">Mus's\nATGAAA\n>Homo sapiens\nATGAAG\n>rat\nATGCCC\n");
+    const auto nexus = [](const std::string& rows) {
+        return "#NEXUS\nbegin data;\ndimensions ntax=3 nchar=6;\nformat datatype=dna interleave=yes gap=-;\n"
+               "matrix\n\n\n" +
+               rows + ";\nend;\n";
+    };
+    struct Case {
+        const char* what;
+        std::string rows;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"PRANK's quotes", "'Mus's'        ATGAAA\n'Homo sapiens' ATGAAG\n'rat'          ATGCCC\n", ""},
+        {"NEXUS quotes", "'Mus''s'       ATGAAA\n'Homo sapiens' ATGAAG\n'rat'          ATGCCC\n", ""},
+        {"a row too long", "'Mus's'        ATGAAACC\n'Homo sapiens' ATGAAG\n'rat'          ATGCCC\n",
+         "record 'Mus's' holds 8 columns, 2 more than the 6 declared"},
+        {"a row cut short", "'Mus's'        ATGAAA\n'Homo sapiens' ATGA\n'rat'          ATGCCC\n",
+         "record 'Homo sapiens' is cut short (4 of 6 columns)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckConvertedAlignment(alignment, temp.write("out.nex", nexus(c.rows)), ConvertedFormat::Nexus),
+                  c.reason)
+            << c.what;
+    EXPECT_EQ(
+        CheckConvertedAlignment(alignment, temp.write("out.phy", "3 6\nMus's\nATGAAACCC\n"), ConvertedFormat::Paml),
+        "record 1 holds 9 columns, 3 more than the 6 declared");
+}

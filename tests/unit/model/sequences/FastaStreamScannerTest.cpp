@@ -11,6 +11,7 @@
 #include "model/sequences/Sequence.h"
 #include "model/basics/TextCleaning.h"
 #include "model/files/TextFileWriter.h"
+#include "model/sequences/ResidueLetters.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
@@ -90,6 +91,7 @@ std::string PlainIdScan(const std::string& bytes, const std::vector<std::string>
     std::vector<std::string> list = ScannerIdentifierList(entries);
     const std::vector<std::string> lines = PlainLines(bytes);
     std::string out;
+    bool held = false;  // a record written holds a residue: without one the scan writes nothing
     std::size_t i = 0;
     while (i < lines.size() && !IsHeader(lines[i])) ++i;
     if (i == lines.size() || (!remove && list.empty())) return out;
@@ -101,8 +103,11 @@ std::string PlainIdScan(const std::string& bytes, const std::vector<std::string>
         if (revcomp) {
             std::string residues = record;
             CleanResidueText(residues);
-            out += ReverseComplementText(residues) + "\r\n";
+            const std::string reversed = ReverseComplementText(residues);
+            held = held || HoldsResidue(reversed);
+            out += reversed + "\r\n";
         } else {
+            held = held || HoldsResidue(record);
             out += record;
             if (remove && last) out += "\r\n";
         }
@@ -110,7 +115,7 @@ std::string PlainIdScan(const std::string& bytes, const std::vector<std::string>
     std::string header = lines[i];
     std::string record;
     for (++i; i < lines.size(); ++i) {
-        if (!remove && list.empty()) return out;
+        if (!remove && list.empty()) return held ? out : "";
         if (!IsHeader(lines[i])) {
             record += lines[i] + "\r\n";
             continue;
@@ -120,7 +125,7 @@ std::string PlainIdScan(const std::string& bytes, const std::vector<std::string>
         record.clear();
     }
     settle(header, record, true);
-    return out;
+    return held ? out : "";
 }
 
 std::string PlainKeywordScan(const std::string& bytes, std::string keyword) {
@@ -128,11 +133,15 @@ std::string PlainKeywordScan(const std::string& bytes, std::string keyword) {
     if (!keyword.empty() && keyword[0] == '>') keyword.erase(0, 1);
     std::string out;
     bool copying = false;
+    bool held = false;
     for (const std::string& line : PlainLines(bytes)) {
-        if (IsHeader(line)) copying = FindIgnoringCase(line, keyword) != std::string::npos;
-        if (copying) out += line + "\r\n";
+        const bool header = IsHeader(line);
+        if (header) copying = FindIgnoringCase(line, keyword) != std::string::npos;
+        if (!copying) continue;
+        held = held || (!header && HoldsResidue(line));
+        out += line + "\r\n";
     }
-    return out;
+    return held ? out : "";
 }
 
 }  // namespace
