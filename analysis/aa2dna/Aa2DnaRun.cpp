@@ -30,16 +30,17 @@ std::string LengthMismatch(std::string_view protein, const std::string& coding) 
     return std::to_string(coding.size()) + " nucleotides for " + std::to_string(letters) + " amino acids";
 }
 
-enum class PairResult { Written, CannotReadProtein, CannotReadCoding, CannotWrite, Cancelled };
+// CannotRead: a file of the pair could not be read, and its failure line is logged.
+enum class PairResult { Written, CannotRead, CannotWrite, Cancelled };
 
 PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunReporter& reporter) {
     SequenceSet proteins;
     SequenceSet codings;
     const CancelToken* cancel = reporter.cancelToken();
-    if (!proteins.LoadFasta(pair.protein, {}, cancel))
-        return reporter.cancelled() ? PairResult::Cancelled : PairResult::CannotReadProtein;
-    if (!codings.LoadFasta(pair.coding, {}, cancel))
-        return reporter.cancelled() ? PairResult::Cancelled : PairResult::CannotReadCoding;
+    if (!ReportRead(pair.protein, proteins.LoadFasta(pair.protein, {}, cancel), reporter))
+        return reporter.cancelled() ? PairResult::Cancelled : PairResult::CannotRead;
+    if (!ReportRead(pair.coding, codings.LoadFasta(pair.coding, {}, cancel), reporter))
+        return reporter.cancelled() ? PairResult::Cancelled : PairResult::CannotRead;
     const auto codingByName = FirstRecordByName(codings);
     const std::string codingFile = FileNameOfPath(pair.coding);
 
@@ -116,11 +117,7 @@ void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter) {
         const bool noProtein = ReportIfNoFastaRecord(pair.protein, reporter);
         if (ReportIfNoFastaRecord(pair.coding, reporter) || noProtein) continue;
         switch (AlignPair(pair, output, reporter)) {
-            case PairResult::CannotReadProtein:
-                reporter.fileFailed(pair.protein, "cannot read");
-                continue;
-            case PairResult::CannotReadCoding:
-                reporter.fileFailed(pair.coding, "cannot read");
+            case PairResult::CannotRead:
                 continue;
             case PairResult::CannotWrite:
                 reporter.outputFailed(pair.coding, output);

@@ -33,16 +33,20 @@ std::string ProteinWarning(const std::string& input, const std::vector<std::stri
 // Translates record by record as the input is read, so memory holds one record however large the
 // file, into out (a WholeOrNothing writer, so an input that cannot be read, a write that fails or a
 // cancel between records leaves no file). Records that look like protein are counted, the first few
-// named.
+// named; read receives how the reading went.
 FileResult translateFile(const std::string& input, TextFileWriter& out, GeneticCodeSelector code,
-                         const RunReporter& reporter, std::vector<std::string>& proteinNames, int& proteinRecords) {
+                         const RunReporter& reporter, std::vector<std::string>& proteinNames, int& proteinRecords,
+                         ReadResult& read) {
     std::string protein;
-    const RecordStreamEnd end = StreamRecords(input, reporter, [&](const SequenceRecord& record) {
-        if (MostlyNotNucleotides(record.sequence.Residues()) && ++proteinRecords <= kNamedProteinRecords)
-            proteinNames.push_back(record.name.Text());
-        WriteTranslatedRecord(out, record.name.Text(), record.sequence.Residues(), code, protein);
-        return out.Ok();
-    });
+    const RecordStreamEnd end = StreamRecords(
+        input, reporter,
+        [&](const SequenceRecord& record) {
+            if (MostlyNotNucleotides(record.sequence.Residues()) && ++proteinRecords <= kNamedProteinRecords)
+                proteinNames.push_back(record.name.Text());
+            WriteTranslatedRecord(out, record.name.Text(), record.sequence.Residues(), code, protein);
+            return out.Ok();
+        },
+        &read);
     if (end == RecordStreamEnd::Unreadable) return FileResult::CannotRead;
     if (end == RecordStreamEnd::Cancelled) return FileResult::Cancelled;
     return out.Ok() ? FileResult::Written : FileResult::CannotWrite;
@@ -62,8 +66,8 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
         }
         reporter.currentItem(item.index);
         reporter.status("File: " + item.path);
-        if (IsIrregularFile(item.path)) {  // after the lines of the files before, as AcceptInputFile words it
-            outputs.Then([&reporter, input = item.path] { reporter.fileFailed(input, NotRegularFileReason); });
+        if (const char* refusal = InputRefusal(item.path)) {  // after the lines of the files before
+            outputs.Then([&reporter, input = item.path, refusal] { reporter.fileFailed(input, refusal); });
             continue;
         }
         if (ProbeFasta(item.path) == FastaContent::NoRecord) {  // after the lines of the files before
@@ -75,7 +79,9 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
         auto out = std::make_unique<TextFileWriter>(output, TextFileWriter::Target::WholeOrNothing);
         std::vector<std::string> proteinNames;
         int proteinRecords = 0;
-        const FileResult result = translateFile(item.path, *out, options.code, reporter, proteinNames, proteinRecords);
+        ReadResult read;
+        const FileResult result =
+            translateFile(item.path, *out, options.code, reporter, proteinNames, proteinRecords, read);
         if (result == FileResult::Cancelled) {
             stopped = true;
             break;
@@ -84,11 +90,11 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
             outputs.Then([&reporter, warning = ProteinWarning(item.path, proteinNames, proteinRecords)] {
                 reporter.log(warning);
             });
-        if (result == FileResult::CannotRead) {
-            outputs.Then([&reporter, input = item.path] { reporter.fileFailed(input, "cannot read"); });
-        } else if (result == FileResult::CannotWrite) {
+        // How the reading went: its failure line, or the warnings of a file read short.
+        outputs.Then([&reporter, input = item.path, read] { ReportRead(input, read, reporter); });
+        if (result == FileResult::CannotWrite) {
             outputs.Then([&reporter, input = item.path, output] { reporter.outputFailed(input, output); });
-        } else {
+        } else if (result == FileResult::Written) {
             outputs.Place(std::move(out), [&reporter, input = item.path, output](bool placed) {
                 if (!placed) return reporter.outputFailed(input, output);
                 reporter.log(TimestampText() + ": " + output + "\r\n");

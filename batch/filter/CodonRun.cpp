@@ -53,18 +53,19 @@ void ExtractCodonPositions(const CodonOptions& options, RunReporter& reporter) {
         }
         if (outputs.empty()) continue;
 
-        const RecordStreamEnd end = StreamRecords(item.path, reporter, [&](const SequenceRecord& record) {
-            for (Output& output : outputs)
-                WriteFastaRecord(
-                    *output.writer, record.name.Text(),
-                    CodonPositionLetters(record.sequence.Residues(), static_cast<std::size_t>(output.position)));
-            return true;
-        });
+        ReadResult read;
+        const RecordStreamEnd end = StreamRecords(
+            item.path, reporter,
+            [&](const SequenceRecord& record) {
+                for (Output& output : outputs)
+                    WriteFastaRecord(
+                        *output.writer, record.name.Text(),
+                        CodonPositionLetters(record.sequence.Residues(), static_cast<std::size_t>(output.position)));
+                return true;
+            },
+            &read);
         if (end == RecordStreamEnd::Cancelled) return;  // the writers discard their files
-        if (end == RecordStreamEnd::Unreadable) {
-            reporter.fileFailed(item.path, "cannot read");
-            continue;
-        }
+        if (!ReportRead(item.path, read, reporter)) continue;
         // The position files of one input change together: all are replaced, or none is.
         if (!CloseAll(outputs)) {
             for (const Output& output : outputs) reporter.outputFailed(item.path, output.path);

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/files/InputRead.h"
+
 class CancelToken;
 
 // The one line a run logs for an input or output file it could not use:
@@ -17,11 +19,18 @@ inline constexpr const char* NoFastaRecordReason = "found no FASTA record in";
 // The reason every run gives for a ticked path that names no regular file (a FIFO, a device such as
 // /dev/zero, a folder named like a FASTA file): such a file is never opened, so it cannot hold a run.
 inline constexpr const char* NotRegularFileReason = "not a regular file";
+// The reason every run gives for a ticked file whose first block holds a NUL byte: binary data (a
+// picture, an archive, a word-processor or UTF-16 file), never FASTA text, so it is not read at all.
+inline constexpr const char* BinaryFileReason = "binary data, not FASTA text, in";
+// The reason every run gives for a ticked file whose size or modification time differed at the end of
+// its reading from the start: what was read is no state the file was ever in, so it gives no output.
+inline constexpr const char* ChangedWhileReadReason = "changed while it was read";
 
 // How a ticked file that did not work ended, for the run's ending (RunTally).
 enum class FileEnd {
     Failed,       // it could not be read or used, or its output could not be written
     GaveNothing,  // it was read, but nothing of it went to an output
+    Partly,       // it gave its output, but the reading rule left part of it unread or misread
 };
 
 // What a feature's Run tells its window: the one channel from a worker to a window. Qt-free: the
@@ -71,7 +80,23 @@ public:
 // file-failure line with NotRegularFileReason and false (the run goes on with the next file). Judged
 // without opening the file, so nothing blocks. A path that does not exist passes: reading it then
 // fails, and the run says so as it does for any unreadable file.
+// A file whose first block holds a NUL byte is binary data and is refused the same way, with
+// BinaryFileReason.
 [[nodiscard]] bool AcceptInputFile(const std::string& path, RunReporter& reporter);
+// Why AcceptInputFile refuses the path (NotRegularFileReason, BinaryFileReason), or nullptr: for the
+// runs that queue their lines in file order instead of logging them at once.
+const char* InputRefusal(const std::string& path);
+
+// The failure reason for a reading that did not work: ChangedWhileReadReason or "cannot read".
+const char* ReadFailureReason(const ReadResult& read);
+// The log's warnings for a file that was read but not as its bytes would have it: a NUL or 0x1A byte
+// that ended the text with more of the file after it (where, and how much was left unread), or lines
+// that end with CR alone (the whole text reads as one line); "" for none.
+std::string ReadWarningText(const std::string& path, const ReadResult& read);
+// What a run says about how the reading of a ticked file ended. A reading that failed gets the one
+// failure line with its reason (nothing when the run was cancelled) and false. A file that was read
+// gets its warnings (ReadWarningText), when it has any, counted as FileEnd::Partly; true.
+bool ReportRead(const std::string& path, const ReadResult& read, RunReporter& reporter);
 
 // A reporter that drops everything but how often a file did not work: for callers that only want the
 // files.
