@@ -91,7 +91,7 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
                 reporter.log(warning);
             });
         // How the reading went: its failure line, or the warnings of a file read short.
-        outputs.Then([&reporter, input = item.path, read] { ReportRead(input, read, reporter); });
+        if (!read.Whole()) outputs.Then([&reporter, input = item.path, read] { ReportRead(input, read, reporter); });
         if (result == FileResult::CannotWrite) {
             outputs.Then([&reporter, input = item.path, output] { reporter.outputFailed(input, output); });
         } else if (result == FileResult::Written) {

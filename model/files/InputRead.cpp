@@ -1,5 +1,6 @@
 #include "model/files/InputRead.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "model/files/FileHelpers.h"
 
 namespace {
 std::atomic<InputBlockHook> g_inputBlockHook{nullptr};
@@ -38,18 +38,16 @@ ssize_t ReadInputBlock(int fd, char* into, std::size_t size) {
 void SetInputBlockHook(InputBlockHook hook) { g_inputBlockHook.store(hook, std::memory_order_release); }
 
 bool FirstBlockHoldsNul(const std::string& path) {
-    const int fd = OpenForReading(path);
+    // Left non-blocking (a regular file reads the same either way; a FIFO swapped in meanwhile reads as
+    // empty instead of waiting): one open and one read per ticked file, a batch's cost is its files'.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return false;
     char block[kTextJudgedBytes];
-    std::size_t held = 0;
-    while (held < sizeof block) {
-        ssize_t got = 0;
-        do {
-            got = ::read(fd, block + held, sizeof block - held);
-        } while (got < 0 && errno == EINTR);
-        if (got <= 0) break;
-        held += static_cast<std::size_t>(got);
-    }
+    // One read: a regular file hands over all it has up to the size asked for.
+    ssize_t got = 0;
+    do {
+        got = ::read(fd, block, sizeof block);
+    } while (got < 0 && errno == EINTR);
     ::close(fd);
-    return std::memchr(block, '\0', held) != nullptr;
+    return got > 0 && std::memchr(block, '\0', static_cast<std::size_t>(got)) != nullptr;
 }

@@ -35,7 +35,7 @@ void SetInputBlockHook(InputBlockHook hook);
 // data (pictures, archives, word-processor and UTF-16 files hold one at once), never FASTA text.
 inline constexpr std::size_t kTextJudgedBytes = 8192;
 // Whether the first kTextJudgedBytes of the file at path hold a NUL byte; false when it cannot be
-// read. Opened without waiting (OpenForReading): ask it of regular files only, a FIFO's read waits.
+// read. Opened and read without waiting, so a FIFO reads as empty.
 bool FirstBlockHoldsNul(const std::string& path);
 
 // How a reader's pass through an input file ended. True when the file was read (or the receiver of
@@ -55,6 +55,9 @@ struct ReadResult {
     std::int64_t fileSize = -1;  // the file's size when it was read, when known
     // The text's lines end with CR alone (no LF at all), so the FASTA reader takes it for one line.
     bool crOnlyLineEnds = false;
+
+    // The reading worked, and the text ran to the file's end line by line: nothing to say about it.
+    bool Whole() const { return fault == Fault::None && textEndsAt < 0 && !crOnlyLineEnds; }
 
     // Whether the reading worked. Implicit, so that a caller that only asks whether it worked reads
     // it as the bool it always was.
