@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-
 namespace {
 std::atomic<InputBlockHook> g_inputBlockHook{nullptr};
 }  // namespace
