@@ -19,6 +19,7 @@ bool AcceptInputFile(const std::string& path, RunReporter& reporter) {
     return false;
 }
 
+namespace {
 const char* ReadFailureReason(const ReadResult& read) {
     return read.fault == ReadResult::Fault::Changed ? ChangedWhileReadReason : "cannot read";
 }
@@ -37,6 +38,7 @@ std::string ReadWarningText(const std::string& path, const ReadResult& read) {
                 " end with CR alone: the file reads as one line, one record named by its whole text\r\n";
     return text;
 }
+}  // namespace
 
 bool ReportRead(const std::string& path, const ReadResult& read, RunReporter& reporter) {
     if (!read) {

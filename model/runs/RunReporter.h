@@ -30,7 +30,8 @@ inline constexpr const char* ChangedWhileReadReason = "changed while it was read
 enum class FileEnd {
     Failed,       // it could not be read or used, or its output could not be written
     GaveNothing,  // it was read, but nothing of it went to an output
-    Partly,       // it gave its output, but the reading rule left part of it unread or misread
+    Partly,       // it gave its output, not all of it: part of it was left unread (the reading rule),
+                  // or it lacked some of what the output takes from every file (a concatenation's IDs)
 };
 
 // What a feature's Run tells its window: the one channel from a worker to a window. Qt-free: the
@@ -77,25 +78,22 @@ public:
 };
 
 // The check every run makes before it reads a ticked file: a path that names no regular file gets the
-// file-failure line with NotRegularFileReason and false (the run goes on with the next file). Judged
-// without opening the file, so nothing blocks. A path that does not exist passes: reading it then
-// fails, and the run says so as it does for any unreadable file.
-// A file whose first block holds a NUL byte is binary data and is refused the same way, with
-// BinaryFileReason.
+// file-failure line with NotRegularFileReason and false (the run goes on with the next file), judged
+// without opening it. A regular file whose first block holds a NUL byte is binary data and is refused
+// the same way, with BinaryFileReason (that block is read without waiting, so nothing blocks). A path
+// that does not exist passes: reading it then fails, and the run says so as it does for any
+// unreadable file.
 [[nodiscard]] bool AcceptInputFile(const std::string& path, RunReporter& reporter);
 // Why AcceptInputFile refuses the path (NotRegularFileReason, BinaryFileReason), or nullptr: for the
 // runs that queue their lines in file order instead of logging them at once.
 const char* InputRefusal(const std::string& path);
 
-// The failure reason for a reading that did not work: ChangedWhileReadReason or "cannot read".
-const char* ReadFailureReason(const ReadResult& read);
-// The log's warnings for a file that was read but not as its bytes would have it: a NUL or 0x1A byte
-// that ended the text with more of the file after it (where, and how much was left unread), or lines
-// that end with CR alone (the whole text reads as one line); "" for none.
-std::string ReadWarningText(const std::string& path, const ReadResult& read);
 // What a run says about how the reading of a ticked file ended. A reading that failed gets the one
-// failure line with its reason (nothing when the run was cancelled) and false. A file that was read
-// gets its warnings (ReadWarningText), when it has any, counted as FileEnd::Partly; true.
+// failure line with its reason, ChangedWhileReadReason or "cannot read" (nothing when the run was
+// cancelled), and false. A file that was read but not as its bytes would have it gets a warning for
+// each way, counted as FileEnd::Partly, and true: a NUL or 0x1A byte that ended the text with more of
+// the file after it (where, and how much was left unread), lines that end with CR alone (the whole
+// text reads as one line).
 bool ReportRead(const std::string& path, const ReadResult& read, RunReporter& reporter);
 
 // A reporter that drops everything but how often a file did not work: for callers that only want the
