@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "model/basics/CancelToken.h"
+#include "model/basics/TextCleaning.h"
 
 // What the job shares with its worker. The worker holds it as long as it runs, so a job destroyed
 // first leaves it behind with no job to deliver to.
@@ -90,12 +91,16 @@ class BackgroundJob::Reporter : public RunReporter {
 public:
     explicit Reporter(Core& core) : core_(core) {}
     void currentItem(int index) override { Post(core_, {Kind::CurrentItem, index}); }
-    void status(std::string text) override { Post(core_, {Kind::Status, 0, 0, std::move(text)}); }
-    void log(std::string text) override { Post(core_, {Kind::Log, 0, 0, std::move(text)}); }
+    // What a window shows never carries a control byte (of a binary file, or of a name): each one
+    // becomes U+FFFD here, on the one road from every run to its window.
+    void status(std::string text) override { Post(core_, {Kind::Status, 0, 0, WithoutControlBytes(std::move(text))}); }
+    void log(std::string text) override { Post(core_, {Kind::Log, 0, 0, WithoutControlBytes(std::move(text))}); }
     void outputAdded(std::string path) override { Post(core_, {Kind::Output, 0, 0, std::move(path)}); }
     void progress(std::int64_t done, std::int64_t total) override { Post(core_, {Kind::Progress, done, total}); }
-    void warning(std::string text) override { Post(core_, {Kind::Warning, 0, 0, std::move(text)}); }
-    void detail(std::string text) override { Post(core_, {Kind::Detail, 0, 0, std::move(text)}); }
+    void warning(std::string text) override {
+        Post(core_, {Kind::Warning, 0, 0, WithoutControlBytes(std::move(text))});
+    }
+    void detail(std::string text) override { Post(core_, {Kind::Detail, 0, 0, WithoutControlBytes(std::move(text))}); }
     void tally(const std::string& path, FileEnd end) override {
         std::lock_guard lock(core_.mutex);
         core_.tally.add(path, end);

@@ -31,7 +31,8 @@ std::string LengthMismatch(std::string_view protein, const std::string& coding) 
     return std::to_string(coding.size()) + " nucleotides for " + std::to_string(letters) + " amino acids";
 }
 
-enum class PairResult { Written, NoResidue, CannotReadProtein, CannotReadCoding, CannotWrite, OutOfMemory, Cancelled };
+// CannotRead: a file of the pair could not be read, and its failure line is logged.
+enum class PairResult { Written, NoResidue, CannotRead, CannotWrite, OutOfMemory, Cancelled };
 
 // Both sets of a pair are held at once, each some twice its file's size.
 constexpr ReadLimit kSetLimit{.heldPerFileByte = 2};
@@ -46,10 +47,10 @@ PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunRepor
     SequenceSet codings;
     const CancelToken* cancel = reporter.cancelToken();
     try {
-        if (!proteins.LoadFasta(pair.protein, {}, cancel))
-            return reporter.cancelled() ? PairResult::Cancelled : PairResult::CannotReadProtein;
-        if (!codings.LoadFasta(pair.coding, {}, cancel))
-            return reporter.cancelled() ? PairResult::Cancelled : PairResult::CannotReadCoding;
+        if (!ReportRead(pair.protein, proteins.LoadFasta(pair.protein, {}, cancel), reporter))
+            return reporter.cancelled() ? PairResult::Cancelled : PairResult::CannotRead;
+        if (!ReportRead(pair.coding, codings.LoadFasta(pair.coding, {}, cancel), reporter))
+            return reporter.cancelled() ? PairResult::Cancelled : PairResult::CannotRead;
     } catch (const std::bad_alloc&) {
         return PairResult::OutOfMemory;
     }
@@ -144,11 +145,7 @@ void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter) {
             case PairResult::NoResidue:
                 reporter.fileGaveNothing(pair.coding, reason);
                 continue;
-            case PairResult::CannotReadProtein:
-                reporter.fileFailed(pair.protein, "cannot read");
-                continue;
-            case PairResult::CannotReadCoding:
-                reporter.fileFailed(pair.coding, "cannot read");
+            case PairResult::CannotRead:
                 continue;
             case PairResult::CannotWrite:
                 reporter.outputFailed(pair.coding, output);

@@ -295,9 +295,8 @@ Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& repo
         if (!AcceptInputFile(item.path, reporter)) continue;
 
         SequenceSet set;
-        if (!set.LoadFasta(item.path, {}, reporter.cancelToken())) {
+        if (!ReportRead(item.path, set.LoadFasta(item.path, {}, reporter.cancelToken()), reporter)) {
             if (reporter.cancelled()) return Cmp2SeqOutcome::Cancelled;
-            reporter.fileFailed(item.path, "cannot read");
             continue;
         }
         // A file that holds no pair fails on its own; the files after it are compared all the same.

@@ -150,11 +150,14 @@ private:
 
     bool preparePaml(const InputFiles& files) {
         if (!AcceptInputFile(files.input, reporter_)) return false;
-        if (!set_.LoadFasta(files.input, {}, reporter_.cancelToken())) {
+        const ReadResult read = set_.LoadFasta(files.input, {}, reporter_.cancelToken());
+        if (!read) {
             if (reporter_.cancelled()) return false;
-            reporter_.fileFailed(files.input, "cannot read sequences from");
+            reporter_.fileFailed(files.input, read.fault == ReadResult::Fault::Changed ? ChangedWhileReadReason
+                                                                                       : "cannot read sequences from");
             return false;
         }
+        ReportRead(files.input, read, reporter_);  // the warnings of a file read short
         if (set_.Count() == 0) {
             reporter_.fileFailed(files.input, NoFastaRecordReason);
             return false;

@@ -34,18 +34,23 @@ std::string ProteinWarning(const std::string& input, const std::vector<std::stri
 // Translates record by record as the input is read, so memory holds one record however large the
 // file, into out (a WholeOrNothing writer, so an input that cannot be read, a write that fails or a
 // cancel between records leaves no file). Records that look like protein are counted, the first few
-// named. A translation without a residue (records of names alone) is no output.
+// named; read receives how the reading went. A translation without a residue (records of names alone)
+// is no output.
 FileResult translateFile(const std::string& input, TextFileWriter& out, GeneticCodeSelector code,
-                         const RunReporter& reporter, std::vector<std::string>& proteinNames, int& proteinRecords) {
+                         const RunReporter& reporter, std::vector<std::string>& proteinNames, int& proteinRecords,
+                         ReadResult& read) {
     std::string protein;
     bool heldResidue = false;
-    const RecordStreamEnd end = StreamRecords(input, reporter, [&](const SequenceRecord& record) {
-        if (MostlyNotNucleotides(record.sequence.Residues()) && ++proteinRecords <= kNamedProteinRecords)
-            proteinNames.push_back(record.name.Text());
-        WriteTranslatedRecord(out, record.name.Text(), record.sequence.Residues(), code, protein);
-        heldResidue = heldResidue || HoldsResidue(protein);
-        return out.Ok();
-    });
+    const RecordStreamEnd end = StreamRecords(
+        input, reporter,
+        [&](const SequenceRecord& record) {
+            if (MostlyNotNucleotides(record.sequence.Residues()) && ++proteinRecords <= kNamedProteinRecords)
+                proteinNames.push_back(record.name.Text());
+            WriteTranslatedRecord(out, record.name.Text(), record.sequence.Residues(), code, protein);
+            heldResidue = heldResidue || HoldsResidue(protein);
+            return out.Ok();
+        },
+        &read);
     if (end == RecordStreamEnd::Unreadable) return FileResult::CannotRead;
     if (end == RecordStreamEnd::Cancelled) return FileResult::Cancelled;
     if (!out.Ok()) return FileResult::CannotWrite;
@@ -66,8 +71,8 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
         }
         reporter.currentItem(item.index);
         reporter.status("File: " + item.path);
-        if (IsIrregularFile(item.path)) {  // after the lines of the files before, as AcceptInputFile words it
-            outputs.Then([&reporter, input = item.path] { reporter.fileFailed(input, NotRegularFileReason); });
+        if (const char* refusal = InputRefusal(item.path)) {  // after the lines of the files before
+            outputs.Then([&reporter, input = item.path, refusal] { reporter.fileFailed(input, refusal); });
             continue;
         }
         if (ProbeFasta(item.path) == FastaContent::NoRecord) {  // after the lines of the files before
@@ -79,7 +84,9 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
         auto out = std::make_unique<TextFileWriter>(output, TextFileWriter::Target::WholeOrNothing);
         std::vector<std::string> proteinNames;
         int proteinRecords = 0;
-        const FileResult result = translateFile(item.path, *out, options.code, reporter, proteinNames, proteinRecords);
+        ReadResult read;
+        const FileResult result =
+            translateFile(item.path, *out, options.code, reporter, proteinNames, proteinRecords, read);
         if (result == FileResult::Cancelled) {
             stopped = true;
             break;
@@ -88,14 +95,14 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
             outputs.Then([&reporter, warning = ProteinWarning(item.path, proteinNames, proteinRecords)] {
                 reporter.log(warning);
             });
-        if (result == FileResult::CannotRead) {
-            outputs.Then([&reporter, input = item.path] { reporter.fileFailed(input, "cannot read"); });
-        } else if (result == FileResult::NoResidue) {
+        // How the reading went: its failure line, or the warnings of a file read short.
+        if (!read.Whole()) outputs.Then([&reporter, input = item.path, read] { ReportRead(input, read, reporter); });
+        if (result == FileResult::NoResidue) {
             out->Discard();  // an older translation stays
             outputs.Then([&reporter, input = item.path] { reporter.fileGaveNothing(input, NoResidueReason); });
         } else if (result == FileResult::CannotWrite) {
             outputs.Then([&reporter, input = item.path, output] { reporter.outputFailed(input, output); });
-        } else {
+        } else if (result == FileResult::Written) {
             outputs.Place(std::move(out), [&reporter, input = item.path, output](bool placed) {
                 if (!placed) return reporter.outputFailed(input, output);
                 reporter.log(TimestampText() + ": " + output + "\r\n");

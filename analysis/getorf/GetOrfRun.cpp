@@ -30,15 +30,18 @@ void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& reporter) {
         }
         OrfFileWriter out(output, options.code, options.minLength, static_cast<int>(options.kind));
         std::int64_t searched = 0;
-        const RecordStreamEnd end = StreamRecords(item.path, reporter, [&](const SequenceRecord& record) {
-            out.Add(record);
-            reporter.progress(++searched, static_cast<std::int64_t>(*count));
-            return true;
-        });
-        if (end != RecordStreamEnd::Complete) {
+        ReadResult read;
+        const RecordStreamEnd end = StreamRecords(
+            item.path, reporter,
+            [&](const SequenceRecord& record) {
+                out.Add(record);
+                reporter.progress(++searched, static_cast<std::int64_t>(*count));
+                return true;
+            },
+            &read);
+        if (end == RecordStreamEnd::Cancelled) return;
+        if (!ReportRead(item.path, read, reporter)) {
             out.Discard();
-            if (end == RecordStreamEnd::Cancelled) return;
-            reporter.fileFailed(item.path, "cannot read");
             continue;
         }
         if (!out.HeldResidue()) {  // no ORF in any record: an older output stays

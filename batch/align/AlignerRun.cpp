@@ -46,8 +46,8 @@ void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
             reporter.currentItem(index);
             reporter.status("Info: Alignning " + input);
         });
-        if (IsIrregularFile(input)) {  // after the lines of the files before, as AcceptInputFile words it
-            report([&reporter, input] { reporter.fileFailed(input, NotRegularFileReason); });
+        if (const char* refusal = InputRefusal(input)) {  // after the lines of the files before
+            report([&reporter, input, refusal] { reporter.fileFailed(input, refusal); });
             continue;
         }
 

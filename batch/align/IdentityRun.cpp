@@ -11,9 +11,9 @@ void EstimateAlignmentIdentity(const BatchItems& items, RunReporter& reporter) {
         if (reporter.cancelled()) return;
         if (!AcceptInputFile(item.path, reporter)) continue;
         SequenceSet set;
-        if (!set.LoadFasta(item.path, {}, reporter.cancelToken())) {
+        if (!ReportRead(item.path, set.LoadFasta(item.path, {}, reporter.cancelToken()), reporter)) {
             if (reporter.cancelled()) return;
-            reporter.fileFailed(item.path, "cannot read");
+            set.ClearRecords();  // a part read (or a file that changed meanwhile) scores nothing: NA
         } else if (set.Count() == 0) {
             reporter.fileFailed(item.path, NoFastaRecordReason);
         }

@@ -54,16 +54,18 @@ void TrimAlignments(const TrimmingRunOptions& options, RunReporter& reporter) {
         if (reporter.cancelled()) return;
         if (!AcceptInputFile(item.path, reporter)) continue;
         const std::string output = TrimmingOutputPath(item.path, options.mode);
-        const bool loaded = set.LoadFasta(item.path, {}, reporter.cancelToken());
+        const ReadResult loaded = set.LoadFasta(item.path, {}, reporter.cancelToken());
         if (reporter.cancelled()) return;
+        if (loaded) ReportRead(item.path, loaded, reporter);  // the warnings of a file read short
         if (loaded && set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
         reporter.log((options.timestamp ? options.timestamp() : TimestampText()) + ": " + FileNameOfPath(item.path) +
                      "    ");
-        const TrimmingResult result = !loaded    ? NotTrimmed("Cannot read the file")
-                                      : !repeats ? NotTrimmed("No cutoff: No. of repeats is not a number")
-                                      : options.mode == TrimmingMode::Codon
-                                          ? TrimCodonAlignment(set, output, parameters, random, cancelled)
-                                          : TrimSiteAlignment(set, output, parameters, random, cancelled);
+        const TrimmingResult result =
+            !loaded    ? NotTrimmed(loaded.fault == ReadResult::Fault::Changed ? "The file changed while it was read"
+                                                                               : "Cannot read the file")
+            : !repeats ? NotTrimmed("No cutoff: No. of repeats is not a number")
+            : options.mode == TrimmingMode::Codon ? TrimCodonAlignment(set, output, parameters, random, cancelled)
+                                                  : TrimSiteAlignment(set, output, parameters, random, cancelled);
         reporter.log(result.text + "\r\n");
         if (result.written())
             reporter.outputAdded(output);

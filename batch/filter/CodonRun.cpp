@@ -55,20 +55,21 @@ void ExtractCodonPositions(const CodonOptions& options, RunReporter& reporter) {
         if (outputs.empty()) continue;
 
         bool heldResidue = false;
-        const RecordStreamEnd end = StreamRecords(item.path, reporter, [&](const SequenceRecord& record) {
-            for (Output& output : outputs) {
-                const std::string letters =
-                    CodonPositionLetters(record.sequence.Residues(), static_cast<std::size_t>(output.position));
-                heldResidue = heldResidue || HoldsResidue(letters);
-                WriteFastaRecord(*output.writer, record.name.Text(), letters);
-            }
-            return true;
-        });
+        ReadResult read;
+        const RecordStreamEnd end = StreamRecords(
+            item.path, reporter,
+            [&](const SequenceRecord& record) {
+                for (Output& output : outputs) {
+                    const std::string letters =
+                        CodonPositionLetters(record.sequence.Residues(), static_cast<std::size_t>(output.position));
+                    heldResidue = heldResidue || HoldsResidue(letters);
+                    WriteFastaRecord(*output.writer, record.name.Text(), letters);
+                }
+                return true;
+            },
+            &read);
         if (end == RecordStreamEnd::Cancelled) return;  // the writers discard their files
-        if (end == RecordStreamEnd::Unreadable) {
-            reporter.fileFailed(item.path, "cannot read");
-            continue;
-        }
+        if (!ReportRead(item.path, read, reporter)) continue;
         if (!heldResidue) {  // names alone, or no whole codon: the writers discard, older files stay
             reporter.fileGaveNothing(item.path, NoResidueReason);
             continue;

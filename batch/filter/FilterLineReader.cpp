@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <vector>
 
 #include "model/files/FileHelpers.h"
+#include "model/files/InputRead.h"
 
 namespace {
 
@@ -26,24 +26,22 @@ public:
         return fd_ >= 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
     }
     // Bytes read into buffer; 0 at the end; -1 on an error.
-    ssize_t Read(char* buffer, std::size_t size) {
-        while (true) {
-            const ssize_t got = read(fd_, buffer, size);
-            if (got >= 0 || errno != EINTR) return got;
-        }
-    }
+    ssize_t Read(char* buffer, std::size_t size) { return ReadInputBlock(fd_, buffer, size); }
+    bool ChangedSinceOpened() const { return ChangedSince(fd_, stamp_); }
 
 private:
     int fd_;
+    FileStamp stamp_ = fd_ >= 0 ? StampOfOpenFile(fd_) : FileStamp{};
 };
 
 }  // namespace
 
-bool ReadFilterLinePieces(const std::string& path,
-                          const std::function<void(std::string_view piece, bool lineStart, bool lineEnd)>& onPiece,
-                          const std::function<bool()>& stop) {
+ReadResult ReadFilterLinePieces(
+    const std::string& path, const std::function<void(std::string_view piece, bool lineStart, bool lineEnd)>& onPiece,
+    const std::function<bool()>& stop) {
     ReadOnlyFile file(path);
-    if (!file.IsRegular()) return false;
+    using Fault = ReadResult::Fault;
+    if (!file.IsRegular()) return {Fault::Unreadable};
     constexpr std::size_t kBlock = 1 << 20;
     std::vector<char> block(kBlock);
     bool atLineStart = true;
@@ -58,9 +56,9 @@ bool ReadFilterLinePieces(const std::string& path,
         heldCr = false;
     };
     while (true) {
-        if (stop && stop()) return false;
+        if (stop && stop()) return {Fault::Stopped};
         const ssize_t got = file.Read(block.data(), block.size());
-        if (got < 0) return false;
+        if (got < 0) return {Fault::Unreadable};
         if (got == 0) break;
         const std::string_view bytes(block.data(), static_cast<std::size_t>(got));
         std::size_t start = 0;
@@ -81,11 +79,12 @@ bool ReadFilterLinePieces(const std::string& path,
         if (!rest.empty()) hand(rest, false);
     }
     if (!atLineStart || heldCr) hand({}, true);  // a last line without a line end
-    return true;
+    if (file.ChangedSinceOpened()) return {Fault::Changed};
+    return {};
 }
 
-bool ReadFilterLines(const std::string& path, const std::function<void(std::string_view line)>& onLine,
-                     const std::function<bool()>& stop) {
+ReadResult ReadFilterLines(const std::string& path, const std::function<void(std::string_view line)>& onLine,
+                           const std::function<bool()>& stop) {
     std::string pending;  // a line that goes on in the next block
     return ReadFilterLinePieces(
         path,

@@ -43,7 +43,7 @@ void RemoveBlanksFrom(std::string& text, std::size_t from) {
 
 // Reads the page's alignment in the pieces the reader hands over: a residue line of any length goes
 // straight into its record, never held whole beside it.
-bool ReadAlignment(const std::string& path, std::vector<GapRecord>& records, const CancelToken* cancel) {
+ReadResult ReadAlignment(const std::string& path, std::vector<GapRecord>& records, const CancelToken* cancel) {
     bool header = false;
     std::size_t lineBegin = 0;  // where the residue line in hand begins in its record
     const auto piece = [&](std::string_view bytes, bool lineStart, bool lineEnd) {
@@ -128,9 +128,12 @@ GapCutOutcome Write(const std::vector<GapRecord>& records, const std::string& ou
 std::optional<GapCutOutcome> Prepare(const std::string& input, std::vector<GapRecord>& records,
                                      const CancelToken* cancel) {
     GapCutOutcome outcome;
-    if (!ReadAlignment(input, records, cancel)) {
-        if (Cancelled(cancel)) outcome.status = GapCutStatus::Cancelled;
-        return outcome;  // Unreadable
+    if (const ReadResult read = ReadAlignment(input, records, cancel); !read) {
+        if (Cancelled(cancel))
+            outcome.status = GapCutStatus::Cancelled;
+        else if (read.fault == ReadResult::Fault::Changed)
+            outcome.status = GapCutStatus::Changed;
+        return outcome;  // Unreadable unless said
     }
     outcome.records = static_cast<long long>(records.size());
     outcome.columns = records.empty() ? 0 : static_cast<long long>(records.front().residues.size());
@@ -147,6 +150,9 @@ void ReportFailure(const GapCutOutcome& outcome, const std::string& input, const
     switch (outcome.status) {
         case GapCutStatus::Unreadable:
             reporter.fileFailed(input, "cannot read");
+            break;
+        case GapCutStatus::Changed:
+            reporter.fileFailed(input, ChangedWhileReadReason);
             break;
         case GapCutStatus::NoColumns:
             reporter.fileFailed(input, outcome.records == 0

@@ -19,7 +19,8 @@ std::string GapCutOutputPath(const std::string& input, GapRegion region);
 // The threshold box: empty means 0.25, otherwise its leading number (none gives 0).
 float GapThresholdFromText(const std::string& text);
 
-enum class GapCutStatus { Written, Unreadable, NoColumns, Unwritable, Cancelled };
+// Changed: the input changed (size or modification time) while it was read.
+enum class GapCutStatus { Written, Unreadable, Changed, NoColumns, Unwritable, Cancelled };
 
 struct [[nodiscard]] GapCutOutcome {
     GapCutStatus status = GapCutStatus::Unreadable;

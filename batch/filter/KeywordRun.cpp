@@ -92,7 +92,7 @@ KeywordRunResult ClassifyByKeywords(const KeywordOptions& options, RunReporter& 
             ReportScanOutcome(outcome, item.path, combined ? combinedPath : output, reporter);
             // One keyword's file that cannot be written leaves the others to try; anything else ends
             // the file.
-            if (combined || outcome == ScanOutcome::InputUnreadable) break;
+            if (combined || outcome == ScanOutcome::InputUnreadable || outcome == ScanOutcome::InputChanged) break;
         }
         scanner.Release();
         if (!failed && !heldResidue) {  // no match, or names alone

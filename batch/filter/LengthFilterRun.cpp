@@ -39,7 +39,7 @@ private:
     const LengthFilterOptions& options_;
 };
 
-enum class FileFilterEnd { Written, Unreadable, Unwritable, Cancelled, NoRecord, NoneKept };
+enum class FileFilterEnd { Written, Unreadable, Changed, Unwritable, Cancelled, NoRecord, NoneKept };
 
 // One file through the filter, streamed: a record goes to the output as it is read, before it can be
 // judged, and is taken back when it is dropped, so memory holds a line, never a record, however long
@@ -78,10 +78,12 @@ public:
             if (reader.Failed() || reader.Stopped()) break;
             endRecord(out);
         }
+        const bool changed = reader.Changed();
         ::close(fd);
         flushLog();
         if (reader.Stopped()) return FileFilterEnd::Cancelled;  // the writer removes the part written
         if (reader.Failed()) return FileFilterEnd::Unreadable;
+        if (changed) return FileFilterEnd::Changed;  // the writer removes the part written
         // An empty output is never written: the old one stays.
         if (!sawHeader_ || kept_ == 0) {
             out.Discard();
@@ -181,6 +183,9 @@ LengthFilterEnd FilterByLength(const LengthFilterOptions& options, RunReporter& 
             case FileFilterEnd::Unreadable:
                 reporter.fileFailed(item.path, "cannot read");
                 break;
+            case FileFilterEnd::Changed:
+                reporter.fileFailed(item.path, ChangedWhileReadReason);
+                break;
             case FileFilterEnd::Unwritable:
                 reporter.outputFailed(item.path, output);
                 break;
@@ -205,9 +210,8 @@ bool ReportBadAlignedSequences(const BatchItems& items, RunReporter& reporter) {
         reporter.currentItem(item.index);
         reporter.log("===>" + TimestampText() + ": " + NameWithoutFolderAndExtension(item.path) + "\r\n");
         if (!AcceptInputFile(item.path, reporter)) continue;
-        if (!set.LoadFasta(item.path, {}, reporter.cancelToken())) {
+        if (!ReportRead(item.path, set.LoadFasta(item.path, {}, reporter.cancelToken()), reporter)) {
             if (reporter.cancelled()) return false;
-            reporter.fileFailed(item.path, "cannot read");
             continue;
         }
         if (set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
@@ -232,12 +236,9 @@ bool ReportTooShortSequences(const BatchItems& items, RunReporter& reporter) {
         reporter.currentItem(item.index);
         reporter.log("===>" + TimestampText() + ": " + FileNameOfPath(item.path) + "\r\n");
         if (!AcceptInputFile(item.path, reporter)) continue;
-        const bool read = set.LoadFasta(item.path, {}, reporter.cancelToken());
+        const ReadResult read = set.LoadFasta(item.path, {}, reporter.cancelToken());
         if (reporter.cancelled()) return false;
-        if (!read) {
-            reporter.fileFailed(item.path, "cannot read");
-            continue;
-        }
+        if (!ReportRead(item.path, read, reporter)) continue;
         if (set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
         reporter.log("    No. of sequences:                " + std::to_string(set.Count()) + "\r\n" +
                      SuspectLine(FindShortOutliers(set)));

@@ -346,9 +346,8 @@ NonHomologResult IdentifyNonHomologs(const NonHomologOptions& options, RunReport
         bool failed = false;
         if (!AcceptInputFile(item.path, reporter)) {
             failed = true;
-        } else if (!set.LoadFasta(item.path, {}, reporter.cancelToken())) {
+        } else if (!ReportRead(item.path, set.LoadFasta(item.path, {}, reporter.cancelToken()), reporter)) {
             if (reporter.cancelled()) return {NonHomologEnd::Cancelled};
-            reporter.fileFailed(item.path, "cannot read");
             failed = true;
         } else if (set.Count() == 0) {
             reporter.fileFailed(item.path, NoFastaRecordReason);

@@ -54,6 +54,9 @@ bool ReportScanOutcome(ScanOutcome outcome, const std::string& input, const std:
         case ScanOutcome::InputUnreadable:
             reporter.fileFailed(input, "cannot read");
             break;
+        case ScanOutcome::InputChanged:
+            reporter.fileFailed(input, ChangedWhileReadReason);
+            break;
         case ScanOutcome::OutputUnwritable:
             reporter.outputFailed(input, output);
             break;

@@ -39,7 +39,8 @@ private:
     std::chrono::steady_clock::time_point lastSent_{};
 };
 
-// Reports a scan that did not write its output (fileFailed with "cannot read" for the input or
-// "cannot write" for the output; a scan that had nothing to write is the caller's to report); true
+// Reports a scan that did not write its output (fileFailed with "cannot read" or ChangedWhileReadReason
+// for the input, "cannot write" for the output; a scan that had nothing to write is the caller's to
+// report); true
 // when the output was written.
 bool ReportScanOutcome(ScanOutcome outcome, const std::string& input, const std::string& output, RunReporter& reporter);

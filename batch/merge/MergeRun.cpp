@@ -1,10 +1,12 @@
 #include "batch/merge/MergeRun.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <unordered_map>
 
+#include "model/files/FileHelpers.h"
 #include "model/files/TextFileWriter.h"
 #include "model/runs/FastaProbe.h"
 #include "model/runs/RunTally.h"
@@ -87,6 +89,30 @@ void LogNamesFoundNowhere(const std::vector<std::string>& names, const std::vect
     if (!text.empty()) reporter.log("IDs found in no ticked file; their records are empty:\r\n" + text);
 }
 
+// The ending's note on a concatenation whose records came out of different lengths; the count of the
+// files that lack IDs, when there are some, follows it and points to the log.
+std::string UnequalLengthsNote(bool filesLackIds) {
+    return filesLackIds ? "The concatenated records differ in length."
+                        : "The concatenated records differ in length: see the log.";
+}
+
+// Says so in the log when the concatenated records are not all of one length (an ID missing from some
+// files, whose records then lack that file's piece, or inputs that are no alignments); true then.
+bool LogUnequalLengths(const std::vector<WrappedSequenceText>& records, RunReporter& reporter) {
+    if (records.empty()) return false;
+    long long shortest = records.front().ResidueCount();
+    long long longest = shortest;
+    for (const WrappedSequenceText& record : records) {
+        shortest = std::min<long long>(shortest, record.ResidueCount());
+        longest = std::max<long long>(longest, record.ResidueCount());
+    }
+    if (shortest == longest) return false;
+    reporter.log(TimestampText() + ": Warning: the concatenated records differ in length (" + std::to_string(shortest) +
+                 " to " + std::to_string(longest) +
+                 " letters): a record lacks the piece of every file listed above as lacking its ID\r\n");
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::string> ConcatenationNames(const std::string& namesText, std::vector<std::string>* repeated) {
@@ -129,6 +155,7 @@ MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter)
 
     int unreadable = 0;
     std::vector<bool> foundSomewhere(names.size(), false);
+    std::vector<std::pair<std::string, std::vector<size_t>>> lacking;  // files that added some IDs, not all
     const auto total = static_cast<std::int64_t>(options.items.size());
     for (std::int64_t done = 0; done < total; ++done) {
         const BatchItem& item = options.items[done];
@@ -145,7 +172,7 @@ MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter)
         }
         FilePieces pieces{std::vector<bool>(names.size(), false), std::vector<int>(names.size(), 0)};
         bool anyRecord = false;
-        const bool read = ReadFastaRecords(
+        const ReadResult read = ReadFastaRecords(
             item.path,
             [&](SequenceRecord&& record) {
                 anyRecord = true;
@@ -163,21 +190,36 @@ MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter)
             },
             reporter.cancelToken());
         if (reporter.cancelled()) break;
-        if (!read) {
+        if (!ReportRead(item.path, read, reporter)) {
             ++unreadable;
-            reporter.fileFailed(item.path, "cannot read");
             continue;
         }
         if (!anyRecord) reporter.fileFailed(item.path, NoFastaRecordReason);
         LogFileProblems(item.path, names, pieces, reporter);
-        bool added = false;
+        size_t added = 0;
         for (size_t k = 0; k < names.size(); ++k) {
-            added = added || pieces.found[k];
+            added += pieces.found[k] ? 1 : 0;
             foundSomewhere[k] = foundSomewhere[k] || pieces.found[k];
         }
-        if (!added && anyRecord) reporter.tally(item.path, FileEnd::GaveNothing);  // its line is above
+        // Its lines are above: a file that added nothing gave nothing; one that lacks some IDs is
+        // judged once every file is read.
+        if (added == 0 && anyRecord) reporter.tally(item.path, FileEnd::GaveNothing);
+        if (added > 0 && added < names.size()) {
+            std::vector<size_t>& lacked = lacking.emplace_back(item.path, std::vector<size_t>()).second;
+            for (size_t k = 0; k < names.size(); ++k)
+                if (!pieces.found[k]) lacked.push_back(k);
+        }
     }
     LogNamesFoundNowhere(names, foundSomewhere, reporter);
+    // A file that lacks an ID other files hold left that record short of its piece: it did not fully
+    // work. An ID that no file holds is the list's, not a file's.
+    bool filesLackIds = false;
+    for (const auto& [path, lacked] : lacking) {
+        if (std::none_of(lacked.begin(), lacked.end(), [&](size_t k) { return foundSomewhere[k]; })) continue;
+        reporter.tally(path, FileEnd::Partly);
+        filesLackIds = true;
+    }
+    bool unequal = false;
     if (unreadable == 0 && !reporter.cancelled()) {
         reporter.status("Info:    Output the final sequences...");
         std::string counts;
@@ -187,9 +229,12 @@ MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter)
             counts += names[k] + "\t" + std::to_string(records[k].ResidueCount()) + "\r\n";
         }
         reporter.log(counts);
+        unequal = LogUnequalLengths(records, reporter);
     }
     result = Finish(out, options, unreadable, reporter);
-    if (result.written) reporter.status("Info:    Concatenate successfully!");
+    if (!result.written) return result;
+    if (unequal) result.note = UnequalLengthsNote(filesLackIds);
+    reporter.status("Info:    Concatenate successfully!" + (unequal ? " " + result.note : std::string()));
     return result;
 }
 
@@ -212,16 +257,17 @@ MergeResult MergeAllFiles(const MergeOptions& options, RunReporter& reporter) {
             ++unreadable;
             continue;
         }
-        const bool read = AppendFile(item.path, out, [&reporter] { return reporter.cancelled(); });
+        // A file without a FASTA record fails and adds nothing: its bytes would join the residues of
+        // the record before them.
+        if (ReportIfNoFastaRecord(item.path, reporter)) continue;
+        const ReadResult read = AppendFile(item.path, out, [&reporter] { return reporter.cancelled(); });
         if (reporter.cancelled()) break;
-        if (!read) {
+        if (!ReportRead(item.path, read, reporter)) {
             ++unreadable;
-            reporter.fileFailed(item.path, "cannot read");
             continue;
         }
         out.Write("\r\n");
         reporter.log(item.path + "\r\n");
-        ReportIfNoFastaRecord(item.path, reporter);  // its bytes are merged all the same
     }
     result = Finish(out, options, unreadable, reporter);
     if (result.written) reporter.status("Info:    Combine successfully!");

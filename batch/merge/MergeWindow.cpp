@@ -160,7 +160,9 @@ void MergeWindow::previewItem(int row) {
 void MergeWindow::runCompleted(const MergeResult& result) {
     progress_->setValue(progress_->maximum());
     if (result.written)
-        endRun(runJob_, {.message = QStringLiteral("Merge Finished!"), .title = QStringLiteral("Inf:")});
+        endRun(runJob_, {.message = QStringLiteral("Merge Finished!") +
+                                    (result.note.empty() ? QString() : " " + FromBytes(result.note)),
+                         .title = QStringLiteral("Inf:")});
     else
         ShowMessage(this, FromBytes(result.problem), QStringLiteral("Error:"), MessageIcon::Error);
 }

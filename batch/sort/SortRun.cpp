@@ -52,10 +52,7 @@ std::string JoinFirst(const std::vector<std::string>& fields, std::size_t count,
 // Loads a ticked file; false (and logged) when it cannot be read or holds no record: such a file gets
 // no output.
 bool LoadOrLog(SequenceSet& set, const std::string& path, RunReporter& reporter) {
-    if (!set.LoadFasta(path, {}, reporter.cancelToken())) {
-        if (!reporter.cancelled()) reporter.fileFailed(path, "cannot read");
-        return false;
-    }
+    if (!ReportRead(path, set.LoadFasta(path, {}, reporter.cancelToken()), reporter)) return false;
     if (set.Count() == 0) {
         reporter.fileFailed(path, NoFastaRecordReason);
         return false;
@@ -95,12 +92,10 @@ void SortFiles(const SortOptions& options, RunReporter& reporter) {
         if (options.method != kSortByIdList) {
             // Sorted from the file without holding it: a gigabyte of genomes needs memory for its names only.
             std::size_t records = 0;
-            const std::optional<std::string> sorted = SortFastaFile(item.path, options.method, &records);
-            if (!sorted) {
-                reporter.fileFailed(item.path, "cannot read");
-                continue;
-            }
-            if (records == 0) {  // nothing to sort: no output
+            ReadResult read;
+            const std::optional<std::string> sorted = SortFastaFile(item.path, options.method, &records, &read);
+            if (!ReportRead(item.path, read, reporter) || !sorted) continue;  // no text without a reading
+            if (records == 0) {                                               // nothing to sort: no output
                 reporter.fileFailed(item.path, NoFastaRecordReason);
                 continue;
             }
@@ -146,18 +141,19 @@ void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& 
         SerialRenameWriter out(prefix, base + ".fmt.fasta", base + ".fmt.map");
         std::size_t records = 0;
         bool heldResidue = false;
-        const RecordStreamEnd end = StreamRecords(item.path, reporter, [&](const SequenceRecord& record) {
-            ++records;
-            heldResidue = heldResidue || HoldsResidue(record.sequence.Residues());
-            out.Add(record);
-            return out.Ok();
-        });
+        ReadResult read;
+        const RecordStreamEnd end = StreamRecords(
+            item.path, reporter,
+            [&](const SequenceRecord& record) {
+                ++records;
+                heldResidue = heldResidue || HoldsResidue(record.sequence.Residues());
+                out.Add(record);
+                return out.Ok();
+            },
+            &read);
         // The writers leave both files as they were unless closed.
         if (end == RecordStreamEnd::Cancelled) return;
-        if (end == RecordStreamEnd::Unreadable) {
-            reporter.fileFailed(item.path, "cannot read");
-            continue;
-        }
+        if (!ReportRead(item.path, read, reporter)) continue;
         if (records == 0) {  // nothing to rename: no output
             reporter.fileFailed(item.path, NoFastaRecordReason);
             continue;

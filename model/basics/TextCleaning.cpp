@@ -101,3 +101,21 @@ size_t FindIgnoringCase(std::string_view text, std::string_view needle, size_t f
     return it == text.end() && !needle.empty() ? std::string_view::npos
                                                : static_cast<size_t>(it - text.begin());
 }
+
+std::string WithoutControlBytes(std::string text) {
+    const auto isControl = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F;
+    };
+    const auto first = std::find_if(text.begin(), text.end(), isControl);
+    if (first == text.end()) return text;
+    std::string shown(text.begin(), first);
+    shown.reserve(text.size() + 8);
+    for (auto at = first; at != text.end(); ++at) {
+        if (isControl(*at))
+            shown += "\xEF\xBF\xBD";
+        else
+            shown += *at;
+    }
+    return shown;
+}

@@ -22,6 +22,11 @@ void RemoveBlanks(std::string& text);
 // every residue text gets on input. Tabs, other bytes and letter case stay.
 void CleanResidueText(std::string& text);
 
+// The text with every control byte other than TAB, LF and CR (NUL, ESC, 0x1A, DEL, ...) replaced by
+// U+FFFD, the mark a window shows for a byte it cannot show: for texts a window shows (a run's log and
+// status lines), which may carry bytes of a binary file or of a name.
+std::string WithoutControlBytes(std::string text);
+
 // ASCII case folding; other bytes are left alone.
 inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

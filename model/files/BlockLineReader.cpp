@@ -1,17 +1,23 @@
 #include "model/files/BlockLineReader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+
+#include "model/files/InputRead.h"
 
 namespace {
 constexpr std::size_t kBlockSize = 256 * 1024;
 }  // namespace
 
 BlockLineReader::BlockLineReader(int fd, NulByte nul, std::function<bool()> stop)
-    : fd_(fd), nul_(nul), stop_(std::move(stop)), capacity_(kBlockSize), data_(new char[kBlockSize]) {}
+    : fd_(fd),
+      nul_(nul),
+      stop_(std::move(stop)),
+      capacity_(kBlockSize),
+      data_(new char[kBlockSize]),
+      stamp_(StampOfOpenFile(fd)) {}
+
+bool BlockLineReader::Changed() const { return ChangedSince(fd_, stamp_); }
 
 BlockLineReader::~BlockLineReader() = default;
 
@@ -85,10 +91,7 @@ bool BlockLineReader::refill() {
         data_ = std::move(larger);
         capacity_ *= 2;
     }
-    ssize_t got;
-    do {
-        got = ::read(fd_, data_.get() + end_, capacity_ - end_);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = ReadInputBlock(fd_, data_.get() + end_, capacity_ - end_);
     if (got <= 0) {
         failed_ = got < 0;
         ended_ = true;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string_view>
 
+#include "model/files/InputRead.h"
+
 // Lines of an open file, read in blocks, for the readers whose header line is any line holding '>'
 // (the stream scanner, the Filter window's length page). A line ends at LF, and a CR just before it
 // is dropped, as is a CR that ends the last line; a last line without LF counts when it holds a byte.
@@ -30,6 +32,9 @@ public:
     bool Failed() const { return failed_; }
     // stop ended the input.
     bool Stopped() const { return stopped_; }
+    // The file's size or modification time differs now from when the reader was made: it changed
+    // while it was read (asked once the reading is done).
+    bool Changed() const;
 
 private:
     static std::string_view cut(const char* start, std::size_t length);
@@ -48,4 +53,5 @@ private:
     bool ended_ = false;
     bool failed_ = false;
     bool stopped_ = false;
+    FileStamp stamp_;
 };

@@ -14,6 +14,7 @@
 
 #include "model/files/FastaHeaderLine.h"
 #include "model/files/FileHelpers.h"
+#include "model/files/InputRead.h"
 
 namespace {
 constexpr size_t kBufferSize = 1 << 20;
@@ -311,23 +312,26 @@ void AppendFastaRecord(std::string& out, std::string_view name, std::string_view
     out += "\r\n";
 }
 
-bool AppendFile(const std::string& path, TextFileWriter& out, const std::function<bool()>& stop) {
+ReadResult AppendFile(const std::string& path, TextFileWriter& out, const std::function<bool()>& stop) {
+    using Fault = ReadResult::Fault;
     const int fd = OpenForReading(path);
-    if (fd < 0) return false;
+    if (fd < 0) return {Fault::Unreadable};
     struct stat info {};
-    bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ReadResult read;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) read.fault = Fault::Unreadable;
+    const FileStamp stamp = StampOfOpenFile(fd);
     char buffer[1 << 16];
     while (read) {
         if (stop && stop()) {
-            read = false;
+            read.fault = Fault::Stopped;
             break;
         }
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) read = false;
+        const ssize_t got = ReadInputBlock(fd, buffer, sizeof buffer);
+        if (got < 0) read.fault = Fault::Unreadable;
         if (got <= 0) break;
         out.Write(std::string_view(buffer, static_cast<size_t>(got)));
     }
+    if (read && ChangedSince(fd, stamp)) read.fault = Fault::Changed;
     ::close(fd);
     return read;
 }

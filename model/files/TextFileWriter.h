@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/files/InputRead.h"
+
 // Writes a file through a large buffer and remembers whether every step succeeded, so writers can
 // report an unwritable path or a full disk.
 class TextFileWriter {
@@ -87,9 +89,10 @@ private:
 [[nodiscard]] int CreateFileBeside(const std::string& path, std::string& temporary);
 
 // Appends the bytes of the regular file at path to out, in blocks; stop, when given, is asked before
-// each block. False when the file cannot be opened or is no regular file, a read fails, or stop
-// answered true.
-[[nodiscard]] bool AppendFile(const std::string& path, TextFileWriter& out, const std::function<bool()>& stop = {});
+// each block. False when the file cannot be opened or is no regular file, a read fails, stop
+// answered true, or the file changed (size or modification time) while it was read.
+[[nodiscard]] ReadResult AppendFile(const std::string& path, TextFileWriter& out,
+                                    const std::function<bool()>& stop = {});
 
 // One FASTA record as every writer of the program lays it out: the header line of the name, CR LF,
 // the residue line, CR LF. What it writes reads back as the same record (a name as its header line

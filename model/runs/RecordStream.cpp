@@ -3,11 +3,11 @@
 #include "model/runs/RunReporter.h"
 
 RecordStreamEnd StreamRecords(const std::string& path, const RunReporter& reporter,
-                              const std::function<bool(const SequenceRecord&)>& onRecord) {
+                              const std::function<bool(const SequenceRecord&)>& onRecord, ReadResult* readResult) {
     bool first = true;
     bool cancelled = false;
     bool stopped = false;
-    const bool read = ReadFastaRecords(
+    const ReadResult read = ReadFastaRecords(
         path,
         [&](SequenceRecord&& record) {
             if (!first && reporter.cancelled()) {
@@ -19,6 +19,7 @@ RecordStreamEnd StreamRecords(const std::string& path, const RunReporter& report
             return !stopped;
         },
         reporter.cancelToken());
+    if (readResult) *readResult = read;
     // The token also stops the reading inside a record, or in a file without any.
     if (cancelled || (!read && reporter.cancelled())) return RecordStreamEnd::Cancelled;
     if (!read) return RecordStreamEnd::Unreadable;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/files/FileHelpers.h"
+#include "model/files/InputRead.h"
 
 class CancelToken;
 
@@ -16,16 +17,25 @@ std::string GaveNothingLine(const std::string& path, const std::string& reason);
 // data, an empty file); the run goes on with the file as it always does (ReportIfNoFastaRecord,
 // model/runs/FastaProbe.h).
 inline constexpr const char* NoFastaRecordReason = "found no FASTA record in";
-// The reason every run gives for a ticked path that names no regular file is NotRegularFileReason
-// (model/files/FileHelpers.h): such a file is never opened, so it cannot hold a run.
+// The reason every run gives for a ticked path that names no regular file (a FIFO, a device such as
+// /dev/zero, a folder named like a FASTA file) is NotRegularFileReason (model/files/FileHelpers.h): such
+// a file is never opened, so it cannot hold a run.
 // The reason of the "No output" line (GaveNothingLine) for a ticked file whose result holds no residue
 // (ResidueLetters.h): its records are names alone, or nothing of their residues is left in the result.
 inline constexpr const char* NoResidueReason = "found no residue in";
+// The reason every run gives for a ticked file whose first block holds a NUL byte: binary data (a
+// picture, an archive, a word-processor or UTF-16 file), never FASTA text, so it is not read at all.
+inline constexpr const char* BinaryFileReason = "binary data, not FASTA text, in";
+// The reason every run gives for a ticked file whose size or modification time differed at the end of
+// its reading from the start: what was read is no state the file was ever in, so it gives no output.
+inline constexpr const char* ChangedWhileReadReason = "changed while it was read";
 
 // How a ticked file that did not work ended, for the run's ending (RunTally).
 enum class FileEnd {
     Failed,       // it could not be read or used, or its output could not be written
     GaveNothing,  // it was read, but nothing of it went to an output
+    Partly,       // it gave its output, not all of it: part of it was left unread (the reading rule),
+                  // or it lacked some of what the output takes from every file (a concatenation's IDs)
 };
 
 // What a feature's Run tells its window: the one channel from a worker to a window. Qt-free: the
@@ -72,10 +82,23 @@ public:
 };
 
 // The check every run makes before it reads a ticked file: a path that names no regular file gets the
-// file-failure line with NotRegularFileReason and false (the run goes on with the next file). Judged
-// without opening the file, so nothing blocks. A path that does not exist passes: reading it then
-// fails, and the run says so as it does for any unreadable file.
+// file-failure line with NotRegularFileReason and false (the run goes on with the next file), judged
+// without opening it. A regular file whose first block holds a NUL byte is binary data and is refused
+// the same way, with BinaryFileReason (that block is read without waiting, so nothing blocks). A path
+// that does not exist passes: reading it then fails, and the run says so as it does for any
+// unreadable file.
 [[nodiscard]] bool AcceptInputFile(const std::string& path, RunReporter& reporter);
+// Why AcceptInputFile refuses the path (NotRegularFileReason, BinaryFileReason), or nullptr: for the
+// runs that queue their lines in file order instead of logging them at once.
+const char* InputRefusal(const std::string& path);
+
+// What a run says about how the reading of a ticked file ended. A reading that failed gets the one
+// failure line with its reason, ChangedWhileReadReason or "cannot read" (nothing when the run was
+// cancelled), and false. A file that was read but not as its bytes would have it gets a warning for
+// each way, counted as FileEnd::Partly, and true: a NUL or 0x1A byte that ended the text with more of
+// the file after it (where, and how much was left unread), lines that end with CR alone (the whole
+// text reads as one line).
+bool ReportRead(const std::string& path, const ReadResult& read, RunReporter& reporter);
 
 // A reporter that drops everything but how often a file did not work: for callers that only want the
 // files.

@@ -1,28 +1,63 @@
 #include "model/runs/RunTally.h"
 
 #include <algorithm>
+#include <vector>
+
+namespace {
+// How much a way of ending weighs: a file named more than one way counts by the heaviest.
+int Weight(FileEnd end) {
+    switch (end) {
+        case FileEnd::Failed:
+            return 2;
+        case FileEnd::GaveNothing:
+            return 1;
+        case FileEnd::Partly:
+            break;
+    }
+    return 0;
+}
+
+const char* Words(FileEnd end) {
+    switch (end) {
+        case FileEnd::Failed:
+            return "failed";
+        case FileEnd::GaveNothing:
+            return "gave no output";
+        case FileEnd::Partly:
+            break;
+    }
+    return "did not fully work";
+}
+}  // namespace
 
 void RunTally::add(const std::string& path, FileEnd end) {
     const auto [found, added] = index_.try_emplace(path, files_.size());
     if (added) {
         files_.emplace_back(path, end);
-        if (end == FileEnd::Failed) ++failed_;
+        ++counts_[static_cast<int>(end)];
         return;
     }
     FileEnd& kept = files_[found->second].second;
-    if (kept == FileEnd::GaveNothing && end == FileEnd::Failed) {
-        kept = FileEnd::Failed;
-        ++failed_;
-    }
+    if (Weight(end) <= Weight(kept)) return;
+    --counts_[static_cast<int>(kept)];
+    ++counts_[static_cast<int>(end)];
+    kept = end;
 }
 
 std::string ShortfallSentence(const RunTally& tally, std::size_t ticked, const EndingTerms& terms) {
     if (tally.empty()) return {};
     const std::size_t total = ticked > 0 ? ticked : tally.size();
     const std::size_t missed = std::min(tally.size(), total);
-    const char* how = tally.gaveNothingCount() == 0 ? "failed"
-                      : tally.failedCount() == 0    ? "gave no output"
-                                                    : "failed or gave no output";
+    // The ways the files ended, heaviest first: "failed", "failed or gave no output", "failed, gave no
+    // output or did not fully work".
+    std::vector<const char*> ways;
+    for (const FileEnd end : {FileEnd::Failed, FileEnd::GaveNothing, FileEnd::Partly})
+        if (tally.count(end) > 0) ways.push_back(Words(end));
+    std::string how;
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        if (i > 0) how += i + 1 == ways.size() ? " or " : ", ";
+        how += ways[i];
+    }
     return std::to_string(missed) + " of " + std::to_string(total) + " " + terms.noun + (total == 1 ? " " : "s ") +
            how + ": see " + terms.details + ".";
 }
@@ -42,7 +77,6 @@ std::string EndingLogText(const RunTally& tally, std::size_t ticked, const std::
     if (sentence.empty()) return {};
     // The sentence's pointer to the log is dropped here: this is the log.
     std::string text = timestamp + ": " + sentence.substr(0, sentence.find(':')) + ":\r\n";
-    for (const auto& [path, end] : tally.files())
-        text += (end == FileEnd::Failed ? "    failed: " : "    gave no output: ") + path + "\r\n";
+    for (const auto& [path, end] : tally.files()) text += std::string("    ") + Words(end) + ": " + path + "\r\n";
     return text;
 }

@@ -8,23 +8,25 @@
 #include "model/runs/RunReporter.h"
 
 // The files of a run that did not work, as its reporter was told (fileFailed, tally): each once, in
-// the order first named; a file named both ways counts as failed. The files of the run that are not
-// here worked. A run's ending is made from it (EndingText), so no window counts on its own.
+// the order first named; a file named more than one way counts by the heaviest (failed, then gave
+// nothing, then did not fully work). The files of the run that are not here worked. A run's ending is made from it
+// (EndingText), so no window counts on its own.
 class RunTally {
 public:
     void add(const std::string& path, FileEnd end);
 
     std::size_t size() const { return files_.size(); }
     bool empty() const { return files_.empty(); }
-    std::size_t failedCount() const { return failed_; }
-    std::size_t gaveNothingCount() const { return files_.size() - failed_; }
+    std::size_t count(FileEnd end) const { return counts_[static_cast<int>(end)]; }
+    std::size_t failedCount() const { return count(FileEnd::Failed); }
+    std::size_t gaveNothingCount() const { return count(FileEnd::GaveNothing); }
     // The files and how each ended, in the order first named.
     const std::vector<std::pair<std::string, FileEnd>>& files() const { return files_; }
 
 private:
     std::vector<std::pair<std::string, FileEnd>> files_;
     std::unordered_map<std::string, std::size_t> index_;
-    std::size_t failed_ = 0;
+    std::size_t counts_[3] = {};  // by FileEnd
 };
 
 // What an ending counts and where the details are: files and the log for a batch run.
@@ -35,7 +37,8 @@ struct EndingTerms {
 };
 
 // How many of a run's `ticked` files did not work, e.g. "2 of 20 files failed or gave no output: see
-// the log." ("failed" or "gave no output" alone when all of them ended one way); "" when all worked.
+// the log." (only the ways they ended: "failed", "gave no output", "did not fully work"); "" when all
+// worked.
 // Paths named beside the ticked files (an output that could not be written) count among them, never
 // above their number.
 std::string ShortfallSentence(const RunTally& tally, std::size_t ticked, const EndingTerms& terms = {});
@@ -47,7 +50,7 @@ std::string EndingText(const std::string& text, const RunTally& tally, std::size
                        const EndingTerms& terms = {});
 
 // What the log gets at the end of a run with files that did not work: the time, the shortfall
-// sentence, then one line per file ("    failed: <path>" or "    gave no output: <path>"), CR LF
-// lines; with nothing ticked the time and terms.nothing; "" when all worked.
+// sentence, then one line per file ("    failed: <path>", "    gave no output: <path>" or "    did not
+// fully work: <path>"), CR LF lines; with nothing ticked the time and terms.nothing; "" when all worked.
 std::string EndingLogText(const RunTally& tally, std::size_t ticked, const std::string& timestamp,
                           const EndingTerms& terms = {});

@@ -39,6 +39,10 @@ ScanOutcome Ended(const BlockLineReader& reader, TextFileWriter& out) {
         out.Discard();
         return ScanOutcome::InputUnreadable;
     }
+    if (reader.Changed()) {
+        out.Discard();
+        return ScanOutcome::InputChanged;
+    }
     return ScanOutcome::Written;
 }
 
@@ -262,6 +266,7 @@ ScanOutcome FastaStreamScanner::ExtractByKeyword(std::string& keyword, TextFileW
     if (matchCount) *matchCount = count;
     if (reader.Stopped()) return ScanOutcome::Cancelled;
     if (reader.Failed()) return ScanOutcome::InputUnreadable;
+    if (reader.Changed()) return ScanOutcome::InputChanged;
     return out.Ok() ? ScanOutcome::Written : ScanOutcome::OutputUnwritable;
 }
 

@@ -83,6 +83,7 @@ enum class ScanOutcome {
     Written,           // the output file is complete
     NothingToWrite,    // no record went to the output: nothing was written, it keeps what it held
     InputUnreadable,   // the input is not open or reading it failed part way; nothing written
+    InputChanged,      // the input's size or modification time changed while it was read; nothing written
     OutputUnwritable,  // the output could not be written; it keeps what it held before
     Cancelled,         // stopped by the observer; the output keeps what it held before
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/files/InputRead.h"
 #include "model/sequences/Sequence.h"
 #include "model/sequences/SequenceName.h"
 
@@ -38,9 +39,10 @@ public:
     // cannot be opened for reading, false also when reading fails part way (the records read so far
     // stay). progress, when given, receives "reading " + part 1 of each name as its header is read,
     // then "read fasta file finished". A set cancel token, asked between reads, stops the reading
-    // part way: false, with the records read so far.
-    [[nodiscard]] bool LoadFasta(const std::string& path, const ProgressText& progress = {},
-                                 const CancelToken* cancel = nullptr);
+    // part way: false, with the records read so far. A file that changed while it was read (size or
+    // modification time) is false too; the result says which and where a NUL or 0x1A byte cut the text.
+    [[nodiscard]] ReadResult LoadFasta(const std::string& path, const ProgressText& progress = {},
+                                       const CancelToken* cancel = nullptr);
     // Replaces all records with those of FASTA text in memory, read by the same rule: the records
     // LoadFasta gives for a file that holds these bytes. The source path stays as it was.
     void LoadFastaText(std::string_view text);
@@ -115,7 +117,10 @@ private:
 // record as soon as it is complete, in file order, and stops the reading by returning false. False
 // when the file cannot be opened for reading (a folder cannot), reading fails part way or a set cancel
 // token (asked between reads, so also inside a long record or a file without any) stops it; a
-// reading stopped by onRecord counts as read.
+// reading stopped by onRecord counts as read. A file whose size or modification time differs at the
+// end of the reading from its start changed under the reader: false (ReadResult::Fault::Changed),
+// whatever was handed on. The result also says where a NUL or 0x1A byte ended the text with more of
+// the file after it, and whether the lines end with CR alone (the file then reads as one line).
 // Reading rule: a UTF-8 byte-order mark at the start is skipped; lines end at LF (a CR that ends a
 // line is dropped); a NUL or 0x1A byte ends the reading; each line is trimmed of blanks; a line whose
 // first byte other than blanks and CRs is '>' starts a record named by SequenceName::Set; other lines
@@ -124,8 +129,9 @@ private:
 // dropped.
 // The buffers of a record that onRecord leaves in place are reused for the next one, so a record
 // that onRecord moves away to keep may hold spare capacity.
-[[nodiscard]] bool ReadFastaRecords(const std::string& path, const std::function<bool(SequenceRecord&&)>& onRecord,
-                                    const CancelToken* cancel = nullptr);
+[[nodiscard]] ReadResult ReadFastaRecords(const std::string& path,
+                                          const std::function<bool(SequenceRecord&&)>& onRecord,
+                                          const CancelToken* cancel = nullptr);
 
 // The number of records ReadFastaRecords hands on, counted without keeping their residues; nothing
 // when the file cannot be read or stop, asked after each record, answers true.
@@ -139,8 +145,8 @@ struct FastaRecordSpan {
 };
 
 // As ReadFastaRecords; onRecord also learns where each record's text lies in the file.
-[[nodiscard]] bool ReadFastaRecordSpans(const std::string& path,
-                                        const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord);
+[[nodiscard]] ReadResult ReadFastaRecordSpans(const std::string& path,
+                                              const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord);
 
 // Reads single records of a FASTA file again, by their spans, in any order and by the same rule:
 // a record read this way equals the one ReadFastaRecordSpans handed on with the span.
@@ -151,7 +157,9 @@ public:
     FastaRecordReader(const FastaRecordReader&) = delete;
     FastaRecordReader& operator=(const FastaRecordReader&) = delete;
 
-    bool Ok() const;  // the file could be opened
+    bool Ok() const;          // the file could be opened
+    FileStamp Stamp() const;  // the file as it was when opened
+    bool Changed() const;     // its size or modification time differs now from when it was opened
     // False when the bytes cannot be read or hold no record (the file changed).
     [[nodiscard]] bool Read(FastaRecordSpan span, SequenceRecord& record);
 

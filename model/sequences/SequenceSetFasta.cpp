@@ -13,6 +13,7 @@
 #include "model/basics/CancelToken.h"
 #include "model/files/FastaHeaderLine.h"
 #include "model/files/FileHelpers.h"
+#include "model/files/InputRead.h"
 #include "model/basics/HugePages.h"
 #include "model/sequences/ResidueStore.h"
 #include "model/sequences/SequenceSet.h"
@@ -250,55 +251,96 @@ std::function<bool()> Stop(const CancelToken* cancel) {
     return [cancel] { return cancel->cancelled(); };
 }
 
-bool readSome(int fd, char* into, size_t size, size_t& got) {
-    for (;;) {
-        const ssize_t n = ::read(fd, into, size);
-        if (n >= 0) {
-            got = static_cast<size_t>(n);
-            return true;
-        }
-        if (errno != EINTR) return false;
-    }
+// Where a NUL or 0x1A byte at `stop` ends the text of a file of `size` bytes (-1: unknown) whose bytes
+// [stop, blockEnd) are in hand and end at file offset `blockEndOffset`: true when more than such bytes
+// follow, so that the text lost something (a DOS end-of-file mark, or NUL padding, at the very end
+// loses nothing).
+bool TextCutShort(const char* stop, const char* blockEnd, std::int64_t blockEndOffset, std::int64_t size) {
+    for (const char* p = stop; p < blockEnd; ++p)
+        if (*p != '\0' && *p != '\x1A') return true;
+    return size < 0 || size > blockEndOffset;
 }
+
+// Follows the text's first bytes for line ends: CR-only line ends are a CR followed by more text
+// before any LF.
+class CrOnlyWatch {
+public:
+    void Feed(const char* begin, const char* end) {
+        if (decided_ || begin == end) return;
+        const auto size = static_cast<size_t>(end - begin);
+        if (std::memchr(begin, '\n', size)) {
+            decided_ = true;
+            crOnly_ = false;
+            return;
+        }
+        const char* p = begin;
+        if (!sawCr_) {
+            p = static_cast<const char*>(std::memchr(begin, '\r', size));
+            if (!p) return;
+            sawCr_ = true;
+        }
+        // Still undecided: an LF later makes it an ordinary file.
+        for (; p < end && !crOnly_; ++p) crOnly_ = *p != '\r';
+    }
+    bool CrOnly() const { return crOnly_; }
+
+private:
+    bool decided_ = false;
+    bool sawCr_ = false;
+    bool crOnly_ = false;
+};
 
 // Feeds the readable bytes of a file to the parser until its end, its first NUL or 0x1A byte, a
 // read error, a stop (asked before each read) or the parser's receiver stops. opened tells whether the
-// file could be opened; the result is false when it could not, a read failed or it was stopped.
-bool parseFastaFile(const std::string& path, FastaParser& parser, bool& opened, const std::function<bool()>& stop) {
+// file could be opened. The result says why the reading failed (it could not be opened, a read
+// failed, it was stopped, or the file changed while it was read) and where a NUL or 0x1A byte cut
+// the text short.
+ReadResult parseFastaFile(const std::string& path, FastaParser& parser, bool& opened,
+                          const std::function<bool()>& stop) {
+    using Fault = ReadResult::Fault;
+    ReadResult result;
     opened = false;
     const int fd = OpenForReading(path);
-    if (fd < 0) return false;
+    if (fd < 0) return {Fault::Unreadable};
     struct stat info {};
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         ::close(fd);
-        return false;
+        return {Fault::Unreadable};
     }
     opened = true;
     const bool knownSize = S_ISREG(info.st_mode);
-    if (knownSize) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    const FileStamp stamp = StampOfOpenFile(fd);
+    if (knownSize) {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        result.fileSize = static_cast<std::int64_t>(info.st_size);
+    }
 
     // A pipe hands over at most its own capacity (64 kB) per read: a larger buffer would sit unused.
     const size_t readSize =
         knownSize ? std::clamp(static_cast<size_t>(info.st_size) + 1, kSmallestRead, kReadSize) : kSmallestRead;
     ReadBuffer buffer(readSize + kCarryLimit);
+    CrOnlyWatch lineEnds;
     size_t held = 0;        // bytes in the buffer not yet parsed
     size_t fileOffset = 0;  // bytes of the file read so far
     bool atFileStart = true;
-    bool readFailed = false;
     for (bool final = false; !final && !parser.Stopped();) {
         if (stop && stop()) {
-            readFailed = true;
+            result.fault = Fault::Stopped;
             break;
         }
-        size_t got = 0;
-        if (!readSome(fd, buffer.get() + held, readSize, got)) {
-            readFailed = true;
-            got = 0;
-        }
+        const ssize_t read = ReadInputBlock(fd, buffer.get() + held, readSize);
+        if (read < 0) result.fault = Fault::Unreadable;
+        const size_t got = read < 0 ? 0 : static_cast<size_t>(read);
         fileOffset += got;
         char* fresh = buffer.get() + held;
         char* end = endOfText(fresh, fresh + got);
         final = got == 0 || end != fresh + got;
+        lineEnds.Feed(fresh, end);
+        if (end != fresh + got &&
+            TextCutShort(end, fresh + got, static_cast<std::int64_t>(fileOffset), result.fileSize)) {
+            result.textEndsAt = static_cast<std::int64_t>(fileOffset - got) + (end - fresh);
+            result.textEndByte = *end;
+        }
         held += static_cast<size_t>(end - fresh);
 
         char* begin = buffer.get();
@@ -320,22 +362,24 @@ bool parseFastaFile(const std::string& path, FastaParser& parser, bool& opened, 
         held -= used;
         std::memmove(buffer.get(), begin + used, held);
     }
+    result.crOnlyLineEnds = lineEnds.CrOnly();
+    if (result.fault == Fault::None && ChangedSince(fd, stamp)) result.fault = Fault::Changed;
     ::close(fd);
-    return !readFailed;
+    return result;
 }
 
 }  // namespace
 
-bool ReadFastaRecords(const std::string& path, const std::function<bool(SequenceRecord&&)>& onRecord,
-                      const CancelToken* cancel) {
+ReadResult ReadFastaRecords(const std::string& path, const std::function<bool(SequenceRecord&&)>& onRecord,
+                            const CancelToken* cancel) {
     const ProgressText noProgress;
     FastaParser parser(onRecord, noProgress);
     bool opened = false;
     return parseFastaFile(path, parser, opened, Stop(cancel));
 }
 
-bool ReadFastaRecordSpans(const std::string& path,
-                          const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord) {
+ReadResult ReadFastaRecordSpans(const std::string& path,
+                                const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord) {
     const RecordSink unused;
     const ProgressText noProgress;
     FastaParser parser(unused, noProgress);
@@ -356,12 +400,15 @@ std::optional<size_t> CountFastaRecords(const std::string& path, const std::func
     FastaParser parser(counter, noProgress);
     parser.SetNamesOnly();
     bool opened = false;
-    if (!parseFastaFile(path, parser, opened, stop) || stopped) return std::nullopt;
+    // The count only sizes a progress bar: a file that changes meanwhile is the reading's to report.
+    const ReadResult read = parseFastaFile(path, parser, opened, stop);
+    if ((!read && read.fault != ReadResult::Fault::Changed) || stopped) return std::nullopt;
     return count;
 }
 
 struct FastaRecordReader::State {
     int fd = -1;
+    FileStamp stamp;
     std::string text;
     SequenceRecord* into = nullptr;
     bool found = false;
@@ -377,6 +424,7 @@ struct FastaRecordReader::State {
 
 FastaRecordReader::FastaRecordReader(const std::string& path) : state_(std::make_unique<State>()) {
     state_->fd = OpenForReading(path);
+    if (state_->fd >= 0) state_->stamp = StampOfOpenFile(state_->fd);
 }
 
 FastaRecordReader::~FastaRecordReader() {
@@ -384,6 +432,10 @@ FastaRecordReader::~FastaRecordReader() {
 }
 
 bool FastaRecordReader::Ok() const { return state_->fd >= 0; }
+
+FileStamp FastaRecordReader::Stamp() const { return state_->stamp; }
+
+bool FastaRecordReader::Changed() const { return state_->fd >= 0 && ChangedSince(state_->fd, state_->stamp); }
 
 bool FastaRecordReader::Read(FastaRecordSpan span, SequenceRecord& record) {
     State& state = *state_;
@@ -425,14 +477,14 @@ void LoadRecords(std::vector<SequenceRecord>& records, size_t sizeBound, const P
 }
 }  // namespace
 
-bool SequenceSet::LoadFasta(const std::string& path, const ProgressText& progress, const CancelToken* cancel) {
+ReadResult SequenceSet::LoadFasta(const std::string& path, const ProgressText& progress, const CancelToken* cancel) {
     struct stat info {};
     const bool regular = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     bool opened = false;
-    bool read = false;
+    ReadResult read;
     LoadRecords(records_, regular ? static_cast<size_t>(info.st_size) : 0, progress,
                 [&](FastaParser& parser) { read = parseFastaFile(path, parser, opened, Stop(cancel)); });
-    if (!opened) return false;
+    if (!opened) return read;
     sourcePath_ = path;
     if (progress) progress("read fasta file finished");
     return read;

@@ -302,20 +302,28 @@ std::string SortToFile(const SequenceSet& set, int method, const std::optional<s
     return out.Close() ? "" : "Error! Can not write file " + path;
 }
 
-std::optional<std::string> SortFastaFile(const std::string& path, int method, std::size_t* records) {
+std::optional<std::string> SortFastaFile(const std::string& path, int method, std::size_t* records, ReadResult* read) {
     struct Entry {
         std::string name;
         FastaRecordSpan span;
         long long length;
     };
+    ReadResult unused;
+    ReadResult& result = read ? *read : unused;
+    // Opened first, so that its stamp spans both readings: a file that changes between them is told.
+    FastaRecordReader reader(path);
     std::vector<Entry> entries;
     bool heldResidue = false;
-    const bool read = ReadFastaRecordSpans(path, [&](SequenceRecord&& record, FastaRecordSpan span) {
+    result = ReadFastaRecordSpans(path, [&](SequenceRecord&& record, FastaRecordSpan span) {
         heldResidue = heldResidue || HoldsResidue(record.sequence.Residues());
         entries.push_back({record.name.Text(), span, method == kSortByName ? 0 : record.sequence.Length(false)});
         return true;
     });
-    if (!read) return std::nullopt;
+    if (!result) return std::nullopt;
+    if (!reader.Ok()) {
+        result.fault = ReadResult::Fault::Unreadable;
+        return std::nullopt;
+    }
     if (records) *records = entries.size();
     if (method < kSortByName || method > kSortShortestFirst) return "Error! Not right sort method!";
     if (entries.empty()) return "";  // nothing to sort: no empty file
@@ -329,8 +337,6 @@ std::optional<std::string> SortFastaFile(const std::string& path, int method, st
         return CompareText(entries[a].name, entries[b].name) < 0;
     });
 
-    FastaRecordReader reader(path);
-    if (!reader.Ok()) return std::nullopt;
     const std::string output = PathWithoutExtension(path, true) + (method == kSortByName         ? ".sort.1.fasta"
                                                                    : method == kSortLongestFirst ? ".sort.2.1.fasta"
                                                                                                  : ".sort.2.2.fasta");
@@ -339,9 +345,15 @@ std::optional<std::string> SortFastaFile(const std::string& path, int method, st
     for (const std::size_t i : order) {
         if (!reader.Read(entries[i].span, record) || record.name.Text() != entries[i].name) {
             out.Discard();
+            result.fault = reader.Changed() ? ReadResult::Fault::Changed : ReadResult::Fault::Unreadable;
             return std::nullopt;
         }
         WriteRecord(out, record.name.Text(), record.sequence.Residues());
+    }
+    if (reader.Changed()) {
+        out.Discard();
+        result.fault = ReadResult::Fault::Changed;
+        return std::nullopt;
     }
     return out.Close() ? "" : "Error! Can not write file " + output;
 }

@@ -144,9 +144,9 @@ std::string SortToFile(const SequenceSet& set, int method, const std::optional<s
 // kNoResidueRecord (and no file) when no record holds a residue,
 // the texts of SortToFile for a wrong method or an output that cannot be written, and nothing when
 // the file cannot be read (or changes while it is sorted). records, when given, receives the number
-// of records read.
+// of records read; read, how the reading went (why it failed, where a NUL or 0x1A byte cut it short).
 [[nodiscard]] std::optional<std::string> SortFastaFile(const std::string& path, int method,
-                                                       std::size_t* records = nullptr);
+                                                       std::size_t* records = nullptr, ReadResult* read = nullptr);
 
 // Whole names of a set with their residues, for lookups by ID. A repeated name keeps the residues of
 // its first record. The residues are views into the set, which must outlive the map.

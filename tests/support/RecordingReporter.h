@@ -53,3 +53,8 @@ inline int Occurrences(const std::string& text, const std::string& part) {
 inline int NoRecordLines(const std::string& log, const std::string& path) {
     return Occurrences(log, ": Error: " + std::string(NoFastaRecordReason) + " " + path + "\r\n");
 }
+
+// How often a run's log refuses the file at path as binary data.
+inline int BinaryLines(const std::string& log, const std::string& path) {
+    return Occurrences(log, ": Error: " + std::string(BinaryFileReason) + " " + path + "\r\n");
+}

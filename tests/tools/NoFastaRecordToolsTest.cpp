@@ -17,7 +17,8 @@
 using namespace std::string_literals;
 
 // The runs that hand files to an external program say which ticked files hold no FASTA record, once
-// each, and go on to the next file (the program is run on them, or not, as before).
+// each, and go on to the next file (the program is run on them, or not, as before). A binary file is
+// refused as binary data, once, and never handed to the program.
 TEST(NoFastaRecordTools, RunsOfTheExternalProgramsLogEveryFileWithoutRecordOnce) {
     TestProgramFolder program;
     const std::string work = program.path() + "/work/";
@@ -30,9 +31,11 @@ TEST(NoFastaRecordTools, RunsOfTheExternalProgramsLogEveryFileWithoutRecordOnce)
     for (const ToolRun& c : ToolRuns(items, work)) {
         RecordingReporter reporter;
         c.go(reporter);
-        for (const std::string& path : {empty, text, good, binary})
+        for (const std::string& path : {empty, text, good})
             EXPECT_EQ(NoRecordLines(reporter.logText, path), path == good ? 0 : 1) << c.run << ": " << path << "\n"
                                                                                    << reporter.logText;
+        EXPECT_EQ(BinaryLines(reporter.logText, binary), 1) << c.run << "\n" << reporter.logText;
+        EXPECT_EQ(NoRecordLines(reporter.logText, binary), 0) << c.run << "\n" << reporter.logText;
     }
 }
 

@@ -60,13 +60,23 @@ TEST_F(MergeWindowTest, DroppedFolderIsConcatenatedByTheProposedIds) {
     run()->click();
     EXPECT_FALSE(run()->isEnabled());
     ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
-    EXPECT_EQ(dialogs->messages[0].text, "Merge Finished!");
+    // File 2 lacks a and file 3 lacks b, which the others hold: the records differ in length, and the
+    // ending says so and counts the two files instead of a plain success.
+    EXPECT_EQ(dialogs->messages[0].text,
+              "Merge Finished! The concatenated records differ in length. 2 of 3 files did not fully work: see the "
+              "log.");
     EXPECT_EQ(dialogs->messages[0].title, "Inf:");
     EXPECT_EQ(dialogs->messages[0].owner, &window);
     EXPECT_TRUE(run()->isEnabled());
-    EXPECT_EQ(window.status(), "Info:    Concatenate successfully!");
+    EXPECT_EQ(window.status(),
+              "Info:    Concatenate successfully! The concatenated records differ in length. 2 of 3 files did not "
+              "fully work: see the log.");
     EXPECT_EQ(ReadBytes(out.toStdString()), ">a\r\nAAAATT\r\n>b\r\nCCGG\r\n");
-    EXPECT_TRUE(results()->toPlainText().endsWith("a\t6\nb\t4\n")) << results()->toPlainText().toStdString();
+    const std::string box = results()->toPlainText().toStdString();
+    EXPECT_NE(box.find("a\t6\nb\t4\n"), std::string::npos) << box;
+    EXPECT_NE(box.find(": Warning: the concatenated records differ in length (4 to 6 letters)"), std::string::npos)
+        << box;
+    EXPECT_NE(box.find("    did not fully work: " + data.file("genes/2.fasta") + "\n"), std::string::npos) << box;
     auto* progress = Unit<QProgressBar>(&window, "进度条merge");
     EXPECT_EQ(progress->value(), progress->maximum());
     EXPECT_EQ(list()->count(), 3);                // the output is not listed

@@ -91,6 +91,32 @@ TEST(Foundation, ResultFollowsEveryReportSentBeforeIt) {
               (std::vector<std::string>{"progress", "warning careful", "log done\r\n", "the result", "finished"}));
 }
 
+// What a run shows reaches the window without control bytes (a binary file's, or a name's): each is
+// shown as U+FFFD in the log, the status, the detail and a warning, while an output's path is handed on
+// as it is.
+TEST(Foundation, ShownTextsCarryNoControlBytes) {
+    std::vector<std::string> shown;
+    std::string output;
+    bool finished = false;
+    BackgroundJob job({.status = [&](const std::string& text) { shown.push_back(text); },
+                       .log = [&](const std::string& text) { shown.push_back(text); },
+                       .outputAdded = [&](const std::string& path) { output = path; },
+                       .warning = [&](const std::string& text) { shown.push_back(text); },
+                       .finished = [&](bool) { finished = true; },
+                       .detail = [&](const std::string& text) { shown.push_back(text); }});
+    job.start([](RunReporter& reporter) {
+        reporter.status(std::string("s\0", 2));
+        reporter.log("l\x1B[2J\r\n");
+        reporter.detail("d\x07");
+        reporter.warning("w\x1A");
+        reporter.outputAdded("/tmp/o\x01.fasta");
+    });
+    ASSERT_TRUE(WaitUntil([&] { return finished; }));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"s\xEF\xBF\xBD", "l\xEF\xBF\xBD[2J\r\n", "d\xEF\xBF\xBD", "w\xEF\xBF\xBD"}));
+    EXPECT_EQ(output, "/tmp/o\x01.fasta");
+}
+
 // A run over thousands of files reports each file (current item, status, log line, output): the window
 // gets them in batches, so it moves its current item once per batch, not once per file, while every
 // output and log line still arrives, in order, and the last current item is the last file.

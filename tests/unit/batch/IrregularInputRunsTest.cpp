@@ -6,6 +6,7 @@
 
 #include "batch/cmp2align/Cmp2AlignRun.h"
 #include "support/BatchRuns.h"
+#include "support/ChangingInput.h"
 #include "support/IrregularInputs.h"
 #include "support/TempFolder.h"
 
@@ -71,6 +72,41 @@ TEST(IrregularInputRuns, Cmp2AlignRefusesEitherFile) {
             EXPECT_EQ(RunWithDeadline(compare, reporter, kAlone, &odd), RunEnding::ByItself) << path;
             EXPECT_FALSE(result.ok) << path;
             EXPECT_EQ(NotRegularLines(reporter.logText, path), 1) << path << "\n" << reporter.logText;
+        }
+    }
+}
+
+// A ticked file that another program writes while a run reads it (here it grows by a record after the
+// first block of every reading): every batch run fails it with "changed while it was read", counts it,
+// and gives nothing for it, however much of it was read; the good file beside it still works. (The
+// trimming page words its one line per file its own way.)
+TEST(IrregularInputRuns, EveryRunFailsAFileThatChangesWhileItIsRead) {
+    TempFolder folder;
+    const std::string good = folder.write("good.fas", ">a x\nATGAAATTTGGGTGA\n>b y\nATGAAGTTTGGCTGA\n");
+    const std::string changing = folder.write("changing.fas", ">a x\nATGAAACTTGGGTGA\n>b y\nATGAAGCTTGGCTGA\n");
+    const std::string protein = folder.write("good.aa.fas", ">a x\nMKFG*\n>b y\nMKFG*\n");
+    const BatchItems items{{0, changing}, {1, good}};
+    const std::vector<Aa2DnaPair> pairs{{0, protein, changing}, {1, protein, good}};
+    const ChangingInput whileRead(changing, ChangingInput::Change::Grows);
+    for (const BatchRun& c : BatchRuns(items, folder.path(), pairs)) {
+        SCOPED_TRACE(c.run);
+        const int changesBefore = ChangingInput::Changes();
+        TokenReporter reporter;
+        EXPECT_EQ(RunWithDeadline(c.go, reporter, kAlone), RunEnding::ByItself);
+        ASSERT_GT(ChangingInput::Changes(), changesBefore) << "the run never read the file";
+        const std::string line = c.run == std::string("Trimming")
+                                     ? "changing.fas    The file changed while it was read\r\n"
+                                     : ": Error: " + std::string(ChangedWhileReadReason) + " " + changing + "\r\n";
+        EXPECT_EQ(Occurrences(reporter.logText, line), 1) << reporter.logText;
+        // Counted as failed: the good file beside it is not (though the concatenation's list of IDs
+        // finds nothing in it).
+        ASSERT_FALSE(reporter.tallied.empty()) << reporter.logText;
+        EXPECT_EQ(reporter.tallied.files()[0], std::make_pair(changing, FileEnd::Failed));
+        EXPECT_EQ(reporter.tallied.failedCount(), 1u) << reporter.logText;
+        for (const std::string& output : reporter.outputs) EXPECT_EQ(output.find("changing."), std::string::npos);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            const std::string name = entry.path().filename();
+            EXPECT_TRUE(!name.starts_with("changing.") || name == "changing.fas") << name;
         }
     }
 }

@@ -28,7 +28,8 @@ using namespace std::string_literals;
 
 // Files ticked by mistake (empty, plain text, binary) get one log line each in every batch run; the
 // run goes on to the files after them, and a good file gets no such line. (Each run judges by its own
-// reading rule; these files hold no '>' at all, so every rule agrees.)
+// reading rule; these files hold no '>' at all, so every rule agrees.) A binary file is refused as
+// binary data before it is read.
 TEST(NoFastaRecordRuns, EachRunLogsEveryFileWithoutRecordOnceAndGoesOn) {
     TempFolder folder;
     const std::string empty = folder.write("empty.fas", "");
@@ -36,7 +37,7 @@ TEST(NoFastaRecordRuns, EachRunLogsEveryFileWithoutRecordOnceAndGoesOn) {
     const std::string good = folder.write("good.fas", ">a x\nATGAAATTTGGGTGA\n>b y\nATGAAGTTTGGCTGA\n");
     const std::string binary = folder.write("image.fas", "\x89PNG\r\n\x1A\n\0\0\x01\x02"s);
     const BatchItems items{{0, empty}, {1, text}, {2, good}, {3, binary}};
-    const std::vector<std::string> paths{empty, text, good, binary};
+    const std::vector<std::string> paths{empty, text, good};
     const std::string protein = folder.write("good.aa.fas", ">a x\nMKFG*\n>b y\nMKFG*\n");
     const std::vector<Aa2DnaPair> pairs{{0, empty, good}, {1, protein, text}, {2, binary, good}};
     for (const BatchRun& c : BatchRuns(items, folder.path(), pairs)) {
@@ -45,6 +46,50 @@ TEST(NoFastaRecordRuns, EachRunLogsEveryFileWithoutRecordOnceAndGoesOn) {
         for (const std::string& path : paths)
             EXPECT_EQ(NoRecordLines(reporter.logText, path), path == good ? 0 : 1) << c.run << ": " << path << "\n"
                                                                                    << reporter.logText;
+        EXPECT_EQ(BinaryLines(reporter.logText, binary), 1) << c.run << "\n" << reporter.logText;
+    }
+}
+
+namespace {
+// A file a biologist may tick by mistake among the FASTA files: a picture whose bytes hold '>' and
+// line ends beside NULs and other control bytes.
+std::string PictureBytes() {
+    std::string bytes =
+        "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x02>\x1B[2J\x07\n>\x01\x02"
+        "ACGT\n"s;
+    for (int i = 0; i < 40; ++i) bytes += "\x7F\x03>\0\n\x1A"s;
+    return bytes;
+}
+}  // namespace
+
+// A binary file (NUL bytes in its first block) ticked among FASTA files: every batch run refuses it
+// with the one failure line, before reading it, and counts it as failed; nothing is written or listed
+// for it, and the log carries none of its control bytes. The good file
+// still works.
+TEST(NoFastaRecordRuns, EveryRunRefusesABinaryFileAndCountsIt) {
+    TempFolder folder;
+    const std::string binary = folder.write("image.fas", PictureBytes());
+    const std::string good = folder.write("good.fas", ">a x\nATGAAATTTGGGTGA\n>b y\nATGAAGTTTGGCTGA\n");
+    const std::string protein = folder.write("good.aa.fas", ">a x\nMKFG*\n>b y\nMKFG*\n");
+    const BatchItems items{{0, binary}, {1, good}};
+    const std::vector<Aa2DnaPair> pairs{{0, protein, binary}, {1, protein, good}};
+    for (const BatchRun& c : BatchRuns(items, folder.path(), pairs)) {
+        SCOPED_TRACE(c.run);
+        RecordingReporter reporter;
+        c.go(reporter);
+        EXPECT_EQ(BinaryLines(reporter.logText, binary), 1) << reporter.logText;
+        // Counted as failed: the good file beside it is not (though the concatenation's list of IDs
+        // finds nothing in it).
+        ASSERT_FALSE(reporter.tallied.empty()) << reporter.logText;
+        EXPECT_EQ(reporter.tallied.files()[0], std::make_pair(binary, FileEnd::Failed));
+        EXPECT_EQ(reporter.tallied.failedCount(), 1u) << reporter.logText;
+        EXPECT_EQ(reporter.logText.find_first_of("\0\x01\x02\x03\x07\x1A\x1B\x7F"s), std::string::npos)
+            << reporter.logText;
+        for (const std::string& output : reporter.outputs) EXPECT_EQ(output.find("image."), std::string::npos);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            const std::string name = entry.path().filename();
+            EXPECT_TRUE(!name.starts_with("image.") || name == "image.fas") << name;
+        }
     }
 }
 

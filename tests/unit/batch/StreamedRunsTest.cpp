@@ -8,6 +8,7 @@
 #include "batch/sort/SortRun.h"
 #include "model/files/BatchOutputPath.h"
 #include "model/files/FileHelpers.h"
+#include "model/files/InputRead.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetTransform.h"
 #include "support/RecordingReporter.h"
@@ -37,7 +38,8 @@ TEST(StreamedRuns, WriteWhatTheWholeSetWouldGiveForAwkwardFiles) {
         {"'>' inside residues", ">a\nATG>AAA\n> b\nAT>\n >c\n>>ATG\n"},
         {"no final line end", ">a\nATGAAACCC"},
         {"empty records", ">a\n>b\n>\n>c\nATGTAA"},
-        {"NUL", ">a\nATGAAA\0CCC\n>b\nATG\n"s},
+        // After the first block: a NUL there would make the file binary data, refused.
+        {"NUL", ">a\nATGAAA" + std::string(kTextJudgedBytes, 'C') + "\0CCC\n>b\nATG\n"s},
         {"0x1A", ">a\nATGAAA\n\x1A>b\nATG\n"},
         {"blanks, tabs, lower case",
          ">a b  c\t\nat g\xE3\x80\x80"

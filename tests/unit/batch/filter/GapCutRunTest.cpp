@@ -5,6 +5,7 @@
 #include <string>
 
 #include "batch/filter/GapCutRun.h"
+#include "model/files/InputRead.h"
 #include "support/IrregularInputs.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
@@ -191,10 +192,11 @@ TEST(GapCut, ColumnCountsHoldEveryRecordCount) {
 }
 
 // A cancel reaches the reading inside a file: a file of eight gigabytes of NUL bytes (each one a
-// line end by the page's rule) is left within a second, and nothing is written.
+// line end by the page's rule) after a first block of text is left within a second, and nothing is
+// written.
 TEST(GapCutRun, CancelStopsInsideAFileAndWritesNothing) {
     TempFolder folder;
-    const std::string input = folder.write("huge.fasta", ">a\nA-C\n>b\nAAC\n");
+    const std::string input = folder.write("huge.fasta", ">a\nA-C\n>b\nAAC\n" + std::string(kTextJudgedBytes, 'N'));
     std::filesystem::resize_file(input, 8ull << 30);  // sparse: takes no room on the disk
     GapCutOptions options;
     options.items = {{0, input}};

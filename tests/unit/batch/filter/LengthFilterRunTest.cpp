@@ -8,6 +8,7 @@
 #include <string>
 
 #include "batch/filter/LengthFilterRun.h"
+#include "model/files/InputRead.h"
 #include "model/sequences/SequenceSet.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
@@ -140,17 +141,19 @@ TEST(LengthFilter, EachFileStartsAfreshAndUnreadableFilesGetNoOutput) {
 
 // The page reads FASTA by a line rule of its own, not by the program's reader: a NUL or 0x1A byte
 // ends a line (the reader ends the text there), a byte-order mark stays in the header line it starts,
-// and any line holding '>' is a header.
+// and any line holding '>' is a header. (The NUL lies past the first block: there it would make the
+// file binary data, refused.)
 TEST(LengthFilter, ReadsByItsOwnLineRuleNotByTheProgramsReader) {
     using namespace std::string_literals;
     TempFolder folder;
-    const std::string input = folder.write("x.fas", "\xEF\xBB\xBF>a\r\nAC\0GT\nx>y\r\nAAAA\x1A>b\nCC\r"s);
+    const std::string start = "AC" + std::string(kTextJudgedBytes, 'C');
+    const std::string input = folder.write("x.fas", "\xEF\xBB\xBF>a\r\n" + start + "\0GT\nx>y\r\nAAAA\x1A>b\nCC\r"s);
     LengthFilterOptions options = Bounds(true, false);
     options.minimum = 3;
     options.items = {{0, input}};
     RecordingReporter reporter;
     EXPECT_EQ(FilterByLength(options, reporter), LengthFilterEnd::Completed);
-    EXPECT_EQ(ReadBytes(folder.file("x.lenflt.fasta")), "\xEF\xBB\xBF>a\r\nACGT\r\nx>y\r\nAAAA\r\n");
+    EXPECT_EQ(ReadBytes(folder.file("x.lenflt.fasta")), "\xEF\xBB\xBF>a\r\n" + start + "GT\r\nx>y\r\nAAAA\r\n");
     EXPECT_EQ(WithoutTimes(reporter.logText), "\r\nTS: x: >b,");
 
     std::vector<std::string> read;
@@ -158,7 +161,7 @@ TEST(LengthFilter, ReadsByItsOwnLineRuleNotByTheProgramsReader) {
         read.push_back(record.name.Text() + "=" + std::string(record.sequence.Residues()));
         return true;
     }));
-    EXPECT_EQ(read, std::vector<std::string>{"a=AC"});
+    EXPECT_EQ(read, std::vector<std::string>{"a=" + start});
 }
 
 // Records far longer than the output's buffer are written before they can be judged: a dropped one is

@@ -20,6 +20,8 @@ std::set<std::string> Entries(const TempFolder& folder) {
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 }  // namespace
 
+// Files that lack some IDs leave those records short of their pieces: the records come out of different
+// lengths, and the log and the ending say which IDs each file lacked and that the lengths differ.
 TEST(MergeRun, ConcatenatesEachNameAcrossTheFilesInListOrder) {
     TempFolder folder;
     // File 2 lacks a, file 3 lacks b; a's pieces run over one 60-letter line.
@@ -34,7 +36,9 @@ TEST(MergeRun, ConcatenatesEachNameAcrossTheFilesInListOrder) {
     EXPECT_EQ(ReadBytes(folder.file("out.fasta")),
               ">a\r\n" + Letters(50, 'A') + Letters(10, 'T') + "\r\n" + Letters(10, 'T') + "\r\n>b\r\nCCCCGG\r\n");
     EXPECT_EQ(reporter.items, (std::vector<int>{0, 1, 3}));
-    EXPECT_EQ(reporter.statuses.back(), "Info:    Concatenate successfully!");
+    EXPECT_EQ(reporter.statuses.back(),
+              "Info:    Concatenate successfully! The concatenated records differ in length.");
+    EXPECT_EQ(result.note, "The concatenated records differ in length.");
     // While parsing, the status names the file and the ID in hand.
     const auto said = [&](const std::string& text) {
         return std::find(reporter.statuses.begin(), reporter.statuses.end(), text) != reporter.statuses.end();
@@ -44,9 +48,36 @@ TEST(MergeRun, ConcatenatesEachNameAcrossTheFilesInListOrder) {
     EXPECT_TRUE(said("Info: Parsing file " + f2 + " ID = b"));
     EXPECT_TRUE(said("Info: Parsing file " + f3 + " ID = a"));
     EXPECT_FALSE(said("Info: Parsing file " + f3));
-    EXPECT_EQ(reporter.logText, f2 + ": lacks 1 of the 2 IDs; nothing is added for:\r\n\ta\r\n" + f3 +
-                                    ": lacks 1 of the 2 IDs; nothing is added for:\r\n\tb\r\n" + "a\t70\r\nb\t6\r\n");
-    EXPECT_TRUE(reporter.tallied.empty());  // every file added a piece
+    const std::string log = reporter.logText;
+    const std::size_t warning = log.find(": Warning: the concatenated records differ in length (6 to 70 letters)");
+    ASSERT_NE(warning, std::string::npos) << log;
+    EXPECT_EQ(log.substr(0, log.rfind("\r\n", warning) + 2),
+              f2 + ": lacks 1 of the 2 IDs; nothing is added for:\r\n\ta\r\n" + f3 +
+                  ": lacks 1 of the 2 IDs; nothing is added for:\r\n\tb\r\n" + "a\t70\r\nb\t6\r\n");
+    EXPECT_EQ(reporter.tallied.files(),
+              (std::vector<std::pair<std::string, FileEnd>>{{f2, FileEnd::Partly}, {f3, FileEnd::Partly}}));
+
+    // Every file holds every ID: no file is counted, but records that are no alignment still come out
+    // of different lengths, and the note says so; records of one length per file agree, and nothing is
+    // said.
+    RecordingReporter unaligned;
+    const MergeResult same = ConcatenateByIds(
+        {{{0, f1}, {1, folder.write("4.fas", ">b\nTT\n>a\nGG\n")}}, folder.file("out.fasta"), "a\r\nb\r\n"}, unaligned);
+    ASSERT_TRUE(same.written) << same.problem;
+    EXPECT_EQ(ReadBytes(folder.file("out.fasta")),
+              ">a\r\n" + Letters(50, 'A') + "GG\r\n>b\r\nCCCCTT\r\n");  // 52 and 6: not one length
+    EXPECT_EQ(same.note, "The concatenated records differ in length: see the log.");
+    EXPECT_TRUE(unaligned.tallied.empty());
+    RecordingReporter equal;
+    const MergeResult agreed = ConcatenateByIds(
+        {{{0, folder.write("5.fas", ">a\nAC\n>b\nGT\n")}, {1, folder.write("6.fas", ">b\nTT\n>a\nGG\n")}},
+         folder.file("out.fasta"),
+         "a\r\nb\r\n"},
+        equal);
+    ASSERT_TRUE(agreed.written) << agreed.problem;
+    EXPECT_EQ(agreed.note, "");
+    EXPECT_EQ(equal.logText.find("Warning"), std::string::npos) << equal.logText;
+    EXPECT_EQ(equal.statuses.back(), "Info:    Concatenate successfully!");
 }
 
 // A file that holds none of the IDs adds nothing: its ending counts it, and an ID that no file holds
@@ -80,10 +111,12 @@ TEST(MergeRun, RecordsOfFullLinesAndNamesNoFileHolds) {
     EXPECT_TRUE(Contains(reporter.logText, f1 + ": 2 records named dup; only the first is used\r\n"));
     EXPECT_TRUE(
         Contains(reporter.logText, f2 + ": lacks 2 of the 3 IDs; nothing is added for:\r\n\tnobody\r\n\tdup\r\n"));
-    EXPECT_TRUE(
-        reporter.logText.ends_with("IDs found in no ticked file; their records are empty:\r\n\tnobody\r\n"
-                                   "x\t120\r\nnobody\t0\r\ndup\t2\r\n"))
+    EXPECT_TRUE(Contains(reporter.logText,
+                         "IDs found in no ticked file; their records are empty:\r\n\tnobody\r\n"
+                         "x\t120\r\nnobody\t0\r\ndup\t2\r\n"))
         << reporter.logText;
+    // f2 lacks dup, which f1 holds; nobody is in no file, which is the list's doing, not f1's.
+    EXPECT_EQ(reporter.tallied.files(), (std::vector<std::pair<std::string, FileEnd>>{{f2, FileEnd::Partly}}));
 }
 
 TEST(MergeRun, ConcatenationNamesReadTheListAsHeaders) {
@@ -93,23 +126,25 @@ TEST(MergeRun, ConcatenationNamesReadTheListAsHeaders) {
     EXPECT_EQ(repeated, std::vector<std::string>{"a b"});
 }
 
+// A file without a FASTA record between two others fails and adds nothing: its text would join the
+// residues of the record before it.
 TEST(MergeRun, MergeAllJoinsTheBytesEachFollowedByALineEnd) {
     TempFolder folder;
     const std::string f1 = folder.write("1.fas", ">a\r\nAC\r\n");
+    const std::string notes = folder.write("notes.txt", "primers ordered on Monday\n");
     const std::string f2 = folder.write("2.fas", ">b\nGT");
-    const std::string binary("bin\0ary\n", 8);
-    const std::string f3 = folder.write("3.txt", binary);
     RecordingReporter reporter;
-    const MergeResult result = MergeAllFiles({{{0, f1}, {1, f2}, {2, f3}}, folder.file("all.fasta"), {}}, reporter);
+    const MergeResult result = MergeAllFiles({{{0, f1}, {1, notes}, {2, f2}}, folder.file("all.fasta"), {}}, reporter);
     ASSERT_TRUE(result.written) << result.problem;
-    EXPECT_EQ(ReadBytes(folder.file("all.fasta")), ">a\r\nAC\r\n\r\n>b\nGT\r\n" + binary + "\r\n");
+    EXPECT_EQ(ReadBytes(folder.file("all.fasta")), ">a\r\nAC\r\n\r\n>b\nGT\r\n");
     EXPECT_EQ(reporter.statuses.back(), "Info:    Combine successfully!");
-    // The binary file is merged as it is, and the log says it held no record.
-    const std::string noRecord = FileFailedLine(f3, NoFastaRecordReason);
-    ASSERT_GT(reporter.logText.size(), noRecord.size());
-    EXPECT_EQ(reporter.logText.substr(0, reporter.logText.size() - noRecord.size()),
-              f1 + "\r\n" + f2 + "\r\n" + f3 + "\r\n");
-    EXPECT_TRUE(reporter.logText.ends_with(noRecord.substr(noRecord.find(": Error")))) << reporter.logText;
+    const std::string noRecord = FileFailedLine(notes, NoFastaRecordReason);
+    const std::string noRecordLine = noRecord.substr(noRecord.find(": Error"));
+    const std::size_t at = reporter.logText.find(noRecordLine);
+    ASSERT_NE(at, std::string::npos) << reporter.logText;
+    EXPECT_EQ(reporter.logText.substr(0, reporter.logText.rfind("\r\n", at) + 2), f1 + "\r\n");
+    EXPECT_TRUE(reporter.logText.ends_with(noRecordLine + f2 + "\r\n")) << reporter.logText;
+    EXPECT_EQ(reporter.tallied.files(), (std::vector<std::pair<std::string, FileEnd>>{{notes, FileEnd::Failed}}));
 }
 
 // Every way a run can fail leaves the output as it was (here: an earlier output) and says why.

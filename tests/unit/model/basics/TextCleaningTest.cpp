@@ -77,3 +77,12 @@ TEST(TextCleaning, TrimSpacesAndTabsTakesOnlyThemOffTheEnds) {
     };
     for (const Case& c : cases) EXPECT_EQ(TrimSpacesAndTabs(c.text), c.trimmed) << '"' << c.text << '"';
 }
+
+// A window is never handed a control byte: each becomes U+FFFD, while tabs, line ends, letters and
+// multi-byte characters stay as they were.
+TEST(TextCleaning, ControlBytesAreShownAsReplacementMarks) {
+    using namespace std::string_literals;
+    EXPECT_EQ(WithoutControlBytes("a\tb\r\nc \xE3\x80\x80\xCE\xB1"), "a\tb\r\nc \xE3\x80\x80\xCE\xB1");
+    EXPECT_EQ(WithoutControlBytes("\0>\x1B[2J\x1A\x7F!"s), "\xEF\xBF\xBD>\xEF\xBF\xBD[2J\xEF\xBF\xBD\xEF\xBF\xBD!");
+    EXPECT_EQ(WithoutControlBytes(""), "");
+}

@@ -30,6 +30,16 @@ TEST(RunTally, EndingTextsCountEachFileOnceAndNeverAboveTheTickedFiles) {
          1,
          "1 of 1 file failed: see the log."},
         {"no ticked count", {{"/a", FileEnd::Failed}}, 0, "1 of 1 file failed: see the log."},
+        // A file read short (its output written) is counted too, below the other two ways.
+        {"read short", {{"/a", FileEnd::Partly}}, 4, "1 of 4 files did not fully work: see the log."},
+        {"every way",
+         {{"/a", FileEnd::Partly}, {"/b", FileEnd::GaveNothing}, {"/c", FileEnd::Failed}},
+         3,
+         "3 of 3 files failed, gave no output or did not fully work: see the log."},
+        {"read short, then nothing given",
+         {{"/a", FileEnd::Partly}, {"/a", FileEnd::GaveNothing}, {"/a", FileEnd::Partly}},
+         2,
+         "1 of 2 files gave no output: see the log."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,4 +61,8 @@ TEST(RunTally, TheLogListsTheFilesInTheOrderFirstNamed) {
     EXPECT_EQ(EndingLogText(RunTally(), 5, "t"), "");
     EXPECT_EQ(EndingLogText(RunTally(), 0, "t"), "t: No file is ticked; nothing was written.\r\n");
     EXPECT_EQ(ShortfallSentence(tally, 4, {"template", "the list"}), "2 of 4 templates failed: see the list.");
+    tally.add("/c.fas", FileEnd::Partly);
+    EXPECT_EQ(EndingLogText(tally, 5, "t"),
+              "t: 3 of 5 files failed or did not fully work:\r\n    failed: /b.fas\r\n"
+              "    failed: /a.fas\r\n    did not fully work: /c.fas\r\n");
 }
