@@ -429,14 +429,37 @@ std::string TranslateText(std::string& text) {
     return sequence.Translate(0);
 }
 
-bool MostlyNotNucleotides(std::string_view residues) {
-    std::size_t letters = 0;
-    std::size_t nucleotides = 0;
-    for (const char c : residues) {
-        const char upper = static_cast<char>(c & ~0x20);
-        if (upper < 'A' || upper > 'Z') continue;
-        ++letters;
-        if (upper == 'A' || upper == 'C' || upper == 'G' || upper == 'T' || upper == 'U' || upper == 'N') ++nucleotides;
+namespace {
+// Over some bytes: the letters that are not nucleotide codes minus the nucleotide codes (so letters
+// minus twice the nucleotides). Counted without a branch per byte, which random bases would make a
+// guess the processor gets wrong every other time, so that the compiler counts many bytes at once.
+long long LetterBalance(const unsigned char* bytes, std::size_t count) {
+    int letters = 0;
+    int nucleotides = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char upper = bytes[i] & 0xDF;  // a lower-case letter as its capital
+        letters += static_cast<unsigned char>(upper - 'A') < 26;
+        nucleotides += (upper == 'A') + (upper == 'C') + (upper == 'G') + (upper == 'T') + (upper == 'U') + (upper == 'N');
     }
-    return nucleotides * 2 < letters;
+    return letters - 2LL * nucleotides;
+}
+}  // namespace
+
+bool MostlyNotNucleotides(std::string_view residues) {
+    // Block by block: a byte moves the balance by one at most, so once the balance is further from
+    // zero than the bytes left to count, the answer is certain.
+    constexpr std::size_t kBlock = 4096;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(residues.data());
+    std::size_t left = residues.size();
+    long long balance = 0;
+    while (left > 0) {
+        const std::size_t block = std::min(left, kBlock);
+        balance += LetterBalance(bytes, block);
+        bytes += block;
+        left -= block;
+        const auto rest = static_cast<long long>(left);
+        if (balance > rest) return true;
+        if (balance <= -rest) return false;
+    }
+    return balance > 0;
 }

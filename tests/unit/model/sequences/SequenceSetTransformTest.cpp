@@ -100,6 +100,35 @@ TEST(SetTranslation, ByCodeAndNamePart) {
     EXPECT_EQ(text, "ATGTAA");
 }
 
+// The protein check counts letters (A to Z, either case) and, among them, the nucleotide codes
+// ACGTUN; everything else is passed over. It may stop as soon as the rest of a record cannot change
+// its answer, so the long cases put the deciding letters past where such a stop could go wrong.
+TEST(SetTranslation, MostlyNotNucleotidesCountsLettersOnly) {
+    const auto repeated = [](std::size_t count, char letter) { return std::string(count, letter); };
+    struct Case {
+        const char* what;
+        std::string residues;
+        bool protein;
+    };
+    const Case cases[] = {
+        {"empty", "", false},
+        {"bases of either case", "ACGTUNacgtun", false},
+        {"protein letters", "MKFLEWivpq", true},
+        {"a tie is not mostly protein", "AM", false},
+        {"gaps, stops, digits and marks are no letters", "M-*.?123 \r\n", true},
+        {"bytes next to the letters are no letters", "A@[`{\x7F", false},
+        {"bytes above ASCII are no letters", "\xC1\xE1\xC3\xE7M", true},
+        {"bases first, protein decides at the end", repeated(6000, 'A') + repeated(6001, 'M'), true},
+        {"protein first, bases decide at the end", repeated(6001, 'M') + repeated(6002, 'g'), false},
+        {"a tie over many blocks", repeated(50000, 'c') + repeated(50000, 'E'), false},
+        {"one letter past the tie", repeated(49999, 'C') + repeated(50001, 'e'), true},
+        {"the last letter makes a tie", repeated(4096, 'A') + repeated(4095, 'M') + "M-", false},
+        {"the last letter breaks a tie", repeated(4096, 'M') + repeated(4096, 'A') + "-M", true},
+        {"long non-letters around protein", repeated(20000, '-') + "MK" + repeated(20000, '-') + "A", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MostlyNotNucleotides(c.residues), c.protein) << c.what;
+}
+
 TEST(SetOrfs, KindsLayoutAndProgress) {
     TempFolder temp;
     const SequenceSet set = MakeSet({{"s x", "ATGAAATAG"}, {"t", "AT"}});
