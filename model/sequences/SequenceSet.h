@@ -140,7 +140,8 @@ struct FastaRecordSpan {
 
 // As ReadFastaRecords; onRecord also learns where each record's text lies in the file.
 [[nodiscard]] bool ReadFastaRecordSpans(const std::string& path,
-                                        const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord);
+                                        const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord,
+                                        const CancelToken* cancel = nullptr);
 
 // Reads single records of a FASTA file again, by their spans, in any order and by the same rule:
 // a record read this way equals the one ReadFastaRecordSpans handed on with the span.

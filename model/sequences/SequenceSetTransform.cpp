@@ -80,27 +80,66 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
-// Lines of an ID list written as LookupId records; false when no line found a record.
-bool WriteIdListRecords(TextFileWriter& out, const SequenceSet& set, std::string_view idList) {
-    const NameMap map(set);
-    bool wrote = false;
+// One line of an ID list as LookupId reads it: the key the record is found by and the name it is
+// written under. The ID and the new name are trimmed of blanks, written back.
+struct ListedId {
+    std::string key;     // the ID without one leading '>'
+    std::string header;  // the new name when one is given and not blank, else the ID; without one leading '>'
+};
+
+ListedId ListedIdOf(std::string& id, std::string* newName) {
+    id = Trimmed(id);
+    ListedId listed;
+    listed.key = id.starts_with('>') ? id.substr(1) : id;
+    std::string_view header = id;
+    if (newName) {
+        *newName = Trimmed(*newName);
+        if (!newName->empty()) header = *newName;
+    }
+    listed.header = header.starts_with('>') ? header.substr(1) : header;
+    return listed;
+}
+
+// The lines of an ID list that are not blank, in order.
+std::vector<ListedId> ListedIds(std::string_view idList) {
+    std::vector<ListedId> listed;
     for (const std::string_view line : SplitLines(idList)) {
         if (TrimBlanks(line).empty()) continue;
         // "ID=>new name" when the line splits into exactly two pieces; otherwise the first piece is the ID.
         const std::size_t arrow = line.find("=>");
         const bool twoPieces = arrow != std::string_view::npos && line.find("=>", arrow + 2) == std::string_view::npos;
         std::string id(line.substr(0, arrow));
-        std::string record;
-        if (twoPieces) {
-            std::string newName(line.substr(arrow + 2));
-            record = LookupId(map, id, &newName);
-        } else {
-            record = LookupId(map, id);
-        }
-        wrote = wrote || !record.empty();
-        out.Write(record);
+        std::string newName = twoPieces ? std::string(line.substr(arrow + 2)) : std::string();
+        listed.push_back(ListedIdOf(id, twoPieces ? &newName : nullptr));
+    }
+    return listed;
+}
+
+// Writes a record for every listed ID the index finds, with the residues residuesOf gives for the
+// record's number; false when no ID found a record, nothing when residuesOf could not give them.
+template <class ResiduesOf>
+std::optional<bool> WriteListedRecords(TextFileWriter& out, const std::vector<ListedId>& listed, const NameIndex& index,
+                                       ResiduesOf&& residuesOf) {
+    bool wrote = false;
+    for (const ListedId& id : listed) {
+        const std::optional<std::size_t> record = index.Find(id.key);
+        if (!record) continue;
+        const std::optional<std::string_view> residues = residuesOf(*record);
+        if (!residues) return std::nullopt;
+        WriteRecord(out, id.header, *residues);
+        wrote = true;
     }
     return wrote;
+}
+
+// Lines of an ID list written as LookupId records; false when no line found a record.
+bool WriteIdListRecords(TextFileWriter& out, const SequenceSet& set, std::string_view idList) {
+    const auto& records = set.Records();
+    NameIndex index;
+    for (std::size_t i = 0; i < records.size(); ++i) index.Add(records[i].name.Text(), i);
+    return *WriteListedRecords(out, ListedIds(idList), index, [&](std::size_t record) {
+        return std::optional<std::string_view>(records[record].sequence.Residues());
+    });
 }
 
 // Record order for sorting: stable, so records that compare equal keep their order in the set.
@@ -290,20 +329,80 @@ std::string SortToFile(const SequenceSet& set, int method, const std::optional<s
     return out.Close() ? "" : "Error! Can not write file " + path;
 }
 
-std::optional<std::string> SortFastaFile(const std::string& path, int method, std::size_t* records) {
+namespace {
+
+// SortFastaFile's method 4: the records the list names are found in a first reading, which keeps
+// only the names that answer a listed ID, then read again one by one in the order of the list.
+std::optional<std::string> SortFastaFileByIdList(const std::string& path, const std::string& idList,
+                                                 std::size_t* records, const CancelToken* cancel) {
+    const std::vector<ListedId> listed = ListedIds(idList);
+    std::unordered_set<std::string> keys;
+    for (const ListedId& id : listed) keys.insert(AsciiLowerText(id.key));
+    struct Found {
+        std::string name;
+        FastaRecordSpan span;
+    };
+    NameIndex index(std::move(keys));
+    std::vector<Found> found;
+    std::size_t count = 0;
+    const bool read = ReadFastaRecordSpans(
+        path,
+        [&](SequenceRecord&& record, FastaRecordSpan span) {
+            ++count;
+            if (index.Add(record.name.Text(), found.size())) found.push_back({record.name.Text(), span});
+            return true;
+        },
+        cancel);
+    if (!read) return std::nullopt;
+    if (records) *records = count;
+    if (count == 0) return "";  // nothing to sort: no empty file
+
+    FastaRecordReader reader(path);
+    if (!reader.Ok()) return std::nullopt;
+    const std::string output = PathWithoutExtension(path, true) + ".sort.3.fasta";
+    TextFileWriter out(output, TextFileWriter::Target::WholeOrNothing);
+    SequenceRecord record;
+    const std::optional<bool> wrote = WriteListedRecords(out, listed, index, [&](std::size_t at) {
+        if ((cancel && cancel->cancelled()) || !reader.Read(found[at].span, record) ||
+            record.name.Text() != found[at].name)
+            return std::optional<std::string_view>();
+        return std::optional<std::string_view>(record.sequence.Residues());
+    });
+    if (!wrote) {
+        out.Discard();
+        return std::nullopt;
+    }
+    if (!*wrote) {
+        out.Discard();  // an empty file is no sort
+        return kNoListedRecord;
+    }
+    return out.Close() ? "" : "Error! Can not write file " + output;
+}
+
+}  // namespace
+
+std::optional<std::string> SortFastaFile(const std::string& path, int method, std::size_t* records,
+                                         const std::optional<std::string>& idList, const CancelToken* cancel) {
+    if (method < kSortByName || method > kSortByIdList) return "Error! Not right sort method!";
+    if (method == kSortByIdList) {
+        if (!idList) return "Error! No user provided ID list!";
+        return SortFastaFileByIdList(path, *idList, records, cancel);
+    }
     struct Entry {
         std::string name;
         FastaRecordSpan span;
         long long length;
     };
     std::vector<Entry> entries;
-    const bool read = ReadFastaRecordSpans(path, [&](SequenceRecord&& record, FastaRecordSpan span) {
-        entries.push_back({record.name.Text(), span, method == kSortByName ? 0 : record.sequence.Length(false)});
-        return true;
-    });
+    const bool read = ReadFastaRecordSpans(
+        path,
+        [&](SequenceRecord&& record, FastaRecordSpan span) {
+            entries.push_back({record.name.Text(), span, method == kSortByName ? 0 : record.sequence.Length(false)});
+            return true;
+        },
+        cancel);
     if (!read) return std::nullopt;
     if (records) *records = entries.size();
-    if (method < kSortByName || method > kSortShortestFirst) return "Error! Not right sort method!";
     if (entries.empty()) return "";  // nothing to sort: no empty file
     std::vector<std::size_t> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
@@ -322,7 +421,8 @@ std::optional<std::string> SortFastaFile(const std::string& path, int method, st
     TextFileWriter out(output, TextFileWriter::Target::WholeOrNothing);
     SequenceRecord record;
     for (const std::size_t i : order) {
-        if (!reader.Read(entries[i].span, record) || record.name.Text() != entries[i].name) {
+        if ((cancel && cancel->cancelled()) || !reader.Read(entries[i].span, record) ||
+            record.name.Text() != entries[i].name) {
             out.Discard();
             return std::nullopt;
         }
@@ -331,38 +431,47 @@ std::optional<std::string> SortFastaFile(const std::string& path, int method, st
     return out.Close() ? "" : "Error! Can not write file " + output;
 }
 
+NameIndex::NameIndex(std::unordered_set<std::string> wantedKeys) : wantedKeys_(std::move(wantedKeys)) {}
+
+bool NameIndex::Add(std::string_view name, std::size_t record) {
+    std::string folded = AsciiLowerText(name);
+    std::string foldedId = folded.substr(0, folded.find(' '));
+    if (wantedKeys_ && !wantedKeys_->contains(folded) && !wantedKeys_->contains(foldedId)) return false;
+    if (!exactNames_.emplace(name).second) return false;
+    foldedNames_[std::move(folded)] = record;
+    foldedIds_[std::move(foldedId)] = record;
+    return true;
+}
+
+std::optional<std::size_t> NameIndex::Find(std::string_view key) const {
+    const std::string folded = AsciiLowerText(key);
+    for (const auto* index : {&foldedNames_, &foldedIds_}) {
+        const auto found = index->find(folded);
+        if (found != index->end()) return found->second;
+    }
+    return std::nullopt;
+}
+
 NameMap::NameMap(const SequenceSet& set) {
     for (const SequenceRecord& record : set.Records()) Add(record.name.Text(), record.sequence.Residues());
 }
 
 void NameMap::Add(const std::string& name, std::string_view residues) {
-    if (!exactNames_.emplace(name, residues_.size()).second) return;
-    foldedNames_[AsciiLowerText(name)] = residues_.size();
-    foldedIds_[AsciiLowerText(name.substr(0, name.find(' ')))] = residues_.size();
-    residues_.push_back(residues);
+    if (index_.Add(name, residues_.size())) residues_.push_back(residues);
 }
 
 std::optional<std::string_view> NameMap::Find(std::string_view key) const {
-    const std::string folded = AsciiLowerText(key);
-    for (const auto* index : {&foldedNames_, &foldedIds_}) {
-        const auto found = index->find(folded);
-        if (found != index->end()) return residues_[found->second];
-    }
-    return std::nullopt;
+    const std::optional<std::size_t> record = index_.Find(key);
+    if (!record) return std::nullopt;
+    return residues_[*record];
 }
 
 std::string LookupId(const NameMap& map, std::string& id, std::string* newName) {
-    id = Trimmed(id);
-    const std::string_view key = id.starts_with('>') ? std::string_view(id).substr(1) : std::string_view(id);
-    const auto residues = map.Find(key);
+    const ListedId listed = ListedIdOf(id, newName);
+    const auto residues = map.Find(listed.key);
     if (!residues) return "";
-    std::string_view header = id;
-    if (newName) {
-        *newName = Trimmed(*newName);
-        if (!newName->empty()) header = *newName;
-    }
     std::string record;
-    AppendFastaRecord(record, header.starts_with('>') ? header.substr(1) : header, *residues);
+    AppendFastaRecord(record, listed.header, *residues);
     return record;
 }
 
