@@ -224,21 +224,23 @@ bool ReportBadAlignedSequences(const BatchItems& items, RunReporter& reporter) {
 }
 
 bool ReportTooShortSequences(const BatchItems& items, RunReporter& reporter) {
-    SequenceSet set;
     for (const BatchItem& item : items) {
         if (reporter.cancelled()) return false;
         reporter.currentItem(item.index);
         reporter.log("===>" + TimestampText() + ": " + FileNameOfPath(item.path) + "\r\n");
         if (!AcceptInputFile(item.path, reporter)) continue;
-        const bool read = set.LoadFasta(item.path, {}, reporter.cancelToken());
+        // The check needs each record's length only: the file is never held whole.
+        std::size_t records = 0;
+        const std::optional<std::string> shortNames =
+            FindShortOutliersInFile(item.path, &records, reporter.cancelToken());
         if (reporter.cancelled()) return false;
-        if (!read) {
+        if (!shortNames) {
             reporter.fileFailed(item.path, "cannot read");
             continue;
         }
-        if (set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
-        reporter.log("    No. of sequences:                " + std::to_string(set.Count()) + "\r\n" +
-                     SuspectLine(FindShortOutliers(set)));
+        if (records == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
+        reporter.log("    No. of sequences:                " + std::to_string(records) + "\r\n" +
+                     SuspectLine(*shortNames));
     }
     reporter.status("Info: Filtration Completed!");
     return true;
