@@ -345,6 +345,17 @@ bool ReadFastaRecordSpans(const std::string& path,
     return parseFastaFile(path, parser, opened, Stop(cancel));
 }
 
+bool ReadFastaNameSpans(const std::string& path, const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord,
+                        const CancelToken* cancel) {
+    const RecordSink unused;
+    const ProgressText noProgress;
+    FastaParser parser(unused, noProgress);
+    parser.SetSpanSink(&onRecord);
+    parser.SetNamesOnly();
+    bool opened = false;
+    return parseFastaFile(path, parser, opened, Stop(cancel));
+}
+
 std::optional<size_t> CountFastaRecords(const std::string& path, const std::function<bool()>& stop) {
     size_t count = 0;
     bool stopped = false;

@@ -345,7 +345,7 @@ std::optional<std::string> SortFastaFileByIdList(const std::string& path, const 
     NameIndex index(std::move(keys));
     std::vector<Found> found;
     std::size_t count = 0;
-    const bool read = ReadFastaRecordSpans(
+    const bool read = ReadFastaNameSpans(
         path,
         [&](SequenceRecord&& record, FastaRecordSpan span) {
             ++count;
@@ -394,13 +394,13 @@ std::optional<std::string> SortFastaFile(const std::string& path, int method, st
         long long length;
     };
     std::vector<Entry> entries;
-    const bool read = ReadFastaRecordSpans(
-        path,
-        [&](SequenceRecord&& record, FastaRecordSpan span) {
-            entries.push_back({record.name.Text(), span, method == kSortByName ? 0 : record.sequence.Length(false)});
-            return true;
-        },
-        cancel);
+    const auto add = [&](SequenceRecord&& record, FastaRecordSpan span) {
+        entries.push_back({record.name.Text(), span, method == kSortByName ? 0 : record.sequence.Length(false)});
+        return true;
+    };
+    // By name, the residues need not be read until they are written.
+    const bool read = method == kSortByName ? ReadFastaNameSpans(path, add, cancel)
+                                            : ReadFastaRecordSpans(path, add, cancel);
     if (!read) return std::nullopt;
     if (records) *records = entries.size();
     if (entries.empty()) return "";  // nothing to sort: no empty file
