@@ -21,6 +21,9 @@
 #       dna2aa getorf sort merge filter align cmp2seq)
 #   BEFORE="main=/x/build nocheck=/y/build" bench/compare_windows.sh ... also times the windows and
 #       run functions of other builds in the same rounds, each under its name
+#   SYNC_OFF=1 bench/compare_windows.sh ...                            also times the Align window and
+#       run function with fsync and fdatasync made to return at once (a shim preloaded), for the share
+#       of the outputs' syncs in the program's own time
 set -euo pipefail
 
 build=${1:-build}
@@ -98,6 +101,17 @@ for n in "${align_sizes[@]}"; do
             "for f in $small/*.fas; do muscle3 -in \"\$f\" -out \"$loop/\${f##*/}\"; done 2>&1 | cat >/dev/null"
         bench_add "Align run function (MUSCLE)$at" "rm -f $small/*.muscle.fasta" "$bench align-run $small"
         window_add "Align window (MUSCLE)$at" "rm -f $small/*.muscle.fasta" "$bench align-window $small"
+        if [ -n "${SYNC_OFF:-}" ]; then
+            if [ ! -e "$work/nosync.so" ]; then
+                printf 'int fsync(int fd) { (void)fd; return 0; }\nint fdatasync(int fd) { (void)fd; return 0; }\n' \
+                    >"$work/nosync.c"
+                cc -shared -fPIC -O2 -o "$work/nosync.so" "$work/nosync.c"
+            fi
+            bench_add "Align run function (MUSCLE), sync off$at" "rm -f $small/*.muscle.fasta" \
+                "LD_PRELOAD=$work/nosync.so $bench align-run $small"
+            window_add "Align window (MUSCLE), sync off$at" "rm -f $small/*.muscle.fasta" \
+                "LD_PRELOAD=$work/nosync.so $bench align-window $small"
+        fi
         for pair in "${befores[@]}"; do
             bench_add "Align run function (MUSCLE), ${pair%%=*}$at" "rm -f $small/*.muscle.fasta" \
                 "${pair#*=}/bench/window_bench align-run $small"
@@ -119,8 +133,9 @@ done
 echo "Gene files: ${gene_sizes[*]}; aligner inputs: ${align_sizes[*]}; tools:$tools; $rounds rounds"
 bench_run "$rounds"
 
-# Own time per external run in ms: (window - loop) / files.
+# Own time per external run in ms: (window - loop) / files; the same in processor time.
 own_ms() { awk -v w="${MEDIAN[$1]}" -v l="${MEDIAN[$2]}" -v n="$3" 'BEGIN { printf "%.2f", (w - l) * 1000 / n }'; }
+own_cpu_ms() { awk -v w="${CPU[$1]}" -v l="${CPU[$2]}" -v n="$3" 'BEGIN { printf "%.2f", (w - l) * 1000 / n }'; }
 # How the time per file at the second size grows from the first (1.00: in step with the file count).
 per_file_growth() {  # SECONDS_AT_M M SECONDS_AT_N N
     awk -v a="$1" -v m="$2" -v b="$3" -v n="$4" 'BEGIN { printf "%.2f", (a > 0 ? (b / n) / (a / m) : 0) }'
@@ -160,9 +175,13 @@ for n in "${align_sizes[@]}"; do
         echo "Align @$n:   window / -quiet loop  = $(bench_ratio "Align window (MUSCLE) @$n" "$quiet"), / piped loop = $(bench_ratio "Align window (MUSCLE) @$n" "$piped")"
         echo "Align @$n:   run function / loops  = $(bench_ratio "Align run function (MUSCLE) @$n" "$quiet"), $(bench_ratio "Align run function (MUSCLE) @$n" "$piped")"
         echo "Align @$n:   our own time per run  = $(own_ms "Align window (MUSCLE) @$n" "$piped" "$n") ms through the window, $(own_ms "Align run function (MUSCLE) @$n" "$piped" "$n") ms in the run function, over the piped loop  (goal < 2)"
+        echo "Align @$n:   our own processor time per run = $(own_cpu_ms "Align window (MUSCLE) @$n" "$piped" "$n") ms through the window, $(own_cpu_ms "Align run function (MUSCLE) @$n" "$piped" "$n") ms in the run function"
         echo "Align @$n:   window's own thread   = $(gui_seconds "Align window (MUSCLE) @$n") s"
+        if [ -n "${SYNC_OFF:-}" ]; then
+            echo "Align @$n:   sync off: own time per run = $(own_ms "Align window (MUSCLE), sync off @$n" "$piped" "$n") ms through the window, $(own_ms "Align run function (MUSCLE), sync off @$n" "$piped" "$n") ms in the run function; processor $(own_cpu_ms "Align window (MUSCLE), sync off @$n" "$piped" "$n") ms, $(own_cpu_ms "Align run function (MUSCLE), sync off @$n" "$piped" "$n") ms"
+        fi
         for pair in "${befores[@]}"; do
-            echo "Align @$n:   ${pair%%=*}: own time per run = $(own_ms "Align window (MUSCLE), ${pair%%=*} @$n" "$piped" "$n") ms through the window, $(own_ms "Align run function (MUSCLE), ${pair%%=*} @$n" "$piped" "$n") ms in the run function; window's own thread $(gui_seconds "Align window (MUSCLE), ${pair%%=*} @$n") s"
+            echo "Align @$n:   ${pair%%=*}: own time per run = $(own_ms "Align window (MUSCLE), ${pair%%=*} @$n" "$piped" "$n") ms through the window, $(own_ms "Align run function (MUSCLE), ${pair%%=*} @$n" "$piped" "$n") ms in the run function; processor $(own_cpu_ms "Align window (MUSCLE), ${pair%%=*} @$n" "$piped" "$n") ms, $(own_cpu_ms "Align run function (MUSCLE), ${pair%%=*} @$n" "$piped" "$n") ms; window's own thread $(gui_seconds "Align window (MUSCLE), ${pair%%=*} @$n") s"
         done
     fi
     if wants cmp2seq; then
