@@ -6,8 +6,8 @@
 #   the Filter window's length page (1,000 to 5,000 bases)  against `seqkit seq -m 1000 -M 5000`
 #   the DNA2AA window (standard code)                       against `seqkit translate`
 #   records read and written one by one                     against `seqkit seq -w 0`
-#   the Sort window, user order (a list of every 500th ID,   against `seqkit grep -f` of the same IDs
-#   last first, every third renamed)                         (which keeps the file's order)
+#   the Sort window, user order (a list of 2,000 IDs spread  against `seqkit grep -f` of the same IDs
+#   over the file, last first, every third renamed)          (which keeps the file's order)
 #   the length page's check for too short records           against `seqkit fx2tab -n -l` (each
 #                                                           record's name and length)
 # seqkit leaves its output in the page cache; ours is synced before it takes its name (whole or
@@ -47,33 +47,35 @@ size=$(stat -c %s "$input")
 wb="$build/bench/window_bench"
 out="$work/out.fasta"
 clean="rm -f $out $work/in/input.lenflt.fasta $work/in/input.aa.fasta $work/in/input.sort.3.fasta"
-# The ID list of the user-order sort (window_bench reads it beside the folder, in.ids) and its IDs
-# alone for seqkit.
-awk '/^>/ && ++n % 500 == 0 { id = substr($1, 2); print (n % 1500 == 0 ? id "=>renamed_" id : id) }' "$input" |
-    tac >"$work/in.ids"
+# The ID list of the user-order sort (window_bench reads it beside the folder, in.ids): some 2,000 IDs
+# spread over the file, last first, every third renamed; and its IDs alone for seqkit.
+every=$(( $(grep -c '^>' "$input") / 2000 + 1 ))
+awk -v every="$every" '/^>/ && ++n % every == 0 { id = substr($1, 2); print (n % (3 * every) == 0 ? id "=>renamed_" id : id) }' \
+    "$input" | tac >"$work/in.ids"
 sed 's/=>.*//' "$work/in.ids" >"$work/ids.txt"
 has() { [[ " $steps " == *" $1 "* ]]; }
 before=${BEFORE:-}
 bwb="$before/bench/window_bench"
+# A step's window and run function (window_bench modes), and the other build's with BEFORE; the peak
+# memory of each is kept under KEY_window, KEY_run and those with _before.
+ours() {  # LABEL KEY PREPARE WINDOW_ARGS RUN_ARGS
+    local label=$1 key=$2 prepare=$3 window=$4 run=$5
+    bench_add "$label, window" "$prepare" "$(bench_peak_wrapper "${key}_window") $wb $window"
+    bench_add "$label, run function" "$prepare" "$(bench_peak_wrapper "${key}_run") $wb $run"
+    if [ -n "$before" ]; then
+        bench_add "$label, window, before" "$prepare" "$(bench_peak_wrapper "${key}_window_before") $bwb $window"
+        bench_add "$label, run function, before" "$prepare" "$(bench_peak_wrapper "${key}_run_before") $bwb $run"
+    fi
+}
 
 if has length; then
-    bench_add "Length page, window" "$clean" "$(bench_peak_wrapper length_window) $wb filter-window length $work/in"
-    bench_add "Length page, run function" "$clean" "$(bench_peak_wrapper length_run) $wb filter-run length $work/in"
-    if [ -n "$before" ]; then
-        bench_add "Length page, window, before" "$clean" "$(bench_peak_wrapper length_window_before) $bwb filter-window length $work/in"
-        bench_add "Length page, run function, before" "$clean" "$(bench_peak_wrapper length_run_before) $bwb filter-run length $work/in"
-    fi
+    ours "Length page" length "$clean" "filter-window length $work/in" "filter-run length $work/in"
     bench_add "seqkit seq -m 1000 -M 5000" "$clean" \
         "$(bench_peak_wrapper length_seqkit) seqkit seq -m 1000 -M 5000 $input -o $out"
     bench_add "seqkit seq -m -M, then sync" "$clean" "seqkit seq -m 1000 -M 5000 $input -o $out && sync $out"
 fi
 if has dna2aa; then
-    bench_add "DNA2AA, window" "$clean" "$(bench_peak_wrapper dna2aa_window) $wb dna2aa-window $work/in"
-    bench_add "DNA2AA, run function" "$clean" "$(bench_peak_wrapper dna2aa_run) $wb dna2aa-run $work/in"
-    if [ -n "$before" ]; then
-        bench_add "DNA2AA, window, before" "$clean" "$(bench_peak_wrapper dna2aa_window_before) $bwb dna2aa-window $work/in"
-        bench_add "DNA2AA, run function, before" "$clean" "$(bench_peak_wrapper dna2aa_run_before) $bwb dna2aa-run $work/in"
-    fi
+    ours "DNA2AA" dna2aa "$clean" "dna2aa-window $work/in" "dna2aa-run $work/in"
     bench_add "seqkit translate" "$clean" "$(bench_peak_wrapper translate_seqkit) seqkit translate $input -o $out"
     bench_add "seqkit translate, then sync" "$clean" "seqkit translate $input -o $out && sync $out"
 fi
@@ -87,21 +89,11 @@ if has copy; then
 fi
 
 if has idsort; then
-    bench_add "Sort by ID list, window" "$clean" "$(bench_peak_wrapper idsort_window) $wb idsort-window $work/in"
-    bench_add "Sort by ID list, run function" "$clean" "$(bench_peak_wrapper idsort_run) $wb idsort-run $work/in"
-    if [ -n "$before" ]; then
-        bench_add "Sort by ID list, window, before" "$clean" "$(bench_peak_wrapper idsort_window_before) $bwb idsort-window $work/in"
-        bench_add "Sort by ID list, run function, before" "$clean" "$(bench_peak_wrapper idsort_run_before) $bwb idsort-run $work/in"
-    fi
+    ours "Sort by ID list" idsort "$clean" "idsort-window $work/in" "idsort-run $work/in"
     bench_add "seqkit grep -f" "$clean" "$(bench_peak_wrapper idsort_seqkit) seqkit grep -f $work/ids.txt $input -o $out"
 fi
 if has tooshort; then
-    bench_add "Too-short check, window" "" "$(bench_peak_wrapper tooshort_window) $wb filter-window tooshort $work/in"
-    bench_add "Too-short check, run function" "" "$(bench_peak_wrapper tooshort_run) $wb filter-run tooshort $work/in"
-    if [ -n "$before" ]; then
-        bench_add "Too-short check, window, before" "" "$(bench_peak_wrapper tooshort_window_before) $bwb filter-window tooshort $work/in"
-        bench_add "Too-short check, run function, before" "" "$(bench_peak_wrapper tooshort_run_before) $bwb filter-run tooshort $work/in"
-    fi
+    ours "Too-short check" tooshort "" "filter-window tooshort $work/in" "filter-run tooshort $work/in"
     bench_add "seqkit fx2tab -n -l" "$clean" "$(bench_peak_wrapper tooshort_seqkit) seqkit fx2tab -n -l $input -o $out"
 fi
 
