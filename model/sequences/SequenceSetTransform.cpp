@@ -557,7 +557,7 @@ long long LetterBalance(const unsigned char* bytes, std::size_t count) {
 bool MostlyNotNucleotides(std::string_view residues) {
     // Block by block: a byte moves the balance by one at most, so once the balance is further from
     // zero than the bytes left to count, the answer is certain.
-    constexpr std::size_t kBlock = 4096;
+    constexpr std::size_t kBlock = 1024;
     const auto* bytes = reinterpret_cast<const unsigned char*>(residues.data());
     std::size_t left = residues.size();
     long long balance = 0;
