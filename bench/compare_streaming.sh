@@ -6,12 +6,17 @@
 #   the Filter window's length page (1,000 to 5,000 bases)  against `seqkit seq -m 1000 -M 5000`
 #   the DNA2AA window (standard code)                       against `seqkit translate`
 #   records read and written one by one                     against `seqkit seq -w 0`
+#   the Sort window, user order (a list of 2,000 IDs spread  against `seqkit grep -f` of the same IDs
+#   over the file, last first, every third renamed)          (which keeps the file's order)
+#   the length page's check for too short records           against `seqkit fx2tab -n -l` (each
+#                                                           record's name and length)
 # seqkit leaves its output in the page cache; ours is synced before it takes its name (whole or
 # nothing), so each seqkit command is also timed followed by a sync of its output.
 #
 #   bench/compare_streaming.sh [BUILD_DIR] [FASTA_BYTES]   defaults: build, 1073741824 (1 GB)
 #   ROUNDS=5 bench/compare_streaming.sh ...                 rounds (default 3)
-#   STEPS="length dna2aa" bench/compare_streaming.sh ...    a choice of length, dna2aa, copy
+#   STEPS="length dna2aa" bench/compare_streaming.sh ...    a choice of length, dna2aa, copy, idsort,
+#                                                           tooshort (default: all)
 #   BEFORE=other/build bench/compare_streaming.sh ...       also times the same steps with another
 #                                                           build's programs in the same rounds (its
 #                                                           load and save of the whole set for copy)
@@ -21,7 +26,7 @@ set -euo pipefail
 build=${1:-build}
 bytes=${2:-1073741824}
 rounds=${ROUNDS:-3}
-steps=${STEPS:-length dna2aa copy}
+steps=${STEPS:-length dna2aa copy idsort tooshort}
 for program in window_bench model_bench; do
     [ -x "$build/bench/$program" ] || cmake --build "$build" --target "$program"
 done
@@ -41,29 +46,36 @@ cat "$input" >/dev/null  # every program starts from the page cache
 size=$(stat -c %s "$input")
 wb="$build/bench/window_bench"
 out="$work/out.fasta"
-clean="rm -f $out $work/in/input.lenflt.fasta $work/in/input.aa.fasta"
+clean="rm -f $out $work/in/input.lenflt.fasta $work/in/input.aa.fasta $work/in/input.sort.3.fasta"
+# The ID list of the user-order sort (window_bench reads it beside the folder, in.ids): some 2,000 IDs
+# spread over the file, last first, every third renamed; and its IDs alone for seqkit.
+every=$(( $(grep -c '^>' "$input") / 2000 + 1 ))
+awk -v every="$every" '/^>/ && ++n % every == 0 { id = substr($1, 2); print (n % (3 * every) == 0 ? id "=>renamed_" id : id) }' \
+    "$input" | tac >"$work/in.ids"
+sed 's/=>.*//' "$work/in.ids" >"$work/ids.txt"
 has() { [[ " $steps " == *" $1 "* ]]; }
 before=${BEFORE:-}
 bwb="$before/bench/window_bench"
+# A step's window and run function (window_bench modes), and the other build's with BEFORE; the peak
+# memory of each is kept under KEY_window, KEY_run and those with _before.
+ours() {  # LABEL KEY PREPARE WINDOW_ARGS RUN_ARGS
+    local label=$1 key=$2 prepare=$3 window=$4 run=$5
+    bench_add "$label, window" "$prepare" "$(bench_peak_wrapper "${key}_window") $wb $window"
+    bench_add "$label, run function" "$prepare" "$(bench_peak_wrapper "${key}_run") $wb $run"
+    if [ -n "$before" ]; then
+        bench_add "$label, window, before" "$prepare" "$(bench_peak_wrapper "${key}_window_before") $bwb $window"
+        bench_add "$label, run function, before" "$prepare" "$(bench_peak_wrapper "${key}_run_before") $bwb $run"
+    fi
+}
 
 if has length; then
-    bench_add "Length page, window" "$clean" "$(bench_peak_wrapper length_window) $wb filter-window length $work/in"
-    bench_add "Length page, run function" "$clean" "$(bench_peak_wrapper length_run) $wb filter-run length $work/in"
-    if [ -n "$before" ]; then
-        bench_add "Length page, window, before" "$clean" "$(bench_peak_wrapper length_window_before) $bwb filter-window length $work/in"
-        bench_add "Length page, run function, before" "$clean" "$(bench_peak_wrapper length_run_before) $bwb filter-run length $work/in"
-    fi
+    ours "Length page" length "$clean" "filter-window length $work/in" "filter-run length $work/in"
     bench_add "seqkit seq -m 1000 -M 5000" "$clean" \
         "$(bench_peak_wrapper length_seqkit) seqkit seq -m 1000 -M 5000 $input -o $out"
     bench_add "seqkit seq -m -M, then sync" "$clean" "seqkit seq -m 1000 -M 5000 $input -o $out && sync $out"
 fi
 if has dna2aa; then
-    bench_add "DNA2AA, window" "$clean" "$(bench_peak_wrapper dna2aa_window) $wb dna2aa-window $work/in"
-    bench_add "DNA2AA, run function" "$clean" "$(bench_peak_wrapper dna2aa_run) $wb dna2aa-run $work/in"
-    if [ -n "$before" ]; then
-        bench_add "DNA2AA, window, before" "$clean" "$(bench_peak_wrapper dna2aa_window_before) $bwb dna2aa-window $work/in"
-        bench_add "DNA2AA, run function, before" "$clean" "$(bench_peak_wrapper dna2aa_run_before) $bwb dna2aa-run $work/in"
-    fi
+    ours "DNA2AA" dna2aa "$clean" "dna2aa-window $work/in" "dna2aa-run $work/in"
     bench_add "seqkit translate" "$clean" "$(bench_peak_wrapper translate_seqkit) seqkit translate $input -o $out"
     bench_add "seqkit translate, then sync" "$clean" "seqkit translate $input -o $out && sync $out"
 fi
@@ -74,6 +86,15 @@ if has copy; then
         "$(bench_peak_wrapper copy_before) $before/bench/model_bench --load-save $input $out"
     bench_add "seqkit seq -w 0" "$clean" "$(bench_peak_wrapper copy_seqkit) seqkit seq -w 0 $input -o $out"
     bench_add "seqkit seq -w 0, then sync" "$clean" "seqkit seq -w 0 $input -o $out && sync $out"
+fi
+
+if has idsort; then
+    ours "Sort by ID list" idsort "$clean" "idsort-window $work/in" "idsort-run $work/in"
+    bench_add "seqkit grep -f" "$clean" "$(bench_peak_wrapper idsort_seqkit) seqkit grep -f $work/ids.txt $input -o $out"
+fi
+if has tooshort; then
+    ours "Too-short check" tooshort "" "filter-window tooshort $work/in" "filter-run tooshort $work/in"
+    bench_add "seqkit fx2tab -n -l" "$clean" "$(bench_peak_wrapper tooshort_seqkit) seqkit fx2tab -n -l $input -o $out"
 fi
 
 echo "$size bytes of FASTA; $rounds rounds"
@@ -110,3 +131,18 @@ if has copy; then
     [ -n "$before" ] && echo "              before (set loaded whole and saved): $(bench_ratio "seqkit seq -w 0" "Set loaded whole and saved, before")x," \
         "$(bench_ratio "seqkit seq -w 0, then sync" "Set loaded whole and saved, before")x synced; peak $(peak copy_before)"
 fi
+for step in idsort tooshort; do
+    has $step || continue
+    if [ $step = idsort ]; then
+        label="Sort by ID list"; what="Sort by ID list:"; peer="seqkit grep -f"
+    else
+        label="Too-short check"; what="Too-short check:"; peer="seqkit fx2tab -n -l"
+    fi
+    echo "$what window $(bench_ratio "$peer" "$label, window")x $peer, run function $(bench_ratio "$peer" "$label, run function")x"
+    echo "              peak: window $(peak ${step}_window), run function $(peak ${step}_run), $peer $(peak ${step}_seqkit)"
+    if [ -n "$before" ]; then
+        echo "              before: window $(bench_ratio "$label, window, before" "$label, window")x as fast now," \
+            "run function $(bench_ratio "$label, run function, before" "$label, run function")x;" \
+            "peak window $(peak ${step}_window_before), run function $(peak ${step}_run_before)"
+    fi
+done

@@ -5,7 +5,9 @@
 #   GetORF (longest ORF), Sort (by name), Merge (concatenation by the IDs of the first file) and the
 #   Filter pages that need no external program (name list, keywords, codon positions, gap columns,
 #   length) over the same files: the window and the run function;
-#   Align with MUSCLE over small files: the window, the run function, a shell loop of muscle3;
+#   Align with MUSCLE over small files: the window, the run function, and two shell loops of muscle3:
+#   with -quiet, and the program's own command per file (the same arguments) with its progress going
+#   to a pipe, as the window reads it;
 #   Cmp2Seq aligning each pair first (DNA, MUSCLE) over two-record files: the window, the run function
 #   and a shell loop of muscle3 over the same files.
 # Each size of a list is a folder of its own; all sizes run in the same interleaved rounds, and a tool
@@ -17,6 +19,11 @@
 #   ROUNDS=5 bench/compare_windows.sh ...                              rounds (default 3)
 #   TOOLS="dna2aa align" bench/compare_windows.sh ...                  only these tools (default all:
 #       dna2aa getorf sort merge filter align cmp2seq)
+#   BEFORE="main=/x/build nocheck=/y/build" bench/compare_windows.sh ... also times the windows and
+#       run functions of other builds in the same rounds, each under its name
+#   SYNC_OFF=1 bench/compare_windows.sh ...                            also times the Align window and
+#       run function with fsync and fdatasync made to return at once (a shim preloaded), for the share
+#       of the outputs' syncs in the program's own time
 set -euo pipefail
 
 build=${1:-build}
@@ -48,11 +55,18 @@ gui_seconds() {
         awk '{ t[NR] = $1 } END { if (NR) printf "%.3f", (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2) }'
 }
 
+read -r -a befores <<<"${BEFORE:-}"  # NAME=BUILD_DIR pairs
 filter_pages=(ids keyword codon gap length)
-# A tool's run function and its window over the same gene files ($at, $clean: the size in hand).
+# A tool's run function and its window over the same gene files ($at, $clean: the size in hand), and
+# those of the other builds.
 run_and_window() {  # LABEL MODE RUN_ARGS WINDOW_ARGS
     bench_add "$1 run function$at" "$clean" "$bench $2-run $3"
     window_add "$1 window$at" "$clean" "$bench $2-window $4"
+    local pair
+    for pair in "${befores[@]}"; do
+        bench_add "$1 run function, ${pair%%=*}$at" "$clean" "${pair#*=}/bench/window_bench $2-run $3"
+        window_add "$1 window, ${pair%%=*}$at" "$clean" "${pair#*=}/bench/window_bench $2-window $4"
+    done
 }
 for n in "${gene_sizes[@]}"; do
     genes=$work/genes$n
@@ -81,10 +95,29 @@ for n in "${align_sizes[@]}"; do
     if wants align; then
         "$bench" small "$small" "$n"
         cat "$small"/*.fas >/dev/null
-        bench_add "muscle3 shell loop$at" "rm -f $loop/*" \
-            "for f in $small/*.fas; do muscle3 -in \"\$f\" -out \"$loop/\${f##*/}\" 2>/dev/null; done"
+        bench_add "muscle3 -quiet loop$at" "rm -f $loop/*" \
+            "for f in $small/*.fas; do muscle3 -quiet -in \"\$f\" -out \"$loop/\${f##*/}\"; done"
+        bench_add "muscle3 loop, progress to a pipe$at" "rm -f $loop/*" \
+            "for f in $small/*.fas; do muscle3 -in \"\$f\" -out \"$loop/\${f##*/}\"; done 2>&1 | cat >/dev/null"
         bench_add "Align run function (MUSCLE)$at" "rm -f $small/*.muscle.fasta" "$bench align-run $small"
         window_add "Align window (MUSCLE)$at" "rm -f $small/*.muscle.fasta" "$bench align-window $small"
+        if [ -n "${SYNC_OFF:-}" ]; then
+            if [ ! -e "$work/nosync.so" ]; then
+                printf 'int fsync(int fd) { (void)fd; return 0; }\nint fdatasync(int fd) { (void)fd; return 0; }\n' \
+                    >"$work/nosync.c"
+                cc -shared -fPIC -O2 -o "$work/nosync.so" "$work/nosync.c"
+            fi
+            bench_add "Align run function (MUSCLE), sync off$at" "rm -f $small/*.muscle.fasta" \
+                "LD_PRELOAD=$work/nosync.so $bench align-run $small"
+            window_add "Align window (MUSCLE), sync off$at" "rm -f $small/*.muscle.fasta" \
+                "LD_PRELOAD=$work/nosync.so $bench align-window $small"
+        fi
+        for pair in "${befores[@]}"; do
+            bench_add "Align run function (MUSCLE), ${pair%%=*}$at" "rm -f $small/*.muscle.fasta" \
+                "${pair#*=}/bench/window_bench align-run $small"
+            window_add "Align window (MUSCLE), ${pair%%=*}$at" "rm -f $small/*.muscle.fasta" \
+                "${pair#*=}/bench/window_bench align-window $small"
+        done
     fi
     if wants cmp2seq; then
         "$bench" pairs "$pairs" "$n"
@@ -100,16 +133,22 @@ done
 echo "Gene files: ${gene_sizes[*]}; aligner inputs: ${align_sizes[*]}; tools:$tools; $rounds rounds"
 bench_run "$rounds"
 
-# Own time per external run in ms: (window - loop) / files.
+# Own time per external run in ms: (window - loop) / files; the same in processor time.
 own_ms() { awk -v w="${MEDIAN[$1]}" -v l="${MEDIAN[$2]}" -v n="$3" 'BEGIN { printf "%.2f", (w - l) * 1000 / n }'; }
+own_cpu_ms() { awk -v w="${CPU[$1]}" -v l="${CPU[$2]}" -v n="$3" 'BEGIN { printf "%.2f", (w - l) * 1000 / n }'; }
 # How the time per file at the second size grows from the first (1.00: in step with the file count).
 per_file_growth() {  # SECONDS_AT_M M SECONDS_AT_N N
     awk -v a="$1" -v m="$2" -v b="$3" -v n="$4" 'BEGIN { printf "%.2f", (a > 0 ? (b / n) / (a / m) : 0) }'
 }
 window_line() {  # NAME SIZE
-    local first=${gene_sizes[0]}
+    local first=${gene_sizes[0]} pair
     printf "%-24s window / run function = %s  (goal <= 1.3); window's own thread %s s" "$1 @$2:" \
         "$(bench_ratio "$1 window @$2" "$1 run function @$2")" "$(gui_seconds "$1 window @$2")"
+    for pair in "${befores[@]}"; do
+        printf ";  as fast as %s: window %s, run function %s" "${pair%%=*}" \
+            "$(bench_ratio "$1 window, ${pair%%=*} @$2" "$1 window @$2")" \
+            "$(bench_ratio "$1 run function, ${pair%%=*} @$2" "$1 run function @$2")"
+    done
     if [ "$2" != "$first" ]; then
         printf ";  time per file vs @%s: window %s, run function %s, window's own thread %s" "$first" \
             "$(per_file_growth "${MEDIAN[$1 window @$first]}" "$first" "${MEDIAN[$1 window @$2]}" "$2")" \
@@ -132,10 +171,18 @@ for n in "${gene_sizes[@]}"; do
 done
 for n in "${align_sizes[@]}"; do
     if wants align; then
-        echo "Align @$n:   window / muscle3 loop = $(bench_ratio "Align window (MUSCLE) @$n" "muscle3 shell loop @$n")  (goal <= 1.05)"
-        echo "Align @$n:   run function / loop   = $(bench_ratio "Align run function (MUSCLE) @$n" "muscle3 shell loop @$n")"
-        echo "Align @$n:   our own time per run  = $(own_ms "Align window (MUSCLE) @$n" "muscle3 shell loop @$n" "$n") ms  (goal < 2)"
+        quiet="muscle3 -quiet loop @$n" piped="muscle3 loop, progress to a pipe @$n"
+        echo "Align @$n:   window / -quiet loop  = $(bench_ratio "Align window (MUSCLE) @$n" "$quiet"), / piped loop = $(bench_ratio "Align window (MUSCLE) @$n" "$piped")"
+        echo "Align @$n:   run function / loops  = $(bench_ratio "Align run function (MUSCLE) @$n" "$quiet"), $(bench_ratio "Align run function (MUSCLE) @$n" "$piped")"
+        echo "Align @$n:   our own time per run  = $(own_ms "Align window (MUSCLE) @$n" "$piped" "$n") ms through the window, $(own_ms "Align run function (MUSCLE) @$n" "$piped" "$n") ms in the run function, over the piped loop  (goal < 2)"
+        echo "Align @$n:   our own processor time per run = $(own_cpu_ms "Align window (MUSCLE) @$n" "$piped" "$n") ms through the window, $(own_cpu_ms "Align run function (MUSCLE) @$n" "$piped" "$n") ms in the run function"
         echo "Align @$n:   window's own thread   = $(gui_seconds "Align window (MUSCLE) @$n") s"
+        if [ -n "${SYNC_OFF:-}" ]; then
+            echo "Align @$n:   sync off: own time per run = $(own_ms "Align window (MUSCLE), sync off @$n" "$piped" "$n") ms through the window, $(own_ms "Align run function (MUSCLE), sync off @$n" "$piped" "$n") ms in the run function; processor $(own_cpu_ms "Align window (MUSCLE), sync off @$n" "$piped" "$n") ms, $(own_cpu_ms "Align run function (MUSCLE), sync off @$n" "$piped" "$n") ms"
+        fi
+        for pair in "${befores[@]}"; do
+            echo "Align @$n:   ${pair%%=*}: own time per run = $(own_ms "Align window (MUSCLE), ${pair%%=*} @$n" "$piped" "$n") ms through the window, $(own_ms "Align run function (MUSCLE), ${pair%%=*} @$n" "$piped" "$n") ms in the run function; processor $(own_cpu_ms "Align window (MUSCLE), ${pair%%=*} @$n" "$piped" "$n") ms, $(own_cpu_ms "Align run function (MUSCLE), ${pair%%=*} @$n" "$piped" "$n") ms; window's own thread $(gui_seconds "Align window (MUSCLE), ${pair%%=*} @$n") s"
+        done
     fi
     if wants cmp2seq; then
         echo "Cmp2Seq @$n: window / muscle3 loop = $(bench_ratio "Cmp2Seq window (align first) @$n" "muscle3 loop over pairs @$n")"

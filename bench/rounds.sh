@@ -3,7 +3,9 @@
 # command's median.
 #
 #   bench_add NAME PREPARE COMMAND   registers a command (PREPARE runs untimed before each run; "" none)
-#   bench_run ROUNDS                 runs the rounds; then MEDIAN[NAME] holds the median seconds
+#   bench_run ROUNDS                 runs the rounds; then MEDIAN[NAME] holds the median seconds and
+#                                    CPU[NAME] the median processor seconds (user and system, children
+#                                    included), which a busy machine moves far less than the wall time
 #   bench_ratio A B                  prints A's median divided by B's, two decimals
 #   bench_peak_mb NAME               peak memory (MB) of NAME's last run, when COMMAND was wrapped in
 #                                    "$(bench_peak_wrapper NAME)"
@@ -14,7 +16,7 @@ command -v hyperfine >/dev/null && command -v jq >/dev/null ||
 
 BENCH_WORK=${BENCH_WORK:-$(mktemp -d "${TMPDIR:-/tmp}/corvidane-rounds-XXXXXX")}
 declare -a BENCH_NAMES=() BENCH_PREPARES=() BENCH_COMMANDS=()
-declare -A MEDIAN=()
+declare -A MEDIAN=() CPU=()
 
 bench_add() {
     BENCH_NAMES+=("$1")
@@ -28,20 +30,23 @@ bench_peak_mb() { awk '{ printf "%.0f", $1 / 1024 }' "$BENCH_WORK/peak.$1"; }
 
 bench_run() {
     local rounds=$1 round i
-    for ((i = 0; i < ${#BENCH_NAMES[@]}; ++i)); do : >"$BENCH_WORK/times.$i"; done
+    for ((i = 0; i < ${#BENCH_NAMES[@]}; ++i)); do : >"$BENCH_WORK/times.$i"; : >"$BENCH_WORK/cpu.$i"; done
     for ((round = 1; round <= rounds; ++round)); do
         for ((i = 0; i < ${#BENCH_NAMES[@]}; ++i)); do
             local prepare=(--prepare "${BENCH_PREPARES[$i]:-true}")
             hyperfine --style none --runs 1 "${prepare[@]}" --export-json "$BENCH_WORK/run.json" \
                 "${BENCH_COMMANDS[$i]}" >/dev/null || { echo "failed: ${BENCH_COMMANDS[$i]}" >&2; exit 1; }
             jq -r '.results[0].times[0]' "$BENCH_WORK/run.json" >>"$BENCH_WORK/times.$i"
+            jq -r '.results[0].user + .results[0].system' "$BENCH_WORK/run.json" >>"$BENCH_WORK/cpu.$i"
         done
     done
+    local median='{ t[NR] = $1 } END { print (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2) }'
     for ((i = 0; i < ${#BENCH_NAMES[@]}; ++i)); do
-        MEDIAN[${BENCH_NAMES[$i]}]=$(sort -g "$BENCH_WORK/times.$i" |
-            awk '{ t[NR] = $1 } END { print (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2) }')
-        printf "  %-34s median %8.3f s  (runs: %s)\n" "${BENCH_NAMES[$i]}" "${MEDIAN[${BENCH_NAMES[$i]}]}" \
-            "$(awk '{ printf "%s%.3f", (NR > 1 ? " " : ""), $1 }' "$BENCH_WORK/times.$i")"
+        MEDIAN[${BENCH_NAMES[$i]}]=$(sort -g "$BENCH_WORK/times.$i" | awk "$median")
+        CPU[${BENCH_NAMES[$i]}]=$(sort -g "$BENCH_WORK/cpu.$i" | awk "$median")
+        printf "  %-34s median %8.3f s  (runs: %s)  processor %.3f s\n" "${BENCH_NAMES[$i]}" \
+            "${MEDIAN[${BENCH_NAMES[$i]}]}" "$(awk '{ printf "%s%.3f", (NR > 1 ? " " : ""), $1 }' "$BENCH_WORK/times.$i")" \
+            "${CPU[${BENCH_NAMES[$i]}]}"
     done
 }
 

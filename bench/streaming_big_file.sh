@@ -43,6 +43,14 @@ run "DNA2AA, run function" "$work/in/input.aa.fasta" "$wb" dna2aa-run "$work/in"
 run "Prefix renaming, run function" "$work/in/input.fmt.fasta" "$wb" rename-run "$work/in"
 rm -f "$work/in/input.fmt.map"
 run "GetORF, run function" "$work/in/input.orf.fasta" "$wb" getorf-run "$work/in"
+# The user-order sort takes its list from beside the folder: some 2,000 IDs spread over the file.
+every=$(( $(grep -c '^>' "$input") / 2000 + 1 ))
+awk -v every="$every" '/^>/ && ++n % every == 0 { print substr($1, 2) }' "$input" | tac >"$work/in.ids"
+run "Sort by ID list, run function" "$work/in/input.sort.3.fasta" "$wb" idsort-run "$work/in"
+# The too-short check writes no file: its log is all it gives, so the run's exit status is the check.
+(ulimit -v $((cap_mb * 1024)) && /usr/bin/time -f "%e %M" -o "$work/time" "$wb" filter-run tooshort "$work/in" >/dev/null) ||
+    { echo "the too-short check failed under the cap" >&2; exit 1; }
+awk '{ printf "  %-28s %8.1f s  peak %6.0f MB  exit 0\n", "Too-short check, run function", $1, $2 / 1024 }' "$work/time"
 run "Records read and written" "$work/out.fasta" "$build/bench/model_bench" --stream-save "$input" "$work/out.fasta"
 run "Length page, window" "$work/in/input.lenflt.fasta" "$wb" filter-window length "$work/in"
 run "DNA2AA, window" "$work/in/input.aa.fasta" "$wb" dna2aa-window "$work/in"

@@ -23,6 +23,9 @@
 //   window_bench getorf-run DIR             the ORF run function alone over DIR's .fas files
 //   window_bench sort-window DIR            Sort window (by name): drop DIR, Run, wait for the message
 //   window_bench sort-run DIR               the sort run function alone, by name
+//   window_bench idsort-window DIR          Sort window, user order: the ID list of DIR.ids in its box,
+//                                           drop DIR, Run, wait for the message
+//   window_bench idsort-run DIR             the sort run function alone, by the ID list of DIR.ids
 //   window_bench rename-run DIR             the prefix renaming run function alone (prefix Corvidane)
 //   window_bench merge-window DIR           Merge window, concatenation by the IDs it proposes from
 //                                           the first file: drop DIR, wait for the proposal, Run, wait
@@ -31,7 +34,8 @@
 //   window_bench filter-run PAGE DIR        that page's run function alone over DIR's .fas files
 //                                           PAGE: ids (extract by a name list), keyword (two keywords,
 //                                           a file each), codon (all three positions), gap (defaults),
-//                                           length (1,000 to 5,000 bases)
+//                                           length (1,000 to 5,000 bases), tooshort (the length page's
+//                                           check for too short records, "Run for non-alignment")
 //
 // The window modes print how long filling the list and the run took (seconds) on standard error;
 // bench/compare_windows.sh times whole processes with hyperfine and prints the ratios. Outputs of an
@@ -129,9 +133,11 @@ void ProcessEventsUntil(const std::function<bool()>& done) {
 
 // Drops the folder on the window's list, waits until it is listed and ready (what a window still
 // reads after a drop), presses Run and waits for the end message; prints the times. The run completed
-// when the first message has the window's completion title.
+// when the first message has the window's completion title. A run that ends without a message (its
+// status says it) is waited for until it ends, and completed when the status is completedStatus.
 int RunWindow(BatchToolWindow& window, const std::string& folder, const char* runButton,
-              const QString& completedTitle = QStringLiteral("Info:"), const std::function<bool()>& ready = {}) {
+              const QString& completedTitle = QStringLiteral("Info:"), const std::function<bool()>& ready = {},
+              const QString& completedStatus = {}) {
     const auto dialogs = std::make_shared<AnsweringDialogs>();
     DialogService::install(dialogs);
     window.show();
@@ -145,14 +151,18 @@ int RunWindow(BatchToolWindow& window, const std::string& folder, const char* ru
     timer.restart();
     const double guiBefore = ThreadCpuSeconds();
     Unit<QAbstractButton>(&window, runButton)->click();
-    ProcessEventsUntil([&] { return !dialogs->titles.isEmpty(); });
+    if (completedStatus.isEmpty())
+        ProcessEventsUntil([&] { return !dialogs->titles.isEmpty(); });
+    else
+        ProcessEventsUntil([&] { return !window.runInProgress(); });
     const double ran = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const double gui = ThreadCpuSeconds() - guiBefore;
     std::fprintf(stderr,
                  "%d files listed in %.3f s; run to its end message in %.3f s, of which the window's own thread "
                  "worked %.3f s; %d rows after it\n",
                  files, filled, ran, gui, window.fileList()->count());
-    const bool completed = dialogs->titles.first() == completedTitle;
+    const bool completed = completedStatus.isEmpty() ? dialogs->titles.first() == completedTitle
+                                                     : dialogs->titles.isEmpty() && window.status() == completedStatus;
     DialogService::install(nullptr);
     return completed ? 0 : 1;
 }
@@ -189,6 +199,16 @@ int SortWindowRun(const std::string& folder) {
     return RunWindow(window, folder, "按钮_Sort_Run", QStringLiteral("Inf:"));
 }
 
+// The list of the ID-list sort: the file beside the folder, DIR.ids.
+std::string IdListOf(const std::string& folder) { return ReadTextFile(folder + ".ids"); }
+
+int IdSortWindowRun(const std::string& folder) {
+    SortWindow window(nullptr);
+    Unit<QRadioButton>(&window, "单选框_Sort_User_ID")->click();
+    Unit<QPlainTextEdit>(&window, "编辑框_Sort_User_IDs")->setPlainText(QString::fromStdString(IdListOf(folder)));
+    return RunWindow(window, folder, "按钮_Sort_Run", QStringLiteral("Inf:"));
+}
+
 int MergeWindowRun(const std::string& folder) {
     MergeWindow window(nullptr);
     return RunWindow(window, folder, "按钮merge_run", QStringLiteral("Inf:"), [&] { return !window.namesPending(); });
@@ -206,6 +226,16 @@ int SortRunAlone(const std::string& folder) {
     SortOptions options;
     options.items = ItemsOf(folder);
     options.method = 1;
+    SilentReporter reporter;
+    SortFiles(options, reporter);
+    return reporter.shortfalls == 0 ? 0 : 1;
+}
+
+int IdSortRunAlone(const std::string& folder) {
+    SortOptions options;
+    options.items = ItemsOf(folder);
+    options.method = 4;  // by the ID list
+    options.idList = IdListOf(folder);
     SilentReporter reporter;
     SortFiles(options, reporter);
     return reporter.shortfalls == 0 ? 0 : 1;
@@ -281,6 +311,10 @@ int FilterWindowRun(const std::string& page, const std::string& folder) {
         Unit<QLineEdit>(&window, "编辑框filter_len_2")->setText(QString::number(kFilterMaximumLength));
         return RunWindow(window, folder, "超级按钮1");
     }
+    if (page == "tooshort") {
+        show(4);
+        return RunWindow(window, folder, "超级按钮3", {}, {}, QStringLiteral("Info: Filtration Completed!"));
+    }
     return 2;
 }
 
@@ -307,6 +341,7 @@ int FilterRunAlone(const std::string& page, const std::string& folder) {
         options.maximum = kFilterMaximumLength;
         return FilterByLength(options, reporter) == LengthFilterEnd::Completed ? 0 : 1;
     }
+    if (page == "tooshort") return ReportTooShortSequences(ItemsOf(folder), reporter) && reporter.shortfalls == 0 ? 0 : 1;
     return 2;
 }
 
@@ -415,7 +450,7 @@ int Usage() {
         stderr,
         "usage: window_bench genes DIR FILES RECORDS | small DIR FILES | "
         "dna2aa-window DIR | dna2aa-run DIR | align-window DIR | align-run DIR | getorf-window DIR | "
-        "getorf-run DIR | sort-window DIR | sort-run DIR | rename-run DIR | merge-window DIR | merge-run DIR OUT | "
+        "getorf-run DIR | sort-window DIR | sort-run DIR | idsort-window DIR | idsort-run DIR | rename-run DIR | merge-window DIR | merge-run DIR OUT | "
         "pairs DIR FILES | cmp2seq-window DIR | cmp2seq-run DIR | codeml-inputs DIR FILES | "
         "codeml-run DIR WORK | primer-inputs DIR FILES | primer-run DIR WORK | filter-window PAGE DIR | "
         "filter-run PAGE DIR\n");
@@ -456,12 +491,14 @@ int main(int argc, char** argv) {
     if (mode == "align-run") return AlignRunAlone(folder);
     if (mode == "getorf-run") return GetOrfRunAlone(folder);
     if (mode == "sort-run") return SortRunAlone(folder);
+    if (mode == "idsort-run") return IdSortRunAlone(folder);
     if (mode == "rename-run") return RenameRunAlone(folder);
     if (mode == "merge-run") return argc == 4 ? MergeRunAlone(folder, argv[3]) : Usage();
     if (mode == "filter-run") return argc == 4 ? FilterRunAlone(argv[2], argv[3]) : Usage();
     const std::map<std::string, std::function<int(const std::string&)>> windows = {
         {"dna2aa-window", Dna2AaWindowRun}, {"align-window", AlignWindowRun},     {"getorf-window", GetOrfWindowRun},
-        {"sort-window", SortWindowRun},     {"cmp2seq-window", Cmp2SeqWindowRun}, {"merge-window", MergeWindowRun}};
+        {"sort-window", SortWindowRun},     {"cmp2seq-window", Cmp2SeqWindowRun}, {"merge-window", MergeWindowRun},
+        {"idsort-window", IdSortWindowRun}};
     const auto window = windows.find(mode);
     if (window == windows.end() && !(mode == "filter-window" && argc == 4)) return Usage();
 

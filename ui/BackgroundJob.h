@@ -17,8 +17,10 @@
 // Runs one Qt-free function on a worker thread: the one road from a run to its window. What the
 // function reports, its result and its end reach the handlers on the GUI thread in the order they
 // were sent, a batch at a time, at most every kDeliveryMilliseconds while reports keep coming (a run
-// over thousands of files then changes its window some twenty times a second, not once per file: each
-// change repaints, and more often took a run of short external programs several percent longer).
+// over thousands of files then changes its window ten times a second, not once per file: each change
+// repaints its list, log and status, and more often took a batch of short external programs several
+// percent longer; twenty times a second still cost an Align batch of small files one and a half
+// milliseconds of the GUI thread's processor time per file).
 // Within a batch, up to a warning, a result or the end (which nothing overtakes), only the last
 // current item, status text, progress step and detail count, and the log texts arrive joined in one
 // call (nothing is lost).
@@ -111,7 +113,7 @@ private:
     QElapsedTimer sinceDrain_;      // GUI thread only
 
 public:
-    static constexpr int kDeliveryMilliseconds = 50;
+    static constexpr int kDeliveryMilliseconds = 100;
 };
 
 template <class WorkFn, class OnResult>

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <unordered_set>
 
 #include "model/runs/FastaProbe.h"
 #include "model/files/FileHelpers.h"
 #include "model/runs/OrderedOutputs.h"
+#include "model/files/ScratchFolder.h"
 #include "model/sequences/ResidueLetters.h"
 
 namespace {
@@ -33,6 +35,9 @@ AlignerResult RunOne(const AlignFilesOptions& options, const std::string& input,
 
 void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
     const bool prank = options.aligner == Aligner::Prank;
+    // One folder for every run of the batch (each run's files have names of their own in it); it goes
+    // after the outputs below, which may still copy from it.
+    const auto folder = std::make_shared<ScratchFolder>(options.workFolder, "aligner-run");
     // While a program runs, the previous file's output is checked, synced and named on other threads;
     // every report goes through the same queue, so the log reads as if one file followed the other.
     OrderedOutputs outputs;
@@ -87,6 +92,7 @@ void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
         };
         AlignerRunOptions runOptions;
         runOptions.workFolder = options.workFolder;
+        runOptions.batchFolder = folder;  // a folder that could not be made: each run tries its own
         runOptions.cancel = reporter.cancelToken();  // closing the window kills the aligner
         runOptions.onOutput = [&](std::string_view chunk) {
             report([&reporter, text = std::string(chunk) + "\r\n"] { reporter.log(text); });

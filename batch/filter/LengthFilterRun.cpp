@@ -230,19 +230,21 @@ bool ReportBadAlignedSequences(const BatchItems& items, RunReporter& reporter) {
 }
 
 bool ReportTooShortSequences(const BatchItems& items, RunReporter& reporter) {
-    SequenceSet set;
     for (const BatchItem& item : items) {
         if (reporter.cancelled()) return false;
         reporter.currentItem(item.index);
         reporter.log("===>" + TimestampText() + ": " + FileNameOfPath(item.path) + "\r\n");
         if (!AcceptInputFile(item.path, reporter)) continue;
-        const ReadResult read = set.LoadFasta(item.path, {}, reporter.cancelToken());
+        // The check needs each record's length only: the file is never held whole.
+        FastaFileScan scan;
+        const std::optional<std::string> shortNames =
+            FindShortOutliersInFile(item.path, &scan, reporter.cancelToken());
         if (reporter.cancelled()) return false;
-        if (!ReportRead(item.path, read, reporter)) continue;
-        if (set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
-        reporter.log("    No. of sequences:                " + std::to_string(set.Count()) + "\r\n" +
-                     SuspectLine(FindShortOutliers(set)));
-        if (set.Count() > 0 && !AnyRecordHoldsResidue(set)) reporter.fileGaveNothing(item.path, NoResidueReason);
+        if (!ReportRead(item.path, scan.read, reporter) || !shortNames) continue;
+        if (scan.records == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
+        reporter.log("    No. of sequences:                " + std::to_string(scan.records) + "\r\n" +
+                     SuspectLine(*shortNames));
+        if (scan.records > 0 && !scan.heldResidue) reporter.fileGaveNothing(item.path, NoResidueReason);
     }
     reporter.status("Info: Filtration Completed!");
     return true;

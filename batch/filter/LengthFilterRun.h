@@ -39,5 +39,6 @@ LengthFilterEnd FilterByLength(const LengthFilterOptions& options, RunReporter& 
 // Ends with the status "Info: Filtration Completed!" unless cancelled; false when cancelled.
 bool ReportBadAlignedSequences(const BatchItems& items, RunReporter& reporter);
 
-// The length check: per file its record count and the records too short by the Grubbs test.
+// The length check: per file its record count and the records too short by the Grubbs test. A file
+// is read for its records' lengths, never held whole. False when cancelled.
 bool ReportTooShortSequences(const BatchItems& items, RunReporter& reporter);

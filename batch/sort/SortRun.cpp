@@ -49,16 +49,6 @@ std::string JoinFirst(const std::vector<std::string>& fields, std::size_t count,
     return joined;
 }
 
-// Loads a ticked file; false (and logged) when it cannot be read or holds no record: such a file gets
-// no output.
-bool LoadOrLog(SequenceSet& set, const std::string& path, RunReporter& reporter) {
-    if (!ReportRead(path, set.LoadFasta(path, {}, reporter.cancelToken()), reporter)) return false;
-    if (set.Count() == 0) {
-        reporter.fileFailed(path, NoFastaRecordReason);
-        return false;
-    }
-    return true;
-}
 }  // namespace
 
 std::string SortMethodLabel(int method) {
@@ -80,7 +70,6 @@ std::string SortOutputPath(const std::string& input, int method) {
 
 void SortFiles(const SortOptions& options, RunReporter& reporter) {
     reporter.status("Info:        Start Sorting!");
-    SequenceSet set;
     const auto total = static_cast<std::int64_t>(options.items.size());
     for (std::int64_t done = 0; done < total; ++done) {
         const BatchItem& item = options.items[done];
@@ -88,24 +77,19 @@ void SortFiles(const SortOptions& options, RunReporter& reporter) {
         reporter.currentItem(item.index);
         reporter.progress(done, total);
         if (!AcceptInputFile(item.path, reporter)) continue;
-        std::string problem;
-        if (options.method != kSortByIdList) {
-            // Sorted from the file without holding it: a gigabyte of genomes needs memory for its names only.
-            std::size_t records = 0;
-            ReadResult read;
-            const std::optional<std::string> sorted = SortFastaFile(item.path, options.method, &records, &read);
-            if (!ReportRead(item.path, read, reporter) || !sorted) continue;  // no text without a reading
-            if (records == 0) {                                               // nothing to sort: no output
-                reporter.fileFailed(item.path, NoFastaRecordReason);
-                continue;
-            }
-            problem = *sorted;
-        } else {
-            // A set that failed to load would still carry the previous file's path, and sorting it
-            // would overwrite that file's output with nothing: an unreadable file is skipped instead.
-            if (!LoadOrLog(set, item.path, reporter)) continue;
-            problem = SortToFile(set, options.method, options.idList);
+        // Sorted from the file without holding it: a gigabyte of genomes needs memory for its names
+        // only (for the names a list asks for, by the ID list).
+        std::size_t records = 0;
+        ReadResult read;
+        const std::optional<std::string> sorted =
+            SortFastaFile(item.path, options.method, &records, &read, options.idList, reporter.cancelToken());
+        if (reporter.cancelled()) return;
+        if (!ReportRead(item.path, read, reporter) || !sorted) continue;  // no text without a reading
+        if (records == 0) {  // nothing to sort: no output
+            reporter.fileFailed(item.path, NoFastaRecordReason);
+            continue;
         }
+        const std::string& problem = *sorted;
         if (problem == kNoListedRecord) {
             reporter.fileGaveNothing(item.path, "none of the listed IDs is in");
             continue;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -110,7 +111,31 @@ struct AlignerJob {
     ProcessRequest request;
     std::string written;
 };
-using JobInFolder = std::function<AlignerJob(const std::string& folder)>;
+// Makes a run's job from the path its files begin with (the run's folder and a name of its own).
+using JobInFolder = std::function<AlignerJob(const std::string& stem)>;
+
+// Where a run works: a folder of its own, or a batch's folder shared with the runs of its loop, in
+// which the run's files begin with a name no other run of this process uses.
+struct RunPlace {
+    std::shared_ptr<ScratchFolder> folder;
+    std::string stem;
+    bool shared = false;
+};
+
+RunPlace PlaceForRun(const AlignerRunOptions& options) {
+    static std::atomic<unsigned long long> runs{0};
+    if (options.batchFolder && options.batchFolder->ok())
+        return {options.batchFolder, options.batchFolder->file("run-" + std::to_string(++runs)), true};
+    auto folder = std::make_shared<ScratchFolder>(options.workFolder, "aligner-run");
+    return {folder, folder->file("aligned"), false};
+}
+
+// Lets a run's place go: its folder of its own goes with everything in it; in a batch's folder, the
+// file the run wrote goes (the folder goes with the batch).
+void LeavePlace(RunPlace& place, const std::string& written) {
+    if (place.shared) std::remove(written.c_str());
+    place.folder.reset();
+}
 // Why a written file does not count ("" when it does).
 using OutputCheck = std::function<std::string(const std::string& written)>;
 
@@ -126,12 +151,12 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
     const std::string program = AlignerProgram(aligner);
     if (const auto missing = MissingAligner(aligner)) return Failure(result, *missing);
 
-    // Shared with the work handed to options.outputs, which removes it once the output is in place.
-    auto folder = std::make_shared<ScratchFolder>(options.workFolder, "aligner-run");
-    if (folder->path().empty()) return Failure(result, folder->error());
-    AlignerJob job = makeJob(folder->path());
+    // Shared with the work handed to options.outputs, which lets it go once the output is in place.
+    RunPlace place = PlaceForRun(options);
+    if (!place.folder->ok()) return Failure(result, place.folder->error());
+    AlignerJob job = makeJob(place.stem);
     job.request.program = program;
-    job.request.workingFolder = folder->path();
+    job.request.workingFolder = place.folder->path();
 
     OutputHandler onOutput;
     if (options.onOutput)
@@ -144,23 +169,33 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
     const ProcessResult run = RunProcess(job.request, onOutput, options.cancel, whileWaiting);
 
     if (run.end == ProcessEnd::Cancelled) {
+        LeavePlace(place, job.written);
         result.status = AlignerStatus::Cancelled;
         result.reason = "cancelled";
         return result;
     }
     if (run.end == ProcessEnd::NotStarted) return Failure(result, run.error);
     const std::string how = " (" + DescribeProcessEnd(run) + ")";
-    if (!IsNonEmptyFile(job.written)) return Failure(result, name + " wrote no output for " + output + how);
-    if (!run.succeeded()) return Failure(result, name + " failed" + how + "; " + output + " was not written");
+    if (!IsNonEmptyFile(job.written)) {
+        LeavePlace(place, job.written);
+        return Failure(result, name + " wrote no output for " + output + how);
+    }
+    if (!run.succeeded()) {
+        LeavePlace(place, job.written);
+        return Failure(result, name + " failed" + how + "; " + output + " was not written");
+    }
 
     if (!options.outputs) {
-        if (const std::string incomplete = check(job.written); !incomplete.empty())
+        const std::string incomplete = check(job.written);
+        // A work file needs no trip to the disk: a rename within the work folder's file system is enough.
+        const bool placed = incomplete.empty() &&
+                            ((options.workFileOutput && !options.rewriteOutput &&
+                              std::rename(job.written.c_str(), output.c_str()) == 0) ||
+                             PlaceWhole(job.written, output, options.rewriteOutput));
+        LeavePlace(place, job.written);
+        if (!incomplete.empty())
             return Failure(result,
                            name + "'s output is incomplete: " + incomplete + "; " + output + " was not written");
-        // A work file needs no trip to the disk: a rename within the work folder's file system is enough.
-        const bool placed = (options.workFileOutput && !options.rewriteOutput &&
-                             std::rename(job.written.c_str(), output.c_str()) == 0) ||
-                            PlaceWhole(job.written, output, options.rewriteOutput);
         if (!placed) return Failure(result, "cannot write " + output);
         result.status = AlignerStatus::Ok;
         return result;
@@ -170,10 +205,10 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
     // program; the copy takes its name, and the caller hears of it, in the order of the runs.
     struct Handed {
         AlignerResult result;
-        std::shared_ptr<ScratchFolder> folder;
+        RunPlace place;
         std::unique_ptr<TextFileWriter> out;
     };
-    auto handed = std::make_shared<Handed>(Handed{result, std::move(folder), nullptr});
+    auto handed = std::make_shared<Handed>(Handed{result, std::move(place), nullptr});
     options.outputs->Run(
         [handed, check, written = job.written, name, rewrite = options.rewriteOutput] {
             AlignerResult& placed = handed->result;
@@ -187,7 +222,7 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
                     placed = Failure(placed, "cannot write " + placed.output);
                 }
             }
-            handed->folder.reset();
+            LeavePlace(handed->place, written);
         },
         [handed, finished = options.finished] {
             AlignerResult& placed = handed->result;
@@ -309,8 +344,8 @@ std::vector<std::string> PrankConvertArguments(const std::string& input, const s
 AlignerResult RunMuscle(const std::string& input, const std::string& output, const AlignerRunOptions& options,
                         const std::vector<std::string>& extra) {
     const std::string in = Absolute(input);
-    const auto job = [&](const std::string& folder) {
-        const std::string written = folder + "/aligned.fasta";
+    const auto job = [&](const std::string& stem) {
+        const std::string written = stem + ".fasta";
         return AlignerJob{Request(MuscleArguments(in, written, extra)), written};
     };
     return RunAligner(
@@ -320,8 +355,8 @@ AlignerResult RunMuscle(const std::string& input, const std::string& output, con
 
 AlignerResult RunMafft(const std::string& input, const std::string& output, const AlignerRunOptions& options) {
     const std::string in = Absolute(input);
-    const auto job = [&](const std::string& folder) {
-        AlignerJob made{Request(MafftArguments(in)), folder + "/aligned.fasta"};
+    const auto job = [&](const std::string& stem) {
+        AlignerJob made{Request(MafftArguments(in)), stem + ".fasta"};
         made.request.outputFile = made.written;
         return made;
     };
@@ -333,9 +368,8 @@ AlignerResult RunMafft(const std::string& input, const std::string& output, cons
 AlignerResult RunPrank(const std::string& input, const std::string& outputBase, PrankMode mode,
                        const AlignerRunOptions& options) {
     const std::string in = Absolute(input);
-    const auto job = [&](const std::string& folder) {
-        const std::string base = folder + "/aligned";
-        return AlignerJob{Request(PrankArguments(in, base, mode)), PrankAlignmentOutput(base)};
+    const auto job = [&](const std::string& stem) {
+        return AlignerJob{Request(PrankArguments(in, stem, mode)), PrankAlignmentOutput(stem)};
     };
     // In codon mode PRANK may drop a final stop codon.
     return RunAligner(
@@ -347,9 +381,8 @@ AlignerResult RunPrank(const std::string& input, const std::string& outputBase, 
 AlignerResult RunPrankConvert(const std::string& input, const std::string& outputBase, PrankFormat format,
                               const AlignerRunOptions& options) {
     const std::string in = Absolute(input);
-    const auto job = [&](const std::string& folder) {
-        const std::string base = folder + "/converted";
-        return AlignerJob{Request(PrankConvertArguments(in, base, format)), base + PrankFormatExtension(format)};
+    const auto job = [&](const std::string& stem) {
+        return AlignerJob{Request(PrankConvertArguments(in, stem, format)), stem + PrankFormatExtension(format)};
     };
     return RunAligner(
         Aligner::Prank, Absolute(outputBase) + PrankFormatExtension(format), job,

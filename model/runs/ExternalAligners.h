@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 class CancelToken;
 class OrderedOutputs;
+class ScratchFolder;
 struct AlignerResult;
 
 // MUSCLE (3.8), MAFFT and PRANK, started as separate programs from the program folder's tools/.
@@ -56,6 +58,11 @@ struct AlignerRunOptions {
     // A private subfolder is made here for the run and removed afterwards (PRANK leaves temporary
     // folders in its current folder). "" = the system's temporary folder.
     std::string workFolder;
+    // A loop of runs' own folder, made once for them all: each run works there and names its files
+    // with a name of its own, instead of a subfolder made and removed per run (whose making and
+    // removal cost a batch of short runs a part of each run). Its files are removed when the run's
+    // output is in place, the folder when the last holder lets it go.
+    std::shared_ptr<ScratchFolder> batchFolder;
     std::function<void(std::string_view chunk)> onOutput;  // may be empty: output not read
     const CancelToken* cancel = nullptr;
     // The output is a work file that the caller reads and removes at once (a pair compared in a

@@ -146,7 +146,14 @@ struct FastaRecordSpan {
 
 // As ReadFastaRecords; onRecord also learns where each record's text lies in the file.
 [[nodiscard]] ReadResult ReadFastaRecordSpans(const std::string& path,
-                                              const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord);
+                                              const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord,
+                                              const CancelToken* cancel = nullptr);
+
+// As ReadFastaRecordSpans, but the residues are passed over unread: each record comes with its name
+// and no residues. For callers that only need to know where the records lie (several times faster).
+[[nodiscard]] ReadResult ReadFastaNameSpans(const std::string& path,
+                                            const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord,
+                                            const CancelToken* cancel = nullptr);
 
 // Reads single records of a FASTA file again, by their spans, in any order and by the same rule:
 // a record read this way equals the one ReadFastaRecordSpans handed on with the span.

@@ -379,13 +379,26 @@ ReadResult ReadFastaRecords(const std::string& path, const std::function<bool(Se
 }
 
 ReadResult ReadFastaRecordSpans(const std::string& path,
-                                const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord) {
+                                const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord,
+                                const CancelToken* cancel) {
     const RecordSink unused;
     const ProgressText noProgress;
     FastaParser parser(unused, noProgress);
     parser.SetSpanSink(&onRecord);
     bool opened = false;
-    return parseFastaFile(path, parser, opened, {});
+    return parseFastaFile(path, parser, opened, Stop(cancel));
+}
+
+ReadResult ReadFastaNameSpans(const std::string& path,
+                              const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord,
+                              const CancelToken* cancel) {
+    const RecordSink unused;
+    const ProgressText noProgress;
+    FastaParser parser(unused, noProgress);
+    parser.SetSpanSink(&onRecord);
+    parser.SetNamesOnly();
+    bool opened = false;
+    return parseFastaFile(path, parser, opened, Stop(cancel));
 }
 
 std::optional<size_t> CountFastaRecords(const std::string& path, const std::function<bool()>& stop) {

@@ -9,6 +9,7 @@
 #include "model/basics/CancelToken.h"
 #include "model/sequences/GeneticCode.h"
 #include "model/sequences/OutlierStatistics.h"
+#include "model/sequences/ResidueLetters.h"
 #include "model/sequences/SequenceSet.h"
 
 namespace {
@@ -371,13 +372,61 @@ std::string FindGapOutliers(const SequenceSet& set, const CancelToken* cancel) {
 std::string FindShortOutliers(const SequenceSet& set) {
     const Records records = RecordsOf(set);
     std::vector<float> lengths;
-    for (std::string_view residues : records.residues)
-        lengths.push_back(static_cast<float>(residues.size() - std::count(residues.begin(), residues.end(), kGap)));
-    const std::optional<float> cutoff = LowOutlierCutoff(lengths, 0.05f);
+    for (std::string_view residues : records.residues) lengths.push_back(LengthWithoutGaps(residues));
     std::vector<std::string_view> shortNames;
-    for (std::size_t i = 0; i < records.size(); ++i)
-        if (cutoff && lengths[i] < *cutoff) shortNames.push_back(records.names[i]);
+    for (const std::size_t i : ShortOutlierIndices(lengths)) shortNames.push_back(records.names[i]);
     return JoinedByComma(shortNames);
+}
+
+float LengthWithoutGaps(std::string_view residues) {
+    return static_cast<float>(residues.size() - static_cast<std::size_t>(std::count(residues.begin(), residues.end(), kGap)));
+}
+
+std::vector<std::size_t> ShortOutlierIndices(std::span<const float> lengths) {
+    std::vector<std::size_t> indices;
+    const std::optional<float> cutoff = LowOutlierCutoff(lengths, 0.05f);
+    if (!cutoff) return indices;
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        if (lengths[i] < *cutoff) indices.push_back(i);
+    return indices;
+}
+
+std::optional<std::string> FindShortOutliersInFile(const std::string& path, FastaFileScan* scan,
+                                                   const CancelToken* cancel) {
+    FastaFileScan unused;
+    FastaFileScan& result = scan ? *scan : unused;
+    std::vector<float> lengths;
+    std::vector<FastaRecordSpan> spans;
+    // Opened first, so that its stamp spans both readings: a file that changes between them is told.
+    FastaRecordReader reader(path);
+    result.read = ReadFastaRecordSpans(
+        path,
+        [&](SequenceRecord&& record, FastaRecordSpan span) {
+            lengths.push_back(LengthWithoutGaps(record.sequence.Residues()));
+            spans.push_back(span);
+            result.heldResidue = result.heldResidue || HoldsResidue(record.sequence.Residues());
+            return true;
+        },
+        cancel);
+    if (!result.read) return std::nullopt;
+    result.records = lengths.size();
+    const std::vector<std::size_t> shortOnes = ShortOutlierIndices(lengths);
+    if (shortOnes.empty()) return "";
+    SequenceRecord record;
+    std::string names;
+    for (const std::size_t i : shortOnes) {
+        // A record that reads otherwise now than in the first reading: the file changed.
+        if (Cancelled(cancel) || !reader.Ok() || !reader.Read(spans[i], record) ||
+            LengthWithoutGaps(record.sequence.Residues()) != lengths[i]) {
+            result.read.fault = Cancelled(cancel)  ? ReadResult::Fault::Stopped
+                                : reader.Changed() ? ReadResult::Fault::Changed
+                                                   : ReadResult::Fault::Unreadable;
+            return std::nullopt;
+        }
+        if (!names.empty()) names += ',';
+        names += record.name.Text();
+    }
+    return names;
 }
 
 std::string GroupDifferences(const SequenceSet& set, std::span<const std::string> group1,

@@ -4,6 +4,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "model/files/InputRead.h"
 
 class CancelToken;
 class SequenceSet;
@@ -58,6 +61,23 @@ std::string FindGapOutliers(const SequenceSet& set, const CancelToken* cancel = 
 // Names, in set order and joined by ",", of the records whose length without '-' lies below
 // LowOutlierCutoff of all those lengths at alpha 0.05. "" when none.
 std::string FindShortOutliers(const SequenceSet& set);
+// The length FindShortOutliers judges a record by: its residues without '-'.
+float LengthWithoutGaps(std::string_view residues);
+// FindShortOutliers on records known by their lengths alone: the indices, in order, of the lengths
+// below LowOutlierCutoff of them all at alpha 0.05.
+std::vector<std::size_t> ShortOutlierIndices(std::span<const float> lengths);
+// What FindShortOutliersInFile learns of a file besides the names it finds.
+struct FastaFileScan {
+    std::size_t records = 0;
+    bool heldResidue = false;  // a record holds a residue (HoldsResidue)
+    ReadResult read;           // how the reading went: why it failed, or where it was cut short
+};
+// FindShortOutliers of the set a FASTA file holds, without holding it: memory keeps each record's
+// length and where it lies, and the records found short are read again for their names. Nothing when
+// the file cannot be read, changes while it is read, or the cancel token is set. scan, when given,
+// receives the number of records, whether one holds a residue, and how the reading went.
+[[nodiscard]] std::optional<std::string> FindShortOutliersInFile(const std::string& path, FastaFileScan* scan = nullptr,
+                                                                 const CancelToken* cancel = nullptr);
 
 // Rows "column TAB a1 TAB a2 TAB c1(aa1) TAB c2(aa2)", joined by CR LF, for every column
 // 1..AlignmentLength() at which each group reads one letter throughout (case-sensitive, '-' and a

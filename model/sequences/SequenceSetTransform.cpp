@@ -81,27 +81,66 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
-// Lines of an ID list written as LookupId records; false when no line found a record.
-bool WriteIdListRecords(TextFileWriter& out, const SequenceSet& set, std::string_view idList) {
-    const NameMap map(set);
-    bool wrote = false;
+// One line of an ID list as LookupId reads it: the key the record is found by and the name it is
+// written under. The ID and the new name are trimmed of blanks, written back.
+struct ListedId {
+    std::string key;     // the ID without one leading '>'
+    std::string header;  // the new name when one is given and not blank, else the ID; without one leading '>'
+};
+
+ListedId ListedIdOf(std::string& id, std::string* newName) {
+    id = Trimmed(id);
+    ListedId listed;
+    listed.key = id.starts_with('>') ? id.substr(1) : id;
+    std::string_view header = id;
+    if (newName) {
+        *newName = Trimmed(*newName);
+        if (!newName->empty()) header = *newName;
+    }
+    listed.header = header.starts_with('>') ? header.substr(1) : header;
+    return listed;
+}
+
+// The lines of an ID list that are not blank, in order.
+std::vector<ListedId> ListedIds(std::string_view idList) {
+    std::vector<ListedId> listed;
     for (const std::string_view line : SplitLines(idList)) {
         if (TrimBlanks(line).empty()) continue;
         // "ID=>new name" when the line splits into exactly two pieces; otherwise the first piece is the ID.
         const std::size_t arrow = line.find("=>");
         const bool twoPieces = arrow != std::string_view::npos && line.find("=>", arrow + 2) == std::string_view::npos;
         std::string id(line.substr(0, arrow));
-        std::string record;
-        if (twoPieces) {
-            std::string newName(line.substr(arrow + 2));
-            record = LookupId(map, id, &newName);
-        } else {
-            record = LookupId(map, id);
-        }
-        wrote = wrote || !record.empty();
-        out.Write(record);
+        std::string newName = twoPieces ? std::string(line.substr(arrow + 2)) : std::string();
+        listed.push_back(ListedIdOf(id, twoPieces ? &newName : nullptr));
+    }
+    return listed;
+}
+
+// Writes a record for every listed ID the index finds, with the residues residuesOf gives for the
+// record's number; false when no ID found a record, nothing when residuesOf could not give them.
+template <class ResiduesOf>
+std::optional<bool> WriteListedRecords(TextFileWriter& out, const std::vector<ListedId>& listed, const NameIndex& index,
+                                       ResiduesOf&& residuesOf) {
+    bool wrote = false;
+    for (const ListedId& id : listed) {
+        const std::optional<std::size_t> record = index.Find(id.key);
+        if (!record) continue;
+        const std::optional<std::string_view> residues = residuesOf(*record);
+        if (!residues) return std::nullopt;
+        WriteRecord(out, id.header, *residues);
+        wrote = true;
     }
     return wrote;
+}
+
+// Lines of an ID list written as LookupId records; false when no line found a record.
+bool WriteIdListRecords(TextFileWriter& out, const SequenceSet& set, std::string_view idList) {
+    const auto& records = set.Records();
+    NameIndex index;
+    for (std::size_t i = 0; i < records.size(); ++i) index.Add(records[i].name.Text(), i);
+    return *WriteListedRecords(out, ListedIds(idList), index, [&](std::size_t record) {
+        return std::optional<std::string_view>(records[record].sequence.Residues());
+    });
 }
 
 // Record order for sorting: stable, so records that compare equal keep their order in the set.
@@ -302,32 +341,107 @@ std::string SortToFile(const SequenceSet& set, int method, const std::optional<s
     return out.Close() ? "" : "Error! Can not write file " + path;
 }
 
-std::optional<std::string> SortFastaFile(const std::string& path, int method, std::size_t* records, ReadResult* read) {
+namespace {
+
+// Why a second reading of records by their spans stopped: a cancel, a file that changed since the
+// first reading, or one that could not be read again.
+ReadResult::Fault SecondReadingFault(const FastaRecordReader& reader, const CancelToken* cancel) {
+    if (cancel && cancel->cancelled()) return ReadResult::Fault::Stopped;
+    return reader.Changed() ? ReadResult::Fault::Changed : ReadResult::Fault::Unreadable;
+}
+
+// SortFastaFile's method 4: the records the list names are found in a first reading, which keeps
+// only the names that answer a listed ID, then read again one by one in the order of the list.
+std::optional<std::string> SortFastaFileByIdList(const std::string& path, const std::string& idList,
+                                                 std::size_t* records, ReadResult& result,
+                                                 const CancelToken* cancel) {
+    const std::vector<ListedId> listed = ListedIds(idList);
+    std::unordered_set<std::string> keys;
+    for (const ListedId& id : listed) keys.insert(AsciiLowerText(id.key));
+    struct Found {
+        std::string name;
+        FastaRecordSpan span;
+    };
+    NameIndex index(std::move(keys));
+    std::vector<Found> found;
+    std::size_t count = 0;
+    // Opened first, so that its stamp spans both readings: a file that changes between them is told.
+    FastaRecordReader reader(path);
+    result = ReadFastaNameSpans(
+        path,
+        [&](SequenceRecord&& record, FastaRecordSpan span) {
+            ++count;
+            if (index.Add(record.name.Text(), found.size())) found.push_back({record.name.Text(), span});
+            return true;
+        },
+        cancel);
+    if (!result) return std::nullopt;
+    if (!reader.Ok()) {
+        result.fault = ReadResult::Fault::Unreadable;
+        return std::nullopt;
+    }
+    if (records) *records = count;
+    if (count == 0) return "";  // nothing to sort: no empty file
+
+    const std::string output = PathWithoutExtension(path, true) + ".sort.3.fasta";
+    TextFileWriter out(output, TextFileWriter::Target::WholeOrNothing);
+    SequenceRecord record;
+    bool heldResidue = false;
+    const std::optional<bool> wrote = WriteListedRecords(out, listed, index, [&](std::size_t at) {
+        if ((cancel && cancel->cancelled()) || !reader.Read(found[at].span, record) ||
+            record.name.Text() != found[at].name)
+            return std::optional<std::string_view>();
+        heldResidue = heldResidue || HoldsResidue(record.sequence.Residues());
+        return std::optional<std::string_view>(record.sequence.Residues());
+    });
+    if (!wrote || reader.Changed()) {
+        out.Discard();
+        result.fault = SecondReadingFault(reader, cancel);
+        return std::nullopt;
+    }
+    if (!*wrote) {
+        out.Discard();  // an empty file is no sort
+        return kNoListedRecord;
+    }
+    if (!heldResidue) {
+        out.Discard();  // names alone: no output
+        return kNoResidueRecord;
+    }
+    return out.Close() ? "" : "Error! Can not write file " + output;
+}
+
+}  // namespace
+
+std::optional<std::string> SortFastaFile(const std::string& path, int method, std::size_t* records, ReadResult* read,
+                                         const std::optional<std::string>& idList, const CancelToken* cancel) {
+    ReadResult unused;
+    ReadResult& result = read ? *read : unused;
+    if (method < kSortByName || method > kSortByIdList) return "Error! Not right sort method!";
+    if (method == kSortByIdList) {
+        if (!idList) return "Error! No user provided ID list!";
+        return SortFastaFileByIdList(path, *idList, records, result, cancel);
+    }
     struct Entry {
         std::string name;
         FastaRecordSpan span;
         long long length;
     };
-    ReadResult unused;
-    ReadResult& result = read ? *read : unused;
     // Opened first, so that its stamp spans both readings: a file that changes between them is told.
     FastaRecordReader reader(path);
     std::vector<Entry> entries;
-    bool heldResidue = false;
-    result = ReadFastaRecordSpans(path, [&](SequenceRecord&& record, FastaRecordSpan span) {
-        heldResidue = heldResidue || HoldsResidue(record.sequence.Residues());
+    const auto add = [&](SequenceRecord&& record, FastaRecordSpan span) {
         entries.push_back({record.name.Text(), span, method == kSortByName ? 0 : record.sequence.Length(false)});
         return true;
-    });
+    };
+    // By name, the residues need not be read until they are written.
+    result = method == kSortByName ? ReadFastaNameSpans(path, add, cancel) : ReadFastaRecordSpans(path, add, cancel);
     if (!result) return std::nullopt;
     if (!reader.Ok()) {
         result.fault = ReadResult::Fault::Unreadable;
         return std::nullopt;
     }
     if (records) *records = entries.size();
-    if (method < kSortByName || method > kSortShortestFirst) return "Error! Not right sort method!";
     if (entries.empty()) return "";  // nothing to sort: no empty file
-    if (!heldResidue) return kNoResidueRecord;
     std::vector<std::size_t> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -342,12 +456,16 @@ std::optional<std::string> SortFastaFile(const std::string& path, int method, st
                                                                                                  : ".sort.2.2.fasta");
     TextFileWriter out(output, TextFileWriter::Target::WholeOrNothing);
     SequenceRecord record;
+    // Whether any record holds a residue is known once all are read again: names alone give no output.
+    bool heldResidue = false;
     for (const std::size_t i : order) {
-        if (!reader.Read(entries[i].span, record) || record.name.Text() != entries[i].name) {
+        if ((cancel && cancel->cancelled()) || !reader.Read(entries[i].span, record) ||
+            record.name.Text() != entries[i].name) {
             out.Discard();
-            result.fault = reader.Changed() ? ReadResult::Fault::Changed : ReadResult::Fault::Unreadable;
+            result.fault = SecondReadingFault(reader, cancel);
             return std::nullopt;
         }
+        heldResidue = heldResidue || HoldsResidue(record.sequence.Residues());
         WriteRecord(out, record.name.Text(), record.sequence.Residues());
     }
     if (reader.Changed()) {
@@ -355,7 +473,32 @@ std::optional<std::string> SortFastaFile(const std::string& path, int method, st
         result.fault = ReadResult::Fault::Changed;
         return std::nullopt;
     }
+    if (!heldResidue) {
+        out.Discard();
+        return kNoResidueRecord;
+    }
     return out.Close() ? "" : "Error! Can not write file " + output;
+}
+
+NameIndex::NameIndex(std::unordered_set<std::string> wantedKeys) : wantedKeys_(std::move(wantedKeys)) {}
+
+bool NameIndex::Add(std::string_view name, std::size_t record) {
+    std::string folded = AsciiLowerText(name);
+    std::string foldedId = folded.substr(0, folded.find(' '));
+    if (wantedKeys_ && !wantedKeys_->contains(folded) && !wantedKeys_->contains(foldedId)) return false;
+    if (!exactNames_.emplace(name).second) return false;
+    foldedNames_[std::move(folded)] = record;
+    foldedIds_[std::move(foldedId)] = record;
+    return true;
+}
+
+std::optional<std::size_t> NameIndex::Find(std::string_view key) const {
+    const std::string folded = AsciiLowerText(key);
+    for (const auto* index : {&foldedNames_, &foldedIds_}) {
+        const auto found = index->find(folded);
+        if (found != index->end()) return found->second;
+    }
+    return std::nullopt;
 }
 
 NameMap::NameMap(const SequenceSet& set) {
@@ -363,33 +506,21 @@ NameMap::NameMap(const SequenceSet& set) {
 }
 
 void NameMap::Add(const std::string& name, std::string_view residues) {
-    if (!exactNames_.emplace(name, residues_.size()).second) return;
-    foldedNames_[AsciiLowerText(name)] = residues_.size();
-    foldedIds_[AsciiLowerText(name.substr(0, name.find(' ')))] = residues_.size();
-    residues_.push_back(residues);
+    if (index_.Add(name, residues_.size())) residues_.push_back(residues);
 }
 
 std::optional<std::string_view> NameMap::Find(std::string_view key) const {
-    const std::string folded = AsciiLowerText(key);
-    for (const auto* index : {&foldedNames_, &foldedIds_}) {
-        const auto found = index->find(folded);
-        if (found != index->end()) return residues_[found->second];
-    }
-    return std::nullopt;
+    const std::optional<std::size_t> record = index_.Find(key);
+    if (!record) return std::nullopt;
+    return residues_[*record];
 }
 
 std::string LookupId(const NameMap& map, std::string& id, std::string* newName) {
-    id = Trimmed(id);
-    const std::string_view key = id.starts_with('>') ? std::string_view(id).substr(1) : std::string_view(id);
-    const auto residues = map.Find(key);
+    const ListedId listed = ListedIdOf(id, newName);
+    const auto residues = map.Find(listed.key);
     if (!residues) return "";
-    std::string_view header = id;
-    if (newName) {
-        *newName = Trimmed(*newName);
-        if (!newName->empty()) header = *newName;
-    }
     std::string record;
-    AppendFastaRecord(record, header.starts_with('>') ? header.substr(1) : header, *residues);
+    AppendFastaRecord(record, listed.header, *residues);
     return record;
 }
 
@@ -456,14 +587,37 @@ std::string TranslateText(std::string& text) {
     return sequence.Translate(0);
 }
 
-bool MostlyNotNucleotides(std::string_view residues) {
-    std::size_t letters = 0;
-    std::size_t nucleotides = 0;
-    for (const char c : residues) {
-        const char upper = static_cast<char>(c & ~0x20);
-        if (upper < 'A' || upper > 'Z') continue;
-        ++letters;
-        if (upper == 'A' || upper == 'C' || upper == 'G' || upper == 'T' || upper == 'U' || upper == 'N') ++nucleotides;
+namespace {
+// Over some bytes: the letters that are not nucleotide codes minus the nucleotide codes (so letters
+// minus twice the nucleotides). Counted without a branch per byte, which random bases would make a
+// guess the processor gets wrong every other time, so that the compiler counts many bytes at once.
+long long LetterBalance(const unsigned char* bytes, std::size_t count) {
+    int letters = 0;
+    int nucleotides = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char upper = bytes[i] & 0xDF;  // a lower-case letter as its capital
+        letters += static_cast<unsigned char>(upper - 'A') < 26;
+        nucleotides += (upper == 'A') + (upper == 'C') + (upper == 'G') + (upper == 'T') + (upper == 'U') + (upper == 'N');
     }
-    return nucleotides * 2 < letters;
+    return letters - 2LL * nucleotides;
+}
+}  // namespace
+
+bool MostlyNotNucleotides(std::string_view residues) {
+    // Block by block: a byte moves the balance by one at most, so once the balance is further from
+    // zero than the bytes left to count, the answer is certain.
+    constexpr std::size_t kBlock = 1024;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(residues.data());
+    std::size_t left = residues.size();
+    long long balance = 0;
+    while (left > 0) {
+        const std::size_t block = std::min(left, kBlock);
+        balance += LetterBalance(bytes, block);
+        bytes += block;
+        left -= block;
+        const auto rest = static_cast<long long>(left);
+        if (balance > rest) return true;
+        if (balance <= -rest) return false;
+    }
+    return balance > 0;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/files/BackgroundFileWriter.h"
@@ -137,36 +138,60 @@ enum SortMethod { kSortByName = 1, kSortLongestFirst = 2, kSortShortestFirst = 3
 inline constexpr const char* kNoListedRecord = "Error! None of the listed IDs is in the file: nothing was written!";
 inline constexpr const char* kNoResidueRecord = "Error! No record of the file holds a residue: nothing was written!";
 std::string SortToFile(const SequenceSet& set, int method, const std::optional<std::string>& idList = std::nullopt);
-// SortToFile's methods 1 to 3 on a file that is never held whole: the names (and lengths) are read
-// first, then each record is read again from the file in the sorted order and written, so memory
-// grows with the names, not with the residues. The output is the one SortToFile writes for the set
-// loaded from path, except that a file without records gives no file at all. Returns "" on success,
-// kNoResidueRecord (and no file) when no record holds a residue,
-// the texts of SortToFile for a wrong method or an output that cannot be written, and nothing when
-// the file cannot be read (or changes while it is sorted). records, when given, receives the number
-// of records read; read, how the reading went (why it failed, where a NUL or 0x1A byte cut it short).
+// SortToFile on a file that is never held whole, so memory grows with the names (methods 1 to 3) or
+// with the ID list (method 4), not with the residues: the names (and lengths) are read first, with
+// where each record lies, then each record to write is read again from the file and written, in the
+// sorted order or the order of the list. The output is the one SortToFile writes for the set loaded
+// from path, except that a file without records gives no file at all. Returns "" on success, the
+// texts of SortToFile for a wrong method, a missing list, a list that finds no record and an output
+// that cannot be written, kNoResidueRecord (and no file) when no record written holds a residue, and
+// nothing when the file cannot be read (or changes while it is sorted) or the cancel token is set.
+// records, when given, receives the number of records read; read, how the reading went (why it
+// failed, where a NUL or 0x1A byte cut it short).
 [[nodiscard]] std::optional<std::string> SortFastaFile(const std::string& path, int method,
-                                                       std::size_t* records = nullptr, ReadResult* read = nullptr);
+                                                       std::size_t* records = nullptr, ReadResult* read = nullptr,
+                                                       const std::optional<std::string>& idList = std::nullopt,
+                                                       const CancelToken* cancel = nullptr);
 
-// Whole names of a set with their residues, for lookups by ID. A repeated name keeps the residues of
-// its first record. The residues are views into the set, which must outlive the map.
+// Whole names of records, each with the number its caller gave its record, for lookups by ID.
+class NameIndex {
+public:
+    // Keeps every name.
+    NameIndex() = default;
+    // Keeps only the names that can answer one of these keys (ASCII lower case), so that memory
+    // grows with the keys, not with the names added: Find answers those keys as the index of every
+    // name would.
+    explicit NameIndex(std::unordered_set<std::string> wantedKeys);
+
+    // Adds a name with its record's number; false when the name is not kept (a repeated name keeps
+    // the number of its first record; a name that answers no wanted key is passed over).
+    bool Add(std::string_view name, std::size_t record);
+
+    // The number of the name that equals key ignoring ASCII case, the one added last when several
+    // do; failing that, of the name whose text before its first blank equals key, ignoring case (the
+    // one added last). Nothing when neither matches.
+    std::optional<std::size_t> Find(std::string_view key) const;
+
+private:
+    std::optional<std::unordered_set<std::string>> wantedKeys_;
+    std::unordered_set<std::string> exactNames_;                // as added; first one wins
+    std::unordered_map<std::string, std::size_t> foldedNames_;  // lower case; last one wins
+    std::unordered_map<std::string, std::size_t> foldedIds_;    // part 1, lower case; last one wins
+};
+
+// Whole names of a set with their residues, for lookups by ID (NameIndex's rules). The residues are
+// views into the set, which must outlive the map.
 class NameMap {
 public:
     NameMap() = default;
     explicit NameMap(const SequenceSet& set);
 
     void Add(const std::string& name, std::string_view residues);
-
-    // The residues of the name that equals key ignoring ASCII case, the one added last when several
-    // do; failing that, of the name whose text before its first blank equals key, ignoring case (the
-    // one added last). Nothing when neither matches.
     std::optional<std::string_view> Find(std::string_view key) const;
 
 private:
+    NameIndex index_;
     std::vector<std::string_view> residues_;
-    std::unordered_map<std::string, std::size_t> exactNames_;   // as added; first one wins
-    std::unordered_map<std::string, std::size_t> foldedNames_;  // lower case; last one wins
-    std::unordered_map<std::string, std::size_t> foldedIds_;    // part 1, lower case; last one wins
 };
 
 // One FASTA record for an ID: the ID is trimmed of blanks (written back); the record is found by

@@ -98,6 +98,23 @@ TEST(ReadFastaRecords, SameRecordsAsLoadFastaOnHostileInputs) {
         EXPECT_TRUE(read) << c.what;
         EXPECT_EQ(streamedByMove(path), expected) << c.what;
         EXPECT_EQ(CountFastaRecords(path), expected.size()) << c.what;  // counted without the residues
+        // Passing over the residues finds the same names where the records lie.
+        std::vector<std::pair<std::string, FastaRecordSpan>> spans, nameSpans;
+        EXPECT_TRUE(ReadFastaRecordSpans(path, [&](SequenceRecord&& record, FastaRecordSpan span) {
+            spans.emplace_back(record.name.Text(), span);
+            return true;
+        })) << c.what;
+        EXPECT_TRUE(ReadFastaNameSpans(path, [&](SequenceRecord&& record, FastaRecordSpan span) {
+            EXPECT_TRUE(record.sequence.Residues().empty()) << c.what;
+            nameSpans.emplace_back(record.name.Text(), span);
+            return true;
+        })) << c.what;
+        ASSERT_EQ(nameSpans.size(), spans.size()) << c.what;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_EQ(nameSpans[i].first, spans[i].first) << c.what;
+            EXPECT_EQ(nameSpans[i].second.begin, spans[i].second.begin) << c.what;
+            EXPECT_EQ(nameSpans[i].second.end, spans[i].second.end) << c.what;
+        }
         SequenceSet fromText;
         fromText.LoadFastaText(c.bytes);
         EXPECT_EQ(fromText.Records(), expected) << c.what;

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "model/basics/CancelToken.h"
+#include "model/sequences/ResidueLetters.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetStatistics.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -317,6 +319,60 @@ TEST(AlignmentStatistics, ShortOutliersAreNamedInSetOrder) {
     EXPECT_EQ(FindShortOutliers(masked), "a,j");
     EXPECT_EQ(FindShortOutliers(MakeSet({{"a", "ACGT"}, {"b", "A"}})), "");
     EXPECT_EQ(FindShortOutliers(SequenceSet()), "");
+}
+
+// The check from the file, which keeps lengths only and reads the short records again for their
+// names, names what the check of the loaded set names, for files that test the reading rule where a
+// record is read again on its own (as the sort from the file does), and for one across the reader's
+// 8 MB reads.
+TEST(AlignmentStatistics, ShortOutliersFromTheFileAreThoseOfTheLoadedSet) {
+    using namespace std::string_literals;
+    const auto genes = [](const std::string& lineEnd, const std::string& beforeHeader) {
+        std::string text;
+        for (int k = 0; k < 9; ++k)
+            text += beforeHeader + ">g" + std::to_string(k) + " desc" + lineEnd + std::string(100 + k, "ACGT"[k % 4]) +
+                    lineEnd;
+        return text;
+    };
+    std::string large;
+    for (int r = 0; r < 1000; ++r)
+        large += ">gene" + std::to_string(r) + (r % 300 == 3 ? " short\n" + std::string(40, 'A') + "\n"
+                                                              : "\n" + std::string(3000 + r % 50, 'C') + "\n");
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"plain", genes("\n", "") + ">tiny\nACGTACGTAC\n"},
+        {"byte-order mark, CR LF, gaps not counted",
+         "\xEF\xBB\xBF" + genes("\r\n", "") + ">short one\r\n" + std::string(90, '-') + "ACGTACGTAC\r\n"},
+        {"LF CR, blanks before headers", genes("\n\r", "  ") + "  >x two\n\rAC\n\r"},
+        {"'>' starting residues, text before", "junk line\n" + genes("\n", "") + ">n2\n>>>AC\nG>T\n"},
+        {"repeated names", genes("\n", "") + ">tiny\nAC\n>tiny\nAG\n>Tiny\nA\n"},
+        {"a name of blanks and a tab", genes("\n", "") + ">  odd\tname \nAC\n"},
+        {"NUL ends the text", genes("\n", "") + ">t\nAC\n\0>hidden\nA\n"s},
+        {"no final line end", genes("\n", "") + ">t\nAC"},
+        {"none short", genes("\n", "")},
+        {"empty file", ""},
+        {"across reads", large + large + large},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        const std::string input = temp.write("in.fas", c.text);
+        SequenceSet set;
+        ASSERT_TRUE(set.LoadFasta(input));
+        FastaFileScan scan;
+        EXPECT_EQ(FindShortOutliersInFile(input, &scan), FindShortOutliers(set));
+        EXPECT_EQ(scan.records, static_cast<std::size_t>(set.Count()));
+        EXPECT_EQ(scan.heldResidue, AnyRecordHoldsResidue(set));
+        EXPECT_TRUE(scan.read.Whole());
+    }
+    TempFolder temp;
+    EXPECT_EQ(FindShortOutliersInFile(temp.file("missing.fas")), std::nullopt);
+    CancelToken cancel;
+    cancel.cancel();
+    EXPECT_EQ(FindShortOutliersInFile(temp.write("in.fas", cases[0].text), nullptr, &cancel), std::nullopt);
 }
 
 TEST(AlignmentStatistics, GroupDifferencesListsColumnsWhereUniformGroupsDiffer) {

@@ -100,6 +100,35 @@ TEST(SetTranslation, ByCodeAndNamePart) {
     EXPECT_EQ(text, "ATGTAA");
 }
 
+// The protein check counts letters (A to Z, either case) and, among them, the nucleotide codes
+// ACGTUN; everything else is passed over. It may stop as soon as the rest of a record cannot change
+// its answer, so the long cases put the deciding letters past where such a stop could go wrong.
+TEST(SetTranslation, MostlyNotNucleotidesCountsLettersOnly) {
+    const auto repeated = [](std::size_t count, char letter) { return std::string(count, letter); };
+    struct Case {
+        const char* what;
+        std::string residues;
+        bool protein;
+    };
+    const Case cases[] = {
+        {"empty", "", false},
+        {"bases of either case", "ACGTUNacgtun", false},
+        {"protein letters", "MKFLEWivpq", true},
+        {"a tie is not mostly protein", "AM", false},
+        {"gaps, stops, digits and marks are no letters", "M-*.?123 \r\n", true},
+        {"bytes next to the letters are no letters", "A@[`{\x7F", false},
+        {"bytes above ASCII are no letters", "\xC1\xE1\xC3\xE7M", true},
+        {"bases first, protein decides at the end", repeated(6000, 'A') + repeated(6001, 'M'), true},
+        {"protein first, bases decide at the end", repeated(6001, 'M') + repeated(6002, 'g'), false},
+        {"a tie over many blocks", repeated(50000, 'c') + repeated(50000, 'E'), false},
+        {"one letter past the tie", repeated(49999, 'C') + repeated(50001, 'e'), true},
+        {"the last letter makes a tie", repeated(4096, 'A') + repeated(4095, 'M') + "M-", false},
+        {"the last letter breaks a tie", repeated(4096, 'M') + repeated(4096, 'A') + "-M", true},
+        {"long non-letters around protein", repeated(20000, '-') + "MK" + repeated(20000, '-') + "A", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MostlyNotNucleotides(c.residues), c.protein) << c.what;
+}
+
 TEST(SetOrfs, KindsLayoutAndProgress) {
     TempFolder temp;
     const SequenceSet set = MakeSet({{"s x", "ATGAAATAG"}, {"t", "AT"}});
@@ -318,20 +347,30 @@ TEST(SetSorting, FromTheFileWritesWhatTheLoadedSetWrites) {
         {"empty file", ""},
         {"large", large},
     };
+    // Method 4's list: whole names and names before their first blank, case ignored, a repeated name
+    // (its first record) and names equal but for case (the last one), renames, '>' before an ID and in
+    // a new name, IDs asked twice or found nowhere, a blank line and a line of two arrows.
+    const std::string list = "zeta\r\nALPHA=>first\r\n>w\r\nb\r\nsame\r\nSame=>other\r\nn1\r\nn2=>>renamed\r\n"
+                             "hidden\r\ngene17\r\ngene1 sample 4\r\nGENE100=>g100\r\nmissing\r\nzeta\r\n  \r\nx=>a=>b\r\n";
     for (const Case& c : cases) {
-        for (const int method : {1, 2, 3}) {
+        for (const int method : {1, 2, 3, 4}) {
             SCOPED_TRACE(std::string(c.what) + ", method " + std::to_string(method));
             TempFolder temp;
             const std::string input = temp.write("in.fas", c.text);
             SequenceSet set;
             ASSERT_TRUE(set.LoadFasta(input));
-            ASSERT_EQ(SortToFile(set, method), "");
+            const std::string sorted = SortToFile(set, method, list);
+            ASSERT_TRUE(sorted.empty() || (method == 4 && sorted == kNoListedRecord)) << sorted;
             const std::string output = temp.file(method == 1   ? "in.sort.1.fasta"
                                                  : method == 2 ? "in.sort.2.1.fasta"
-                                                               : "in.sort.2.2.fasta");
+                                                 : method == 3 ? "in.sort.2.2.fasta"
+                                                               : "in.sort.3.fasta");
+            const bool written = Exists(output);
             const std::string expected = ReadBytes(output);
             std::filesystem::remove(output);
-            EXPECT_EQ(SortFastaFile(input, method), std::optional<std::string>(""));
+            // A file without records gives no file at all, and no complaint about the list.
+            EXPECT_EQ(SortFastaFile(input, method, nullptr, nullptr, list), set.Count() == 0 ? "" : sorted);
+            EXPECT_EQ(Exists(output), written && set.Count() > 0);
             EXPECT_EQ(ReadBytes(output), expected);
         }
     }
@@ -343,11 +382,13 @@ TEST(SetSorting, FromTheFileWritesWhatTheLoadedSetWrites) {
         const std::string input = temp.write("big.fas", big);
         SequenceSet set;
         ASSERT_TRUE(set.LoadFasta(input));
-        ASSERT_EQ(SortToFile(set, 2), "");
-        const std::string expected = ReadBytes(temp.file("big.sort.2.1.fasta"));
-        std::filesystem::remove(temp.file("big.sort.2.1.fasta"));
-        EXPECT_EQ(SortFastaFile(input, 2), std::optional<std::string>(""));
-        EXPECT_TRUE(ReadBytes(temp.file("big.sort.2.1.fasta")) == expected);
+        for (const auto& [method, name] : {std::pair{2, "big.sort.2.1.fasta"}, std::pair{4, "big.sort.3.fasta"}}) {
+            ASSERT_EQ(SortToFile(set, method, list), "");
+            const std::string expected = ReadBytes(temp.file(name));
+            std::filesystem::remove(temp.file(name));
+            EXPECT_EQ(SortFastaFile(input, method, nullptr, nullptr, list), std::optional<std::string>(""));
+            EXPECT_TRUE(ReadBytes(temp.file(name)) == expected) << name;
+        }
     }
 }
 
@@ -357,7 +398,17 @@ TEST(SetSorting, FromTheFileFailsWithoutWritingWhenItCannotRead) {
     EXPECT_EQ(SortFastaFile(temp.file("missing.fas"), 1), std::nullopt);
     EXPECT_EQ(SortFastaFile(temp.file("folder.fas"), 1), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(temp.file("missing.sort.1.fasta")));
-    EXPECT_EQ(SortFastaFile(temp.write("in.fas", ">a\nA\n"), 4), "Error! Not right sort method!");
+    EXPECT_EQ(SortFastaFile(temp.write("in.fas", ">a\nA\n"), 5), "Error! Not right sort method!");
+    EXPECT_EQ(SortFastaFile(temp.file("in.fas"), 4), "Error! No user provided ID list!");
+    EXPECT_EQ(SortFastaFile(temp.file("missing.fas"), 4, nullptr, nullptr, "a"), std::nullopt);
+    // A cancel gives no answer and writes nothing, an older output stays.
+    CancelToken cancel;
+    cancel.cancel();
+    const std::string older = temp.write("in.sort.3.fasta", ">old\r\nA\r\n");
+    for (const int method : {2, 4})
+        EXPECT_EQ(SortFastaFile(temp.file("in.fas"), method, nullptr, nullptr, "a", &cancel), std::nullopt) << method;
+    EXPECT_FALSE(Exists(temp.file("in.sort.2.1.fasta")));
+    EXPECT_EQ(ReadBytes(older), ">old\r\nA\r\n");
     std::filesystem::create_directory(temp.file("in.sort.1.fasta"));  // a folder under the output's name
     EXPECT_EQ(SortFastaFile(temp.file("in.fas"), 1), "Error! Can not write file " + temp.file("in.sort.1.fasta"));
 }
