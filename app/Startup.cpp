@@ -17,6 +17,7 @@
 #include "app/Skins.h"
 #include "app/UpdateWindow.h"
 #include "editor/EditorWindow.h"
+#include "model/files/Leftovers.h"
 #include "model/desktop/ProgramSettings.h"
 #include "ui/BackgroundJob.h"
 #include "ui/FreedesktopServices.h"
@@ -135,6 +136,8 @@ void OnMainWindowCreated(MainWindow& window, const QStringList& arguments) {
     // 5. The work folder.
     g_TempFolder = NormalizeWorkFolder(ReadSetting(Setting::TempFolder, DefaultWorkFolder()));
     EnsureFolderExists(g_TempFolder);
+    // What runs of a killed or crashed program left there.
+    RemoveDeadLeftovers(g_TempFolder);
 
     // 6. The skin: the stored one with its tone and light, or none.
     g_SkinIndex = ReadSettingInteger(Setting::SkinIndex, "0");
