@@ -327,8 +327,9 @@ void EditorWindow::EditorOpen() {
 }
 
 bool EditorWindow::writeText(const std::string& path) {
-    // Whole or nothing: a failed save leaves the file on disk as it was, and the text stays here.
-    TextFileWriter out(path);
+    // Whole or nothing: a failed save leaves the file on disk as it was, and the text stays here. A
+    // file opened through a symbolic link is saved where the link points.
+    TextFileWriter out(path, TextFileWriter::Target::WholeOrNothingThroughLink);
     out.Write(text_->text());
     if (out.Close()) {
         text_->buffer().MarkSaved();

@@ -4,10 +4,10 @@
 #include <numeric>
 
 #include "model/basics/CancelToken.h"
-#include "model/files/FileHelpers.h"
-#include "model/sequences/OrfFrames.h"
 #include "model/basics/TextCleaning.h"
+#include "model/files/FileHelpers.h"
 #include "model/files/TextFileWriter.h"
+#include "model/sequences/OrfFrames.h"
 
 namespace {
 
@@ -141,20 +141,27 @@ bool RenameSerially(const SequenceSet& set, std::string& prefix, const std::stri
 // Both files appear whole or not at all, so a failed write never leaves a cut-off file or a table that
 // does not match its FASTA file.
 SerialRenameWriter::SerialRenameWriter(std::string& prefix, const std::string& fastaPath, const std::string& tablePath)
-    : fasta_(fastaPath, TextFileWriter::Target::WholeOrNothing),
-      table_(tablePath, TextFileWriter::Target::WholeOrNothing) {
+    : fasta_(std::make_unique<TextFileWriter>(fastaPath, TextFileWriter::Target::WholeOrNothing)),
+      table_(std::make_unique<TextFileWriter>(tablePath, TextFileWriter::Target::WholeOrNothing)) {
     prefix = Trimmed(prefix);
     prefix_ = prefix;
 }
 
 void SerialRenameWriter::Add(const SequenceRecord& record) {
     const std::string name = prefix_ + "_" + std::to_string(++serial_);
-    WriteRecord(fasta_, name, record.sequence.Residues());
+    WriteRecord(*fasta_, name, record.sequence.Residues());
     // The table line stays one line even when a name held a line break.
-    table_.WriteLine(HeaderLine(name + "\t" + record.name.Text()).substr(1));
+    table_->WriteLine(HeaderLine(name + "\t" + record.name.Text()).substr(1));
 }
 
-bool SerialRenameWriter::Close() { return TextFileWriter::CloseTogether({&fasta_, &table_}); }
+bool SerialRenameWriter::Close() { return TextFileWriter::CloseTogether({fasta_.get(), table_.get()}); }
+
+std::vector<std::unique_ptr<TextFileWriter>> SerialRenameWriter::Release() {
+    std::vector<std::unique_ptr<TextFileWriter>> writers;
+    writers.push_back(std::move(fasta_));
+    writers.push_back(std::move(table_));
+    return writers;
+}
 
 bool RenameFromTable(const SequenceSet& set, const std::string& tablePath, const std::string& outputPath) {
     std::unordered_map<std::string, std::string> newNames;
@@ -242,6 +249,11 @@ bool OrfFileWriter::Close() {
     return out_.Close();
 }
 
+std::unique_ptr<TextFileWriter> OrfFileWriter::Release() {
+    out_.Write(chunk_);
+    return out_.Release();
+}
+
 void OrfFileWriter::Discard() { out_.Discard(); }
 
 std::string ThirdCodonPositions(const SequenceSet& set, const ProgressText& progress) {
@@ -290,7 +302,26 @@ std::string SortToFile(const SequenceSet& set, int method, const std::optional<s
     return out.Close() ? "" : "Error! Can not write file " + path;
 }
 
+std::string SortFastaOutputPath(const std::string& path, int method) {
+    return PathWithoutExtension(path, true) + (method == kSortByName         ? ".sort.1.fasta"
+                                               : method == kSortLongestFirst ? ".sort.2.1.fasta"
+                                                                             : ".sort.2.2.fasta");
+}
+
 std::optional<std::string> SortFastaFile(const std::string& path, int method, std::size_t* records) {
+    std::size_t count = 0;
+    TextFileWriter out(SortFastaOutputPath(path, method), TextFileWriter::Target::WholeOrNothing);
+    const std::optional<std::string> sorted = SortFastaFileInto(path, method, out, &count);
+    if (records) *records = count;
+    if (!sorted || !sorted->empty() || count == 0) {
+        out.Discard();  // nothing to sort: no empty file
+        return sorted;
+    }
+    return out.Close() ? "" : "Error! Can not write file " + SortFastaOutputPath(path, method);
+}
+
+std::optional<std::string> SortFastaFileInto(const std::string& path, int method, TextFileWriter& out,
+                                             std::size_t* records) {
     struct Entry {
         std::string name;
         FastaRecordSpan span;
@@ -304,7 +335,7 @@ std::optional<std::string> SortFastaFile(const std::string& path, int method, st
     if (!read) return std::nullopt;
     if (records) *records = entries.size();
     if (method < kSortByName || method > kSortShortestFirst) return "Error! Not right sort method!";
-    if (entries.empty()) return "";  // nothing to sort: no empty file
+    if (entries.empty()) return "";
     std::vector<std::size_t> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -316,19 +347,12 @@ std::optional<std::string> SortFastaFile(const std::string& path, int method, st
 
     FastaRecordReader reader(path);
     if (!reader.Ok()) return std::nullopt;
-    const std::string output = PathWithoutExtension(path, true) + (method == kSortByName         ? ".sort.1.fasta"
-                                                                   : method == kSortLongestFirst ? ".sort.2.1.fasta"
-                                                                                                 : ".sort.2.2.fasta");
-    TextFileWriter out(output, TextFileWriter::Target::WholeOrNothing);
     SequenceRecord record;
     for (const std::size_t i : order) {
-        if (!reader.Read(entries[i].span, record) || record.name.Text() != entries[i].name) {
-            out.Discard();
-            return std::nullopt;
-        }
+        if (!reader.Read(entries[i].span, record) || record.name.Text() != entries[i].name) return std::nullopt;
         WriteRecord(out, record.name.Text(), record.sequence.Residues());
     }
-    return out.Close() ? "" : "Error! Can not write file " + output;
+    return "";
 }
 
 NameMap::NameMap(const SequenceSet& set) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,14 +37,17 @@ public:
     SerialRenameWriter(std::string& prefix, const std::string& fastaPath, const std::string& tablePath);
     void Add(const SequenceRecord& record);
     // False once a write failed.
-    bool Ok() const { return fasta_.Ok() && table_.Ok(); }
+    bool Ok() const { return fasta_ && table_ && fasta_->Ok() && table_->Ok(); }
     // Puts both files in place together; false (and both paths as they were) when either cannot be.
     [[nodiscard]] bool Close();
+    // Both writers, FASTA file first, unclosed: to be placed together by the caller
+    // (OrderedOutputs::PlaceTogether). This object is then done.
+    [[nodiscard]] std::vector<std::unique_ptr<TextFileWriter>> Release();
 
 private:
     std::string prefix_;
-    TextFileWriter fasta_;
-    TextFileWriter table_;
+    std::unique_ptr<TextFileWriter> fasta_;
+    std::unique_ptr<TextFileWriter> table_;
     std::size_t serial_ = 0;
 };
 
@@ -86,6 +90,9 @@ public:
     // The reference as ClosestOrf left it (CR and LF removed once a record was added).
     const std::string& Reference() const { return reference_; }
     [[nodiscard]] bool Close();
+    // The file's writer with every record written, unclosed: to be placed by the caller
+    // (OrderedOutputs). This object is then done.
+    [[nodiscard]] std::unique_ptr<TextFileWriter> Release();
     // Leaves the path as it was.
     void Discard();
 
@@ -142,6 +149,12 @@ std::string SortToFile(const SequenceSet& set, int method, const std::optional<s
 // of records read.
 [[nodiscard]] std::optional<std::string> SortFastaFile(const std::string& path, int method,
                                                        std::size_t* records = nullptr);
+// SortFastaFile into a writer the caller closes or places (SortFastaOutputPath is where the file
+// goes): "" when every record is written to out (none for a file without records), the error text
+// of a wrong method, nothing when the file cannot be read. out is left unclosed.
+[[nodiscard]] std::optional<std::string> SortFastaFileInto(const std::string& path, int method, TextFileWriter& out,
+                                                           std::size_t* records = nullptr);
+std::string SortFastaOutputPath(const std::string& path, int method);
 
 // Whole names of a set with their residues, for lookups by ID. A repeated name keeps the residues of
 // its first record. The residues are views into the set, which must outlive the map.

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -47,7 +49,17 @@ enum class RunEnding { ByItself, AfterCancel, Never };
 // when given, is released so the test can end, and if even that does not end it the test program
 // stops rather than hang.
 inline RunEnding RunWithDeadline(const std::function<void(RunReporter&)>& run, TokenReporter& reporter,
+                                 std::chrono::milliseconds alone, const std::function<void()>& release);
+inline RunEnding RunWithDeadline(const std::function<void(RunReporter&)>& run, TokenReporter& reporter,
                                  std::chrono::milliseconds alone, const IrregularInputs* inputs = nullptr) {
+    return RunWithDeadline(run, reporter, alone, [inputs] {
+        if (inputs) inputs->releaseFifoReaders();
+    });
+}
+
+// The same, with what releases a run stuck on FIFOs of its own.
+inline RunEnding RunWithDeadline(const std::function<void(RunReporter&)>& run, TokenReporter& reporter,
+                                 std::chrono::milliseconds alone, const std::function<void()>& release) {
     std::mutex mutex;
     std::condition_variable changed;
     bool done = false;
@@ -65,7 +77,7 @@ inline RunEnding RunWithDeadline(const std::function<void(RunReporter&)>& run, T
                                                                                        : RunEnding::Never;
         for (int attempt = 0; attempt < 100 && !done; ++attempt) {
             lock.unlock();
-            if (inputs) inputs->releaseFifoReaders();
+            if (release) release();
             lock.lock();
             changed.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; });
         }
@@ -82,4 +94,74 @@ inline RunEnding RunWithDeadline(const std::function<void(RunReporter&)>& run, T
 // How often the log says that path is not a regular file.
 inline int NotRegularLines(const std::string& log, const std::string& path) {
     return Occurrences(log, ": Error: " + std::string(NotRegularFileReason) + " " + path + "\r\n");
+}
+
+// Output names that hold no regular file of their own, planted where a run writes for a good file:
+// a FIFO (a writer that opened it would wait for a reader for ever) and a symbolic link to a file
+// elsewhere (a writer that followed it would replace that file, on a shared folder another's).
+enum class OutputKind { Fifo, LinkElsewhere };
+
+// The regular files below folder, by path relative to it, with their bytes (scratch folders and
+// temporary files, whose names begin with '.', left out).
+inline std::map<std::string, std::string> FilesBelow(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder); it != decltype(it)(); ++it) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with('.')) {
+            if (it->is_directory()) it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_symlink() && it->is_regular_file()) {
+            std::ifstream in(it->path(), std::ios::binary);
+            files[std::filesystem::relative(it->path(), folder).string()] =
+                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    return files;
+}
+
+// Plants the kind at each of the paths; the files the links point at are made in elsewhere, holding
+// "another's file". False when one cannot be made.
+inline bool PlantOutputs(OutputKind kind, const std::vector<std::string>& paths, const std::string& elsewhere) {
+    int n = 0;
+    for (const std::string& path : paths) {
+        if (kind == OutputKind::Fifo) {
+            if (::mkfifo(path.c_str(), 0600) != 0) return false;
+            continue;
+        }
+        const std::string target = elsewhere + "/" + std::to_string(n++) + ".fasta";
+        std::ofstream(target, std::ios::binary) << "another's file";
+        std::error_code error;
+        std::filesystem::create_symlink(target, path, error);
+        if (error) return false;
+    }
+    return true;
+}
+
+// Lets a writer that did open one of the FIFOs go on: a reader comes and goes.
+inline void ReleaseFifoWriters(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+    }
+}
+
+// What must hold after a run wrote over the planted kind: a FIFO is still there, untouched, and a
+// failure line names it; a link is replaced by the output the run gives (`expected`, its bytes),
+// and the file it pointed at is as it was. Empty when all holds, else what did not.
+inline std::string CheckPlantedOutput(OutputKind kind, const std::string& path, const std::string& expected,
+                                      const std::string& log) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return path + " is gone";
+    if (kind == OutputKind::Fifo) {
+        if (!S_ISFIFO(info.st_mode)) return path + " is no longer a FIFO";
+        if (log.find(path) == std::string::npos || log.find("rror") == std::string::npos)
+            return "no failure line names " + path;
+        return {};
+    }
+    if (!S_ISREG(info.st_mode)) return path + " is not the output: still a link, or something else";
+    std::ifstream in(path, std::ios::binary);
+    if (std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) != expected)
+        return path + " does not hold the run's output";
+    return {};
 }

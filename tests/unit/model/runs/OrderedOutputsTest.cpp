@@ -86,6 +86,7 @@ TEST(OrderedOutputs, BackgroundWorkRunsElsewhereAndItsFollowUpInOrder) {
                 [&onCaller, caller, i] {
                     if (std::this_thread::get_id() == caller) ++onCaller;
                     std::this_thread::sleep_for(std::chrono::milliseconds((12 - i) % 4));  // finish out of order
+                    return std::vector<TextFileWriter*>{};
                 },
                 [&reports, &onCaller, caller, i] {
                     if (std::this_thread::get_id() != caller) --onCaller;
