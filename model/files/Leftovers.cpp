@@ -31,17 +31,16 @@ pid_t OwnerOf(std::string_view name) {
 
 bool Runs(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
-// The latest change to the entry, and for a folder to what it holds directly.
+// When the entry was last written, and for a folder what it holds directly.
 std::time_t LastChange(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return 0;
-    std::time_t latest = std::max<std::time_t>(info.st_mtime, info.st_ctime);
+    std::time_t latest = info.st_mtime;
     if (!S_ISDIR(info.st_mode)) return latest;
     std::error_code error;
     for (std::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
         struct stat inner {};
-        if (::lstat(it->path().c_str(), &inner) == 0)
-            latest = std::max<std::time_t>({latest, inner.st_mtime, inner.st_ctime});
+        if (::lstat(it->path().c_str(), &inner) == 0) latest = std::max(latest, inner.st_mtime);
     }
     return latest;
 }
