@@ -1,14 +1,15 @@
 #include "batch/merge/MergeRun.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <unordered_map>
 
+#include "model/files/TextFileWriter.h"
 #include "model/runs/FastaProbe.h"
 #include "model/sequences/SequenceName.h"
 #include "model/sequences/SequenceSet.h"
-#include "model/files/TextFileWriter.h"
 #include "model/sequences/WrappedSequenceText.h"
 
 namespace {
@@ -177,6 +178,12 @@ MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter)
         if (!added && anyRecord) reporter.tally(item.path, FileEnd::GaveNothing);  // its line is above
     }
     LogNamesFoundNowhere(names, foundSomewhere, reporter);
+    if (unreadable == 0 && !reporter.cancelled() &&
+        std::find(foundSomewhere.begin(), foundSomewhere.end(), true) == foundSomewhere.end()) {
+        // Records of no residue would replace an older output: nothing is written.
+        out.Discard();
+        return Failed(reporter, "None of the listed IDs is in a ticked file; nothing was written.");
+    }
     if (unreadable == 0 && !reporter.cancelled()) {
         reporter.status("Info:    Output the final sequences...");
         std::string counts;
