@@ -6,6 +6,7 @@
 
 #include "model/runs/FastaProbe.h"
 #include "model/files/FileHelpers.h"
+#include "model/files/TextFileWriter.h"
 #include "model/runs/OrderedOutputs.h"
 
 namespace {
@@ -51,6 +52,10 @@ void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
 
         const std::string output = prank ? base + ".best.fasta" : base + ".fasta";
         if (handed.contains(output)) outputs.Finish();  // two inputs of one name: the first must be done
+        if (RefusesOutputPath(output)) {  // a FIFO or a device under the name is no aligned file
+            report([&reporter, input, output] { reporter.outputFailed(input, output); });
+            continue;
+        }
         if (Exists(base + ".fasta") || Exists(base + ".best.fas") || (prank && Exists(base + ".best.fasta"))) {
             report([&reporter, name] { reporter.log(TimestampText() + ": " + name + "    Aligned before!\r\n"); });
             continue;

@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -146,22 +147,32 @@ inline void ReleaseFifoWriters(const std::vector<std::string>& paths) {
     }
 }
 
-// What must hold after a run wrote over the planted kind: a FIFO is still there, untouched, and a
-// failure line names it; a link is replaced by the output the run gives (`expected`, its bytes),
-// and the file it pointed at is as it was. Empty when all holds, else what did not.
-inline std::string CheckPlantedOutput(OutputKind kind, const std::string& path, const std::string& expected,
-                                      const std::string& log) {
+// What must hold of one planted name after a run: a FIFO is still there, untouched; a link is
+// replaced by the output the run gives (`expected`, its bytes). Empty when it holds, else what did not.
+inline std::string CheckPlantedOutput(OutputKind kind, const std::string& path, const std::string& expected) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return path + " is gone";
-    if (kind == OutputKind::Fifo) {
-        if (!S_ISFIFO(info.st_mode)) return path + " is no longer a FIFO";
-        if (log.find(path) == std::string::npos || log.find("rror") == std::string::npos)
-            return "no failure line names " + path;
-        return {};
-    }
+    if (kind == OutputKind::Fifo) return S_ISFIFO(info.st_mode) ? std::string() : path + " is no longer a FIFO";
     if (!S_ISREG(info.st_mode)) return path + " is not the output: still a link, or something else";
     std::ifstream in(path, std::ios::binary);
     if (std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) != expected)
         return path + " does not hold the run's output";
     return {};
+}
+
+// Whether a line of the log names one of the paths as a failure (an error, or the run's "Failed!"):
+// a run refuses the first output name it cannot write, and may not come to the others.
+inline bool FailureLineNamesOneOf(const std::string& log, const std::vector<std::string>& paths) {
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        const std::string_view line(log.data() + start, end - start);
+        const bool failure =
+            line.find("rror") != std::string_view::npos || line.find("Failed") != std::string_view::npos;
+        for (const std::string& path : paths)
+            if (failure && line.find(path) != std::string_view::npos) return true;
+        start = end + 1;
+    }
+    return false;
 }

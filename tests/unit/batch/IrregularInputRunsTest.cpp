@@ -98,8 +98,9 @@ TEST(IrregularInputRuns, EveryRunRefusesAFifoOutputAndReplacesALinkedOne) {
             EXPECT_EQ(RunWithDeadline(run.go, reporter, kAlone, [&] { ReleaseFifoWriters(planted); }),
                       RunEnding::ByItself);
             for (const auto& [name, bytes] : written)
-                EXPECT_EQ(CheckPlantedOutput(kind, folder.file(name), bytes, reporter.logText), "") << reporter.logText;
+                EXPECT_EQ(CheckPlantedOutput(kind, folder.file(name), bytes), "") << reporter.logText;
             if (kind == OutputKind::Fifo) {
+                EXPECT_TRUE(FailureLineNamesOneOf(reporter.logText, planted)) << reporter.logText;
                 if (!merged) {
                     EXPECT_FALSE(reporter.tallied.empty()) << "the file whose output was refused is not counted";
                 }
