@@ -44,7 +44,8 @@ for n in "${sizes[@]}"; do
     cat "$genes"/*.fas >/dev/null
     at=" @$n"
     # Every command starts from the inputs alone, with what earlier commands wrote on its way to the disk.
-    clean="rm -f $genes/*.*.fasta $genes/*.*.map && sync"
+    # (find, not a glob: tens of thousands of names do not fit one command line)
+    clean="find $genes -name '*.*.fasta' -delete -o -name '*.*.map' -delete && sync"
     bench_add "copy floor$at" "$clean" "$bench copy-floor $genes"
     bench_add "synced copy floor$at" "$clean" "$bench copy-sync-floor $genes"
     for tool in "${order[@]}"; do
