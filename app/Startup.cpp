@@ -17,6 +17,7 @@
 #include "app/Skins.h"
 #include "app/UpdateWindow.h"
 #include "editor/EditorWindow.h"
+#include "model/files/Leftovers.h"
 #include "model/desktop/ProgramSettings.h"
 #include "ui/BackgroundJob.h"
 #include "ui/FreedesktopServices.h"
@@ -141,6 +142,8 @@ void OnMainWindowCreated(MainWindow& window, const QStringList& arguments) {
     // 5. The work folder.
     g_TempFolder = NormalizeWorkFolder(ReadSetting(Setting::TempFolder, DefaultWorkFolder()));
     if (const Outcome made = EnsureFolderExists(g_TempFolder); !made) problems << FromBytes(made.why());
+    // What runs of a killed or crashed program left there.
+    RemoveDeadLeftovers(g_TempFolder);
     if (!problems.isEmpty())
         window.statusParts()->setPart(1, QStringLiteral("Warning: ") + problems.join(QStringLiteral("; ")));
 

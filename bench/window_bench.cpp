@@ -30,6 +30,12 @@
 //   window_bench merge-window DIR           Merge window, concatenation by the IDs it proposes from
 //                                           the first file: drop DIR, wait for the proposal, Run, wait
 //   window_bench merge-run DIR OUT          the concatenation run function alone, the same IDs, into OUT
+//   window_bench rename-window DIR          Sort window, renaming with the prefix Corvidane: drop DIR,
+//                                           Rename, wait until the run has ended
+//   window_bench copy-floor DIR             the floor of a batch that writes one output a file: reads
+//                                           each .fas file of DIR and writes a copy beside it
+//                                           (DIR/<name>.copy.fasta), without syncing
+//   window_bench copy-sync-floor DIR        the same, each copy synced (fdatasync) before the next
 //   window_bench filter-window PAGE DIR     a Filter page through the window: drop DIR, Run, wait
 //   window_bench filter-run PAGE DIR        that page's run function alone over DIR's .fas files
 //                                           PAGE: ids (extract by a name list), keyword (two keywords,
@@ -51,6 +57,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -212,6 +221,42 @@ int IdSortWindowRun(const std::string& folder) {
 int MergeWindowRun(const std::string& folder) {
     MergeWindow window(nullptr);
     return RunWindow(window, folder, "按钮merge_run", QStringLiteral("Inf:"), [&] { return !window.namesPending(); });
+}
+
+// Drops the folder on the Sort window, presses Rename and waits until the run has ended (the
+// renaming ends without a message box).
+int RenameWindowRun(const std::string& folder) {
+    SortWindow window(nullptr);
+    window.show();
+    QElapsedTimer timer;
+    timer.start();
+    window.addDroppedFiles({QString::fromStdString(folder)});
+    ProcessEventsUntil([&] { return !window.dropsPending(); });
+    const double filled = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    timer.restart();
+    const double guiBefore = ThreadCpuSeconds();
+    Unit<QAbstractButton>(&window, "按钮2")->click();
+    ProcessEventsUntil([&] { return !window.runsPending(); });
+    std::fprintf(stderr,
+                 "%d files listed in %.3f s; run to its end in %.3f s, of which the window's own thread worked %.3f s\n",
+                 window.fileList()->count(), filled, static_cast<double>(timer.nsecsElapsed()) / 1e9,
+                 ThreadCpuSeconds() - guiBefore);
+    return 0;
+}
+
+// Reads each input whole and writes a copy beside it: what any batch that writes one output a file
+// cannot do without. With sync, each copy is on the disk before the next is read.
+int CopyFloor(const std::string& folder, bool sync) {
+    for (const std::string& input : BenchFolderInputs(folder)) {
+        const std::optional<std::string> bytes = ReadWholeFile(input);
+        const std::string copy = PathWithoutExtension(input) + ".copy.fasta";
+        const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (!bytes || fd < 0) return 1;
+        const bool written = ::write(fd, bytes->data(), bytes->size()) == static_cast<ssize_t>(bytes->size()) &&
+                             (!sync || ::fdatasync(fd) == 0);
+        if (::close(fd) != 0 || !written) return 1;
+    }
+    return 0;
 }
 
 int GetOrfRunAlone(const std::string& folder) {
@@ -450,7 +495,8 @@ int Usage() {
         stderr,
         "usage: window_bench genes DIR FILES RECORDS | small DIR FILES | "
         "dna2aa-window DIR | dna2aa-run DIR | align-window DIR | align-run DIR | getorf-window DIR | "
-        "getorf-run DIR | sort-window DIR | sort-run DIR | idsort-window DIR | idsort-run DIR | rename-run DIR | merge-window DIR | merge-run DIR OUT | "
+        "getorf-run DIR | sort-window DIR | sort-run DIR | idsort-window DIR | idsort-run DIR | rename-window DIR | "
+        "rename-run DIR | copy-floor DIR | copy-sync-floor DIR | merge-window DIR | merge-run DIR OUT | "
         "pairs DIR FILES | cmp2seq-window DIR | cmp2seq-run DIR | codeml-inputs DIR FILES | "
         "codeml-run DIR WORK | primer-inputs DIR FILES | primer-run DIR WORK | filter-window PAGE DIR | "
         "filter-run PAGE DIR\n");
@@ -486,6 +532,8 @@ int main(int argc, char** argv) {
     if (mode == "primer-inputs" && argc == 4) return WritePrimerInputs(folder, std::atoi(argv[3]));
     if (mode == "codeml-run") return argc == 4 ? CodemlRunAlone(folder, argv[3]) : Usage();
     if (mode == "primer-run") return argc == 4 ? PrimerRunAlone(folder, argv[3]) : Usage();
+    if (mode == "copy-floor") return CopyFloor(folder, false);
+    if (mode == "copy-sync-floor") return CopyFloor(folder, true);
     if (mode == "cmp2seq-run") return Cmp2SeqRunAlone(folder);
     if (mode == "dna2aa-run") return Dna2AaRunAlone(folder);
     if (mode == "align-run") return AlignRunAlone(folder);
@@ -498,7 +546,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, std::function<int(const std::string&)>> windows = {
         {"dna2aa-window", Dna2AaWindowRun}, {"align-window", AlignWindowRun},     {"getorf-window", GetOrfWindowRun},
         {"sort-window", SortWindowRun},     {"cmp2seq-window", Cmp2SeqWindowRun}, {"merge-window", MergeWindowRun},
-        {"idsort-window", IdSortWindowRun}};
+        {"idsort-window", IdSortWindowRun}, {"rename-window", RenameWindowRun}};
     const auto window = windows.find(mode);
     if (window == windows.end() && !(mode == "filter-window" && argc == 4)) return Usage();
 

@@ -354,10 +354,11 @@ void EditorWindow::EditorOpen() {
 
 bool EditorWindow::writeText(const std::string& path) {
     // Whole or nothing: a failed save leaves the file on disk as it was, and the text stays here. A
-    // FIFO or a device is never opened: a FIFO without a reader would hold the window for ever.
+    // file opened through a symbolic link is saved where the link points. A FIFO or a device is never
+    // opened: a FIFO without a reader would hold the window for ever.
     const bool regular = !IsIrregularFile(path);
     if (regular) {
-        TextFileWriter out(path);
+        TextFileWriter out(path, TextFileWriter::Target::WholeOrNothingThroughLink);
         out.Write(text_->text());
         if (out.Close()) {
             text_->buffer().MarkSaved();

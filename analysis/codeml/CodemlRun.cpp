@@ -5,18 +5,20 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "analysis/codeml/CodemlResults.h"
 #include "model/basics/CancelToken.h"
 #include "model/basics/TextCleaning.h"
-#include "model/files/FileHelpers.h"
-#include "model/runs/ProcessRunner.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/files/FileHelpers.h"
 #include "model/files/ScratchFolder.h"
-#include "model/sequences/SequenceSet.h"
 #include "model/files/TextFileWriter.h"
 #include "model/runs/ConsoleLines.h"
+#include "model/runs/ProcessRunner.h"
+#include "model/sequences/SequenceSet.h"
 
 namespace fs = std::filesystem;
 
@@ -93,8 +95,9 @@ private:
 
 struct InputFiles {
     std::string input;  // the FASTA file as listed
-    std::string paml;   // its PAML sequential copy in the work folder
+    std::string paml;   // its PAML sequential copy in the work folder, kept for the record
     std::string base;   // work folder + name, without extension
+    std::string own;    // the copy codeml is given, in the batch's own folder: no other run writes it
 };
 
 class Batch {
@@ -110,6 +113,17 @@ public:
         std::error_code error;
         fs::create_directories(workFolder, error);
         if (!WriteText(treeFile_, treeText)) reporter_.fileFailed(treeFile_, "cannot write the tree file");
+        // The kept files of the work folder are named after the inputs, so another batch (in this
+        // program or another one on the same work folder) may write the same names at the same time:
+        // what codeml is given and what the table is made of are this batch's own, in a folder of its
+        // own, and the kept files are only a record (and a result kept only with its fingerprint).
+        const ScratchFolder own(workFolder, "codeml-batch");
+        if (!own.ok()) {
+            reporter_.status("Error: " + own.error());
+            reporter_.log(TimestampText() + ": Error: " + own.error() + "\r\n");
+            for (const BatchItem& item : options_.items) reporter_.tally(item.path, FileEnd::Failed);
+            return result_;
+        }
 
         const bool likelihoodRatio = options_.settings.model == 2;
         std::string table = likelihoodRatio ? LikelihoodRatioHeader() : SingleRunHeader();
@@ -118,7 +132,9 @@ public:
             reporter_.currentItem(item.index);
             reporter_.status("Info: " + item.path);
             const InputFiles files{item.path, CodemlWorkBase(workFolder, item.path) + ".paml",
-                                   CodemlWorkBase(workFolder, item.path)};
+                                   CodemlWorkBase(workFolder, item.path),
+                                   own.file(std::to_string(item.index) + ".paml")};
+            results_.clear();
             const bool prepared = preparePaml(files);
             if (prepared) {
                 const int failedBefore = result_.failedRuns;
@@ -162,7 +178,12 @@ private:
             reporter_.fileFailed(files.input, NoFastaRecordReason);
             return false;
         }
-        if (!set_.SavePaml(files.paml)) {
+        if (!set_.SavePaml(files.own)) {
+            reporter_.outputFailed(files.input, files.own);
+            return false;
+        }
+        const std::optional<std::string> text = ReadWholeFile(files.own);
+        if (!text || !WriteText(files.paml, *text)) {
             reporter_.outputFailed(files.input, files.paml);
             return false;
         }
@@ -170,7 +191,7 @@ private:
     }
 
     RunEnd runInput(const InputFiles& files, const std::string& workFolder, bool likelihoodRatio) {
-        const std::string alignmentFingerprint = Fingerprint(ReadWholeFile(files.paml).value_or(""));
+        const std::string alignmentFingerprint = Fingerprint(ReadWholeFile(files.own).value_or(""));
         const std::vector<CodemlRunKind> kinds = likelihoodRatio
                                                      ? std::vector{CodemlRunKind::Null, CodemlRunKind::Alternative}
                                                      : std::vector{CodemlRunKind::Single};
@@ -196,7 +217,11 @@ private:
         const std::string markerText =
             controlText + "input " + alignmentFingerprint + "\r\ntree " + treeFingerprint_ + "\r\n";
 
-        if (ReadWholeFile(marker).value_or("") == markerText && !CodemlResultReader(result).LogLikelihood().empty()) {
+        // A result is kept only with the marker written for it: another batch may have replaced either.
+        const std::string kept = ReadWholeFile(result).value_or("");
+        if (ReadWholeFile(marker).value_or("") == markerText + ResultLine(kept) &&
+            !CodemlResultReader::FromText(kept).LogLikelihood().empty()) {
+            results_[kind] = kept;
             reporter_.log(TimestampText() + ": " + files.paml + label + ": done before, result kept\r\n");
             return RunEnd::Done;
         }
@@ -214,8 +239,8 @@ private:
 
         ScratchFolder folder(workFolder, "codeml-run");
         if (folder.path().empty()) return fail("cannot make a run folder in " + workFolder);
-        if (!CopyInPlace(files.paml, folder.file(kRunAlignment)))
-            return fail("cannot copy " + files.paml + " into " + folder.path());
+        if (!CopyInPlace(files.own, folder.file(kRunAlignment)))
+            return fail("cannot copy " + files.own + " into " + folder.path());
         const std::string runControl =
             CodemlControlText(ControlValuesFor(options_.settings, kind, kRunAlignment, kRunTree, kRunResult));
         constexpr auto kScratch = TextFileWriter::Target::InPlace;
@@ -238,21 +263,28 @@ private:
             reporter_.cancelToken());
         if (run.end == ProcessEnd::Cancelled || reporter_.cancelled()) return RunEnd::Cancelled;
 
-        if (CodemlResultReader(folder.file(kRunResult)).LogLikelihood().empty()) {
+        std::string produced = ReadWholeFile(folder.file(kRunResult)).value_or("");
+        if (CodemlResultReader::FromText(produced).LogLikelihood().empty()) {
             const std::string said = stopReason.Text();
             return fail("codeml gave no log-likelihood" + (said.empty() ? std::string() : ": " + said) + " (" +
                         DescribeProcessEnd(run) + ")");
         }
+        // The table takes this run's result as it is; the kept copy and its marker are for later batches.
+        results_[kind] = produced;
         fs::rename(folder.file(kRunResult), result, error);
         if (error) return fail("cannot move the result to " + result + ": " + error.message());
-        if (!WriteText(marker, markerText)) return fail("cannot write " + marker);
+        if (!WriteText(marker, markerText + ResultLine(produced))) return fail("cannot write " + marker);
         return RunEnd::Done;
     }
+
+    static std::string ResultLine(const std::string& result) { return "result " + Fingerprint(result) + "\r\n"; }
 
     std::string row(const InputFiles& files, bool prepared, bool likelihoodRatio) const {
         const std::string geneId = FileNameOfPath(files.input);
         auto reader = [&](CodemlRunKind kind) {
-            return prepared ? CodemlResultReader(CodemlRunFile(files.base, kind, ".mlc")) : CodemlResultReader();
+            const auto found = results_.find(kind);
+            return prepared && found != results_.end() ? CodemlResultReader::FromText(found->second)
+                                                       : CodemlResultReader();
         };
         if (likelihoodRatio)
             return LikelihoodRatioRow(geneId, reader(CodemlRunKind::Null), reader(CodemlRunKind::Alternative));
@@ -262,6 +294,7 @@ private:
     const CodemlBatchOptions& options_;
     RunReporter& reporter_;
     SequenceSet set_;
+    std::map<CodemlRunKind, std::string> results_;  // the result files of the input in hand
     std::string treeFile_;
     std::string treeText_;
     std::string treeFingerprint_;

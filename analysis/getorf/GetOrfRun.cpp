@@ -4,11 +4,16 @@
 
 #include "model/files/BatchOutputPath.h"
 #include "model/files/FileHelpers.h"
+#include "model/runs/OrderedOutputs.h"
 #include "model/runs/RecordStream.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetTransform.h"
 
-void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& reporter) {
+void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& runReporter) {
+    // Outputs are synced in groups while the next files are searched; what the run says about a file
+    // waits behind the outputs of the files before it.
+    OrderedOutputs outputs;
+    OrderedReporter reporter(runReporter, outputs);
     for (const BatchItem& item : options.items) {
         if (reporter.cancelled()) return;
         reporter.currentItem(item.index);
@@ -49,13 +54,13 @@ void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& reporter) {
             reporter.fileGaveNothing(item.path, "found no ORF in");
             continue;
         }
-        if (!out.Close()) {
-            reporter.outputFailed(item.path, output);
-            continue;
-        }
-        // The log names the input: the output is listed below the inputs anyway.
-        reporter.log(TimestampText() + ": " + item.path + "\r\n");
-        reporter.outputAdded(output);
+        outputs.Place(out.Release(), [&runReporter, input = item.path, output](bool placed) {
+            if (!placed) return runReporter.outputFailed(input, output);
+            // The log names the input: the output is listed below the inputs anyway.
+            runReporter.log(TimestampText() + ": " + input + "\r\n");
+            runReporter.outputAdded(output);
+        });
     }
+    outputs.Finish();
     reporter.status("Info: ORF prediction completed!");
 }

@@ -7,6 +7,7 @@
 
 #include "model/runs/FastaProbe.h"
 #include "model/files/FileHelpers.h"
+#include "model/files/TextFileWriter.h"
 #include "model/runs/OrderedOutputs.h"
 #include "model/files/ScratchFolder.h"
 #include "model/sequences/ResidueLetters.h"
@@ -58,6 +59,10 @@ void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
 
         const std::string output = AlignRunOutput(input, options.aligner);
         if (handed.contains(output)) outputs.Finish();  // two inputs of one name: the first must be done
+        if (RefusesOutputPath(output)) {  // a FIFO or a device under the name is no aligned file
+            report([&reporter, input, output] { reporter.outputFailed(input, output); });
+            continue;
+        }
         if (AlignedBefore(input, options.aligner)) {
             report([&reporter, name] { reporter.log(TimestampText() + ": " + name + "    Aligned before!\r\n"); });
             continue;

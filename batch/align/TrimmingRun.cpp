@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "batch/align/AlignmentTrimming.h"
+#include "model/basics/NumberText.h"
 #include "model/files/BatchOutputPath.h"
 #include "model/files/FileHelpers.h"
-#include "model/basics/NumberText.h"
 #include "model/sequences/SequenceSet.h"
 
 namespace {
@@ -54,6 +54,7 @@ void TrimAlignments(const TrimmingRunOptions& options, RunReporter& reporter) {
         if (reporter.cancelled()) return;
         if (!AcceptInputFile(item.path, reporter)) continue;
         const std::string output = TrimmingOutputPath(item.path, options.mode);
+        if (!AcceptOutputFile(item.path, output, reporter)) continue;
         const ReadResult loaded = set.LoadFasta(item.path, {}, reporter.cancelToken());
         if (reporter.cancelled()) return;
         if (loaded) ReportRead(item.path, loaded, reporter);  // the warnings of a file read short

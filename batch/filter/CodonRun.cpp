@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "model/files/BatchOutputPath.h"
-#include "model/runs/FastaProbe.h"
 #include "model/files/FileHelpers.h"
+#include "model/files/TextFileWriter.h"
+#include "model/runs/FastaProbe.h"
+#include "model/runs/OrderedOutputs.h"
 #include "model/runs/RecordStream.h"
 #include "model/sequences/ResidueLetters.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetTransform.h"
-#include "model/files/TextFileWriter.h"
 
 namespace {
 struct Output {
@@ -18,25 +19,17 @@ struct Output {
     std::string path;
     std::unique_ptr<TextFileWriter> writer;
 };
-
-bool CloseAll(std::vector<Output>& outputs) {
-    switch (outputs.size()) {
-        case 1:
-            return outputs[0].writer->Close();
-        case 2:
-            return TextFileWriter::CloseTogether({outputs[0].writer.get(), outputs[1].writer.get()});
-        default:
-            return TextFileWriter::CloseTogether(
-                {outputs[0].writer.get(), outputs[1].writer.get(), outputs[2].writer.get()});
-    }
-}
 }  // namespace
 
 std::string CodonOutputPath(const std::string& input, int position) {
     return BatchOutputPath(input, ".codon" + std::to_string(position) + ".fasta");
 }
 
-void ExtractCodonPositions(const CodonOptions& options, RunReporter& reporter) {
+void ExtractCodonPositions(const CodonOptions& options, RunReporter& runReporter) {
+    // Outputs are synced in groups while the next files are read; what the run says about a file
+    // waits behind the outputs of the files before it.
+    OrderedOutputs placing;
+    OrderedReporter reporter(runReporter, placing);
     for (const BatchItem& item : options.items) {
         if (reporter.cancelled()) return;
         reporter.currentItem(item.index);
@@ -75,9 +68,17 @@ void ExtractCodonPositions(const CodonOptions& options, RunReporter& reporter) {
             continue;
         }
         // The position files of one input change together: all are replaced, or none is.
-        if (!CloseAll(outputs)) {
-            for (const Output& output : outputs) reporter.outputFailed(item.path, output.path);
+        std::vector<std::unique_ptr<TextFileWriter>> writers;
+        std::vector<std::string> paths;
+        for (Output& output : outputs) {
+            writers.push_back(std::move(output.writer));
+            paths.push_back(output.path);
         }
+        placing.PlaceTogether(std::move(writers), [&runReporter, input = item.path, paths](bool placed) {
+            if (placed) return;
+            for (const std::string& path : paths) runReporter.outputFailed(input, path);
+        });
     }
+    placing.Finish();
     reporter.status("Info: Extraction Complete!");
 }

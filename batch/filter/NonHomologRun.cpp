@@ -51,6 +51,7 @@ PairIdentity AlignPair(const std::string& seq1, const std::string& seq2, bool wa
         WriteFastaRecord(out, "seq2", queryShorter ? "-" + seq2 + "-" : seq2);
         if (!out.Close()) {
             pair.problem = "cannot write the pair file " + input;
+            pair.workFailed = true;
             return pair;
         }
     }
@@ -117,6 +118,13 @@ Identification IdentifyFile(const SequenceSet& set, const std::string& reference
                                    folder, reporter.cancelToken());
         if (pair.cancelled) {
             result.cancelled = true;
+            return result;
+        }
+        if (pair.workFailed) {
+            // Without the pair's identity the cutoff and every record's mark would be wrong: the file
+            // fails, and its older outputs stay as they are.
+            reporter.fileFailed(input, "could not compare Seq-" + std::to_string(j) + " with the reference (" +
+                                           pair.problem + "); nothing was written for");
             return result;
         }
         std::string line = "    Seq-" + std::to_string(j) + ": " + IdentityText(pair.identity) + "\t" + name;
@@ -298,14 +306,14 @@ PairIdentity CompareTwoSequences(const std::string& reference, const std::string
                                  bool wantCutQuery, const std::string& folder, const CancelToken* cancel) {
     if (!HoldsResidue(query)) return {std::nullopt, {}, "the record holds no residue", false};
     PairIdentity forward = AlignPair(reference, query, wantCutQuery, folder, "_2cmpSeq1", cancel);
-    if (forward.cancelled || !considerReverseComplement) return forward;
+    if (forward.cancelled || forward.workFailed || !considerReverseComplement) return forward;
 
     // The shorter of the two is turned around.
     const bool reverseQuery = query.size() < reference.size();
     const std::string seq1 = reverseQuery ? reference : ReverseComplementText(reference);
     const std::string seq2 = reverseQuery ? ReverseComplementText(query) : query;
     PairIdentity backward = AlignPair(seq1, seq2, wantCutQuery, folder, "_2cmpSeq2", cancel);
-    if (backward.cancelled) return backward;
+    if (backward.cancelled || backward.workFailed) return backward;
     const bool better = backward.identity && (!forward.identity || *backward.identity > *forward.identity);
     if (!better) return forward;
     if (!reverseQuery) backward.cutQuery = ReverseComplementText(backward.cutQuery);

@@ -48,6 +48,9 @@ struct PairIdentity {
     std::string cutQuery;           // the query's columns within the reference's span, when wanted
     std::string problem;            // why there is no identity
     bool cancelled = false;
+    // The pair could not be aligned for a reason of the work, not of the record (the work folder took
+    // no pair file: a full disk): nothing can be told about the record.
+    bool workFailed = false;
 };
 
 // Aligns the query with the reference by MUSCLE ("-gapopen -1000") in files of `folder` and measures

@@ -211,6 +211,12 @@ MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter)
         }
     }
     LogNamesFoundNowhere(names, foundSomewhere, reporter);
+    if (unreadable == 0 && !reporter.cancelled() &&
+        std::find(foundSomewhere.begin(), foundSomewhere.end(), true) == foundSomewhere.end()) {
+        // Records of no residue would replace an older output: nothing is written.
+        out.Discard();
+        return Failed(reporter, "None of the listed IDs is in a ticked file; nothing was written.");
+    }
     // A file that lacks an ID other files hold left that record short of its piece: it did not fully
     // work. An ID that no file holds is the list's, not a file's.
     bool filesLackIds = false;

@@ -3,10 +3,13 @@
 #include <cstdint>
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
-#include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
+#include "model/files/FileHelpers.h"
+#include "model/files/TextFileWriter.h"
+#include "model/runs/OrderedOutputs.h"
 #include "model/runs/RecordStream.h"
 #include "model/sequences/ResidueLetters.h"
 #include "model/sequences/SequenceSet.h"
@@ -64,11 +67,13 @@ std::string SortMethodLabel(int method) {
     }
 }
 
-std::string SortOutputPath(const std::string& input, int method) {
-    return PathWithoutExtension(input, true) + ".sort." + SortMethodLabel(method) + ".fasta";
-}
+std::string SortOutputPath(const std::string& input, int method) { return SortFastaOutputPath(input, method); }
 
-void SortFiles(const SortOptions& options, RunReporter& reporter) {
+void SortFiles(const SortOptions& options, RunReporter& runReporter) {
+    // Outputs are synced in groups while the next files are sorted; what the run says about a file
+    // waits behind the outputs of the files before it.
+    OrderedOutputs outputs;
+    OrderedReporter reporter(runReporter, outputs);
     reporter.status("Info:        Start Sorting!");
     const auto total = static_cast<std::int64_t>(options.items.size());
     for (std::int64_t done = 0; done < total; ++done) {
@@ -79,11 +84,13 @@ void SortFiles(const SortOptions& options, RunReporter& reporter) {
         if (!AcceptInputFile(item.path, reporter)) continue;
         // Sorted from the file without holding it: a gigabyte of genomes needs memory for its names
         // only (for the names a list asks for, by the ID list).
+        const std::string output = SortOutputPath(item.path, options.method);
+        auto out = std::make_unique<TextFileWriter>(output);
         std::size_t records = 0;
         ReadResult read;
-        const std::optional<std::string> sorted =
-            SortFastaFile(item.path, options.method, &records, &read, options.idList, reporter.cancelToken());
-        if (reporter.cancelled()) return;
+        const std::optional<std::string> sorted = SortFastaFileInto(item.path, options.method, *out, &records, &read,
+                                                                    options.idList, reporter.cancelToken());
+        if (reporter.cancelled()) return;  // the writer goes with its temporary file
         if (!ReportRead(item.path, read, reporter) || !sorted) continue;  // no text without a reading
         if (records == 0) {  // nothing to sort: no output
             reporter.fileFailed(item.path, NoFastaRecordReason);
@@ -103,15 +110,27 @@ void SortFiles(const SortOptions& options, RunReporter& reporter) {
             reporter.tally(item.path, FileEnd::Failed);
             continue;
         }
-        const std::string output = SortOutputPath(item.path, options.method);
         reporter.status("Info: Sort done (method = " + SortMethodLabel(options.method) + ") for " + item.path);
-        reporter.log(TimestampText() + ": " + output + "\r\n");
-        reporter.outputAdded(output);
+        const auto placed = [&runReporter, input = item.path, output](bool written) {
+            if (!written) {
+                runReporter.log(TimestampText() + ": Error! Can not write file " + output + "\r\n");
+                runReporter.tally(input, FileEnd::Failed);
+                return;
+            }
+            runReporter.log(TimestampText() + ": " + output + "\r\n");
+            runReporter.outputAdded(output);
+        };
+        outputs.Place(std::move(out), placed);
     }
+    outputs.Finish();
     reporter.status("Info:        Sort successfully!");
 }
 
-void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& reporter) {
+void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& runReporter) {
+    // Outputs are synced in groups while the next files are renamed; what the run says about a file
+    // waits behind the outputs of the files before it.
+    OrderedOutputs outputs;
+    OrderedReporter reporter(runReporter, outputs);
     const auto total = static_cast<std::int64_t>(items.size());
     for (std::int64_t done = 0; done < total; ++done) {
         const BatchItem& item = items[done];
@@ -146,12 +165,19 @@ void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& 
             reporter.fileGaveNothing(item.path, NoResidueReason);
             continue;
         }
-        if (end == RecordStreamEnd::Stopped || !out.Close()) {
-            reporter.outputFailed(item.path, base + ".fmt.fasta");
-            continue;
-        }
-        reporter.log(TimestampText() + ": " + base + ".fmt.fasta\r\n");
+        const std::string fasta = base + ".fmt.fasta";
+        // The renamed file and its name table change together (a write that failed, which stopped
+        // the stream, fails both).
+        outputs.PlaceTogether(out.Release(),
+                              [&runReporter, input = item.path, fasta, table = base + ".fmt.map"](bool placed) {
+                                  if (placed) return runReporter.log(TimestampText() + ": " + fasta + "\r\n");
+                                  // Each name refused says so; otherwise the file named is the renamed one.
+                                  const bool tableRefused = RefusesOutputPath(table);
+                                  if (RefusesOutputPath(fasta) || !tableRefused) runReporter.outputFailed(input, fasta);
+                                  if (tableRefused) runReporter.outputFailed(input, table);
+                              });
     }
+    outputs.Finish();
     reporter.status("Info: Rename completed for all files!");
 }
 

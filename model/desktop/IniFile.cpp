@@ -70,7 +70,8 @@ std::string IniFile::text() const {
 }
 
 bool IniFile::save(const std::string& path) const {
-    TextFileWriter out(path);
+    // A settings file kept elsewhere behind a link stays there.
+    TextFileWriter out(path, TextFileWriter::Target::WholeOrNothingThroughLink);
     out.Write(text());
     return out.Close();
 }

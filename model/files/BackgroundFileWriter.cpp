@@ -1,7 +1,7 @@
 #include "model/files/BackgroundFileWriter.h"
 
 BackgroundFileWriter::BackgroundFileWriter(const std::string& path, TextFileWriter::Target target)
-    : file_(path, target), thread_([this] { run(); }) {}
+    : file_(std::make_unique<TextFileWriter>(path, target)), thread_([this] { run(); }) {}
 
 BackgroundFileWriter::~BackgroundFileWriter() {
     // The file goes as TextFileWriter lets it go: a WholeOrNothing file that was not closed is dropped.
@@ -29,7 +29,7 @@ void BackgroundFileWriter::stopThread() {
 bool BackgroundFileWriter::Close() {
     if (closed_) return ok_;
     stopThread();
-    ok_ = file_.Close();
+    ok_ = file_->Close();
     closed_ = true;
     return ok_;
 }
@@ -37,9 +37,16 @@ bool BackgroundFileWriter::Close() {
 void BackgroundFileWriter::Discard() {
     if (closed_) return;
     stopThread();
-    file_.Discard();
+    file_->Discard();
     ok_ = false;
     closed_ = true;
+}
+
+std::unique_ptr<TextFileWriter> BackgroundFileWriter::Release() {
+    if (closed_) return nullptr;
+    stopThread();
+    closed_ = true;
+    return std::move(file_);
 }
 
 void BackgroundFileWriter::run() {
@@ -53,7 +60,7 @@ void BackgroundFileWriter::run() {
             hasWaiting_ = false;
             changed_.notify_all();
         }
-        file_.Write(writing);
+        file_->Write(writing);
         writing.clear();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,12 +27,15 @@ public:
     [[nodiscard]] bool Close();
     // Stops writing as TextFileWriter::Discard does (a WholeOrNothing file leaves nothing behind).
     void Discard();
+    // Writes what is left and hands the writer over unclosed (to be placed with others, as
+    // OrderedOutputs does); this object is then done.
+    [[nodiscard]] std::unique_ptr<TextFileWriter> Release();
 
 private:
     void run();
     void stopThread();
 
-    TextFileWriter file_;
+    std::unique_ptr<TextFileWriter> file_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::string waiting_;

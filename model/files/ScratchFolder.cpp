@@ -1,5 +1,7 @@
 #include "model/files/ScratchFolder.h"
 
+#include "model/files/Leftovers.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -11,9 +13,13 @@ ScratchFolder::ScratchFolder(const std::string& workFolder, const std::string& p
     const std::filesystem::path absolute = std::filesystem::absolute(base, error);
     if (!error) base = absolute.string();
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    std::string pattern = base + "/" + prefix + "-XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
-    else error_ = "cannot make a folder in " + base + ": " + std::system_category().message(errno);
+    RemoveDeadLeftoversOnce(base);
+    // Named after the process, so that what a killed run leaves is removed later.
+    std::string pattern = base + "/" + LeftoverPrefix() + prefix + "-XXXXXX";
+    if (mkdtemp(pattern.data()))
+        path_ = pattern;
+    else
+        error_ = "cannot make a folder in " + base + ": " + std::system_category().message(errno);
 }
 
 ScratchFolder::~ScratchFolder() {

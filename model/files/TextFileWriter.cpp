@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "model/files/FastaHeaderLine.h"
 #include "model/files/FileHelpers.h"
 #include "model/files/InputRead.h"
+#include "model/files/Leftovers.h"
 
 namespace {
 constexpr size_t kBufferSize = 1 << 20;
@@ -27,14 +29,18 @@ constexpr unsigned long long kDiskStep = 8 << 20;
 // idle between steps.
 constexpr unsigned long long kInFlight = 8 * kDiskStep;
 
+// The folder part of path, with its '/' ("" for a bare name).
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 // A name beside path that nothing holds yet, hidden, unique to this process. It is short whatever
 // the path's own name is: a name of its own plus some 20 bytes would not fit where the file system
 // allows 255 bytes a name, and a file with a long name could not be written at all.
 std::string NameBeside(const std::string& path, const char* ending) {
     static std::atomic<unsigned> counter{0};
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    return folder + ".corvidane-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ending;
+    return FolderOf(path) + LeftoverPrefix() + std::to_string(counter++) + ending;
 }
 
 // The file a path stands for: a symbolic link's final target, so the link stays a link.
@@ -50,6 +56,8 @@ std::string FinalTarget(const std::string& path) {
 }  // namespace
 
 int CreateFileBeside(const std::string& path, std::string& temporary) {
+    // What a killed run left in the folder goes before this run leaves anything there.
+    RemoveDeadLeftoversOnce(FolderOf(path));
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = NameBeside(path, ".part");
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -62,24 +70,54 @@ int CreateFileBeside(const std::string& path, std::string& temporary) {
     return -1;
 }
 
+bool RefusesOutputPath(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode);
+}
+
+bool TextFileWriter::accepts(const std::string& path, bool followLink) {
+    struct stat info {};
+    const int found = followLink ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+    if (found != 0 || S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return true;
+    // A FIFO would hold the writer in open() until a reader comes; a device is no file of the user's.
+    ok_ = false;
+    error_ = NotRegularOutputReason;
+    return false;
+}
+
+void TextFileWriter::fail(const char* step) {
+    if (error_.empty()) error_ = std::string(step) + ": " + std::strerror(errno);
+    ok_ = false;
+}
+
 TextFileWriter::TextFileWriter(const std::string& path, Target target) : path_(path) {
-    if (target == Target::WholeOrNothing) {
-        path_ = FinalTarget(path);
+    if (target == Target::WholeOrNothingThroughLink) path_ = FinalTarget(path);
+    if (!accepts(path_, false)) return;
+    if (target == Target::InPlace) {
+        // O_NOFOLLOW: a scratch file is the run's own, never a link planted in its place.
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
         struct stat info {};
-        const bool exists = ::stat(path_.c_str(), &info) == 0;
-        if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-            target = Target::InPlace;  // a device or a pipe cannot be replaced, only written
-        } else if (exists && S_ISREG(info.st_mode)) {
-            keepMode_ = true;
-            mode_ = info.st_mode & 07777;
-            owner_ = info.st_uid;
-            group_ = info.st_gid;
+        if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+            accepts(path_, false);
+        } else if (fd_ >= 0) {
+            ::fcntl(fd_, F_SETFL, 0);
         }
+        if (fd_ < 0 && error_.empty()) fail("cannot create the file");
+        return;
     }
-    if (target == Target::WholeOrNothing)
-        fd_ = CreateFileBeside(path_, temporary_);
-    else
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    struct stat info {};
+    if (::lstat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        keepMode_ = true;
+        mode_ = info.st_mode & 07777;
+        owner_ = info.st_uid;
+        group_ = info.st_gid;
+    }
+    static std::atomic<unsigned long long> opened{0};
+    opened_ = opened++;
+    fd_ = CreateFileBeside(path_, temporary_);
+    if (fd_ < 0) fail("cannot create a file in its folder");
 }
 
 TextFileWriter::~TextFileWriter() {
@@ -114,7 +152,7 @@ void TextFileWriter::TruncateTo(unsigned long long position) {
     buffer_.clear();
     const auto offset = static_cast<off_t>(position);
     if (::ftruncate(fd_, offset) != 0 || ::lseek(fd_, offset, SEEK_SET) != offset) {
-        ok_ = false;
+        fail("cannot cut the file");
         return;
     }
     written_ = position;
@@ -127,8 +165,10 @@ void TextFileWriter::WriteLine(std::string_view text) {
     Write("\r\n");
 }
 
-bool TextFileWriter::finish() {
+bool TextFileWriter::WriteOut() {
     if (fd_ < 0) return false;
+    if (writtenOut_) return ok_;
+    writtenOut_ = true;
     flush();
     if (ok_ && keepMode_) {
         // Best effort: permissions and owner of the file replaced, where this process may set them.
@@ -138,21 +178,103 @@ bool TextFileWriter::finish() {
             ::fchown(fd_, static_cast<uid_t>(owner_), static_cast<gid_t>(group_)) == 0)
             ::fchmod(fd_, static_cast<mode_t>(mode_));  // a change of owner may clear set-id bits
     }
+    std::string().swap(buffer_);  // a written file waiting for its name holds no buffer
+    // The data starts on its way to the disk now; a sync later finds it there, or nearly.
+    if (ok_ && !temporary_.empty()) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return ok_;
+}
+
+bool TextFileWriter::finish() {
+    if (!WriteOut()) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
     // The data must be on the disk before the rename makes it the file: a crash may otherwise leave
     // an empty file under the name. The folder is not synced after the rename: a crash then leaves
     // the old file or the new one, each whole, and a folder sync per output would cost a batch of
     // thousands of files far more than the data sync does.
-    if (ok_ && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) ok_ = false;
-    if (::close(fd_) != 0) ok_ = false;
+    if (ok_ && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) fail("cannot sync");
+    if (::close(fd_) != 0) fail("cannot close");
     fd_ = -1;
     return ok_;
+}
+
+namespace {
+// File systems whose syncfs writes every dirty file of the file system and reports a failed write
+// of any of them since the descriptor given was opened: there one sync serves a group of files.
+bool SyncfsCoversItsFiles(int fd) {
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0) return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+        case 0xEF53:      // ext2, ext3, ext4
+        case 0x58465342:  // XFS
+        case 0x9123683E:  // Btrfs
+        case 0xF2F52010:  // F2FS
+        case 0x01021994:  // tmpfs
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+void TextFileWriter::SyncTogether(std::span<TextFileWriter* const> writers) {
+    struct FileSystem {
+        dev_t device;
+        int fd;  // the descriptor opened first: a failed write since then shows in its syncfs
+        unsigned long long opened;
+        std::vector<TextFileWriter*> writers;
+    };
+    std::vector<FileSystem> systems;
+    std::vector<TextFileWriter*> pending;
+    for (TextFileWriter* writer : writers) {
+        if (writer->synced_ || writer->temporary_.empty()) continue;
+        writer->synced_ = true;
+        if (writer->WriteOut()) {
+            pending.push_back(writer);
+        } else if (writer->fd_ >= 0) {
+            ::close(writer->fd_);
+            writer->fd_ = -1;
+        }
+    }
+    for (TextFileWriter* writer : pending) {
+        // Waits for the file's own data; a failed write of it shows here, without a flush of the disk.
+        if (::sync_file_range(writer->fd_, 0, 0,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
+            writer->fail("cannot write");
+            continue;
+        }
+        struct stat info {};
+        if (!SyncfsCoversItsFiles(writer->fd_) || ::fstat(writer->fd_, &info) != 0) {
+            if (::fdatasync(writer->fd_) != 0 && errno != EINVAL && errno != EROFS) writer->fail("cannot sync");
+            continue;
+        }
+        auto system =
+            std::find_if(systems.begin(), systems.end(), [&](const FileSystem& s) { return s.device == info.st_dev; });
+        if (system == systems.end())
+            system = systems.insert(systems.end(), FileSystem{info.st_dev, writer->fd_, writer->opened_, {}});
+        if (writer->opened_ < system->opened) {
+            system->fd = writer->fd_;
+            system->opened = writer->opened_;
+        }
+        system->writers.push_back(writer);
+    }
+    for (FileSystem& system : systems) {
+        if (::syncfs(system.fd) == 0) continue;
+        for (TextFileWriter* writer : system.writers) writer->fail("cannot sync");
+    }
+    for (TextFileWriter* writer : pending) {
+        if (::close(writer->fd_) != 0) writer->fail("cannot close");
+        writer->fd_ = -1;
+    }
 }
 
 bool TextFileWriter::Close() {
     if (temporary_.empty()) {
         if (fd_ < 0) return false;
         flush();
-        if (::close(fd_) != 0) ok_ = false;
+        if (::close(fd_) != 0) fail("cannot close");
         fd_ = -1;
         return ok_;
     }
@@ -161,7 +283,7 @@ bool TextFileWriter::Close() {
         ok_ = finish();
     }
     // rename also fails where a folder stands under the name; the old file then stays as it was.
-    if (ok_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) ok_ = false;
+    if (ok_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) fail("cannot rename");
     if (!ok_) ::unlink(temporary_.c_str());
     temporary_.clear();
     return ok_;
@@ -175,7 +297,6 @@ bool TextFileWriter::Sync() {
     if (synced_) return ok_;
     synced_ = true;
     if (!finish()) ok_ = false;
-    std::string().swap(buffer_);  // a written file waiting for its name holds no buffer
     return ok_;
 }
 
@@ -188,8 +309,13 @@ void TextFileWriter::Discard() {
 }
 
 bool TextFileWriter::CloseTogether(std::initializer_list<TextFileWriter*> writers) {
+    return CloseTogether(std::span<TextFileWriter* const>(writers.begin(), writers.size()));
+}
+
+bool TextFileWriter::CloseTogether(std::span<TextFileWriter* const> writers) {
     bool written = true;
-    for (TextFileWriter* writer : writers) written = !writer->temporary_.empty() && writer->finish() && written;
+    for (TextFileWriter* writer : writers)
+        written = !writer->temporary_.empty() && (writer->synced_ ? writer->ok_ : writer->finish()) && written;
     if (!written) {
         for (TextFileWriter* writer : writers) writer->Discard();
         return false;
@@ -221,9 +347,13 @@ bool TextFileWriter::CloseTogether(std::initializer_list<TextFileWriter*> writer
                 linked = ::link(writer->path_.c_str(), place.kept.c_str()) == 0;
                 if (!linked && errno != EEXIST) break;
             }
-            if (!linked) return undo();
+            if (!linked) {
+                writer->fail("cannot keep the old file");
+                return undo();
+            }
         }
         if (std::rename(writer->temporary_.c_str(), writer->path_.c_str()) != 0) {
+            writer->fail("cannot rename");
             if (!place.kept.empty()) ::unlink(place.kept.c_str());
             return undo();
         }
@@ -245,7 +375,7 @@ void TextFileWriter::writeAll(const char* data, size_t size) {
         const ssize_t written = ::write(fd_, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
-            ok_ = false;
+            fail("cannot write");
         } else {
             data += written;
             size -= static_cast<size_t>(written);

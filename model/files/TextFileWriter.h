@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,17 @@ public:
         // The default for every output. The text goes to a temporary file in the same folder; a
         // successful Close flushes it to the disk and renames it to the path, anything else removes
         // it. The path thus names the old file or the whole new one, never a partial file. A replaced
-        // file's permissions (and owner, where allowed) carry over; a symbolic link stays a link and
-        // its target is replaced. A path that names a device or a pipe (/dev/null) is written in place.
+        // file's permissions (and owner, where allowed) carry over. A symbolic link under the name is
+        // replaced by the file, never written through: an output never lands where a link points (on
+        // an input, or on another's file in a shared folder). A name that holds no regular file (a
+        // FIFO, a device, a folder) is refused: nothing is opened, and Error() says why.
         WholeOrNothing,
+        // As WholeOrNothing, but a symbolic link under the name stays a link and its final target is
+        // replaced: for a file the user opened and saves again, or a settings file kept elsewhere.
+        WholeOrNothingThroughLink,
         // The file is created or truncated when the writer opens: for scratch files that only the
-        // writer's own run reads back, inside a private folder.
+        // writer's own run reads back, inside a private folder. A name that holds no regular file is
+        // refused as above.
         InPlace,
     };
 
@@ -30,6 +37,9 @@ public:
 
     // False once opening or any write failed; later writes are then skipped.
     bool Ok() const { return fd_ >= 0 && ok_; }
+    // Why the writer failed, "" while it has not: NotRegularOutputReason for a name it refuses, else
+    // the system's words for the step that failed ("No space left on device").
+    const std::string& Error() const { return error_; }
 
     void Write(std::string_view text);
     // The text followed by CR LF.
@@ -52,13 +62,29 @@ public:
     // For an InPlace file it only writes out what is buffered.
     [[nodiscard]] bool Sync();
 
+    // Writes out what is buffered and starts the file on its way to the disk, without waiting: for a
+    // writer whose text is complete and that waits for SyncTogether. False when a write failed.
+    bool WriteOut();
+
+    // Sync for many WholeOrNothing writers at once, so that a batch of small outputs waits for the
+    // disk once per group instead of once per file: every file is written out, then one sync per file
+    // system makes the group's data durable together (where that file system's sync is known to
+    // cover its files; elsewhere each file is synced). Each writer is then as after its own Sync:
+    // Close only gives it its name. A writer whose writes failed fails alone; a failed sync of a file
+    // system fails the writers of the group on it, never another file.
+    static void SyncTogether(std::span<TextFileWriter* const> writers);
+
     // Closes WholeOrNothing writers whose files belong together (a FASTA file and its name table):
-    // every file is written whole and flushed first, then they are put in place in the order given;
-    // when one cannot be, the files already placed get their old content back. True when all are in
-    // place; on false every path is as it was.
+    // every file is written whole and flushed first (or was, by Sync or SyncTogether), then they are
+    // put in place in the order given; when one cannot be, the files already placed get their old
+    // content back. True when all are in place; on false every path is as it was.
     [[nodiscard]] static bool CloseTogether(std::initializer_list<TextFileWriter*> writers);
+    [[nodiscard]] static bool CloseTogether(std::span<TextFileWriter* const> writers);
 
 private:
+    // Refuses a name that holds no regular file; false (and error_ set) when it did.
+    bool accepts(const std::string& path, bool followLink);
+    void fail(const char* step);
     void flush();
     void writeAll(const char* data, size_t size);
     // For a large WholeOrNothing file: starts writing what came since the last step to the disk, and
@@ -67,12 +93,15 @@ private:
     // Flushes, syncs and closes the temporary file without placing it; false when any step failed.
     [[nodiscard]] bool finish();
 
-    std::string path_;       // where the file goes (a symbolic link's target)
+    std::string path_;       // where the file goes (for WholeOrNothingThroughLink a link's target)
     std::string temporary_;  // the file being written for WholeOrNothing; "" for InPlace
+    std::string error_;
     int fd_ = -1;
+    unsigned long long opened_ = 0;  // when fd_ was opened, in the order of this process's writers
     bool ok_ = true;
-    bool synced_ = false;    // Sync ran: the temporary file is complete and closed
-    bool keepMode_ = false;  // the file replaced had these permissions and owner
+    bool synced_ = false;      // Sync ran: the temporary file is complete and closed
+    bool writtenOut_ = false;  // WriteOut ran
+    bool keepMode_ = false;    // the file replaced had these permissions and owner
     unsigned mode_ = 0;
     unsigned owner_ = 0;
     unsigned group_ = 0;
@@ -82,6 +111,13 @@ private:
     unsigned long long sent_ = 0;
     unsigned long long dropped_ = 0;
 };
+
+// The reason a writer gives for an output name that holds no regular file (a FIFO, a device, a
+// folder): the same words as for such an input.
+inline constexpr const char* NotRegularOutputReason = "not a regular file";
+// Whether a writer refuses path: it names something other than a regular file or a symbolic link
+// (judged without opening it, so nothing blocks).
+bool RefusesOutputPath(const std::string& path);
 
 // Creates a new, empty file beside path (same folder, a short hidden name unique to this process, so a
 // path whose name is as long as names may be still gets one) for writing, and returns its descriptor with its path in

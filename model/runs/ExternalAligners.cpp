@@ -13,13 +13,13 @@
 #include <optional>
 #include <system_error>
 
-#include "model/sequences/AlignedOutputCheck.h"
-#include "model/files/FileHelpers.h"
-#include "model/runs/OrderedOutputs.h"
-#include "model/runs/ProcessRunner.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/files/FileHelpers.h"
 #include "model/files/ScratchFolder.h"
 #include "model/files/TextFileWriter.h"
+#include "model/runs/OrderedOutputs.h"
+#include "model/runs/ProcessRunner.h"
+#include "model/sequences/AlignedOutputCheck.h"
 
 namespace {
 
@@ -217,12 +217,14 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
                                              " was not written");
             } else {
                 handed->out = std::make_unique<TextFileWriter>(placed.output);
-                if (!CopyInto(written, *handed->out, rewrite) || !handed->out->Sync()) {
+                if (!CopyInto(written, *handed->out, rewrite)) {
                     handed->out.reset();  // removes the temporary copy; the older file stays
                     placed = Failure(placed, "cannot write " + placed.output);
                 }
             }
             LeavePlace(handed->place, written);
+            // The copy is synced with the outputs' group before it takes its name.
+            return handed->out ? std::vector<TextFileWriter*>{handed->out.get()} : std::vector<TextFileWriter*>{};
         },
         [handed, finished = options.finished] {
             AlignerResult& placed = handed->result;

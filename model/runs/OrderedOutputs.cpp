@@ -5,15 +5,16 @@
 #include "model/files/TextFileWriter.h"
 
 namespace {
-// Syncs waiting in the kernel at once: enough for them to share journal commits, few enough for a
-// shared machine.
-constexpr std::size_t kSyncThreads = 8;
+// Threads for background work (checks and copies of external programs' outputs): enough to overlap
+// with the run, few enough for a shared machine.
+constexpr std::size_t kWorkThreads = 4;
 }  // namespace
 
 struct OrderedOutputs::Entry {
-    std::function<void()> background;  // empty for a report
+    std::function<std::vector<TextFileWriter*>()> background;  // empty when there is no work
+    std::vector<TextFileWriter*> toSync;                       // what the group sync takes
     std::function<void()> then;
-    bool done = false;  // background has run
+    bool done = false;  // background has run and its writers are synced
 };
 
 OrderedOutputs::OrderedOutputs(std::size_t inFlight) : inFlight_(std::max<std::size_t>(inFlight, 1)) {}
@@ -25,40 +26,60 @@ OrderedOutputs::~OrderedOutputs() {
         stopping_ = true;
     }
     waiting_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
+    for (std::thread& thread : workers_) thread.join();
+    if (syncer_.joinable()) syncer_.join();
 }
 
 void OrderedOutputs::Place(std::unique_ptr<TextFileWriter> writer, std::function<void(bool placed)> then) {
-    struct Shared {
-        std::unique_ptr<TextFileWriter> writer;
-        bool synced = false;
-    };
-    auto shared = std::make_shared<Shared>();
-    shared->writer = std::move(writer);
-    Run([shared] { shared->synced = shared->writer->Sync(); },
-        [shared, then = std::move(then)] {
-            // A failed sync leaves the writer to remove its temporary file; the path stays as it was.
-            const bool placed = shared->writer->Close() && shared->synced;
-            shared->writer.reset();
-            if (then) then(placed);
-        });
+    std::vector<std::unique_ptr<TextFileWriter>> one;
+    one.push_back(std::move(writer));
+    PlaceTogether(std::move(one), std::move(then));
 }
 
-void OrderedOutputs::Run(std::function<void()> background, std::function<void()> then) {
+void OrderedOutputs::PlaceTogether(std::vector<std::unique_ptr<TextFileWriter>> writers,
+                                   std::function<void(bool placed)> then) {
+    auto entry = std::make_shared<Entry>();
+    // The text goes to the files now, so that an output waiting for its group holds no buffer.
+    for (const auto& writer : writers) {
+        writer->WriteOut();
+        entry->toSync.push_back(writer.get());
+    }
+    auto shared = std::make_shared<std::vector<std::unique_ptr<TextFileWriter>>>(std::move(writers));
+    entry->then = [shared, then = std::move(then)] {
+        std::vector<TextFileWriter*> files;
+        for (const auto& writer : *shared) files.push_back(writer.get());
+        // A writer that failed leaves its temporary file removed; every path stays as it was.
+        const bool placed = files.size() == 1 ? files.front()->Close() : TextFileWriter::CloseTogether(files);
+        shared->clear();
+        if (then) then(placed);
+    };
+    add(std::move(entry));
+}
+
+void OrderedOutputs::Run(std::function<std::vector<TextFileWriter*>()> background, std::function<void()> then) {
     auto entry = std::make_shared<Entry>();
     entry->background = std::move(background);
     entry->then = std::move(then);
+    add(std::move(entry));
+}
+
+void OrderedOutputs::add(std::shared_ptr<Entry> entry) {
     {
         std::unique_lock lock(mutex_);
         order_.push_back(entry);
-        toSync_.push_back(entry);
-        ++unsynced_;
-        if (threads_.size() < std::min(kSyncThreads, inFlight_)) threads_.emplace_back([this] { syncLoop(); });
+        ++unfinished_;
+        if (entry->background) {
+            toWork_.push_back(std::move(entry));
+            if (workers_.size() < std::min(kWorkThreads, inFlight_)) workers_.emplace_back([this] { workLoop(); });
+        } else {
+            toSync_.push_back(std::move(entry));
+        }
+        if (!syncer_.joinable()) syncer_ = std::thread([this] { syncLoop(); });
     }
-    waiting_.notify_one();
+    waiting_.notify_all();
     collect(false);
     std::unique_lock lock(mutex_);
-    synced_.wait(lock, [this] { return unsynced_ < inFlight_; });
+    done_.wait(lock, [this] { return unfinished_ < inFlight_; });
 }
 
 void OrderedOutputs::Then(std::function<void()> report) {
@@ -84,7 +105,7 @@ void OrderedOutputs::collect(bool wait) {
             if (order_.empty()) return;
             const auto ready = [this] { return order_.front()->done; };
             if (wait)
-                synced_.wait(lock, ready);
+                done_.wait(lock, ready);
             else if (!ready())
                 return;
             front = std::move(order_.front());
@@ -94,22 +115,43 @@ void OrderedOutputs::collect(bool wait) {
     }
 }
 
-void OrderedOutputs::syncLoop() {
+void OrderedOutputs::workLoop() {
     for (;;) {
         std::shared_ptr<Entry> entry;
         {
             std::unique_lock lock(mutex_);
-            waiting_.wait(lock, [this] { return stopping_ || !toSync_.empty(); });
-            if (toSync_.empty()) return;
-            entry = std::move(toSync_.front());
-            toSync_.pop_front();
+            waiting_.wait(lock, [this] { return stopping_ || !toWork_.empty(); });
+            if (toWork_.empty()) return;
+            entry = std::move(toWork_.front());
+            toWork_.pop_front();
         }
-        entry->background();
+        entry->toSync = entry->background();
         {
             std::lock_guard lock(mutex_);
-            entry->done = true;
-            --unsynced_;
+            toSync_.push_back(std::move(entry));
         }
-        synced_.notify_all();
+        waiting_.notify_all();
+    }
+}
+
+void OrderedOutputs::syncLoop() {
+    for (;;) {
+        // Everything that came while the group before was synced forms the next group.
+        std::vector<std::shared_ptr<Entry>> group;
+        {
+            std::unique_lock lock(mutex_);
+            waiting_.wait(lock, [this] { return stopping_ || !toSync_.empty(); });
+            if (toSync_.empty()) return;
+            group.swap(toSync_);
+        }
+        std::vector<TextFileWriter*> writers;
+        for (const auto& entry : group) writers.insert(writers.end(), entry->toSync.begin(), entry->toSync.end());
+        TextFileWriter::SyncTogether(writers);
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& entry : group) entry->done = true;
+            unfinished_ -= group.size();
+        }
+        done_.notify_all();
     }
 }

@@ -5,37 +5,46 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "model/runs/RunReporter.h"
 
 class TextFileWriter;
 
 // Puts a batch run's finished outputs in place without waiting for the disk file by file. Every
-// output is still synced to the disk before it takes its name (TextFileWriter::Sync), but the syncs
-// run on a few threads of their own, so that a file's sync overlaps with the work on the next files
-// and several syncs share one journal commit: with thousands of small outputs, one sync after
-// another would cost most of the run.
+// output is still on the disk before it takes its name, but outputs are synced in groups
+// (TextFileWriter::SyncTogether): while one group is synced, the run writes the next files, and
+// those form the next group. With thousands of small outputs a batch waits for the disk a few times
+// instead of once per file, and a sync that fails fails its group's outputs only.
 //
 // What the run reports about its files goes through the same queue, so that the reports come in the
-// order of the files whatever their syncs do: Place's and Then's callbacks run on the caller's
-// thread, in the order they were handed over, from Collect, Place and Finish. Outputs take their
-// names in that order too (a later output to the same path wins, as it would one after another).
+// order of the files whatever their syncs do: the callbacks of Place, Run and Then run on the
+// caller's thread, in the order they were handed over, from Collect, Place, Run and Finish. Outputs
+// take their names in that order too (a later output to the same path wins, as it would one after
+// another). A run that reports through OrderedReporter needs no Then of its own.
 class OrderedOutputs {
 public:
-    // At most inFlight outputs wait for their sync at a time; Place waits while that many do.
-    explicit OrderedOutputs(std::size_t inFlight = 32);
+    // At most inFlight outputs wait for their sync at a time (each holds an open file); Place waits
+    // while that many do.
+    explicit OrderedOutputs(std::size_t inFlight = 256);
     // Finishes: every output handed over is placed and reported.
     ~OrderedOutputs();
     OrderedOutputs(const OrderedOutputs&) = delete;
     OrderedOutputs& operator=(const OrderedOutputs&) = delete;
 
-    // Hands over a WholeOrNothing writer whose text is complete. Once it is synced and renamed,
-    // then(placed) runs: placed is false when any step failed (the path is then as it was).
+    // Hands over a WholeOrNothing writer whose text is complete. Once its group is synced and it is
+    // renamed, then(placed) runs: placed is false when any step failed (the path is then as it was).
     void Place(std::unique_ptr<TextFileWriter> writer, std::function<void(bool placed)> then);
-    // The general form: background runs on a sync thread (what waits for the disk: checking a
-    // finished file, syncing it, removing a scratch folder), then on the caller's thread in order
-    // (naming the file, reporting). Whatever both share, they capture.
-    void Run(std::function<void()> background, std::function<void()> then);
+    // Files that belong together (TextFileWriter::CloseTogether): synced with the group, then put in
+    // place together, or none of them.
+    void PlaceTogether(std::vector<std::unique_ptr<TextFileWriter>> writers, std::function<void(bool placed)> then);
+    // The general form: background runs on a thread of the queue (what waits for the disk: checking
+    // a finished file, copying it, removing a scratch folder), then on the caller's thread in order
+    // (naming the file, reporting). Writers whose text background completed, returned by it, are
+    // synced with the group before then runs (then closes them). Whatever both share, they capture.
+    void Run(std::function<std::vector<TextFileWriter*>()> background, std::function<void()> then);
     // A report that runs after everything handed over before it.
     void Then(std::function<void()> report);
     // Runs the callbacks of the outputs placed by now, in order, without waiting.
@@ -45,16 +54,58 @@ public:
 
 private:
     struct Entry;
+    void add(std::shared_ptr<Entry> entry);
+    void workLoop();
     void syncLoop();
     void collect(bool wait);
 
     const std::size_t inFlight_;
     std::mutex mutex_;
-    std::condition_variable synced_;   // an entry's sync ended
-    std::condition_variable waiting_;  // an entry waits for a sync thread
+    std::condition_variable done_;                // an entry is done
+    std::condition_variable waiting_;             // an entry waits for a thread
     std::deque<std::shared_ptr<Entry>> order_;    // everything handed over, not yet reported
-    std::deque<std::shared_ptr<Entry>> toSync_;   // outputs no thread took yet
-    std::size_t unsynced_ = 0;
+    std::deque<std::shared_ptr<Entry>> toWork_;   // background work no thread took yet
+    std::vector<std::shared_ptr<Entry>> toSync_;  // outputs waiting for the next group
+    std::size_t unfinished_ = 0;
     bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    std::vector<std::thread> workers_;
+    std::thread syncer_;
+};
+
+// The reporter of a run whose outputs go through OrderedOutputs: the lines, the outputs and the
+// counts it reports wait in the queue behind the outputs handed over before them, so the log keeps
+// the order of the files; what is shown as it goes (status, progress, current item) and whether the
+// run is cancelled pass at once.
+class OrderedReporter : public RunReporter {
+public:
+    OrderedReporter(RunReporter& reporter, OrderedOutputs& outputs) : reporter_(reporter), outputs_(outputs) {}
+
+    void currentItem(int index) override { reporter_.currentItem(index); }
+    void status(std::string text) override { reporter_.status(std::move(text)); }
+    void progress(std::int64_t done, std::int64_t total) override { reporter_.progress(done, total); }
+    void detail(std::string text) override { reporter_.detail(std::move(text)); }
+    bool cancelled() const override { return reporter_.cancelled(); }
+    const CancelToken* cancelToken() const override { return reporter_.cancelToken(); }
+
+    // The queue may outlive this object (it finishes when it goes): what waits in it holds the
+    // run's reporter, not this one.
+    void log(std::string text) override {
+        outputs_.Then([&to = reporter_, text = std::move(text)]() mutable { to.log(std::move(text)); });
+    }
+    void outputAdded(std::string path) override {
+        outputs_.Then([&to = reporter_, path = std::move(path)]() mutable { to.outputAdded(std::move(path)); });
+    }
+    void fileFailed(const std::string& path, const std::string& reason) override {
+        outputs_.Then([&to = reporter_, path, reason] { to.fileFailed(path, reason); });
+    }
+    void tally(const std::string& path, FileEnd end) override {
+        outputs_.Then([&to = reporter_, path, end] { to.tally(path, end); });
+    }
+    void warning(std::string text) override {
+        outputs_.Then([&to = reporter_, text = std::move(text)]() mutable { to.warning(std::move(text)); });
+    }
+
+private:
+    RunReporter& reporter_;
+    OrderedOutputs& outputs_;
 };

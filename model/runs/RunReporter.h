@@ -61,10 +61,9 @@ public:
     virtual void tally(const std::string& /*path*/, FileEnd /*end*/) {}
     // An output of the ticked file `input` that could not be written: logged as FileFailedLine for the
     // output, counted as a failure of the input (one count per input however many outputs failed).
-    void outputFailed(const std::string& input, const std::string& output, const std::string& reason = "cannot write") {
-        log(FileFailedLine(output, reason));
-        tally(input, FileEnd::Failed);
-    }
+    // Without a reason: NotRegularFileReason where the output's name holds no regular file (a FIFO,
+    // a device, a folder), which no writer opens, else "cannot write".
+    void outputFailed(const std::string& input, const std::string& output, const std::string& reason = {});
     // A ticked file that was read but gave no output (nothing matched, nothing was left): logged as
     // GaveNothingLine and counted for the run's ending; no empty output is written for it.
     void fileGaveNothing(const std::string& path, const std::string& reason) {
@@ -99,6 +98,12 @@ const char* InputRefusal(const std::string& path);
 // the file after it (where, and how much was left unread), lines that end with CR alone (the whole
 // text reads as one line).
 bool ReportRead(const std::string& path, const ReadResult& read, RunReporter& reporter);
+
+// The same check for an output whose name a run knows before it works: a name that holds no regular
+// file (a FIFO, a device, a folder) gets outputFailed's line and false, and the input counts as
+// failed. Every writer refuses such a name anyway; a run whose own log would not name the output
+// asks first (and saves the work).
+[[nodiscard]] bool AcceptOutputFile(const std::string& input, const std::string& output, RunReporter& reporter);
 
 // A reporter that drops everything but how often a file did not work: for callers that only want the
 // files.

@@ -4,10 +4,10 @@
 #include <numeric>
 
 #include "model/basics/CancelToken.h"
-#include "model/files/FileHelpers.h"
-#include "model/sequences/OrfFrames.h"
 #include "model/basics/TextCleaning.h"
+#include "model/files/FileHelpers.h"
 #include "model/files/TextFileWriter.h"
+#include "model/sequences/OrfFrames.h"
 #include "model/sequences/ResidueLetters.h"
 
 namespace {
@@ -181,20 +181,27 @@ bool RenameSerially(const SequenceSet& set, std::string& prefix, const std::stri
 // Both files appear whole or not at all, so a failed write never leaves a cut-off file or a table that
 // does not match its FASTA file.
 SerialRenameWriter::SerialRenameWriter(std::string& prefix, const std::string& fastaPath, const std::string& tablePath)
-    : fasta_(fastaPath, TextFileWriter::Target::WholeOrNothing),
-      table_(tablePath, TextFileWriter::Target::WholeOrNothing) {
+    : fasta_(std::make_unique<TextFileWriter>(fastaPath, TextFileWriter::Target::WholeOrNothing)),
+      table_(std::make_unique<TextFileWriter>(tablePath, TextFileWriter::Target::WholeOrNothing)) {
     prefix = Trimmed(prefix);
     prefix_ = prefix;
 }
 
 void SerialRenameWriter::Add(const SequenceRecord& record) {
     const std::string name = prefix_ + "_" + std::to_string(++serial_);
-    WriteRecord(fasta_, name, record.sequence.Residues());
+    WriteRecord(*fasta_, name, record.sequence.Residues());
     // The table line stays one line even when a name held a line break.
-    table_.WriteLine(HeaderLine(name + "\t" + record.name.Text()).substr(1));
+    table_->WriteLine(HeaderLine(name + "\t" + record.name.Text()).substr(1));
 }
 
-bool SerialRenameWriter::Close() { return TextFileWriter::CloseTogether({&fasta_, &table_}); }
+bool SerialRenameWriter::Close() { return TextFileWriter::CloseTogether({fasta_.get(), table_.get()}); }
+
+std::vector<std::unique_ptr<TextFileWriter>> SerialRenameWriter::Release() {
+    std::vector<std::unique_ptr<TextFileWriter>> writers;
+    writers.push_back(std::move(fasta_));
+    writers.push_back(std::move(table_));
+    return writers;
+}
 
 bool RenameFromTable(const SequenceSet& set, const std::string& tablePath, const std::string& outputPath) {
     std::unordered_map<std::string, std::string> newNames;
@@ -289,6 +296,11 @@ bool OrfFileWriter::Close() {
     return out_.Close();
 }
 
+std::unique_ptr<TextFileWriter> OrfFileWriter::Release() {
+    out_.Write(chunk_);
+    return out_.Release();
+}
+
 void OrfFileWriter::Discard() { out_.Discard(); }
 
 std::string ThirdCodonPositions(const SequenceSet& set, const ProgressText& progress) {
@@ -350,11 +362,10 @@ ReadResult::Fault SecondReadingFault(const FastaRecordReader& reader, const Canc
     return reader.Changed() ? ReadResult::Fault::Changed : ReadResult::Fault::Unreadable;
 }
 
-// SortFastaFile's method 4: the records the list names are found in a first reading, which keeps
+// SortFastaFileInto's method 4: the records the list names are found in a first reading, which keeps
 // only the names that answer a listed ID, then read again one by one in the order of the list.
-std::optional<std::string> SortFastaFileByIdList(const std::string& path, const std::string& idList,
-                                                 std::size_t* records, ReadResult& result,
-                                                 const CancelToken* cancel) {
+std::optional<std::string> SortByIdListInto(const std::string& path, const std::string& idList, TextFileWriter& out,
+                                            std::size_t& records, ReadResult& result, const CancelToken* cancel) {
     const std::vector<ListedId> listed = ListedIds(idList);
     std::unordered_set<std::string> keys;
     for (const ListedId& id : listed) keys.insert(AsciiLowerText(id.key));
@@ -364,13 +375,12 @@ std::optional<std::string> SortFastaFileByIdList(const std::string& path, const 
     };
     NameIndex index(std::move(keys));
     std::vector<Found> found;
-    std::size_t count = 0;
     // Opened first, so that its stamp spans both readings: a file that changes between them is told.
     FastaRecordReader reader(path);
     result = ReadFastaNameSpans(
         path,
         [&](SequenceRecord&& record, FastaRecordSpan span) {
-            ++count;
+            ++records;
             if (index.Add(record.name.Text(), found.size())) found.push_back({record.name.Text(), span});
             return true;
         },
@@ -380,11 +390,8 @@ std::optional<std::string> SortFastaFileByIdList(const std::string& path, const 
         result.fault = ReadResult::Fault::Unreadable;
         return std::nullopt;
     }
-    if (records) *records = count;
-    if (count == 0) return "";  // nothing to sort: no empty file
+    if (records == 0) return "";  // nothing to sort
 
-    const std::string output = PathWithoutExtension(path, true) + ".sort.3.fasta";
-    TextFileWriter out(output, TextFileWriter::Target::WholeOrNothing);
     SequenceRecord record;
     bool heldResidue = false;
     const std::optional<bool> wrote = WriteListedRecords(out, listed, index, [&](std::size_t at) {
@@ -395,31 +402,48 @@ std::optional<std::string> SortFastaFileByIdList(const std::string& path, const 
         return std::optional<std::string_view>(record.sequence.Residues());
     });
     if (!wrote || reader.Changed()) {
-        out.Discard();
         result.fault = SecondReadingFault(reader, cancel);
         return std::nullopt;
     }
-    if (!*wrote) {
-        out.Discard();  // an empty file is no sort
-        return kNoListedRecord;
-    }
-    if (!heldResidue) {
-        out.Discard();  // names alone: no output
-        return kNoResidueRecord;
-    }
-    return out.Close() ? "" : "Error! Can not write file " + output;
+    if (!*wrote) return kNoListedRecord;
+    if (!heldResidue) return kNoResidueRecord;  // names alone: no output
+    return "";
 }
 
 }  // namespace
 
+std::string SortFastaOutputPath(const std::string& path, int method) {
+    static constexpr const char* kSuffixes[] = {".sort.1.fasta", ".sort.2.1.fasta", ".sort.2.2.fasta", ".sort.3.fasta"};
+    return PathWithoutExtension(path, true) + kSuffixes[std::clamp(method, 1, 4) - 1];
+}
+
 std::optional<std::string> SortFastaFile(const std::string& path, int method, std::size_t* records, ReadResult* read,
                                          const std::optional<std::string>& idList, const CancelToken* cancel) {
+    if (method < kSortByName || method > kSortByIdList) return "Error! Not right sort method!";
+    if (method == kSortByIdList && !idList) return "Error! No user provided ID list!";
+    std::size_t count = 0;
+    TextFileWriter out(SortFastaOutputPath(path, method), TextFileWriter::Target::WholeOrNothing);
+    const std::optional<std::string> sorted = SortFastaFileInto(path, method, out, &count, read, idList, cancel);
+    if (records) *records = count;
+    if (!sorted || !sorted->empty() || count == 0) {
+        out.Discard();  // nothing to sort, or nothing right to write: no file, the older one stays
+        return sorted;
+    }
+    return out.Close() ? "" : "Error! Can not write file " + SortFastaOutputPath(path, method);
+}
+
+std::optional<std::string> SortFastaFileInto(const std::string& path, int method, TextFileWriter& out,
+                                             std::size_t* records, ReadResult* read,
+                                             const std::optional<std::string>& idList, const CancelToken* cancel) {
     ReadResult unused;
     ReadResult& result = read ? *read : unused;
+    std::size_t uncounted = 0;
+    std::size_t& count = records ? *records : uncounted;
+    count = 0;
     if (method < kSortByName || method > kSortByIdList) return "Error! Not right sort method!";
     if (method == kSortByIdList) {
         if (!idList) return "Error! No user provided ID list!";
-        return SortFastaFileByIdList(path, *idList, records, result, cancel);
+        return SortByIdListInto(path, *idList, out, count, result, cancel);
     }
     struct Entry {
         std::string name;
@@ -440,8 +464,8 @@ std::optional<std::string> SortFastaFile(const std::string& path, int method, st
         result.fault = ReadResult::Fault::Unreadable;
         return std::nullopt;
     }
-    if (records) *records = entries.size();
-    if (entries.empty()) return "";  // nothing to sort: no empty file
+    count = entries.size();
+    if (entries.empty()) return "";  // nothing to sort
     std::vector<std::size_t> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -451,17 +475,12 @@ std::optional<std::string> SortFastaFile(const std::string& path, int method, st
         return CompareText(entries[a].name, entries[b].name) < 0;
     });
 
-    const std::string output = PathWithoutExtension(path, true) + (method == kSortByName         ? ".sort.1.fasta"
-                                                                   : method == kSortLongestFirst ? ".sort.2.1.fasta"
-                                                                                                 : ".sort.2.2.fasta");
-    TextFileWriter out(output, TextFileWriter::Target::WholeOrNothing);
     SequenceRecord record;
     // Whether any record holds a residue is known once all are read again: names alone give no output.
     bool heldResidue = false;
     for (const std::size_t i : order) {
         if ((cancel && cancel->cancelled()) || !reader.Read(entries[i].span, record) ||
             record.name.Text() != entries[i].name) {
-            out.Discard();
             result.fault = SecondReadingFault(reader, cancel);
             return std::nullopt;
         }
@@ -469,15 +488,10 @@ std::optional<std::string> SortFastaFile(const std::string& path, int method, st
         WriteRecord(out, record.name.Text(), record.sequence.Residues());
     }
     if (reader.Changed()) {
-        out.Discard();
         result.fault = ReadResult::Fault::Changed;
         return std::nullopt;
     }
-    if (!heldResidue) {
-        out.Discard();
-        return kNoResidueRecord;
-    }
-    return out.Close() ? "" : "Error! Can not write file " + output;
+    return heldResidue ? "" : kNoResidueRecord;
 }
 
 NameIndex::NameIndex(std::unordered_set<std::string> wantedKeys) : wantedKeys_(std::move(wantedKeys)) {}

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,14 +38,17 @@ public:
     SerialRenameWriter(std::string& prefix, const std::string& fastaPath, const std::string& tablePath);
     void Add(const SequenceRecord& record);
     // False once a write failed.
-    bool Ok() const { return fasta_.Ok() && table_.Ok(); }
+    bool Ok() const { return fasta_ && table_ && fasta_->Ok() && table_->Ok(); }
     // Puts both files in place together; false (and both paths as they were) when either cannot be.
     [[nodiscard]] bool Close();
+    // Both writers, FASTA file first, unclosed: to be placed together by the caller
+    // (OrderedOutputs::PlaceTogether). This object is then done.
+    [[nodiscard]] std::vector<std::unique_ptr<TextFileWriter>> Release();
 
 private:
     std::string prefix_;
-    TextFileWriter fasta_;
-    TextFileWriter table_;
+    std::unique_ptr<TextFileWriter> fasta_;
+    std::unique_ptr<TextFileWriter> table_;
     std::size_t serial_ = 0;
 };
 
@@ -89,6 +93,9 @@ public:
     // True once a record gave an ORF: a file without one holds no residue, and is no output.
     bool HeldResidue() const { return heldResidue_; }
     [[nodiscard]] bool Close();
+    // The file's writer with every record written, unclosed: to be placed by the caller
+    // (OrderedOutputs). This object is then done.
+    [[nodiscard]] std::unique_ptr<TextFileWriter> Release();
     // Leaves the path as it was.
     void Discard();
 
@@ -152,6 +159,16 @@ std::string SortToFile(const SequenceSet& set, int method, const std::optional<s
                                                        std::size_t* records = nullptr, ReadResult* read = nullptr,
                                                        const std::optional<std::string>& idList = std::nullopt,
                                                        const CancelToken* cancel = nullptr);
+// SortFastaFile into a writer the caller closes or places (SortFastaOutputPath is where the file
+// goes): "" when every record is written to out (none for a file without records), else the texts of
+// SortFastaFile (out then holds no right output and is to be discarded), nothing when the file cannot
+// be read or the cancel token is set. out is left unclosed.
+[[nodiscard]] std::optional<std::string> SortFastaFileInto(const std::string& path, int method, TextFileWriter& out,
+                                                           std::size_t* records = nullptr, ReadResult* read = nullptr,
+                                                           const std::optional<std::string>& idList = std::nullopt,
+                                                           const CancelToken* cancel = nullptr);
+// Where SortFastaFile writes for a method (1 to 4).
+std::string SortFastaOutputPath(const std::string& path, int method);
 
 // Whole names of records, each with the number its caller gave its record, for lookups by ID.
 class NameIndex {

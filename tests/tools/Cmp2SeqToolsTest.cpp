@@ -155,7 +155,7 @@ TEST_F(Cmp2SeqTools, ClosingTheWindowStopsTheAlignerAndLeavesNoCompanion) {
     // The aligner has started once its private folder is there.
     ASSERT_TRUE(WaitUntil([&] {
         for (const auto& entry : std::filesystem::directory_iterator(g_TempFolder))
-            if (entry.path().filename().string().starts_with("aligner-run-")) return true;
+            if (entry.path().filename().string().find("-aligner-run-") != std::string::npos) return true;
         return false;
     }));
     delete window;

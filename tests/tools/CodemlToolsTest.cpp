@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "analysis/codeml/CodemlResults.h"
 #include "analysis/codeml/CodemlRun.h"
 #include "model/basics/CancelToken.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/runs/ProcessRunner.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
@@ -177,5 +182,104 @@ TEST_F(CodemlTools, CancelKillsCodemlAndWritesNoTable) {
     for (const auto& entry : fs::directory_iterator(work)) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name == "gene one.paml" || name == "gene one.1.ctl") << name;  // no result, marker or run folder
+    }
+}
+
+namespace {
+// The same genes as kAlignment under other names, a few codons changed, and their tree: a table
+// made from this file names its species, never those of kAlignment.
+std::string OtherAlignment() {
+    std::string text = kAlignment;
+    for (const std::size_t at : {60u, 150u, 240u}) text[at] = text[at] == 'A' ? 'G' : 'A';  // inside residues
+    for (const auto& [from, to] : {std::pair{">human", ">Homo"}, {">chimp", ">Pan"}, {">macaca", ">Macaca"},
+                                   {">mouse", ">Mus"}, {">rat", ">Rattus"}})
+        text.replace(text.find(from), std::string(from).size(), to);
+    return text;
+}
+const char* kOtherTree = "((Homo #1,Pan),Macaca,(Mus,Rattus));";
+
+constexpr int kInstanceRounds = 3;
+
+// One run per file (free ratios: the table holds its trees) with few other parameters: codeml ends
+// quickly.
+CodemlBatchOptions QuickBatch(const std::string& input, const std::string& tree, const std::string& work,
+                              const std::string& table) {
+    CodemlBatchOptions options;
+    options.items = {{0, input}};
+    options.treeText = tree;
+    options.tempFolder = work;
+    options.outputPath = table;
+    options.program = std::string(CORVIDANE_BUILD_PROGRAM_DIR) + "/tools/paml/bin/codeml";
+    options.settings.model = 1;
+    options.settings.nsSites = "0";
+    options.settings.codonFreq = 0;
+    options.settings.fixKappa = 1;
+    return options;
+}
+}  // namespace
+
+// What the test below starts this test program again for: the CODEML batch of one file, as another
+// instance of the program would run it, kInstanceRounds times once the start file is there. Its
+// working folder holds "instance", the lines: input, tree, work folder, table, start file; each
+// round's table goes to <table>.<round>.
+TEST(CodemlInstanceHelper, DISABLED_RunsBatchesOfOneFile) {
+    if (!std::getenv("CORVIDANE_CODEML_TEST_INSTANCE")) GTEST_SKIP() << "started only by CodemlInstances";
+    std::ifstream instance("instance");
+    std::string input, tree, work, table, start;
+    ASSERT_TRUE(std::getline(instance, input) && std::getline(instance, tree) && std::getline(instance, work) &&
+                std::getline(instance, table) && std::getline(instance, start));
+    std::ofstream("ready") << "ready";
+    for (int wait = 0; wait < 12000 && !fs::exists(start); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int round = 0; round < kInstanceRounds; ++round) {
+        const CodemlBatchOptions options = QuickBatch(input, tree, work, table + "." + std::to_string(round));
+        RecordingReporter reporter;
+        EXPECT_TRUE(RunCodemlBatch(options, reporter).tableWritten) << reporter.logText;
+    }
+}
+
+// Two instances of the program on one work folder run CODEML at the same time, on two different
+// files that share a file name: each instance's tables hold its own file's results (its species'
+// trees), never the other's or a mix.
+TEST(CodemlInstances, TwoInstancesOnOneWorkFolderKeepTheirOwnResults) {
+    TempFolder temp;
+    const std::string inputs[] = {temp.write("a/gene.fas", kAlignment), temp.write("b/gene.fas", OtherAlignment())};
+    const std::string trees[] = {"((human #1,chimp),macaca,(mouse,rat));", kOtherTree};
+    const std::string work = temp.file("shared work") + "/";
+    const std::string start = temp.file("start");
+    ASSERT_EQ(::setenv("CORVIDANE_CODEML_TEST_INSTANCE", "1", 1), 0);
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const bool platformSet = platform != nullptr;
+    ASSERT_EQ(::setenv("QT_QPA_PLATFORM", "offscreen", 1), 0);
+    std::thread instances[2];
+    ProcessResult ends[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string folder = temp.file("instance" + std::to_string(i));
+        temp.write("instance" + std::to_string(i) + "/instance", inputs[i] + "\n" + trees[i] + "\n" + work + "\n" +
+                                                                     temp.file("table" + std::to_string(i)) + "\n" +
+                                                                     start + "\n");
+        ProcessRequest request;
+        request.program = fs::read_symlink("/proc/self/exe").string();
+        request.arguments = {"--gtest_also_run_disabled_tests", "--gtest_filter=CodemlInstanceHelper.*"};
+        request.workingFolder = folder;
+        instances[i] = std::thread([request, &end = ends[i]] { end = RunProcess(request); });
+    }
+    // Both have read the environment and wait for the start.
+    for (int wait = 0; wait < 6000; ++wait) {
+        if (fs::exists(temp.file("instance0/ready")) && fs::exists(temp.file("instance1/ready"))) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::unsetenv("CORVIDANE_CODEML_TEST_INSTANCE");
+    if (!platformSet) ::unsetenv("QT_QPA_PLATFORM");
+    temp.write("start", "go");
+    for (std::thread& instance : instances) instance.join();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(ends[i].succeeded()) << "instance " << i;
+        for (int round = 0; round < kInstanceRounds; ++round) {
+            const std::string table = ReadBytes(temp.file("table" + std::to_string(i) + "." + std::to_string(round)));
+            SCOPED_TRACE("instance " + std::to_string(i) + ", round " + std::to_string(round) + ":\n" + table);
+            EXPECT_EQ(table.find(i == 0 ? "Homo: " : "human: "), std::string::npos) << "the other file's results";
+            EXPECT_EQ(Occurrences(table, i == 0 ? "human: " : "Homo: "), 3) << "its own results are not all there";
+        }
     }
 }

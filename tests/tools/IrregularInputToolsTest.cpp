@@ -6,6 +6,7 @@
 #include "support/ChangingInput.h"
 #include "support/GuiTestSupport.h"
 #include "support/IrregularInputs.h"
+#include "support/TempFolder.h"
 #include "support/ToolRuns.h"
 
 // The runs that hand files to an external program refuse a FIFO, a link to /dev/zero and a folder
@@ -60,5 +61,64 @@ TEST(IrregularInputTools, RunsThatReadTheFileFailOneThatChangesWhileItIsRead) {
         EXPECT_EQ(reporter.tallied.files()[0], std::make_pair(changing, FileEnd::Failed));
         EXPECT_EQ(reporter.tallied.failedCount(), 1u) << reporter.logText;
         for (const std::string& output : reporter.outputs) EXPECT_EQ(output.find("changing."), std::string::npos);
+    }
+}
+
+// Where the runs of the external programs write for a good file (beside it, or the CODEML table in
+// the work folder), names that hold no regular file of their own: a FIFO and a symbolic link to a
+// file elsewhere (see OutputKind). Every run ends by itself; it refuses the FIFO with a failure line
+// that names it, and it replaces the link itself with its output, leaving the file the link pointed
+// at as it was.
+TEST(IrregularInputTools, RunsOfTheExternalProgramsRefuseAFifoOutputAndReplaceALinkedOne) {
+    const auto setUp = [](const TestProgramFolder& program) {
+        std::filesystem::create_directories(program.path() + "/work");
+        return BatchItems{{0, program.write("data/good.fas", kToolRunsAlignment)}};
+    };
+    // The outputs a run gives: files beside the input, and files (not folders) of the work folder.
+    const auto outputsOf = [](const TestProgramFolder& program) {
+        std::map<std::string, std::string> outputs;
+        for (const auto& [name, bytes] : FilesBelow(program.path() + "/data"))
+            if (name != "good.fas") outputs.emplace("data/" + name, bytes);
+        for (const auto& [name, bytes] : FilesBelow(program.path() + "/work"))
+            if (name.find('/') == std::string::npos) outputs.emplace("work/" + name, bytes);
+        return outputs;
+    };
+    TestProgramFolder probe;
+    const BatchItems probeItems = setUp(probe);
+    const std::vector<ToolRun> probeRuns = ToolRuns(probeItems, probe.path() + "/work/");
+    for (std::size_t r = 0; r < probeRuns.size(); ++r) {
+        RecordingReporter first;
+        probeRuns[r].go(first);
+        const std::map<std::string, std::string> written = outputsOf(probe);
+        for (const auto& [name, bytes] : written) std::filesystem::remove(probe.path() + "/" + name);
+        if (written.empty()) continue;
+        for (const OutputKind kind : {OutputKind::Fifo, OutputKind::LinkElsewhere}) {
+            TestProgramFolder program;
+            TempFolder elsewhere;
+            const BatchItems items = setUp(program);
+            const ToolRun run = ToolRuns(items, program.path() + "/work/")[r];
+            SCOPED_TRACE(std::string(run.run) + (kind == OutputKind::Fifo ? ": FIFO" : ": link"));
+            std::vector<std::string> planted;
+            for (const auto& [name, bytes] : written) planted.push_back(program.path() + "/" + name);
+            ASSERT_TRUE(PlantOutputs(kind, planted, elsewhere.path()));
+            TokenReporter reporter;
+            EXPECT_EQ(RunWithDeadline(run.go, reporter, std::chrono::seconds(60), [&] { ReleaseFifoWriters(planted); }),
+                      RunEnding::ByItself);
+            if (kind == OutputKind::Fifo) {
+                EXPECT_TRUE(FailureLineNamesOneOf(reporter.logText, planted)) << reporter.logText;
+            }
+            for (const auto& [name, bytes] : written) {
+                const std::string path = program.path() + "/" + name;
+                // Align skips a file whose output is there ("Aligned before!"): nothing is written.
+                if (kind == OutputKind::LinkElsewhere && std::filesystem::is_symlink(path) &&
+                    reporter.logText.find("Aligned before!") != std::string::npos)
+                    continue;
+                // A table of codeml's results may differ in its last digits from run to run.
+                const std::string expected =
+                    name.starts_with("work/") && kind == OutputKind::LinkElsewhere ? ReadBytes(path) : bytes;
+                EXPECT_EQ(CheckPlantedOutput(kind, path, expected), "") << reporter.logText;
+            }
+            for (const auto& [name, bytes] : FilesBelow(elsewhere.path())) EXPECT_EQ(bytes, "another's file") << name;
+        }
     }
 }

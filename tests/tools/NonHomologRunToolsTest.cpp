@@ -10,13 +10,14 @@
 
 #include "batch/filter/NonHomologRun.h"
 #include "model/basics/CancelToken.h"
-#include "model/files/FileHelpers.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/files/FileHelpers.h"
 #include "model/sequences/Sequence.h"
 #include "model/sequences/SequenceSet.h"
 #include "support/ChildPrograms.h"
 #include "support/RandomSequences.h"
 #include "support/RecordingReporter.h"
+#include "support/SmallDisk.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -288,4 +289,32 @@ TEST_F(NonHomologTools, ACancelledRunKillsMuscleAndLeavesEarlierOutputsAsTheyWer
     EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 3) << "no partial file";
     EXPECT_TRUE(fs::is_empty(work_));
     EXPECT_TRUE(reporter.outputs.empty());
+}
+
+// A work folder that takes no file (a full disk) leaves the work of the page undone: each file fails
+// with the reason, and its older outputs stay byte for byte instead of being replaced by a
+// classification of records that could not be compared (every one "[Bad!]", none kept).
+TEST_F(NonHomologTools, AFullWorkFolderFailsTheFileAndKeepsItsOlderOutputs) {
+    SmallDisk disk(4096);
+    SKIP_WITHOUT_SMALL_DISK(disk);
+    const std::string filler = disk.file("filler");
+    TempFolder::WriteFile(filler, std::string(8192, 'x'));  // what the disk does not take stays out
+    const std::string input = Write("genes.fas", Homologs());
+    const std::string base = data_ + "/genes";
+    const std::map<std::string, std::string> older = {{base + ".1.homo.fasta", ">older\r\nACGT\r\n"},
+                                                      {base + ".1.homo.log", "older report\r\n"},
+                                                      {base + ".0.align.fasta", ">older\r\nAC-GT\r\n"},
+                                                      {base + ".0.align_cut.fasta", ">older\r\nACGT\r\n"}};
+    for (const auto& [path, bytes] : older) TempFolder::WriteFile(path, bytes);
+    for (const auto& [identify, align] : {std::pair{true, false}, {true, true}, {false, true}}) {
+        SCOPED_TRACE(std::to_string(identify) + std::to_string(align));
+        NonHomologOptions options = Options(input, identify, align);
+        options.workFolder = disk.path();
+        RecordingReporter reporter;
+        static_cast<void>(IdentifyNonHomologs(options, reporter));
+        EXPECT_EQ(reporter.tallied.failedCount(), 1u) << reporter.logText;
+        EXPECT_EQ(reporter.logText.find("[Bad!]"), std::string::npos) << reporter.logText;
+        EXPECT_TRUE(reporter.outputs.empty());
+        for (const auto& [path, bytes] : older) EXPECT_EQ(ReadBytes(path), bytes) << path;
+    }
 }

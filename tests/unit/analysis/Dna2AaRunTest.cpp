@@ -60,7 +60,7 @@ TEST(Dna2AaRun, UnreadableInputsAndOutputsAreLoggedAndSkipped) {
     EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("good.aa.fasta")});
     EXPECT_NE(reporter.logText.find("Error: not a regular file " + folder.file("folder.fas")), std::string::npos);
     EXPECT_NE(reporter.logText.find("Error: cannot read " + folder.file("missing.fas")), std::string::npos);
-    EXPECT_NE(reporter.logText.find("Error: cannot write " + folder.file("blocked.aa.fasta")), std::string::npos);
+    EXPECT_NE(reporter.logText.find("Error: not a regular file " + folder.file("blocked.aa.fasta")), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.file("folder.aa.fasta")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("missing.aa.fasta")));
     EXPECT_EQ(entries(folder),

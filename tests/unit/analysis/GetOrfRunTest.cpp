@@ -86,7 +86,7 @@ TEST(GetOrfRun, UnreadableInputsAndOutputsAreLoggedAndSkipped) {
     EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("good.orf.fasta")});
     EXPECT_FALSE(std::filesystem::exists(folder.file("missing.orf.fasta")));
     EXPECT_NE(reporter.logText.find("Error: cannot read " + folder.file("missing.fas")), std::string::npos);
-    EXPECT_NE(reporter.logText.find("Error: cannot write " + folder.file("blocked.orf.fasta")), std::string::npos);
+    EXPECT_NE(reporter.logText.find("Error: not a regular file " + folder.file("blocked.orf.fasta")), std::string::npos);
     EXPECT_EQ(reporter.statuses.back(), "Info: ORF prediction completed!");
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -52,6 +53,62 @@ TEST(IrregularInputRuns, EveryRunRefusesEachWithItsFailureLineAndEnds) {
             const auto& [path, written] = output->second;
             EXPECT_EQ(std::filesystem::exists(path), written) << path << "\n" << reporter.logText;
             std::filesystem::remove(path);
+        }
+    }
+}
+
+// Where a batch run writes for a good file, names that hold no regular file of their own: a FIFO
+// and a symbolic link to a file elsewhere (see OutputKind). Every run ends by itself; it refuses the
+// FIFO with a failure line that names it and counts the file as failed, and it replaces the link
+// itself with its output, leaving the file the link pointed at as it was.
+TEST(IrregularInputRuns, EveryRunRefusesAFifoOutputAndReplacesALinkedOne) {
+    const auto inputs = [](const TempFolder& folder) {
+        folder.write("good.fas", ">a x\nATGAAATTTGGGTGA\n>b y\nATGAAGTTTGGCTGA\n");
+        folder.write("good.aa.fas", ">a x\nMKFG*\n>b y\nMKFG*\n");
+    };
+    const auto runs = [](const TempFolder& folder) {
+        return BatchRuns({{0, folder.file("good.fas")}}, folder.path(),
+                         {{0, folder.file("good.aa.fas"), folder.file("good.fas")}});
+    };
+    TempFolder probe;
+    inputs(probe);
+    const std::map<std::string, std::string> before = FilesBelow(probe.path());
+    const std::vector<BatchRun> probeRuns = runs(probe);
+    for (std::size_t r = 0; r < probeRuns.size(); ++r) {
+        // What the run writes for the good file, found by running it once.
+        RecordingReporter first;
+        probeRuns[r].go(first);
+        std::map<std::string, std::string> written;
+        for (const auto& [name, bytes] : FilesBelow(probe.path()))
+            if (!before.contains(name)) written.emplace(name, bytes);
+        for (const auto& [name, bytes] : written) std::filesystem::remove(probe.file(name));
+        if (written.empty()) continue;  // a run that only logs
+        // A merge's output is no ticked file's: its failure is the run's.
+        const bool merged = written.contains("all.fasta") || written.contains("concatenated.fasta");
+        for (const OutputKind kind : {OutputKind::Fifo, OutputKind::LinkElsewhere}) {
+            TempFolder folder;
+            TempFolder elsewhere;
+            inputs(folder);
+            const BatchRun run = runs(folder)[r];
+            SCOPED_TRACE(std::string(run.run) + (kind == OutputKind::Fifo ? ": FIFO" : ": link"));
+            std::vector<std::string> planted;
+            for (const auto& [name, bytes] : written) planted.push_back(folder.file(name));
+            SCOPED_TRACE("planted at: " + ::testing::PrintToString(planted));
+            ASSERT_TRUE(PlantOutputs(kind, planted, elsewhere.path()));
+            TokenReporter reporter;
+            EXPECT_EQ(RunWithDeadline(run.go, reporter, kAlone, [&] { ReleaseFifoWriters(planted); }),
+                      RunEnding::ByItself);
+            for (const auto& [name, bytes] : written)
+                EXPECT_EQ(CheckPlantedOutput(kind, folder.file(name), bytes), "") << reporter.logText;
+            if (kind == OutputKind::Fifo) {
+                EXPECT_TRUE(FailureLineNamesOneOf(reporter.logText, planted)) << reporter.logText;
+                if (!merged) {
+                    EXPECT_FALSE(reporter.tallied.empty()) << "the file whose output was refused is not counted";
+                }
+                for (const std::string& output : reporter.outputs)
+                    EXPECT_EQ(std::count(planted.begin(), planted.end(), output), 0) << output << " is listed";
+            }
+            for (const auto& [name, bytes] : FilesBelow(elsewhere.path())) EXPECT_EQ(bytes, "another's file") << name;
         }
     }
 }

@@ -189,6 +189,12 @@ TEST(MergeRun, FailuresWriteNothingAndSayWhy) {
     const MergeResult result = ConcatenateByIds({{{0, good}}, output, "\r\n  \r\n"}, reporter);
     EXPECT_EQ(result.problem, "The ID list is empty; nothing was written.");
     EXPECT_EQ(ReadBytes(output), "earlier output");
+    // IDs that no ticked file holds would give records without a residue: nothing is written.
+    RecordingReporter nowhere;
+    const MergeResult none = ConcatenateByIds({{{0, good}}, output, "zz\r\nyy\r\n"}, nowhere);
+    EXPECT_FALSE(none.written);
+    EXPECT_EQ(none.problem, "None of the listed IDs is in a ticked file; nothing was written.");
+    EXPECT_EQ(ReadBytes(output), "earlier output");
 }
 
 TEST(MergeRun, CancelledRunsLeaveNoOutput) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,7 +118,10 @@ TEST(TextFileWriter, WholeOrNothingNotClosedLeavesTheOldFile) {
         discarded.Discard();
         EXPECT_FALSE(discarded.Close());
     }
-    { TextFileWriter abandoned(path, TextFileWriter::Target::WholeOrNothing); abandoned.Write("partial"); }
+    {
+        TextFileWriter abandoned(path, TextFileWriter::Target::WholeOrNothing);
+        abandoned.Write("partial");
+    }
     EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(entries(temp), std::set<std::string>{"out.fasta"});
 }
@@ -149,7 +153,7 @@ TEST(TextFileWriter, WholeOrNothingIsTheDefaultAndKeepsTheOldFileOnAFullDisk) {
     EXPECT_EQ(entries(temp), std::set<std::string>{"out.fasta"});
 }
 
-TEST(TextFileWriter, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {
+TEST(TextFileWriter, AReplacedFileKeepsItsPermissions) {
     TempFolder temp;
     const std::string path = temp.write("out.fasta", "old");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
@@ -167,30 +171,67 @@ TEST(TextFileWriter, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {
     ::umask(mask);
     ASSERT_EQ(::stat(temp.file("fresh.fasta").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0644u);
-
-    // Writing through a symbolic link replaces what it points at; the link stays.
-    std::filesystem::create_directory(temp.file("real"));
-    const std::string target = temp.write("real/data.fasta", "old");
-    std::filesystem::create_symlink("real/data.fasta", temp.file("link.fasta"));
-    TextFileWriter linked(temp.file("link.fasta"), TextFileWriter::Target::WholeOrNothing);
-    linked.Write("through the link");
-    ASSERT_TRUE(linked.Close());
-    EXPECT_TRUE(std::filesystem::is_symlink(temp.file("link.fasta")));
-    EXPECT_EQ(ReadBytes(target), "through the link");
-    EXPECT_EQ(entries(temp), (std::set<std::string>{"fresh.fasta", "link.fasta", "out.fasta", "real"}));
 }
 
-TEST(TextFileWriter, DevicesAreWrittenInPlace) {
-    // /dev/null cannot be replaced by a file; /dev/full reports its full disk.
-    TextFileWriter sink("/dev/null");
-    sink.Write("anything");
-    EXPECT_TRUE(sink.Close());
-    TextFileWriter full("/dev/full");
-    full.Write("anything");
-    EXPECT_FALSE(full.Close());
+// An output whose name is a symbolic link replaces the link: what it points at (an input, another's
+// file elsewhere) stays as it was. A file saved again where the user keeps it behind a link is
+// written through the link, which stays.
+TEST(TextFileWriter, AnOutputReplacesALinkUnderItsNameUnlessToldToWriteThrough) {
+    struct Case {
+        TextFileWriter::Target target;
+        bool staysALink;
+    };
+    for (const Case c : {Case{TextFileWriter::Target::WholeOrNothing, false},
+                         Case{TextFileWriter::Target::WholeOrNothingThroughLink, true}}) {
+        SCOPED_TRACE(c.staysALink);
+        TempFolder temp;
+        TempFolder elsewhere;
+        const std::string target = elsewhere.write("data.fasta", "another's file");
+        ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+        const std::string link = temp.file("x.aa.fasta");
+        std::filesystem::create_symlink(target, link);
+        TextFileWriter out(link, c.target);
+        out.Write("new");
+        ASSERT_TRUE(out.Close()) << out.Error();
+        EXPECT_EQ(std::filesystem::is_symlink(link), c.staysALink);
+        EXPECT_EQ(ReadBytes(link), "new");
+        EXPECT_EQ(ReadBytes(target), c.staysALink ? "new" : "another's file");
+        EXPECT_EQ(entries(temp), std::set<std::string>{"x.aa.fasta"});
+    }
+}
+
+// A name that holds no regular file is refused before anything is opened: a FIFO (a writer that
+// opened it would wait for a reader for ever, or feed whoever reads), a device, a folder. The
+// writer fails and says why; the name keeps what it holds.
+TEST(TextFileWriter, ANameThatHoldsNoRegularFileIsRefused) {
+    TempFolder temp;
+    const std::string fifo = temp.file("x.aa.fasta");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A reader is there, so a writer that opened the FIFO would not hang the test but write to it.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::filesystem::create_directory(temp.file("d.fasta"));
+    for (const auto target : {TextFileWriter::Target::WholeOrNothing, TextFileWriter::Target::WholeOrNothingThroughLink,
+                              TextFileWriter::Target::InPlace}) {
+        for (const std::string& path :
+             {fifo, std::string("/dev/null"), std::string("/dev/full"), temp.file("d.fasta")}) {
+            SCOPED_TRACE(path);
+            TextFileWriter out(path, target);
+            out.Write("anything");
+            EXPECT_FALSE(out.Ok());
+            EXPECT_FALSE(out.Close());
+            EXPECT_EQ(out.Error(), NotRegularOutputReason);
+            EXPECT_TRUE(RefusesOutputPath(path));
+        }
+    }
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 0) << "the FIFO was written";
+    ::close(reader);
     struct stat info {};
-    ASSERT_EQ(::stat("/dev/full", &info), 0);
-    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(entries(temp), (std::set<std::string>{"d.fasta", "x.aa.fasta"}));
+    EXPECT_FALSE(RefusesOutputPath(temp.file("absent.fasta")));
 }
 
 TEST(TextFileWriter, FilesClosedTogetherAllChangeOrNoneDoes) {

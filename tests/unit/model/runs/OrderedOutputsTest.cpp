@@ -6,10 +6,12 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "model/runs/OrderedOutputs.h"
 #include "model/files/TextFileWriter.h"
+#include "model/runs/OrderedOutputs.h"
+#include "support/SmallDisk.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -36,9 +38,8 @@ TEST(OrderedOutputs, ReportsComeInOrderAndEveryOutputIsWholeOrAbsent) {
             });
             if (i % 10 == 0) outputs.Then([&reports, i] { reports.push_back("note " + std::to_string(i)); });
         }
-        outputs.Place(Written(temp.file("blocked.fasta"), "x"), [&](bool placed) {
-            reports.push_back(placed ? "placed blocked" : "failed blocked");
-        });
+        outputs.Place(Written(temp.file("blocked.fasta"), "x"),
+                      [&](bool placed) { reports.push_back(placed ? "placed blocked" : "failed blocked"); });
         outputs.Place(Written(temp.file("same.fasta"), "first"), [&](bool) { reports.push_back("same 1"); });
         outputs.Place(Written(temp.file("same.fasta"), "second"), [&](bool) { reports.push_back("same 2"); });
         outputs.Finish();
@@ -86,6 +87,7 @@ TEST(OrderedOutputs, BackgroundWorkRunsElsewhereAndItsFollowUpInOrder) {
                 [&onCaller, caller, i] {
                     if (std::this_thread::get_id() == caller) ++onCaller;
                     std::this_thread::sleep_for(std::chrono::milliseconds((12 - i) % 4));  // finish out of order
+                    return std::vector<TextFileWriter*>{};
                 },
                 [&reports, &onCaller, caller, i] {
                     if (std::this_thread::get_id() != caller) --onCaller;
@@ -101,4 +103,35 @@ TEST(OrderedOutputs, BackgroundWorkRunsElsewhereAndItsFollowUpInOrder) {
     }
     EXPECT_EQ(reports, expected);
     EXPECT_EQ(onCaller, 0);
+}
+
+// Outputs synced in groups, on two file systems at once: a writer whose data the disk did not take
+// (a full disk) fails alone and its older file stays; every other output of the group, on either
+// file system, takes its name whole, and nothing temporary is left.
+TEST(OrderedOutputs, AnOutputTheDiskDoesNotTakeFailsAloneInItsGroup) {
+    SmallDisk disk(64 << 10);
+    SKIP_WITHOUT_SMALL_DISK(disk);
+    TempFolder temp;
+    const std::string big = disk.file("big.fasta");
+    TempFolder::WriteFile(big, "older");
+    const std::vector<std::pair<std::string, std::string>> outputs = {{temp.file("a.fasta"), ">a\r\nAC\r\n"},
+                                                                      {disk.file("small.fasta"), ">s\r\nGT\r\n"},
+                                                                      {big, std::string((1 << 20) + 1, 'A')},
+                                                                      {temp.file("b.fasta"), ">b\r\nTT\r\n"}};
+    std::vector<std::string> reports;
+    {
+        OrderedOutputs queue;
+        for (const auto& [path, text] : outputs)
+            queue.Place(Written(path, text),
+                        [&reports, path](bool placed) { reports.push_back((placed ? "placed " : "failed ") + path); });
+    }
+    EXPECT_EQ(reports, (std::vector<std::string>{"placed " + temp.file("a.fasta"), "placed " + disk.file("small.fasta"),
+                                                 "failed " + big, "placed " + temp.file("b.fasta")}));
+    EXPECT_EQ(ReadBytes(big), "older");
+    for (const auto& [path, text] : outputs) {
+        if (path == big) continue;
+        EXPECT_EQ(ReadBytes(path), text) << path;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 2);
 }
