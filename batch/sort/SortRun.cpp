@@ -90,7 +90,7 @@ void SortFiles(const SortOptions& options, RunReporter& runReporter) {
         ReadResult read;
         const std::optional<std::string> sorted = SortFastaFileInto(item.path, options.method, *out, &records, &read,
                                                                     options.idList, reporter.cancelToken());
-        if (reporter.cancelled()) return;  // the writer goes with its temporary file
+        if (!sorted && reporter.cancelled()) return;  // the writer goes with its temporary file
         if (!ReportRead(item.path, read, reporter) || !sorted) continue;  // no text without a reading
         if (records == 0) {  // nothing to sort: no output
             reporter.fileFailed(item.path, NoFastaRecordReason);

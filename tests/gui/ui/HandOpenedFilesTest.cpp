@@ -291,7 +291,7 @@ TEST_F(HandOpenedFiles, Aa2DnaPairCheckTakesAnyFirstFileAndTheRunSaysWhatIsWrong
     };
     for (const Case& c :
          {Case{irregular.fifo, "Error: not a regular file "}, Case{unreadable.path, "Error: cannot read "},
-          Case{huge, "Error: found no FASTA record in "}}) {
+          Case{huge, "Error: binary data, not FASTA text, in "}}) {  // a sparse file reads as NUL bytes
         SCOPED_TRACE(c.protein);
         auto* window = open<Aa2DnaWindow>();
         window->appendFile(Q(c.protein), true);

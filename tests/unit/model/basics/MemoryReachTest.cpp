@@ -43,7 +43,10 @@ TEST(MemoryReach, AnAddressSpaceLimitIsWhatIsLeft) {
         int failures = 0;
         if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(99);
         const std::int64_t reach = MemoryWithinReach();
-        if (reach > kLeft || reach < kLeft / 2) ++failures;
+        // The reading of the address space in use above holds a buffer of its own while it reads: the
+        // reach may exceed what the limit left by those few pages.
+        constexpr std::int64_t kMeasuringSlack = 1 << 20;
+        if (reach > kLeft + kMeasuringSlack || reach < kLeft / 2) ++failures;
         const std::string said = "209,715,200 bytes, more than the memory free can hold (";
         if (!ReadRefusal(large, {.heldPerFileByte = 1}).starts_with(said)) ++failures;
         const FileText read = ReadTextFile(large);

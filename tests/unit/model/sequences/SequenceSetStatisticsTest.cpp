@@ -366,7 +366,7 @@ TEST(AlignmentStatistics, ShortOutliersFromTheFileAreThoseOfTheLoadedSet) {
         EXPECT_EQ(FindShortOutliersInFile(input, &scan), FindShortOutliers(set));
         EXPECT_EQ(scan.records, static_cast<std::size_t>(set.Count()));
         EXPECT_EQ(scan.heldResidue, AnyRecordHoldsResidue(set));
-        EXPECT_TRUE(scan.read.Whole());
+        EXPECT_TRUE(static_cast<bool>(scan.read));
     }
     TempFolder temp;
     EXPECT_EQ(FindShortOutliersInFile(temp.file("missing.fas")), std::nullopt);
