@@ -378,27 +378,30 @@ ReadResult ReadFastaRecords(const std::string& path, const std::function<bool(Se
     return parseFastaFile(path, parser, opened, Stop(cancel));
 }
 
-ReadResult ReadFastaRecordSpans(const std::string& path,
-                                const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord,
-                                const CancelToken* cancel) {
+namespace {
+// Both span readers: the records with where each lies, with their residues or passed over.
+ReadResult ReadSpans(const std::string& path, const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord,
+                     const CancelToken* cancel, bool namesOnly) {
     const RecordSink unused;
     const ProgressText noProgress;
     FastaParser parser(unused, noProgress);
     parser.SetSpanSink(&onRecord);
+    if (namesOnly) parser.SetNamesOnly();
     bool opened = false;
     return parseFastaFile(path, parser, opened, Stop(cancel));
+}
+}  // namespace
+
+ReadResult ReadFastaRecordSpans(const std::string& path,
+                                const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord,
+                                const CancelToken* cancel) {
+    return ReadSpans(path, onRecord, cancel, false);
 }
 
 ReadResult ReadFastaNameSpans(const std::string& path,
                               const std::function<bool(SequenceRecord&&, FastaRecordSpan)>& onRecord,
                               const CancelToken* cancel) {
-    const RecordSink unused;
-    const ProgressText noProgress;
-    FastaParser parser(unused, noProgress);
-    parser.SetSpanSink(&onRecord);
-    parser.SetNamesOnly();
-    bool opened = false;
-    return parseFastaFile(path, parser, opened, Stop(cancel));
+    return ReadSpans(path, onRecord, cancel, true);
 }
 
 std::optional<size_t> CountFastaRecords(const std::string& path, const std::function<bool()>& stop) {
