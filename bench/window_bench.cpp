@@ -99,6 +99,7 @@
 #include "model/sequences/SequenceSet.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
+#include "ui/RunsGoingOn.h"
 #include "ui/Units.h"
 
 namespace {
@@ -163,7 +164,7 @@ int RunWindow(BatchToolWindow& window, const std::string& folder, const char* ru
     if (completedStatus.isEmpty())
         ProcessEventsUntil([&] { return !dialogs->titles.isEmpty(); });
     else
-        ProcessEventsUntil([&] { return !window.runInProgress(); });
+        ProcessEventsUntil([&] { return !RunGoingOnIn(&window); });
     const double ran = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const double gui = ThreadCpuSeconds() - guiBefore;
     std::fprintf(stderr,
@@ -209,7 +210,7 @@ int SortWindowRun(const std::string& folder) {
 }
 
 // The list of the ID-list sort: the file beside the folder, DIR.ids.
-std::string IdListOf(const std::string& folder) { return ReadTextFile(folder + ".ids"); }
+std::string IdListOf(const std::string& folder) { return ReadTextFile(folder + ".ids").text; }
 
 int IdSortWindowRun(const std::string& folder) {
     SortWindow window(nullptr);
