@@ -1,7 +1,7 @@
 #include "model/files/BackgroundFileWriter.h"
 
 BackgroundFileWriter::BackgroundFileWriter(const std::string& path, TextFileWriter::Target target)
-    : file_(std::make_unique<TextFileWriter>(path, target)), thread_([this] { run(); }) {}
+    : file_(std::make_unique<TextFileWriter>(path, target)) {}
 
 BackgroundFileWriter::~BackgroundFileWriter() {
     // The file goes as TextFileWriter lets it go: a WholeOrNothing file that was not closed is dropped.
@@ -9,6 +9,17 @@ BackgroundFileWriter::~BackgroundFileWriter() {
 }
 
 void BackgroundFileWriter::Write(std::string& text) {
+    // The thread starts with the second chunk: a file of one chunk (most small outputs of a batch)
+    // is written by the caller at Close, with no thread to start and join.
+    if (!thread_.joinable()) {
+        if (!hasWaiting_) {
+            waiting_.swap(text);
+            text.clear();
+            hasWaiting_ = true;
+            return;
+        }
+        thread_ = std::thread([this] { run(); });
+    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !hasWaiting_; });
     waiting_.swap(text);
@@ -18,6 +29,12 @@ void BackgroundFileWriter::Write(std::string& text) {
 }
 
 void BackgroundFileWriter::stopThread() {
+    if (!thread_.joinable()) {  // a single chunk at most, never handed to a thread
+        if (hasWaiting_) file_->Write(waiting_);
+        waiting_.clear();
+        hasWaiting_ = false;
+        return;
+    }
     {
         std::unique_lock lock(mutex_);
         closing_ = true;

@@ -9,8 +9,9 @@
 
 // Writes a file on a thread of its own, so that producing the next chunk of a large output and
 // writing the previous one overlap. One chunk waits at a time; buffers are swapped, not copied, and
-// come back empty with their capacity for the next chunk. The target is that of TextFileWriter: a
-// WholeOrNothing file (the default) appears only on a good Close, an InPlace one is created at once.
+// come back empty with their capacity for the next chunk. The thread starts with the second chunk,
+// so that a file of one chunk costs no thread. The target is that of TextFileWriter: a WholeOrNothing
+// file (the default) appears only on a good Close, an InPlace one is created at once.
 class BackgroundFileWriter {
 public:
     explicit BackgroundFileWriter(const std::string& path,
@@ -43,5 +44,5 @@ private:
     bool closing_ = false;
     bool closed_ = false;
     bool ok_ = false;
-    std::thread thread_;
+    std::thread thread_;  // started by the second Write
 };

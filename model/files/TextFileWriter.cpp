@@ -238,6 +238,8 @@ void TextFileWriter::SyncTogether(std::span<TextFileWriter* const> writers) {
             writer->fd_ = -1;
         }
     }
+    // The writing of every file's data starts at once, so that the disk takes them together.
+    for (TextFileWriter* writer : pending) ::sync_file_range(writer->fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     for (TextFileWriter* writer : pending) {
         // Waits for the file's own data; a failed write of it shows here, without a flush of the disk.
         if (::sync_file_range(writer->fd_, 0, 0,

@@ -79,7 +79,11 @@ void OrderedOutputs::add(std::shared_ptr<Entry> entry) {
     waiting_.notify_all();
     collect(false);
     std::unique_lock lock(mutex_);
+    if (unfinished_ < inFlight_) return;
+    ++waitersForGroups_;
+    waiting_.notify_all();
     done_.wait(lock, [this] { return unfinished_ < inFlight_; });
+    --waitersForGroups_;
 }
 
 void OrderedOutputs::Then(std::function<void()> report) {
@@ -104,10 +108,14 @@ void OrderedOutputs::collect(bool wait) {
             std::unique_lock lock(mutex_);
             if (order_.empty()) return;
             const auto ready = [this] { return order_.front()->done; };
-            if (wait)
+            if (wait && !ready()) {
+                ++waitersForGroups_;
+                waiting_.notify_all();
                 done_.wait(lock, ready);
-            else if (!ready())
+                --waitersForGroups_;
+            } else if (!ready()) {
                 return;
+            }
             front = std::move(order_.front());
             order_.pop_front();
         }
@@ -142,6 +150,9 @@ void OrderedOutputs::syncLoop() {
             std::unique_lock lock(mutex_);
             waiting_.wait(lock, [this] { return stopping_ || !toSync_.empty(); });
             if (toSync_.empty()) return;
+            waiting_.wait_for(lock, kGroupWait, [this] {
+                return stopping_ || waitersForGroups_ > 0 || toSync_.size() >= kGroupOutputs;
+            });
             group.swap(toSync_);
         }
         std::vector<TextFileWriter*> writers;

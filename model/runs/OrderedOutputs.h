@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -16,8 +17,10 @@ class TextFileWriter;
 // Puts a batch run's finished outputs in place without waiting for the disk file by file. Every
 // output is still on the disk before it takes its name, but outputs are synced in groups
 // (TextFileWriter::SyncTogether): while one group is synced, the run writes the next files, and
-// those form the next group. With thousands of small outputs a batch waits for the disk a few times
-// instead of once per file, and a sync that fails fails its group's outputs only.
+// those form the next group. A group gathers outputs until it holds kGroupOutputs of them, or for
+// kGroupWait after its first, or until someone waits for it (Finish, Place at inFlight): with
+// thousands of small outputs a batch asks the disk for a sync a few times instead of once per file,
+// and a sync that fails fails its group's outputs only.
 //
 // What the run reports about its files goes through the same queue, so that the reports come in the
 // order of the files whatever their syncs do: the callbacks of Place, Run and Then run on the
@@ -59,6 +62,10 @@ private:
     void syncLoop();
     void collect(bool wait);
 
+    // How large a group grows before it is synced, and how long it waits for more.
+    static constexpr std::size_t kGroupOutputs = 64;
+    static constexpr std::chrono::milliseconds kGroupWait{25};
+
     const std::size_t inFlight_;
     std::mutex mutex_;
     std::condition_variable done_;                // an entry is done
@@ -67,6 +74,7 @@ private:
     std::deque<std::shared_ptr<Entry>> toWork_;   // background work no thread took yet
     std::vector<std::shared_ptr<Entry>> toSync_;  // outputs waiting for the next group
     std::size_t unfinished_ = 0;
+    std::size_t waitersForGroups_ = 0;  // callers waiting for entries to be done: sync at once
     bool stopping_ = false;
     std::vector<std::thread> workers_;
     std::thread syncer_;
