@@ -3,7 +3,11 @@
 # (OrderedOutputs): through the real windows (offscreen) and as run functions alone, against two
 # floors over the same files, timed with hyperfine in interleaved rounds (medians):
 #   copy floor        reads each file and writes a copy beside it, without syncing;
-#   synced copy floor the same, each copy synced before the next (what one sync per output costs).
+#   synced copy floor the same, each copy synced before the next (what one sync per output costs);
+#   durable copy floor the copy floor, then one `sync` of everything (the least a run pays for
+#                     outputs that are on the disk when it ends).
+# Each run function is also timed with its syncs switched off (bench_nosync_shim preloaded): what is
+# left over the copy floor then is the run's own work (parsing, translating), not the disk's.
 # Runs: DNA2AA, GetORF (longest ORF), Sort (by name), the Filter window's codon positions (all three)
 # and the Sort window's renaming with a prefix. Goal: each within 2x the copy floor, and no worse per
 # file at the larger size than at the smaller.
@@ -28,6 +32,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/corvidane-grouped-sync-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 BENCH_WORK=$work
 source "$(dirname "$0")/rounds.sh"
+nosync=$(bench_nosync_shim)
 
 # Each tool: its run function and its window over the same files.
 declare -A run_mode=([dna2aa]="dna2aa-run" [getorf]="getorf-run" [sort]="sort-run" [codon]="filter-run codon"
@@ -48,9 +53,12 @@ for n in "${sizes[@]}"; do
     clean="find $genes -name '*.*.fasta' -delete -o -name '*.*.map' -delete && sync"
     bench_add "copy floor$at" "$clean" "$bench copy-floor $genes"
     bench_add "synced copy floor$at" "$clean" "$bench copy-sync-floor $genes"
+    bench_add "durable copy floor$at" "$clean" "$bench copy-floor $genes && sync"
     for tool in "${order[@]}"; do
         wants "$tool" || continue
         bench_add "${label[$tool]} run function$at" "$clean" "$bench ${run_mode[$tool]} $genes"
+        bench_add "${label[$tool]} run function, sync off$at" "$clean" \
+            "LD_PRELOAD=$nosync $bench ${run_mode[$tool]} $genes"
         bench_add "${label[$tool]} window$at" "$clean" "$bench ${window_mode[$tool]} $genes 2>/dev/null"
     done
 done
@@ -63,7 +71,8 @@ per_file_growth() {  # SECONDS_AT_M M SECONDS_AT_N N
 }
 first=${sizes[0]}
 for n in "${sizes[@]}"; do
-    printf "%-34s synced copy floor / copy floor = %s\n" "@$n:" "$(bench_ratio "synced copy floor @$n" "copy floor @$n")"
+    printf "%-34s synced copy floor / copy floor = %s, durable copy floor / copy floor = %s\n" "@$n:" \
+        "$(bench_ratio "synced copy floor @$n" "copy floor @$n")" "$(bench_ratio "durable copy floor @$n" "copy floor @$n")"
     for tool in "${order[@]}"; do
         wants "$tool" || continue
         name=${label[$tool]}
@@ -75,5 +84,8 @@ for n in "${sizes[@]}"; do
                 "$(per_file_growth "${MEDIAN[$name run function @$first]}" "$first" "${MEDIAN[$name run function @$n]}" "$n")"
         fi
         echo
+        printf "%-34s window / durable copy floor = %s; run function with syncs off / copy floor = %s\n" "" \
+            "$(bench_ratio "$name window @$n" "durable copy floor @$n")" \
+            "$(bench_ratio "$name run function, sync off @$n" "copy floor @$n")"
     done
 done

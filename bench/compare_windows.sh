@@ -22,7 +22,7 @@
 #   BEFORE="main=/x/build nocheck=/y/build" bench/compare_windows.sh ... also times the windows and
 #       run functions of other builds in the same rounds, each under its name
 #   SYNC_OFF=1 bench/compare_windows.sh ...                            also times the Align window and
-#       run function with fsync and fdatasync made to return at once (a shim preloaded), for the share
+#       run function with the syncs made to return at once (bench_nosync_shim preloaded), for the share
 #       of the outputs' syncs in the program's own time
 set -euo pipefail
 
@@ -102,15 +102,11 @@ for n in "${align_sizes[@]}"; do
         bench_add "Align run function (MUSCLE)$at" "rm -f $small/*.muscle.fasta" "$bench align-run $small"
         window_add "Align window (MUSCLE)$at" "rm -f $small/*.muscle.fasta" "$bench align-window $small"
         if [ -n "${SYNC_OFF:-}" ]; then
-            if [ ! -e "$work/nosync.so" ]; then
-                printf 'int fsync(int fd) { (void)fd; return 0; }\nint fdatasync(int fd) { (void)fd; return 0; }\n' \
-                    >"$work/nosync.c"
-                cc -shared -fPIC -O2 -o "$work/nosync.so" "$work/nosync.c"
-            fi
+            nosync=$(bench_nosync_shim)
             bench_add "Align run function (MUSCLE), sync off$at" "rm -f $small/*.muscle.fasta" \
-                "LD_PRELOAD=$work/nosync.so $bench align-run $small"
+                "LD_PRELOAD=$nosync $bench align-run $small"
             window_add "Align window (MUSCLE), sync off$at" "rm -f $small/*.muscle.fasta" \
-                "LD_PRELOAD=$work/nosync.so $bench align-window $small"
+                "LD_PRELOAD=$nosync $bench align-window $small"
         fi
         for pair in "${befores[@]}"; do
             bench_add "Align run function (MUSCLE), ${pair%%=*}$at" "rm -f $small/*.muscle.fasta" \

@@ -9,6 +9,9 @@
 #   bench_ratio A B                  prints A's median divided by B's, two decimals
 #   bench_peak_mb NAME               peak memory (MB) of NAME's last run, when COMMAND was wrapped in
 #                                    "$(bench_peak_wrapper NAME)"
+#   bench_nosync_shim                prints the path of a library that, preloaded (LD_PRELOAD), makes
+#                                    fsync, fdatasync, syncfs and sync_file_range return at once: what a
+#                                    program does with its syncs switched off, for the syncs' share
 # Needs hyperfine and jq (scripts/setup.sh --bench).
 
 command -v hyperfine >/dev/null && command -v jq >/dev/null ||
@@ -27,6 +30,17 @@ bench_add() {
 bench_peak_wrapper() { echo "/usr/bin/time -f %M -o $BENCH_WORK/peak.$1"; }
 
 bench_peak_mb() { awk '{ printf "%.0f", $1 / 1024 }' "$BENCH_WORK/peak.$1"; }
+
+bench_nosync_shim() {
+    if [ ! -e "$BENCH_WORK/nosync.so" ]; then
+        printf '%s\n' 'int fsync(int fd) { (void)fd; return 0; }' 'int fdatasync(int fd) { (void)fd; return 0; }' \
+            'int syncfs(int fd) { (void)fd; return 0; }' \
+            'int sync_file_range(int fd, long off, long n, unsigned f) { (void)fd; (void)off; (void)n; (void)f; return 0; }' \
+            >"$BENCH_WORK/nosync.c"
+        cc -shared -fPIC -O2 -o "$BENCH_WORK/nosync.so" "$BENCH_WORK/nosync.c"
+    fi
+    echo "$BENCH_WORK/nosync.so"
+}
 
 bench_run() {
     local rounds=$1 round i
