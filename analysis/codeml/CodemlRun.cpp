@@ -135,10 +135,12 @@ public:
                                    CodemlWorkBase(workFolder, item.path),
                                    own.file(std::to_string(item.index) + ".paml")};
             results_.clear();
-            const bool prepared = preparePaml(files);
+            const std::optional<std::string> alignmentFingerprint = preparePaml(files);
+            const bool prepared = alignmentFingerprint.has_value();
             if (prepared) {
                 const int failedBefore = result_.failedRuns;
-                if (runInput(files, workFolder, likelihoodRatio) == RunEnd::Cancelled) return cancelled();
+                if (runInput(files, workFolder, likelihoodRatio, *alignmentFingerprint) == RunEnd::Cancelled)
+                    return cancelled();
                 result_.anyResult = result_.anyResult || result_.failedRuns == failedBefore;
             }
             table += row(files, prepared, likelihoodRatio);
@@ -164,34 +166,36 @@ private:
         return result_;
     }
 
-    bool preparePaml(const InputFiles& files) {
-        if (!AcceptInputFile(files.input, reporter_)) return false;
+    // Writes the PAML copies of a ticked file; the fingerprint of what codeml is given, or nothing
+    // (and the file's failure logged).
+    std::optional<std::string> preparePaml(const InputFiles& files) {
+        if (!AcceptInputFile(files.input, reporter_)) return std::nullopt;
         const ReadResult read = set_.LoadFasta(files.input, {}, reporter_.cancelToken());
         if (!read) {
-            if (reporter_.cancelled()) return false;
+            if (reporter_.cancelled()) return std::nullopt;
             reporter_.fileFailed(files.input, read.fault == ReadResult::Fault::Changed ? ChangedWhileReadReason
                                                                                        : "cannot read sequences from");
-            return false;
+            return std::nullopt;
         }
         ReportRead(files.input, read, reporter_);  // the warnings of a file read short
         if (set_.Count() == 0) {
             reporter_.fileFailed(files.input, NoFastaRecordReason);
-            return false;
+            return std::nullopt;
         }
         if (!set_.SavePaml(files.own)) {
             reporter_.outputFailed(files.input, files.own);
-            return false;
+            return std::nullopt;
         }
         const std::optional<std::string> text = ReadWholeFile(files.own);
         if (!text || !WriteText(files.paml, *text)) {
             reporter_.outputFailed(files.input, files.paml);
-            return false;
+            return std::nullopt;
         }
-        return true;
+        return Fingerprint(*text);
     }
 
-    RunEnd runInput(const InputFiles& files, const std::string& workFolder, bool likelihoodRatio) {
-        const std::string alignmentFingerprint = Fingerprint(ReadWholeFile(files.own).value_or(""));
+    RunEnd runInput(const InputFiles& files, const std::string& workFolder, bool likelihoodRatio,
+                    const std::string& alignmentFingerprint) {
         const std::vector<CodemlRunKind> kinds = likelihoodRatio
                                                      ? std::vector{CodemlRunKind::Null, CodemlRunKind::Alternative}
                                                      : std::vector{CodemlRunKind::Single};

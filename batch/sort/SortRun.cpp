@@ -67,7 +67,6 @@ std::string SortMethodLabel(int method) {
     }
 }
 
-std::string SortOutputPath(const std::string& input, int method) { return SortFastaOutputPath(input, method); }
 
 void SortFiles(const SortOptions& options, RunReporter& runReporter) {
     // Outputs are synced in groups while the next files are sorted; what the run says about a file
@@ -84,7 +83,7 @@ void SortFiles(const SortOptions& options, RunReporter& runReporter) {
         if (!AcceptInputFile(item.path, reporter)) continue;
         // Sorted from the file without holding it: a gigabyte of genomes needs memory for its names
         // only (for the names a list asks for, by the ID list).
-        const std::string output = SortOutputPath(item.path, options.method);
+        const std::string output = SortFastaOutputPath(item.path, options.method);
         auto out = std::make_unique<TextFileWriter>(output);
         std::size_t records = 0;
         ReadResult read;

@@ -12,11 +12,10 @@ struct SortOptions {
     std::string idList;  // method 4: one name a line, "old=>new" renames
 };
 
-// Where a method writes beside the input, and how the status names the method ("2.1").
-std::string SortOutputPath(const std::string& input, int method);
+// How the status names a method ("2.1").
 std::string SortMethodLabel(int method);
 
-// Sorts each file into SortOutputPath beside it and lists the output. A file that cannot be read or
+// Sorts each file into SortFastaOutputPath beside it and lists the output. A file that cannot be read or
 // holds no record, or an output that cannot be written, is logged, counted for the ending and skipped
 // (an old output stays as it was). Checks for a cancel before each file.
 void SortFiles(const SortOptions& options, RunReporter& reporter);

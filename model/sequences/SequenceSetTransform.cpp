@@ -330,7 +330,6 @@ bool SaveColumnRangeFasta(const SequenceSet& set, long long start, long long cou
 }
 
 std::string SortToFile(const SequenceSet& set, int method, const std::optional<std::string>& idList) {
-    static constexpr const char* kSuffixes[] = {".sort.1.fasta", ".sort.2.1.fasta", ".sort.2.2.fasta", ".sort.3.fasta"};
     if (method < kSortByName || method > kSortByIdList) return "Error! Not right sort method!";
     if (method == kSortByIdList && !idList) return "Error! No user provided ID list!";
     if (set.SourcePath().empty()) return "Error! No source file!";
@@ -338,7 +337,7 @@ std::string SortToFile(const SequenceSet& set, int method, const std::optional<s
     if (!all.empty() && std::none_of(all.begin(), all.end(),
                                      [](const SequenceRecord& r) { return HoldsResidue(r.sequence.Residues()); }))
         return kNoResidueRecord;
-    const std::string path = PathWithoutExtension(set.SourcePath(), true) + kSuffixes[method - 1];
+    const std::string path = SortFastaOutputPath(set.SourcePath(), method);
     TextFileWriter out(path, TextFileWriter::Target::WholeOrNothing);
     if (method == kSortByIdList) {
         if (!WriteIdListRecords(out, set, *idList)) {
