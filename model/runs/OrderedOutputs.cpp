@@ -144,7 +144,8 @@ void OrderedOutputs::workLoop() {
 
 void OrderedOutputs::syncLoop() {
     for (;;) {
-        // Everything that came while the group before was synced forms the next group.
+        // What came while the group before was synced, and what comes for a while after, forms the
+        // next group (see kGroupOutputs and kGroupWait).
         std::vector<std::shared_ptr<Entry>> group;
         {
             std::unique_lock lock(mutex_);
