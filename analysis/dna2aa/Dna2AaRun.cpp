@@ -2,6 +2,7 @@
 
 #include "model/files/BatchOutputPath.h"
 #include "model/runs/FastaProbe.h"
+#include "model/runs/FilesInParallel.h"
 #include "model/files/FileHelpers.h"
 #include "model/runs/OrderedOutputs.h"
 #include "model/runs/RecordStream.h"
@@ -60,56 +61,41 @@ FileResult translateFile(const std::string& input, TextFileWriter& out, GeneticC
 }  // namespace
 
 void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
-    // Outputs are synced and named while the next files are translated; every report about a file
-    // goes through the same queue, so the log keeps the order of the files.
+    // Files are translated a few at a time; their outputs are synced and named in groups, and every
+    // report about a file reaches the window in the order of the files.
     OrderedOutputs outputs;
-    bool stopped = false;
-    for (const BatchItem& item : options.items) {
-        if (reporter.cancelled()) {
-            stopped = true;
-            break;
-        }
-        reporter.currentItem(item.index);
-        reporter.status("File: " + item.path);
-        if (const char* refusal = InputRefusal(item.path)) {  // after the lines of the files before
-            outputs.Then([&reporter, input = item.path, refusal] { reporter.fileFailed(input, refusal); });
-            continue;
-        }
-        if (ProbeFasta(item.path) == FastaContent::NoRecord) {  // after the lines of the files before
-            // Nothing to translate: no output is written or listed.
-            outputs.Then([&reporter, input = item.path] { reporter.fileFailed(input, NoFastaRecordReason); });
-            continue;
-        }
+    const bool whole = WorkFilesInParallel(options.items.size(), reporter, outputs, [&](std::size_t index,
+                                                                                        FileHandOver& file) {
+        const BatchItem& item = options.items[index];
+        file.currentItem(item.index);
+        file.status("File: " + item.path);
+        if (const char* refusal = InputRefusal(item.path)) return file.fileFailed(item.path, refusal);
+        // Nothing to translate: no output is written or listed.
+        if (ProbeFasta(item.path) == FastaContent::NoRecord) return file.fileFailed(item.path, NoFastaRecordReason);
         const std::string output = BatchOutputPath(item.path, ".aa.fasta");
         auto out = std::make_unique<TextFileWriter>(output, TextFileWriter::Target::WholeOrNothing);
         std::vector<std::string> proteinNames;
         int proteinRecords = 0;
         ReadResult read;
         const FileResult result =
-            translateFile(item.path, *out, options.code, reporter, proteinNames, proteinRecords, read);
-        if (result == FileResult::Cancelled) {
-            stopped = true;
-            break;
-        }
-        if (proteinRecords > 0)
-            outputs.Then([&reporter, warning = ProteinWarning(item.path, proteinNames, proteinRecords)] {
-                reporter.log(warning);
-            });
+            translateFile(item.path, *out, options.code, file, proteinNames, proteinRecords, read);
+        if (result == FileResult::Cancelled) return file.Stop();
+        if (proteinRecords > 0) file.log(ProteinWarning(item.path, proteinNames, proteinRecords));
         // How the reading went: its failure line, or the warnings of a file read short.
-        if (!read.Whole()) outputs.Then([&reporter, input = item.path, read] { ReportRead(input, read, reporter); });
+        if (!read.Whole()) ReportRead(item.path, read, file);
         if (result == FileResult::NoResidue) {
             out->Discard();  // an older translation stays
-            outputs.Then([&reporter, input = item.path] { reporter.fileGaveNothing(input, NoResidueReason); });
+            file.fileGaveNothing(item.path, NoResidueReason);
         } else if (result == FileResult::CannotWrite) {
-            outputs.Then([&reporter, input = item.path, output] { reporter.outputFailed(input, output); });
+            file.outputFailed(item.path, output);
         } else if (result == FileResult::Written) {
-            outputs.Place(std::move(out), [&reporter, input = item.path, output](bool placed) {
+            file.Place(std::move(out), [&reporter, input = item.path, output](bool placed) {
                 if (!placed) return reporter.outputFailed(input, output);
                 reporter.log(TimestampText() + ": " + output + "\r\n");
                 reporter.outputAdded(output);
             });
         }
-    }
+    });
     outputs.Finish();
-    if (!stopped) reporter.status("Info: Translation completed!");
+    if (whole) reporter.status("Info: Translation completed!");
 }

@@ -4,63 +4,56 @@
 
 #include "model/files/BatchOutputPath.h"
 #include "model/files/FileHelpers.h"
+#include "model/runs/FilesInParallel.h"
 #include "model/runs/OrderedOutputs.h"
 #include "model/runs/RecordStream.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetTransform.h"
 
-void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& runReporter) {
-    // Outputs are synced in groups while the next files are searched; what the run says about a file
-    // waits behind the outputs of the files before it.
+void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& reporter) {
+    // Files are searched a few at a time; their outputs are synced in groups, and what the run says
+    // about a file reaches the window in the order of the files.
     OrderedOutputs outputs;
-    OrderedReporter reporter(runReporter, outputs);
-    for (const BatchItem& item : options.items) {
-        if (reporter.cancelled()) return;
-        reporter.currentItem(item.index);
+    const bool whole = WorkFilesInParallel(options.items.size(), reporter, outputs, [&](std::size_t index,
+                                                                                        FileHandOver& file) {
+        const BatchItem& item = options.items[index];
+        file.currentItem(item.index);
         const std::string output = BatchOutputPath(item.path, ".orf.fasta");
-        reporter.status("Info: file = " + item.path);
-        if (!AcceptInputFile(item.path, reporter)) continue;
+        file.status("Info: file = " + item.path);
+        if (!AcceptInputFile(item.path, file)) return;
         // The file is searched as it is read, never held whole; its records are counted first for the
         // progress, which shows record i of the file's count.
-        const std::optional<std::size_t> count =
-            CountFastaRecords(item.path, [&reporter] { return reporter.cancelled(); });
+        const std::optional<std::size_t> count = CountFastaRecords(item.path, [&file] { return file.cancelled(); });
         if (!count) {
-            if (reporter.cancelled()) return;
-            reporter.fileFailed(item.path, "cannot read");
-            continue;
+            if (file.cancelled()) return file.Stop();
+            return file.fileFailed(item.path, "cannot read");
         }
-        if (*count == 0) {  // nothing to search: no output
-            reporter.fileFailed(item.path, NoFastaRecordReason);
-            continue;
-        }
+        // Nothing to search: no output.
+        if (*count == 0) return file.fileFailed(item.path, NoFastaRecordReason);
         OrfFileWriter out(output, options.code, options.minLength, static_cast<int>(options.kind));
         std::int64_t searched = 0;
         ReadResult read;
         const RecordStreamEnd end = StreamRecords(
-            item.path, reporter,
+            item.path, file,
             [&](const SequenceRecord& record) {
                 out.Add(record);
-                reporter.progress(++searched, static_cast<std::int64_t>(*count));
+                file.progress(++searched, static_cast<std::int64_t>(*count));
                 return true;
             },
             &read);
-        if (end == RecordStreamEnd::Cancelled) return;
-        if (!ReportRead(item.path, read, reporter)) {
-            out.Discard();
-            continue;
-        }
+        if (end == RecordStreamEnd::Cancelled) return file.Stop();
+        if (!ReportRead(item.path, read, file)) return out.Discard();
         if (!out.HeldResidue()) {  // no ORF in any record: an older output stays
             out.Discard();
-            reporter.fileGaveNothing(item.path, "found no ORF in");
-            continue;
+            return file.fileGaveNothing(item.path, "found no ORF in");
         }
-        outputs.Place(out.Release(), [&runReporter, input = item.path, output](bool placed) {
-            if (!placed) return runReporter.outputFailed(input, output);
+        file.Place(out.Release(), [&reporter, input = item.path, output](bool placed) {
+            if (!placed) return reporter.outputFailed(input, output);
             // The log names the input: the output is listed below the inputs anyway.
-            runReporter.log(TimestampText() + ": " + input + "\r\n");
-            runReporter.outputAdded(output);
+            reporter.log(TimestampText() + ": " + input + "\r\n");
+            reporter.outputAdded(output);
         });
-    }
+    });
     outputs.Finish();
-    reporter.status("Info: ORF prediction completed!");
+    if (whole) reporter.status("Info: ORF prediction completed!");
 }

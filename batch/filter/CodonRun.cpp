@@ -7,6 +7,7 @@
 #include "model/files/FileHelpers.h"
 #include "model/files/TextFileWriter.h"
 #include "model/runs/FastaProbe.h"
+#include "model/runs/FilesInParallel.h"
 #include "model/runs/OrderedOutputs.h"
 #include "model/runs/RecordStream.h"
 #include "model/sequences/ResidueLetters.h"
@@ -25,18 +26,18 @@ std::string CodonOutputPath(const std::string& input, int position) {
     return BatchOutputPath(input, ".codon" + std::to_string(position) + ".fasta");
 }
 
-void ExtractCodonPositions(const CodonOptions& options, RunReporter& runReporter) {
-    // Outputs are synced in groups while the next files are read; what the run says about a file
-    // waits behind the outputs of the files before it.
+void ExtractCodonPositions(const CodonOptions& options, RunReporter& reporter) {
+    // Files are read a few at a time; their outputs are synced in groups, and what the run says about
+    // a file reaches the window in the order of the files.
     OrderedOutputs placing;
-    OrderedReporter reporter(runReporter, placing);
-    for (const BatchItem& item : options.items) {
-        if (reporter.cancelled()) return;
-        reporter.currentItem(item.index);
-        reporter.status("Info: Parsing file: " + item.path);
-        reporter.log(TimestampText() + ": " + PathWithoutExtension(item.path, false) + "\r\n");
-        if (!AcceptInputFile(item.path, reporter)) continue;
-        if (ReportIfNoFastaRecord(item.path, reporter)) continue;  // nothing to extract: no output
+    const bool whole = WorkFilesInParallel(options.items.size(), reporter, placing, [&](std::size_t index,
+                                                                                        FileHandOver& file) {
+        const BatchItem& item = options.items[index];
+        file.currentItem(item.index);
+        file.status("Info: Parsing file: " + item.path);
+        file.log(TimestampText() + ": " + PathWithoutExtension(item.path, false) + "\r\n");
+        if (!AcceptInputFile(item.path, file)) return;
+        if (ReportIfNoFastaRecord(item.path, file)) return;  // nothing to extract: no output
 
         std::vector<Output> outputs;
         for (int position = 1; position <= 3; ++position) {
@@ -45,12 +46,12 @@ void ExtractCodonPositions(const CodonOptions& options, RunReporter& runReporter
             outputs.push_back(
                 {position, path, std::make_unique<TextFileWriter>(path, TextFileWriter::Target::WholeOrNothing)});
         }
-        if (outputs.empty()) continue;
+        if (outputs.empty()) return;
 
         bool heldResidue = false;
         ReadResult read;
         const RecordStreamEnd end = StreamRecords(
-            item.path, reporter,
+            item.path, file,
             [&](const SequenceRecord& record) {
                 for (Output& output : outputs) {
                     const std::string letters =
@@ -61,12 +62,10 @@ void ExtractCodonPositions(const CodonOptions& options, RunReporter& runReporter
                 return true;
             },
             &read);
-        if (end == RecordStreamEnd::Cancelled) return;  // the writers discard their files
-        if (!ReportRead(item.path, read, reporter)) continue;
-        if (!heldResidue) {  // names alone, or no whole codon: the writers discard, older files stay
-            reporter.fileGaveNothing(item.path, NoResidueReason);
-            continue;
-        }
+        if (end == RecordStreamEnd::Cancelled) return file.Stop();  // the writers discard their files
+        if (!ReportRead(item.path, read, file)) return;
+        // Names alone, or no whole codon: the writers discard, older files stay.
+        if (!heldResidue) return file.fileGaveNothing(item.path, NoResidueReason);
         // The position files of one input change together: all are replaced, or none is.
         std::vector<std::unique_ptr<TextFileWriter>> writers;
         std::vector<std::string> paths;
@@ -74,11 +73,11 @@ void ExtractCodonPositions(const CodonOptions& options, RunReporter& runReporter
             writers.push_back(std::move(output.writer));
             paths.push_back(output.path);
         }
-        placing.PlaceTogether(std::move(writers), [&runReporter, input = item.path, paths](bool placed) {
+        file.PlaceTogether(std::move(writers), [&reporter, input = item.path, paths](bool placed) {
             if (placed) return;
-            for (const std::string& path : paths) runReporter.outputFailed(input, path);
+            for (const std::string& path : paths) reporter.outputFailed(input, path);
         });
-    }
+    });
     placing.Finish();
-    reporter.status("Info: Extraction Complete!");
+    if (whole) reporter.status("Info: Extraction Complete!");
 }

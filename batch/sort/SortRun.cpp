@@ -9,6 +9,7 @@
 #include "model/basics/NumberText.h"
 #include "model/files/FileHelpers.h"
 #include "model/files/TextFileWriter.h"
+#include "model/runs/FilesInParallel.h"
 #include "model/runs/OrderedOutputs.h"
 #include "model/runs/RecordStream.h"
 #include "model/sequences/ResidueLetters.h"
@@ -68,19 +69,18 @@ std::string SortMethodLabel(int method) {
 }
 
 
-void SortFiles(const SortOptions& options, RunReporter& runReporter) {
-    // Outputs are synced in groups while the next files are sorted; what the run says about a file
-    // waits behind the outputs of the files before it.
+void SortFiles(const SortOptions& options, RunReporter& reporter) {
+    // Files are sorted a few at a time; their outputs are synced in groups, and what the run says
+    // about a file reaches the window in the order of the files.
     OrderedOutputs outputs;
-    OrderedReporter reporter(runReporter, outputs);
     reporter.status("Info:        Start Sorting!");
     const auto total = static_cast<std::int64_t>(options.items.size());
-    for (std::int64_t done = 0; done < total; ++done) {
-        const BatchItem& item = options.items[done];
-        if (reporter.cancelled()) return;
-        reporter.currentItem(item.index);
-        reporter.progress(done, total);
-        if (!AcceptInputFile(item.path, reporter)) continue;
+    const bool whole = WorkFilesInParallel(options.items.size(), reporter, outputs, [&](std::size_t index,
+                                                                                        FileHandOver& file) {
+        const BatchItem& item = options.items[index];
+        file.currentItem(item.index);
+        file.progress(static_cast<std::int64_t>(index), total);
+        if (!AcceptInputFile(item.path, file)) return;
         // Sorted from the file without holding it: a gigabyte of genomes needs memory for its names
         // only (for the names a list asks for, by the ID list).
         const std::string output = SortFastaOutputPath(item.path, options.method);
@@ -88,56 +88,45 @@ void SortFiles(const SortOptions& options, RunReporter& runReporter) {
         std::size_t records = 0;
         ReadResult read;
         const std::optional<std::string> sorted = SortFastaFileInto(item.path, options.method, *out, &records, &read,
-                                                                    options.idList, reporter.cancelToken());
-        if (!sorted && reporter.cancelled()) return;  // the writer goes with its temporary file
-        if (!ReportRead(item.path, read, reporter) || !sorted) continue;  // no text without a reading
-        if (records == 0) {  // nothing to sort: no output
-            reporter.fileFailed(item.path, NoFastaRecordReason);
-            continue;
-        }
+                                                                    options.idList, file.cancelToken());
+        if (!sorted && file.cancelled()) return file.Stop();  // the writer goes with its temporary file
+        if (!ReportRead(item.path, read, file) || !sorted) return;  // no text without a reading
+        // Nothing to sort: no output.
+        if (records == 0) return file.fileFailed(item.path, NoFastaRecordReason);
         const std::string& problem = *sorted;
-        if (problem == kNoListedRecord) {
-            reporter.fileGaveNothing(item.path, "none of the listed IDs is in");
-            continue;
-        }
-        if (problem == kNoResidueRecord) {
-            reporter.fileGaveNothing(item.path, NoResidueReason);
-            continue;
-        }
+        if (problem == kNoListedRecord) return file.fileGaveNothing(item.path, "none of the listed IDs is in");
+        if (problem == kNoResidueRecord) return file.fileGaveNothing(item.path, NoResidueReason);
         if (!problem.empty()) {
-            reporter.log(TimestampText() + ": " + problem + "\r\n");
-            reporter.tally(item.path, FileEnd::Failed);
-            continue;
+            file.log(TimestampText() + ": " + problem + "\r\n");
+            return file.tally(item.path, FileEnd::Failed);
         }
-        reporter.status("Info: Sort done (method = " + SortMethodLabel(options.method) + ") for " + item.path);
-        const auto placed = [&runReporter, input = item.path, output](bool written) {
+        file.status("Info: Sort done (method = " + SortMethodLabel(options.method) + ") for " + item.path);
+        file.Place(std::move(out), [&reporter, input = item.path, output](bool written) {
             if (!written) {
-                runReporter.log(TimestampText() + ": Error! Can not write file " + output + "\r\n");
-                runReporter.tally(input, FileEnd::Failed);
+                reporter.log(TimestampText() + ": Error! Can not write file " + output + "\r\n");
+                reporter.tally(input, FileEnd::Failed);
                 return;
             }
-            runReporter.log(TimestampText() + ": " + output + "\r\n");
-            runReporter.outputAdded(output);
-        };
-        outputs.Place(std::move(out), placed);
-    }
+            reporter.log(TimestampText() + ": " + output + "\r\n");
+            reporter.outputAdded(output);
+        });
+    });
     outputs.Finish();
-    reporter.status("Info:        Sort successfully!");
+    if (whole) reporter.status("Info:        Sort successfully!");
 }
 
-void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& runReporter) {
-    // Outputs are synced in groups while the next files are renamed; what the run says about a file
-    // waits behind the outputs of the files before it.
+void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& reporter) {
+    // Files are renamed a few at a time; their outputs are synced in groups, and what the run says
+    // about a file reaches the window in the order of the files.
     OrderedOutputs outputs;
-    OrderedReporter reporter(runReporter, outputs);
     const auto total = static_cast<std::int64_t>(items.size());
-    for (std::int64_t done = 0; done < total; ++done) {
-        const BatchItem& item = items[done];
-        if (reporter.cancelled()) return;
-        reporter.currentItem(item.index);
-        reporter.progress(done, total);
-        reporter.status("Info: " + item.path);
-        if (!AcceptInputFile(item.path, reporter)) continue;
+    const bool whole = WorkFilesInParallel(items.size(), reporter, outputs, [&](std::size_t index,
+                                                                                FileHandOver& file) {
+        const BatchItem& item = items[index];
+        file.currentItem(item.index);
+        file.progress(static_cast<std::int64_t>(index), total);
+        file.status("Info: " + item.path);
+        if (!AcceptInputFile(item.path, file)) return;
         // Renamed as the file is read: memory holds one record, however large the file.
         const std::string base = PathWithoutExtension(item.path, true);
         SerialRenameWriter out(prefix, base + ".fmt.fasta", base + ".fmt.map");
@@ -145,7 +134,7 @@ void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& 
         bool heldResidue = false;
         ReadResult read;
         const RecordStreamEnd end = StreamRecords(
-            item.path, reporter,
+            item.path, file,
             [&](const SequenceRecord& record) {
                 ++records;
                 heldResidue = heldResidue || HoldsResidue(record.sequence.Residues());
@@ -153,31 +142,26 @@ void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& 
                 return out.Ok();
             },
             &read);
-        // The writers leave both files as they were unless closed.
-        if (end == RecordStreamEnd::Cancelled) return;
-        if (!ReportRead(item.path, read, reporter)) continue;
-        if (records == 0) {  // nothing to rename: no output
-            reporter.fileFailed(item.path, NoFastaRecordReason);
-            continue;
-        }
-        if (!heldResidue) {  // names alone: no output, older files stay
-            reporter.fileGaveNothing(item.path, NoResidueReason);
-            continue;
-        }
+        // The writers leave both files as they were unless placed.
+        if (end == RecordStreamEnd::Cancelled) return file.Stop();
+        if (!ReportRead(item.path, read, file)) return;
+        // Nothing to rename: no output.
+        if (records == 0) return file.fileFailed(item.path, NoFastaRecordReason);
+        // Names alone: no output, older files stay.
+        if (!heldResidue) return file.fileGaveNothing(item.path, NoResidueReason);
         const std::string fasta = base + ".fmt.fasta";
         // The renamed file and its name table change together (a write that failed, which stopped
         // the stream, fails both).
-        outputs.PlaceTogether(out.Release(),
-                              [&runReporter, input = item.path, fasta, table = base + ".fmt.map"](bool placed) {
-                                  if (placed) return runReporter.log(TimestampText() + ": " + fasta + "\r\n");
-                                  // Each name refused says so; otherwise the file named is the renamed one.
-                                  const bool tableRefused = RefusesOutputPath(table);
-                                  if (RefusesOutputPath(fasta) || !tableRefused) runReporter.outputFailed(input, fasta);
-                                  if (tableRefused) runReporter.outputFailed(input, table);
-                              });
-    }
+        file.PlaceTogether(out.Release(), [&reporter, input = item.path, fasta, table = base + ".fmt.map"](bool placed) {
+            if (placed) return reporter.log(TimestampText() + ": " + fasta + "\r\n");
+            // Each name refused says so; otherwise the file named is the renamed one.
+            const bool tableRefused = RefusesOutputPath(table);
+            if (RefusesOutputPath(fasta) || !tableRefused) reporter.outputFailed(input, fasta);
+            if (tableRefused) reporter.outputFailed(input, table);
+        });
+    });
     outputs.Finish();
-    reporter.status("Info: Rename completed for all files!");
+    if (whole) reporter.status("Info: Rename completed for all files!");
 }
 
 SplitPreview PreviewSplitIds(const std::string& names, const std::string& delimiter, int fieldCount) {

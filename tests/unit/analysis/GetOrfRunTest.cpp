@@ -90,9 +90,8 @@ TEST(GetOrfRun, UnreadableInputsAndOutputsAreLoggedAndSkipped) {
     EXPECT_EQ(reporter.statuses.back(), "Info: ORF prediction completed!");
 }
 
-// A cancel is heeded between files and between the records of a file: the file in hand keeps its old
-// output, and no later file is searched.
-TEST(GetOrfRun, CancelInsideAFileKeepsItsOldOutputAndEndsTheRun) {
+// A cancel is heeded between the records of a file: the file in hand keeps its old output.
+TEST(GetOrfRun, CancelInsideAFileKeepsItsOldOutput) {
     // Cancels once the second record of the three-record file has been searched.
     class CancelAtProgress : public RecordingReporter {
     public:
@@ -106,11 +105,33 @@ TEST(GetOrfRun, CancelInsideAFileKeepsItsOldOutputAndEndsTheRun) {
         bool cancel_ = false;
     };
     TempFolder folder;
+    const std::string b = folder.write("b.fas", ">b1\nATGAAATAG\n>b2\nATGAAATAG\n>b3\nATGAAATAG\n");
+    folder.write("b.orf.fasta", "old");
+    CancelAtProgress reporter;
+    FindOrfsInFiles({{{0, b}}, 0, 3, OrfKind::Longest}, reporter);
+    EXPECT_EQ(reporter.progressSteps.back(), (std::pair<std::int64_t, std::int64_t>{2, 3}));
+    EXPECT_TRUE(reporter.outputs.empty());
+    EXPECT_EQ(ReadBytes(folder.file("b.orf.fasta")), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);  // no part file left
+    EXPECT_NE(reporter.statuses.back(), "Info: ORF prediction completed!");
+}
+
+// A cancel while a file of a batch is in hand ends the run there: that file keeps its old output, and
+// no later file gets one, though other threads may have searched them meanwhile.
+TEST(GetOrfRun, CancelInABatchKeepsTheOldOutputsFromTheFileInHandOn) {
+    class CancelAtItem : public TokenReporter {
+    public:
+        void currentItem(int index) override {
+            TokenReporter::currentItem(index);
+            if (index == 1) token.cancel();
+        }
+    };
+    TempFolder folder;
     const std::string a = folder.write("a.fas", ">a\nATGAAATAG\n");
     const std::string b = folder.write("b.fas", ">b1\nATGAAATAG\n>b2\nATGAAATAG\n>b3\nATGAAATAG\n");
     folder.write("b.orf.fasta", "old");
     const std::string c = folder.write("c.fas", ">c\nATGAAATAG\n");
-    CancelAtProgress reporter;
+    CancelAtItem reporter;
     FindOrfsInFiles({{{0, a}, {1, b}, {2, c}}, 0, 3, OrfKind::Longest}, reporter);
     EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("a.orf.fasta")});
     EXPECT_EQ(ReadBytes(folder.file("b.orf.fasta")), "old");
