@@ -129,7 +129,8 @@ void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& 
         if (!AcceptInputFile(item.path, file)) return;
         // Renamed as the file is read: memory holds one record, however large the file.
         const std::string base = PathWithoutExtension(item.path, true);
-        SerialRenameWriter out(prefix, base + ".fmt.fasta", base + ".fmt.map");
+        std::string filePrefix = prefix;  // the writer trims it in place: each file trims its own
+        SerialRenameWriter out(filePrefix, base + ".fmt.fasta", base + ".fmt.map");
         std::size_t records = 0;
         bool heldResidue = false;
         ReadResult read;
