@@ -138,7 +138,7 @@ public:
     void stop() {
         stopping_.store(true);
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(mutex_);  // a thread between its check and its wait sees the flag
         }
         changed_.notify_all();
     }
