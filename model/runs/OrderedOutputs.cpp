@@ -13,6 +13,7 @@ constexpr std::size_t kWorkThreads = 4;
 struct OrderedOutputs::Entry {
     std::function<std::vector<TextFileWriter*>()> background;  // empty when there is no work
     std::vector<TextFileWriter*> toSync;                       // what the group sync takes
+    std::size_t files = 1;  // the open files it holds until its group is synced (inFlight counts them)
     std::function<void()> then;
     bool done = false;  // background has run and its writers are synced
 };
@@ -67,7 +68,8 @@ void OrderedOutputs::add(std::shared_ptr<Entry> entry) {
     {
         std::unique_lock lock(mutex_);
         order_.push_back(entry);
-        ++unfinished_;
+        entry->files = std::max<std::size_t>(entry->toSync.size(), 1);
+        unfinished_ += entry->files;
         if (entry->background) {
             toWork_.push_back(std::move(entry));
             if (workers_.size() < std::min(kWorkThreads, inFlight_)) workers_.emplace_back([this] { workLoop(); });
@@ -162,7 +164,7 @@ void OrderedOutputs::syncLoop() {
         {
             std::lock_guard lock(mutex_);
             for (const auto& entry : group) entry->done = true;
-            unfinished_ -= group.size();
+            for (const auto& entry : group) unfinished_ -= entry->files;
         }
         done_.notify_all();
     }

@@ -29,9 +29,10 @@ class TextFileWriter;
 // another). A run that reports through OrderedReporter needs no Then of its own.
 class OrderedOutputs {
 public:
-    // At most inFlight outputs wait for their sync at a time (each holds an open file); Place waits
-    // while that many do.
-    explicit OrderedOutputs(std::size_t inFlight = 256);
+    // At most inFlight files wait for their sync at a time (each output holds one open, files placed
+    // together one each); Place waits while that many do. The default stays well inside the usual
+    // limit of 1,024 open files of a process.
+    explicit OrderedOutputs(std::size_t inFlight = 512);
     // Finishes: every output handed over is placed and reported.
     ~OrderedOutputs();
     OrderedOutputs(const OrderedOutputs&) = delete;
@@ -73,7 +74,7 @@ private:
     std::deque<std::shared_ptr<Entry>> order_;    // everything handed over, not yet reported
     std::deque<std::shared_ptr<Entry>> toWork_;   // background work no thread took yet
     std::vector<std::shared_ptr<Entry>> toSync_;  // outputs waiting for the next group
-    std::size_t unfinished_ = 0;
+    std::size_t unfinished_ = 0;  // the files of the outputs handed over and not yet synced
     std::size_t waitersForGroups_ = 0;  // callers waiting for entries to be done: sync at once
     bool stopping_ = false;
     std::vector<std::thread> workers_;

@@ -141,25 +141,28 @@ TEST_F(Dna2AaWindowTest, HandedFileIsTakenOnlyWhenItExists) {
 }
 
 TEST_F(Dna2AaWindowTest, ClosingMidRunLeavesOnlyWholeOutputs) {
+    // Many files, several at once, a few hundred waiting for their sync: the close comes while most
+    // are still to do.
+    constexpr int kFiles = 1200;
     std::string record = ">r\n";
-    for (int i = 0; i < 20000; ++i) record += "ATGGCC";
+    for (int i = 0; i < 5000; ++i) record += "ATGGCC";
     record += "\n";
     std::string expected = ">r\r\n";
-    for (int i = 0; i < 20000; ++i) expected += "MA";
+    for (int i = 0; i < 5000; ++i) expected += "MA";
     expected += "\r\n";
     auto* window = new Dna2AaWindow(nullptr);
-    for (int i = 0; i < 300; ++i) window->appendFile(Q(data.write("g" + std::to_string(i) + ".fas", record)), true);
+    for (int i = 0; i < kFiles; ++i) window->appendFile(Q(data.write("g" + std::to_string(i) + ".fas", record)), true);
     Unit<QPushButton>(window, "按钮dna2aa_run")->click();
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(data.file("g3.aa.fasta")); }));
     delete window;
     ASSERT_TRUE(BackgroundJob::WaitForReleasedWorkers(std::chrono::seconds(60)));  // the run, let go, ends
     int written = 0;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < kFiles; ++i) {
         const std::string output = data.file("g" + std::to_string(i) + ".aa.fasta");
         if (!std::filesystem::exists(output)) continue;
         ++written;
         EXPECT_EQ(ReadBytes(output), expected) << output;
     }
-    EXPECT_LT(written, 300);
+    EXPECT_LT(written, kFiles);
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
