@@ -30,10 +30,7 @@ constexpr unsigned long long kDiskStep = 8 << 20;
 constexpr unsigned long long kInFlight = 8 * kDiskStep;
 
 // The folder part of path, with its '/' ("" for a bare name).
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+std::string FolderOf(const std::string& path) { return path.substr(0, path.size() - FileNameOfPath(path).size()); }
 
 // A name beside path that nothing holds yet, hidden, unique to this process. It is short whatever
 // the path's own name is: a name of its own plus some 20 bytes would not fit where the file system

@@ -64,7 +64,7 @@ public:
 
     // Writes out what is buffered and starts the file on its way to the disk, without waiting: for a
     // writer whose text is complete and that waits for SyncTogether. False when a write failed.
-    bool WriteOut();
+    [[nodiscard]] bool WriteOut();
 
     // Sync for many WholeOrNothing writers at once, so that a batch of small outputs waits for the
     // disk once per group instead of once per file: every file is written out, then one sync per file

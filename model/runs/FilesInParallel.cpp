@@ -109,7 +109,6 @@ void FileHandOver::ShowNow(RunReporter& to) {
 }
 
 void FileHandOver::HandTo(OrderedOutputs& outputs, RunReporter& to) {
-    ShowNow(to);
     for (Step& step : steps_) step(outputs, to);
     steps_.clear();
 }

@@ -47,8 +47,9 @@ public:
     // The run ends with this file (it was cancelled inside it): nothing after it is handed over.
     void Stop() { stop_ = true; }
 
-    // For WorkFilesInParallel, on the run's thread: shows what changed of the "sets" since last time,
-    // and hands the file over (its reports and outputs go to the queue, in order).
+    // For WorkFilesInParallel, on the run's thread: shows what changed of the "sets" since last time;
+    // hands the file over (its reports and outputs go to the queue, in order), once its work is done
+    // and its last "sets" shown.
     void ShowNow(RunReporter& to);
     void HandTo(OrderedOutputs& outputs, RunReporter& to);
     bool Stopped() const { return stop_; }

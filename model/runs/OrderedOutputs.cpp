@@ -42,7 +42,7 @@ void OrderedOutputs::PlaceTogether(std::vector<std::unique_ptr<TextFileWriter>> 
     auto entry = std::make_shared<Entry>();
     // The text goes to the files now, so that an output waiting for its group holds no buffer.
     for (const auto& writer : writers) {
-        writer->WriteOut();
+        (void)writer->WriteOut();  // a failed write is seen again by the group sync, which fails the output
         entry->toSync.push_back(writer.get());
     }
     auto shared = std::make_shared<std::vector<std::unique_ptr<TextFileWriter>>>(std::move(writers));
@@ -163,8 +163,10 @@ void OrderedOutputs::syncLoop() {
         TextFileWriter::SyncTogether(writers);
         {
             std::lock_guard lock(mutex_);
-            for (const auto& entry : group) entry->done = true;
-            for (const auto& entry : group) unfinished_ -= entry->files;
+            for (const auto& entry : group) {
+                entry->done = true;
+                unfinished_ -= entry->files;
+            }
         }
         done_.notify_all();
     }

@@ -418,17 +418,17 @@ std::string SortFastaOutputPath(const std::string& path, int method) {
 
 std::optional<std::string> SortFastaFile(const std::string& path, int method, std::size_t* records, ReadResult* read,
                                          const std::optional<std::string>& idList, const CancelToken* cancel) {
-    if (method < kSortByName || method > kSortByIdList) return "Error! Not right sort method!";
-    if (method == kSortByIdList && !idList) return "Error! No user provided ID list!";
     std::size_t count = 0;
-    TextFileWriter out(SortFastaOutputPath(path, method), TextFileWriter::Target::WholeOrNothing);
+    const std::string output = SortFastaOutputPath(path, method);
+    TextFileWriter out(output, TextFileWriter::Target::WholeOrNothing);
+    // A wrong method or a missing list comes back as its text, with nothing written.
     const std::optional<std::string> sorted = SortFastaFileInto(path, method, out, &count, read, idList, cancel);
     if (records) *records = count;
     if (!sorted || !sorted->empty() || count == 0) {
         out.Discard();  // nothing to sort, or nothing right to write: no file, the older one stays
         return sorted;
     }
-    return out.Close() ? "" : "Error! Can not write file " + SortFastaOutputPath(path, method);
+    return out.Close() ? "" : "Error! Can not write file " + output;
 }
 
 std::optional<std::string> SortFastaFileInto(const std::string& path, int method, TextFileWriter& out,
