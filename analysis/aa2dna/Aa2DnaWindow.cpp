@@ -63,17 +63,17 @@ Aa2DnaWindow::Aa2DnaWindow(QWidget* owner)
     log_->setReadOnly(true);
     taskArea()->addWidget(log_, 1);
 
-    job_ = addTask({.runButton = runButton_,
-                    .log = log_,
-                    .outputList = codingList_,
-                    // The bar counts the pair in hand; the coding list follows it.
-                    .onProgress =
-                        [this](std::int64_t position, std::int64_t) {
-                            progress_->setValue(static_cast<int>(position));
-                            if (position - 1 < codingList_->count())
-                                codingList_->setCurrentRow(static_cast<int>(position - 1));
-                        },
-                    .ending = RunEnding{.message = QStringLiteral("All completed!")}});
+    job_ = addTask(
+        {.runButton = runButton_,
+         .log = log_,
+         .outputList = codingList_,
+         // The bar counts the pair in hand; the coding list follows it.
+         .onProgress =
+             [this](std::int64_t position, std::int64_t) {
+                 progress_->setValue(static_cast<int>(position));
+                 if (position - 1 < codingList_->count()) codingList_->setCurrentRow(static_cast<int>(position - 1));
+             },
+         .ending = RunEnding{.message = QStringLiteral("All completed!"), .terms = {.what = "Codon alignment"}}});
     connect(runButton_, &QPushButton::clicked, this, &Aa2DnaWindow::run);
     connect(fileList(), &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { mirrorTick(fileList(), item); });

@@ -100,8 +100,8 @@ TEST_F(Dna2AaWindowTest, Latin1FileNameOfADroppedFolderIsTranslatedBesideIt) {
     EXPECT_EQ(ListedPath(list->item(4)), data.file("genes/" + latin1 + ".aa.fasta"));
 }
 
-// Files that fail or give nothing change the ending: the status line and the box keep their words
-// and add the count, and the log names the files once more at its end.
+// Files that fail or give nothing change the ending: the status line and the box drop their words of
+// success and say how many did not work, and the log names the files once more at its end.
 TEST_F(Dna2AaWindowTest, TheEndingCountsTheFilesThatDidNotWork) {
     Dna2AaWindow window(nullptr);
     const std::string missing = data.file("missing.fas");
@@ -110,9 +110,9 @@ TEST_F(Dna2AaWindowTest, TheEndingCountsTheFilesThatDidNotWork) {
     for (const std::string& file : {missing, empty, good}) window.appendFile(Q(file), true);
     Unit<QPushButton>(&window, "按钮dna2aa_run")->click();
     ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
-    EXPECT_EQ(dialogs->messages[0].text, "Translation completed! 2 of 3 files failed: see the log.");
-    EXPECT_EQ(dialogs->messages[0].title, "Info:");
-    EXPECT_EQ(window.status(), "Info: Translation completed! 2 of 3 files failed: see the log.");
+    EXPECT_EQ(dialogs->messages[0].text, "Translation failed for 2 of 3 files: see the log.");
+    EXPECT_EQ(dialogs->messages[0].title, "Error:");
+    EXPECT_EQ(window.status(), "Error: Translation failed for 2 of 3 files: see the log.");
     const QString log = Unit<QPlainTextEdit>(&window, "编辑框dna2aa_log")->toPlainText();
     EXPECT_TRUE(log.endsWith(": 2 of 3 files failed:\n    failed: " + Q(missing) + "\n    failed: " + Q(empty) + "\n"))
         << log.toStdString();
