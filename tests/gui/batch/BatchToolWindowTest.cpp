@@ -101,6 +101,45 @@ TEST_F(BatchToolWindowTest, TickInvertDeleteAndClear) {
     EXPECT_EQ(list->count(), 0);
 }
 
+// A path is listed once, however it comes again (by hand, by the dialog, by a second drop of its
+// folder): its one row keeps its tick, except that a dropped FASTA file ticks its row as a drop does.
+// What the list holds is known beside it, and follows every removal, whoever makes it.
+TEST_F(BatchToolWindowTest, APathIsListedOnceHoweverOftenItIsAdded) {
+    TempFolder data;
+    const std::string a = data.write("genes/a.fasta", ">a\nACG\n");
+    const std::string b = data.write("genes/b.fasta", ">b\nACG\n");
+    window->appendFile(Q(a), false);
+    window->appendFile(Q(data.file("genes//a.fasta")), true);  // the same file, spelt otherwise
+    EXPECT_EQ(StateOf(list).paths, (QStringList{Q(a)}));
+    EXPECT_EQ(StateOf(list).ticked, (QList<bool>{false}));
+
+    dialogs->filesToOpen = {{Q(a), Q(b)}};
+    window->addFilesByDialog();
+    for (int drop = 0; drop < 2; ++drop) {
+        window->addDroppedFiles({Q(data.file("genes"))});
+        ASSERT_TRUE(WaitUntil([&] { return !window->dropsPending(); }));
+    }
+    EXPECT_EQ(StateOf(list).paths, (QStringList{Q(a), Q(b)}));
+    EXPECT_EQ(StateOf(list).ticked, (QList<bool>{false, true}));
+    EXPECT_EQ(window->status(), "Info: Files contained = 2");
+    window->addDroppedFiles({Q(a)});  // dropped by itself: ticked where it is listed
+    ASSERT_TRUE(WaitUntil([&] { return !window->dropsPending(); }));
+    EXPECT_EQ(StateOf(list).ticked, (QList<bool>{true, true}));
+
+    // Removed rows may come again: by the delete button, by clearing, and by code that takes a row out.
+    list->item(0)->setCheckState(Qt::Unchecked);
+    window->deleteTicked();
+    window->appendFile(Q(b), false);
+    EXPECT_EQ(StateOf(list).paths, (QStringList{Q(a), Q(b)}));
+    delete list->takeItem(0);
+    window->appendFile(Q(a), false);
+    EXPECT_EQ(StateOf(list).paths, (QStringList{Q(b), Q(a)}));
+    window->clearList();
+    window->appendFile(Q(a), false);
+    window->appendFile(Q(a), false);
+    EXPECT_EQ(StateOf(list).paths, (QStringList{Q(a)}));
+}
+
 TEST_F(BatchToolWindowTest, AddByDialogTicksChosenFilesAndCancelAddsNothing) {
     dialogs->filesToOpen = {{"/x/one.fas", "/x/two.txt"}};
     window->addFilesByDialog();
@@ -300,6 +339,18 @@ TEST(BatchToolWindowOutputs, EveryOutputIsListedBeforeTheRunsEnd) {
         }
         EXPECT_EQ(window.rowsWhenCompleted, end == End::Cancelled ? -1 : kOutputs);
     }
+}
+
+// A run lists its outputs once: a second run giving the same files adds no row.
+TEST(BatchToolWindowOutputs, OutputsOfASecondRunAreNotListedAgain) {
+    OneTaskWindow window;
+    for (int run = 0; run < 2; ++run) {
+        window.startRun(window.job, kOneFile, [](RunReporter& reporter) {
+            for (const char* output : {"/data/genes/a.out.fas", "/data/genes/b.out.fas"}) reporter.outputAdded(output);
+        });
+        ASSERT_TRUE(WaitUntil([&] { return !window.job->isRunning(); }));
+    }
+    EXPECT_EQ(StateOf(window.fileList()).paths, (QStringList{"/data/genes/a.out.fas", "/data/genes/b.out.fas"}));
 }
 
 namespace {
