@@ -12,6 +12,7 @@
 
 #include "model/basics/CancelToken.h"
 #include "model/basics/TextCleaning.h"
+#include "ui/WorkEndings.h"
 
 // What the job shares with its worker. The worker holds it as long as it runs, so a job destroyed
 // first leaves it behind with no job to deliver to.
@@ -306,18 +307,22 @@ void BackgroundJob::deliver(std::vector<Update>& batch) {
                 break;
             case Kind::Result:
                 resultDelivered_ = true;
+                emit WorkEndings::instance().ended();
                 if (Consume onResult = std::exchange(onResult_, {})) onResult(std::move(update.value));
                 break;
             case Kind::Item:
                 if (update.number < static_cast<std::int64_t>(sinks_.size()))
                     sinks_[update.number](std::move(update.value));
                 break;
-            case Kind::Finished:
+            case Kind::Finished: {
                 if (thread_.joinable()) thread_.join();  // the worker's last report: it is ending
+                const bool wasAtWork = atWork();
                 running_ = false;
                 sinks_.clear();
+                if (wasAtWork) emit WorkEndings::instance().ended();
                 if (handlers_.finished) handlers_.finished(cancelRequested());
                 break;
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "ui/ModalOwnerHold.h"
+#include "ui/WorkEndings.h"
 
 namespace {
 // What a box answers when it ends without a button pressed (the program ends under it): the answer
@@ -21,11 +22,30 @@ MessageAnswer UnansweredAnswer(MessageButtons buttons) {
     }
 }
 
+QMessageBox::StandardButton ButtonOf(MessageAnswer answer) {
+    switch (answer) {
+        case MessageAnswer::Ok:
+            return QMessageBox::Ok;
+        case MessageAnswer::Cancel:
+            return QMessageBox::Cancel;
+        case MessageAnswer::Yes:
+            return QMessageBox::Yes;
+        case MessageAnswer::No:
+            return QMessageBox::No;
+        case MessageAnswer::Save:
+            return QMessageBox::Save;
+        case MessageAnswer::Discard:
+            break;
+    }
+    return QMessageBox::Discard;
+}
+
 // Every dialog runs with its owner held (ModalOwnerHold): the owner's window may be closed under
 // it, but goes only once the dialog has returned.
 class QtDialogs : public DialogService {
 public:
     MessageAnswer message(const MessageRequest& r) override {
+        if (r.moot && r.moot()) return r.mootAnswer;
         const ModalOwnerHold hold(r.owner);
         // On the heap: should the owner be deleted outright all the same, it takes the box along
         // and exec() returns.
@@ -68,6 +88,13 @@ public:
                 box->setStandardButtons(QMessageBox::Save | QMessageBox::Cancel);
                 break;
         }
+        // Return loses nothing: a question about ending work or unsaved edits is not answered by a
+        // key pressed for something else.
+        box->setDefaultButton(ButtonOf(UnansweredAnswer(r.buttons)));
+        if (r.moot)
+            QObject::connect(&WorkEndings::instance(), &WorkEndings::ended, box, [box, r] {
+                if (box && r.moot()) box->done(ButtonOf(r.mootAnswer));
+            });
         const int pressed = box->exec();
         delete box.data();
         switch (pressed) {

@@ -13,12 +13,18 @@ enum class MessageIcon { None, Info, Warning, Error, Question };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel, SaveCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No, Save, Discard };
 
+// A box's default button (Return) is the answer that changes nothing: No, Cancel, or OK alone.
 struct MessageRequest {
     QWidget* owner = nullptr;
     QString text;
     QString title;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+    // For a question about ending work: true once that work has ended by itself. The box is then
+    // closed with mootAnswer (it is looked at whenever a job's work ends, WorkEndings); empty: the box
+    // stays until answered.
+    std::function<bool()> moot;
+    MessageAnswer mootAnswer = MessageAnswer::Yes;
 };
 
 struct FileDialogRequest {

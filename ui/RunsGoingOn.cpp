@@ -4,11 +4,28 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
 
 #include "ui/DialogService.h"
 #include "ui/JobGroup.h"
 
 namespace {
+// The question for the runs of the windows with these titles, open while stillRunning() holds: a run
+// that ends meanwhile closes it, answered Yes, since ending the window then loses nothing.
+bool AskEndingRuns(QWidget* owner, const QStringList& titles, std::function<bool()> stillRunning) {
+    return DialogService::current().message(
+               {.owner = owner,
+                .text = QStringLiteral("A run is in progress in %1. Closing ends it: the files it has not finished get "
+                                       "no output.\nEnd the run?")
+                            .arg(titles.join(QStringLiteral(", "))),
+                .title = QStringLiteral("Info:"),
+                .icon = MessageIcon::Question,
+                .buttons = MessageButtons::YesNo,
+                .moot = [stillRunning = std::move(stillRunning)] { return !stillRunning(); },
+                .mootAnswer = MessageAnswer::Yes}) == MessageAnswer::Yes;
+}
+
 // Sees every close event of the application before the window does: a window that does not let its
 // run end ignores it, whatever its own closeEvent would have done.
 class CloseQuestion : public QObject {
@@ -20,7 +37,9 @@ protected:
         if (event->type() != QEvent::Close || !watched->isWidgetType()) return false;
         auto* window = static_cast<QWidget*>(watched);
         if (!window->isWindow() || !RunGoingOnIn(window)) return false;
-        if (ConfirmEndingRuns(window, {window->windowTitle()})) return false;
+        const QPointer<QWidget> asked(window);
+        if (AskEndingRuns(window, {window->windowTitle()}, [asked] { return asked && RunGoingOnIn(asked); }))
+            return false;
         event->ignore();
         return true;
     }
@@ -44,11 +63,10 @@ bool RunGoingOnIn(const QWidget* window) {
 }
 
 bool ConfirmEndingRuns(QWidget* owner, const QStringList& titles) {
-    return ShowMessage(owner,
-                       QStringLiteral("A run is in progress in %1. Closing ends it: the files it has not finished get "
-                                      "no output.\nEnd the run?")
-                           .arg(titles.join(QStringLiteral(", "))),
-                       QStringLiteral("Info:"), MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes;
+    return AskEndingRuns(owner, titles, [titles] {
+        const QStringList running = WindowsWithRunsGoingOn();
+        return std::any_of(titles.begin(), titles.end(), [&](const QString& title) { return running.contains(title); });
+    });
 }
 
 void AskBeforeClosingRuns() {

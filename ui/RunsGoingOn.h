@@ -13,7 +13,8 @@ QStringList WindowsWithRunsGoingOn();
 // A run of the window itself or of a page inside it goes on (not one of a window it owns).
 bool RunGoingOnIn(const QWidget* window);
 // Asks whether the runs of the windows with these titles may end (closing ends a run, and the files
-// it has not finished get no output). True on Yes.
+// it has not finished get no output). True on Yes, and when those runs end by themselves while it
+// asks (the question then closes; its default button, No, keeps them running).
 bool ConfirmEndingRuns(QWidget* owner, const QStringList& titles);
 // Puts the question before every window's close, once for the application (each JobGroup asks for it).
 void AskBeforeClosingRuns();

@@ -73,7 +73,8 @@ Aa2DnaWindow::Aa2DnaWindow(QWidget* owner)
                             if (position - 1 < codingList_->count())
                                 codingList_->setCurrentRow(static_cast<int>(position - 1));
                         },
-                    .ending = RunEnding{.message = QStringLiteral("All completed!"), .terms = {.noun = "pair"}}});
+                    .ending = RunEnding{.message = QStringLiteral("All completed!"),
+                                        .terms = {.what = "Codon alignment", .noun = "pair"}}});
     connect(runButton_, &QPushButton::clicked, this, &Aa2DnaWindow::run);
     connect(fileList(), &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { mirrorTick(fileList(), item); });

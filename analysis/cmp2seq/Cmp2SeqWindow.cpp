@@ -150,9 +150,10 @@ void Cmp2SeqWindow::run() {
 
 void Cmp2SeqWindow::runCompleted(Cmp2SeqOutcome outcome, int viewRow, bool alignedFirst) {
     if (outcome != Cmp2SeqOutcome::Completed) return;
-    endRun(alignedFirst ? alignFirstJob_ : alignedJob_,
-           {.message =
-                QStringLiteral("Estimation of mutaions completed!\r\nYou can double click the file names to view!")});
+    endRun(
+        alignedFirst ? alignFirstJob_ : alignedJob_,
+        {.message = QStringLiteral("Estimation of mutaions completed!\r\nYou can double click the file names to view!"),
+         .terms = {.what = "Estimation of mutations"}});
     if (fileList()->count() == 0) return;
     fileList()->setCurrentRow(viewRow < fileList()->count() ? viewRow : 0);
     requestPairView(alignedFirst);

@@ -147,7 +147,11 @@ public:
         }
         if (reporter_.cancelled()) return cancelled();
         if (!result_.anyResult) {
-            reporter_.status("Error: no file gave a result; nothing was saved to " + options_.outputPath);
+            // The log keeps it: the ending's status line then counts the files instead.
+            const std::string nothingSaved =
+                "Error: no file gave a result; nothing was saved to " + options_.outputPath;
+            reporter_.log(TimestampText() + ": " + nothingSaved + "\r\n");
+            reporter_.status(nothingSaved);
             return result_;
         }
 

@@ -279,7 +279,8 @@ void CodemlWindow::run() {
             if (job_->cancelRequested()) return;
             // With no result there is no table to announce: the ending says how many files failed.
             if (result.tableWritten || !result.anyResult)
-                endRun(job_, {.message = QStringLiteral("PAML analyses completed!")});
+                endRun(job_,
+                       {.message = QStringLiteral("PAML analyses completed!"), .terms = {.what = "PAML analysis"}});
             else
                 ShowMessage(this, QStringLiteral("Cannot write the output table ") + outputPath,
                             QStringLiteral("Error:"), MessageIcon::Error);

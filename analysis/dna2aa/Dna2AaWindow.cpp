@@ -37,9 +37,10 @@ Dna2AaWindow::Dna2AaWindow(QWidget* owner)
     taskArea()->addLayout(row);
     taskArea()->addWidget(log_, 1);
 
-    job_ = addTask({.runButton = runButton_,
-                    .log = log_,
-                    .ending = RunEnding{.message = QStringLiteral("Translation completed!")}});
+    job_ = addTask(
+        {.runButton = runButton_,
+         .log = log_,
+         .ending = RunEnding{.message = QStringLiteral("Translation completed!"), .terms = {.what = "Translation"}}});
     connect(runButton_, &QPushButton::clicked, this, &Dna2AaWindow::run);
 
     std::error_code error;

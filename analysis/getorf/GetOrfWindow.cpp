@@ -66,7 +66,8 @@ GetOrfWindow::GetOrfWindow(QWidget* owner)
          .log = log_,
          .onProgress = [this](std::int64_t done,
                               std::int64_t total) { progress_->setText(QStringLiteral("%1/%2").arg(done).arg(total)); },
-         .ending = RunEnding{.message = QStringLiteral("ORF prediction completed!")}});
+         .ending =
+             RunEnding{.message = QStringLiteral("ORF prediction completed!"), .terms = {.what = "ORF prediction"}}});
     connect(runButton_, &QPushButton::clicked, this, &GetOrfWindow::run);
 
     // The editor hands over its file without checking it; a missing file is logged by the run.

@@ -226,7 +226,10 @@ void PrimerDesignWindow::run() {
             if (end.ran && !job_->cancelRequested())
                 ShowRunEnding(this,
                               {.message = QStringLiteral("Primer design completed!"),
-                               .terms = {"template", "the list", "No template was found; nothing was designed."}},
+                               .terms = {.what = "Primer design",
+                                         .noun = "template",
+                                         .details = "the list",
+                                         .nothing = "No template was found; nothing was designed."}},
                               job_->tally(), end.templates, status_);
         });
 }

@@ -94,9 +94,10 @@ QWidget* AlignWindow::buildAlignerPage() {
     layout->addWidget(alignerLog_, 1);
     alignerRun_ = RunButton(page, "按钮_align_run1");
     layout->addWidget(alignerRun_, 0, Qt::AlignBottom);
-    alignerJob_ = addTask({.runButton = alignerRun_,
-                           .log = alignerLog_,
-                           .ending = RunEnding{.message = QStringLiteral("Alignment completed!")}});
+    alignerJob_ = addTask(
+        {.runButton = alignerRun_,
+         .log = alignerLog_,
+         .ending = RunEnding{.message = QStringLiteral("Alignment completed!"), .terms = {.what = "Alignment"}}});
     connect(alignerRun_, &QPushButton::clicked, this, &AlignWindow::runAligners);
     return page;
 }
@@ -134,7 +135,8 @@ QWidget* AlignWindow::buildTrimmingPage() {
     trimmingJob_ = addTask({.runButton = trimmingRun_,
                             .log = trimmingLog_,
                             .ending = RunEnding{.message = QStringLiteral("Alignment trimming completed!"),
-                                                .status = QStringLiteral("Info: Alignment trimming completed!")}});
+                                                .status = QStringLiteral("Info: Alignment trimming completed!"),
+                                                .terms = {.what = "Alignment trimming"}}});
     connect(trimmingRun_, &QPushButton::clicked, this, &AlignWindow::trimAlignments);
     return page;
 }
@@ -147,7 +149,7 @@ QWidget* AlignWindow::buildIdentityPage() {
     identityRun_ = RunButton(page, "按钮_align_run2");
     layout->addWidget(identityRun_, 0, Qt::AlignBottom);
     // No message box: the status says it.
-    identityJob_ = addTask({.log = identityTable_, .ending = RunEnding{}});
+    identityJob_ = addTask({.log = identityTable_, .ending = RunEnding{.terms = {.what = "Identity estimate"}}});
     connect(identityRun_, &QPushButton::clicked, this, &AlignWindow::estimateIdentity);
     return page;
 }
@@ -174,7 +176,8 @@ QWidget* AlignWindow::buildFormatsPage() {
     layout->addWidget(formatRun_, 0, Qt::AlignBottom);
     formatJob_ = addTask({.runButton = formatRun_,
                           .logItems = formatLog_,
-                          .ending = RunEnding{.message = QStringLiteral("Format conversion completed!")}});
+                          .ending = RunEnding{.message = QStringLiteral("Format conversion completed!"),
+                                              .terms = {.what = "Format conversion"}}});
     connect(formatRun_, &QPushButton::clicked, this, &AlignWindow::convertFormats);
     return page;
 }

@@ -177,7 +177,8 @@ void Cmp2AlignWindow::comparisonFinished(std::shared_ptr<const Cmp2AlignResult> 
     if (!result->ok) return;  // the status says why
     proportion_->setText(QStringLiteral("Proportion Conserved Columns: ") +
                          FromBytes(FormatSingle(result->proportion)) + QStringLiteral("%"));
-    ShowRunEnding(this, {.message = QStringLiteral("Identification completed!")}, compareJob_->tally(), 2, status_);
+    ShowRunEnding(this, {.message = QStringLiteral("Identification completed!"), .terms = {.what = "Identification"}},
+                  compareJob_->tally(), 2, status_);
 }
 
 void Cmp2AlignWindow::saveGrid() {

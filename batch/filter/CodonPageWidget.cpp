@@ -63,7 +63,7 @@ CodonPageWidget::CodonPageWidget(FilterWindow& window) : FilterPageWidget(window
     FilterWindow::Task task;
     task.runButton = runButton_;
     task.log = log_;
-    task.ending = RunEnding{.message = QStringLiteral("Extraction Complete!")};
+    task.ending = RunEnding{.message = QStringLiteral("Extraction Complete!"), .terms = {.what = "Extraction"}};
     job_ = window.addTask(task);
 }
 

@@ -112,7 +112,9 @@ GapPageWidget::GapPageWidget(FilterWindow& window) : FilterPageWidget(window) {
     task.onProgress = [this](std::int64_t done, std::int64_t total) {
         this->window().showProgress(done, total, progress_);
     };
-    task.ending = RunEnding{.message = QStringLiteral("Cut alignment completed!"), .title = QStringLiteral("Info: ")};
+    task.ending = RunEnding{.message = QStringLiteral("Cut alignment completed!"),
+                            .title = QStringLiteral("Info: "),
+                            .terms = {.what = "Gap-column cut"}};
     job_ = window.addTask(task);
 }
 

@@ -67,7 +67,8 @@ IdListPageWidget::IdListPageWidget(FilterWindow& window) : FilterPageWidget(wind
     FilterWindow::Task task;
     task.runButton = runButton_;
     task.log = log_;
-    task.ending = RunEnding{.message = QStringLiteral("Extraction & Filtration Completed!")};
+    task.ending = RunEnding{.message = QStringLiteral("Extraction & Filtration Completed!"),
+                            .terms = {.what = "Extraction & filtration"}};
     task.onProgress = [this](std::int64_t done, std::int64_t total) { this->window().showProgress(done, total); };
     task.onDetail = [this](const std::string& header) { header_->setText(FromBytes(header)); };
     job_ = window.addTask(task);

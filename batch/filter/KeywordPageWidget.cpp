@@ -69,7 +69,8 @@ KeywordPageWidget::KeywordPageWidget(FilterWindow& window) : FilterPageWidget(wi
     FilterWindow::Task task;
     task.runButton = runButton_;
     task.log = log_;
-    task.ending = RunEnding{.message = QStringLiteral("Filtrations based on keywords completed!")};
+    task.ending = RunEnding{.message = QStringLiteral("Filtrations based on keywords completed!"),
+                            .terms = {.what = "Keyword filtration"}};
     task.onProgress = [this](std::int64_t done, std::int64_t total) {
         progress_->setRange(0, static_cast<int>(std::max<std::int64_t>(total, 1)));
         progress_->setValue(static_cast<int>(done));

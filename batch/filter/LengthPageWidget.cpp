@@ -79,10 +79,11 @@ LengthPageWidget::LengthPageWidget(FilterWindow& window) : FilterPageWidget(wind
     task.runButton = filterRun;
     task.onProgress = [this](std::int64_t kept, std::int64_t judged) { this->window().showProgress(kept, judged); };
     task.ending = RunEnding{.message = QStringLiteral("Filtrations based on seqLength completed!"),
-                            .status = QStringLiteral("Info:        Filtrations based on seqLength completed!")};
+                            .status = QStringLiteral("Info:        Filtrations based on seqLength completed!"),
+                            .terms = {.what = "Length filtration"}};
     filterJob_ = window.addTask(task);
     task.onProgress = {};
-    task.ending = RunEnding{};  // the checks' status says it
+    task.ending = RunEnding{.terms = {.what = "The check"}};  // the checks' status says it
     task.runButton = alignmentCheck;
     alignmentCheckJob_ = window.addTask(task);
     task.runButton = lengthCheck;

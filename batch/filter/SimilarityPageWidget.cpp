@@ -144,5 +144,5 @@ void SimilarityPageWidget::completed() {
     updateRunButton();  // the box may have been emptied meanwhile
     if (nothingRan_) return;
     progress_->setValue(progress_->maximum());
-    window().endRun(job_, {.message = QStringLiteral("Filtration completed!")});
+    window().endRun(job_, {.message = QStringLiteral("Filtration completed!"), .terms = {.what = "Filtration"}});
 }

@@ -89,8 +89,8 @@ void LogNamesFoundNowhere(const std::vector<std::string>& names, const std::vect
     if (!text.empty()) reporter.log("IDs found in no ticked file; their records are empty:\r\n" + text);
 }
 
-// The ending's note on a concatenation whose records came out of different lengths; the count of the
-// files that lack IDs, when there are some, follows it and points to the log.
+// The note on a concatenation whose records came out of different lengths. When files lack IDs, the
+// window's ending counts them instead and points to the log; otherwise the note points there.
 std::string UnequalLengthsNote(bool filesLackIds) {
     return filesLackIds ? "The concatenated records differ in length."
                         : "The concatenated records differ in length: see the log.";

@@ -162,7 +162,8 @@ void MergeWindow::runCompleted(const MergeResult& result) {
     if (result.written)
         endRun(runJob_, {.message = QStringLiteral("Merge Finished!") +
                                     (result.note.empty() ? QString() : " " + FromBytes(result.note)),
-                         .title = QStringLiteral("Inf:")});
+                         .title = QStringLiteral("Inf:"),
+                         .terms = {.what = "Merge"}});
     else
         ShowMessage(this, FromBytes(result.problem), QStringLiteral("Error:"), MessageIcon::Error);
 }

@@ -61,9 +61,12 @@ SortWindow::SortWindow(QWidget* owner)
                         .onCompleted = fillProgress,
                         .onProgress = showFileInHand,
                         .ending = RunEnding{.message = QStringLiteral("Sort & Rename Successfully!"),
-                                            .title = QStringLiteral("Inf:")}});
-    renameJob_ =
-        addTask({.runButton = renameButton_, .log = log_, .onProgress = showFileInHand, .ending = RunEnding{}});
+                                            .title = QStringLiteral("Inf:"),
+                                            .terms = {.what = "Sort"}}});
+    renameJob_ = addTask({.runButton = renameButton_,
+                          .log = log_,
+                          .onProgress = showFileInHand,
+                          .ending = RunEnding{.terms = {.what = "Rename"}}});
 
     if (!g_SortHandoffFile.empty()) {
         insertHandedFile(g_SortHandoffFile);

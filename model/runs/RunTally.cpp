@@ -28,6 +28,33 @@ const char* Words(FileEnd end) {
     }
     return "did not fully work";
 }
+
+// How many of the run's files did not work, of how many, and the ways they ended, heaviest first:
+// "failed", "failed or gave no output", "failed, gave no output or did not fully work".
+struct Shortfall {
+    std::size_t missed = 0;
+    std::size_t total = 0;
+    std::string ways;
+};
+
+Shortfall ShortfallOf(const RunTally& tally, std::size_t ticked) {
+    Shortfall shortfall;
+    shortfall.total = ticked > 0 ? ticked : tally.size();
+    shortfall.missed = std::min(tally.size(), shortfall.total);
+    std::vector<const char*> ways;
+    for (const FileEnd end : {FileEnd::Failed, FileEnd::GaveNothing, FileEnd::Partly})
+        if (tally.count(end) > 0) ways.push_back(Words(end));
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        if (i > 0) shortfall.ways += i + 1 == ways.size() ? " or " : ", ";
+        shortfall.ways += ways[i];
+    }
+    return shortfall;
+}
+
+std::string Counted(const Shortfall& shortfall, const EndingTerms& terms) {
+    return std::to_string(shortfall.missed) + " of " + std::to_string(shortfall.total) + " " + terms.noun +
+           (shortfall.total == 1 ? "" : "s");
+}
 }  // namespace
 
 void RunTally::add(const std::string& path, FileEnd end) {
@@ -46,28 +73,29 @@ void RunTally::add(const std::string& path, FileEnd end) {
 
 std::string ShortfallSentence(const RunTally& tally, std::size_t ticked, const EndingTerms& terms) {
     if (tally.empty()) return {};
-    const std::size_t total = ticked > 0 ? ticked : tally.size();
-    const std::size_t missed = std::min(tally.size(), total);
-    // The ways the files ended, heaviest first: "failed", "failed or gave no output", "failed, gave no
-    // output or did not fully work".
-    std::vector<const char*> ways;
-    for (const FileEnd end : {FileEnd::Failed, FileEnd::GaveNothing, FileEnd::Partly})
-        if (tally.count(end) > 0) ways.push_back(Words(end));
-    std::string how;
-    for (std::size_t i = 0; i < ways.size(); ++i) {
-        if (i > 0) how += i + 1 == ways.size() ? " or " : ", ";
-        how += ways[i];
-    }
-    return std::to_string(missed) + " of " + std::to_string(total) + " " + terms.noun + (total == 1 ? " " : "s ") +
-           how + ": see " + terms.details + ".";
+    const Shortfall shortfall = ShortfallOf(tally, ticked);
+    return Counted(shortfall, terms) + " " + shortfall.ways + ": see " + terms.details + ".";
 }
 
 std::string EndingText(const std::string& text, const RunTally& tally, std::size_t ticked, const EndingTerms& terms) {
     if (ticked == 0 && tally.empty()) return terms.nothing;
-    const std::string sentence = ShortfallSentence(tally, ticked, terms);
-    if (sentence.empty()) return text;
-    if (text.empty()) return sentence;
-    return text + " " + sentence;
+    if (tally.empty()) return text;
+    // The window's own text would claim a success the files did not all have: the ending says what
+    // did not work instead, whether some files worked or none.
+    const Shortfall shortfall = ShortfallOf(tally, ticked);
+    return std::string(terms.what) + " " + shortfall.ways + " for " + Counted(shortfall, terms) + ": see " +
+           terms.details + ".";
+}
+
+std::string EndingStatusText(const std::string& text, const RunTally& tally, std::size_t ticked,
+                             const EndingTerms& terms) {
+    if (tally.empty()) return EndingText(text, tally, ticked, terms);
+    return EndingTitle(tally) + " " + EndingText(text, tally, ticked, terms);
+}
+
+std::string EndingTitle(const RunTally& tally) {
+    if (tally.empty()) return {};
+    return tally.failedCount() + tally.gaveNothingCount() > 0 ? "Error:" : "Warning:";
 }
 
 std::string EndingLogText(const RunTally& tally, std::size_t ticked, const std::string& timestamp,

@@ -31,7 +31,8 @@ private:
 
 // What an ending counts and where the details are: files and the log for a batch run.
 struct EndingTerms {
-    const char* noun = "file";  // one of the things counted; with "s" many of them
+    const char* what = "The run";  // the work, as the ending names it when files did not work: "Alignment"
+    const char* noun = "file";     // one of the things counted; with "s" many of them
     const char* details = "the log";
     const char* nothing = "No file is ticked; nothing was written.";  // the whole ending when there were none
 };
@@ -43,11 +44,21 @@ struct EndingTerms {
 // above their number.
 std::string ShortfallSentence(const RunTally& tally, std::size_t ticked, const EndingTerms& terms = {});
 
-// A run's ending text (a status line, a message box): the text as it is when every ticked file worked;
-// otherwise the text, a blank and the shortfall sentence. With nothing ticked nothing worked: the
-// ending is terms.nothing alone, never the text of a run that did its work.
+// A run's ending text (a message box): the text as it is when every ticked file worked; otherwise no
+// word of success but what did not work, e.g. "Alignment failed for 3 of 3 files: see the log."
+// (terms.what, then the ways and the count as in ShortfallSentence). With nothing ticked nothing
+// worked: the ending is terms.nothing alone, never the text of a run that did its work.
 std::string EndingText(const std::string& text, const RunTally& tally, std::size_t ticked,
                        const EndingTerms& terms = {});
+
+// The same ending for a status line, whose texts say what they are: the text as it is when every
+// ticked file worked, otherwise the ending text after EndingTitle and a blank.
+std::string EndingStatusText(const std::string& text, const RunTally& tally, std::size_t ticked,
+                             const EndingTerms& terms = {});
+
+// What an ending that is no success is titled: "Error:" when a file failed or gave no output,
+// "Warning:" when every file gave its output and some did not fully work; "" when all worked.
+std::string EndingTitle(const RunTally& tally);
 
 // What the log gets at the end of a run with files that did not work: the time, the shortfall
 // sentence, then one line per file ("    failed: <path>", "    gave no output: <path>" or "    did not

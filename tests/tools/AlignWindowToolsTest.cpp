@@ -12,6 +12,7 @@
 #include "batch/align/AlignWindow.h"
 #include "model/sequences/SequenceSet.h"
 #include "support/GuiTestSupport.h"
+#include "support/NoFileOverride.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
@@ -130,6 +131,26 @@ TEST_F(AlignWindowTools, FileMafftCannotAlignIsReportedAndLeavesNoOutput) {
     EXPECT_TRUE(log.contains("notes.fas    Failed!")) << log.toStdString();
     EXPECT_TRUE(log.contains("good.fas    Aligned!")) << log.toStdString();
     EXPECT_FALSE(std::filesystem::exists(data + "/notes.mafft.fasta"));
+    EXPECT_EQ(Unit<QListWidget>(&window, "选择列表框1")->count(), 3);
+}
+
+// Every output refused (a read-only folder): the aligner ran, yet no file worked, and neither the box
+// nor the status line says the alignment completed.
+TEST_F(AlignWindowTools, EveryOutputRefusedEndsWithoutWordsOfSuccess) {
+    AlignWindow window(nullptr);
+    for (int i = 0; i < 3; ++i) window.appendFile(Q(writeInput("in" + std::to_string(i) + ".fas", kDna[i])), true);
+    Unit<QRadioButton>(&window, "单选框align_muscle")->click();
+    std::filesystem::permissions(data, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    bool ended = false;
+    {
+        ScopedNoFileOverride asAnyUser;  // the run's thread starts within
+        ended = runAndWait(window);
+    }
+    std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(dialogs->messages.last().text, "Alignment failed for 3 of 3 files: see the log.");
+    EXPECT_EQ(dialogs->messages.last().title, "Error:");
+    EXPECT_EQ(window.status(), "Error: Alignment failed for 3 of 3 files: see the log.");
     EXPECT_EQ(Unit<QListWidget>(&window, "选择列表框1")->count(), 3);
 }
 

@@ -95,11 +95,12 @@ TEST_F(CodemlWindowTools, NamesTheTreeDoesNotKnowFailEveryFileAndNoTableIsAnnoun
     Unit<QLineEdit>(&window, "编辑框paml_out")->setText(Q(output));
     Unit<QPushButton>(&window, "按钮_Comp_Run")->click();
     ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }, std::chrono::minutes(2)));
-    EXPECT_EQ(dialogs->messages[0].text, "PAML analyses completed! 2 of 2 files failed: see the log.");
-    EXPECT_EQ(window.status(),
-              Q("Error: no file gave a result; nothing was saved to " + output + " 2 of 2 files failed: see the log."));
+    EXPECT_EQ(dialogs->messages[0].text, "PAML analysis failed for 2 of 2 files: see the log.");
+    EXPECT_EQ(window.status(), "Error: PAML analysis failed for 2 of 2 files: see the log.");
     EXPECT_EQ(ReadBytes(output), "an older table\r\n");
     const std::string log = Unit<QPlainTextEdit>(&window, "编辑框log")->toPlainText().toStdString();
+    EXPECT_NE(log.find(": Error: no file gave a result; nothing was saved to " + output + "\n"), std::string::npos)
+        << log;
     for (const std::string& file : {one, two}) {
         EXPECT_NE(log.find("Error: " + file + " Null model: codeml gave no log-likelihood: Species dog? (exit status"),
                   std::string::npos)

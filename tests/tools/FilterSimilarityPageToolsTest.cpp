@@ -179,8 +179,8 @@ TEST_F(FilterSimilarityTools, EachFileOfABatchHasItsOwnCutoffAndAnUnreadableFile
 
     unit<QPushButton>("按钮sim_RUN")->click();
     ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }, std::chrono::seconds(120)));
-    EXPECT_EQ(dialogs->messages.last().text, "Filtration completed! 1 of 3 files failed: see the log.");
-    EXPECT_EQ(window->status(), "Info:  Alignment & Cut failed! 1 of 3 files failed: see the log.");
+    EXPECT_EQ(dialogs->messages.last().text, "Filtration failed for 1 of 3 files: see the log.");
+    EXPECT_EQ(window->status(), "Error: Filtration failed for 1 of 3 files: see the log.");
     const QString log = unit<QPlainTextEdit>("编辑框_runlog5")->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral(": Error: cannot read ") + Q(missing) + "\n")) << log.toStdString();
 

@@ -68,11 +68,11 @@ TEST_F(PrimerDesignWindowTools, RunListsEachTemplatesPairsAndFailures) {
     run->click();
     EXPECT_FALSE(run->isEnabled());
     ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }, std::chrono::minutes(1)));
-    // The template primer3_core refuses is counted in the ending.
-    EXPECT_EQ(dialogs->messages[0].text, "Primer design completed! 1 of 2 templates failed: see the list.");
-    EXPECT_EQ(dialogs->messages[0].title, "Info:");
+    // The template primer3_core refuses is counted in the ending, which claims no success then.
+    EXPECT_EQ(dialogs->messages[0].text, "Primer design failed for 1 of 2 templates: see the list.");
+    EXPECT_EQ(dialogs->messages[0].title, "Error:");
     EXPECT_EQ(dialogs->messages[0].owner, &window);
-    EXPECT_EQ(window.status(), "Info: Primer design completed! 1 of 2 templates failed: see the list.");
+    EXPECT_EQ(window.status(), "Error: Primer design failed for 1 of 2 templates: see the list.");
     EXPECT_TRUE(run->isEnabled());
 
     auto* list = Unit<QTreeWidget>(&window, "超级列表框1");

@@ -29,6 +29,7 @@
 #include "ui/toolwindow/DroppedPaths.h"
 #include "ui/toolwindow/ItemPreview.h"
 #include "ui/toolwindow/ListedFile.h"
+#include "ui/toolwindow/ListedPaths.h"
 
 namespace {
 QPushButton* MakeButton(QWidget* parent, const char* unitName, const QString& caption) {
@@ -93,6 +94,7 @@ QListWidget* BatchToolWindow::buildListBlock(QBoxLayout* into, const FileListUni
     list->setUniformItemSizes(true);
     listRow->addWidget(list, 1);
     listUnits_.insert(list, units);
+    listedPaths_.insert(list, new ListedPaths(list));
 
     auto* buttons = new QVBoxLayout;
     auto* scan = MakeButton(this, units.scanButton, tr("Add files..."));
@@ -138,12 +140,26 @@ void BatchToolWindow::appendFile(const QString& path, bool ticked, QListWidget* 
     appendPath(ToBytes(path), ticked, list);
 }
 
-void BatchToolWindow::appendPath(const std::string& path, bool ticked, QListWidget* list) {
+QListWidgetItem* BatchToolWindow::appendPath(const std::string& path, bool ticked, QListWidget* list) {
+    list = listOrFirst(list);
+    if (QListWidgetItem* listed = listedRow(path, list)) return listed;
     // The item is ticked before it is listed, so adding a file is no tick change of the list.
-    listOrFirst(list)->addItem(NewListedFile(path, ticked));
+    auto* item = NewListedFile(path, ticked);
+    list->addItem(item);
+    return item;
 }
 
-void BatchToolWindow::insertHandedFile(const std::string& path) { list_->insertItem(0, NewListedFile(path, true)); }
+void BatchToolWindow::insertHandedFile(const std::string& path) {
+    if (QListWidgetItem* listed = listedRow(path, list_))
+        listed->setCheckState(Qt::Checked);
+    else
+        list_->insertItem(0, NewListedFile(path, true));
+}
+
+QListWidgetItem* BatchToolWindow::listedRow(const std::string& path, QListWidget* list) const {
+    const ListedPaths* listed = listedPaths_.value(list);
+    return listed ? listed->find(path) : nullptr;
+}
 
 BatchItems BatchToolWindow::tickedItems() const {
     BatchItems items;
@@ -182,11 +198,14 @@ bool BatchToolWindow::dropsPending() const { return dropsListing_ > 0; }
 
 void BatchToolWindow::applyDropSteps(const std::vector<DropStep>& steps, QListWidget* list) {
     const ProgramTicks own(programTicks_);
+    // The "last item" a step ticks is the row of the path dropped last: a path listed before keeps
+    // its one row (and its tick, unless the drop ticks it).
+    QListWidgetItem* last = list->count() > 0 ? list->item(list->count() - 1) : nullptr;
     for (const DropStep& step : steps) {
         if (step.kind == DropStep::Kind::Append) {
-            appendPath(step.path, step.ticked, list);
-        } else if (list->count() > 0) {
-            list->item(list->count() - 1)->setCheckState(Qt::Checked);
+            last = appendPath(step.path, step.ticked, list);
+        } else if (last) {
+            last->setCheckState(Qt::Checked);
         }
     }
     setStatus(QStringLiteral("Info: Files contained = ") + QString::number(list->count()));

@@ -21,6 +21,8 @@ class QAbstractButton;
 class QBoxLayout;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
+class ListedPaths;
 class QPlainTextEdit;
 class QRadioButton;
 class PartStatusBar;
@@ -76,9 +78,11 @@ public:
     // What opening a listed file does, for any path: shown in the file manager, then opened with its
     // registered program or, within the size limit, in the editor.
     void openPath(const std::string& path);
+    // A path is listed once: adding one the list holds already (a second drop, a run's output listed
+    // again) leaves its row as it is. appendPath gives the path's row.
     void appendFile(const QString& path, bool ticked, QListWidget* list = nullptr);
-    void appendPath(const std::string& path, bool ticked, QListWidget* list = nullptr);
-    void insertHandedFile(const std::string& path);  // ticked, at the top
+    QListWidgetItem* appendPath(const std::string& path, bool ticked, QListWidget* list = nullptr);
+    void insertHandedFile(const std::string& path);  // ticked, at the top (or ticked where it is listed)
     BatchItems tickedItems() const;
     bool dropsPending() const;
 
@@ -185,10 +189,13 @@ private:
     void listOutputs(BackgroundJob* job);
     QListWidget* buildListBlock(QBoxLayout* into, const FileListUnits& units);
     QListWidget* listOrFirst(QListWidget* list) const { return list ? list : list_; }
+    // The row that lists the path in the list, or null.
+    QListWidgetItem* listedRow(const std::string& path, QListWidget* list) const;
     void applyDropSteps(const std::vector<DropStep>& steps, QListWidget* list);
 
     QListWidget* list_ = nullptr;
     QHash<QListWidget*, FileListUnits> listUnits_;  // what each list block was built with
+    QHash<QListWidget*, ListedPaths*> listedPaths_;  // each list's paths, kept with it (a child of the list)
     int programTicks_ = 0;
     PartStatusBar* status_ = nullptr;
     QBoxLayout* taskArea_ = nullptr;

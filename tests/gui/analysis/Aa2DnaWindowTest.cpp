@@ -158,8 +158,7 @@ TEST_F(Aa2DnaWindowTest, TheEndingCountsPairs) {
     }
     Unit<QPushButton>(&window, "按钮aa2dna_run")->click();
     ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
-    EXPECT_TRUE(dialogs->messages[0].text.contains("2 of 3 pairs failed or gave no output"))
-        << dialogs->messages[0].text.toStdString();
+    EXPECT_EQ(dialogs->messages[0].text, "Codon alignment failed or gave no output for 2 of 3 pairs: see the log.");
     const std::string log = Unit<QPlainTextEdit>(&window, "编辑框aa2dna_log")->toPlainText().toStdString();
     EXPECT_NE(log.find(": d0.fasta => "), std::string::npos) << log;
     EXPECT_EQ(log.find("d1.fasta =>"), std::string::npos) << log;

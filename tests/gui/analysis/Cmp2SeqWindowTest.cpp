@@ -156,9 +156,7 @@ TEST_F(Cmp2SeqWindowTest, FilesThatCannotBeComparedFailAndTheRunGoesOn) {
     run->click();
     ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
     EXPECT_TRUE(run->isEnabled());
-    EXPECT_EQ(dialogs->messages[0].text,
-              "Estimation of mutaions completed!\r\nYou can double click the file names to view! 2 of 4 files failed: "
-              "see the log.");
+    EXPECT_EQ(dialogs->messages[0].text, "Estimation of mutations failed for 2 of 4 files: see the log.");
     const std::string log = ToProgramText(Log(window));
     EXPECT_NE(log.find("good.fas\r\nNo. of mutations identified:             1\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("later.fas\r\nNo. of mutations identified:             1\r\n"), std::string::npos) << log;

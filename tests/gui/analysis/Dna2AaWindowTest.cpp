@@ -61,6 +61,32 @@ TEST_F(Dna2AaWindowTest, DroppedFolderIsTranslatedWithTheChosenCode) {
     EXPECT_EQ(log.count(".aa.fasta"), 3);
 }
 
+// A folder translated twice and dropped again, as a user does: each path keeps one row (the outputs
+// the runs listed are the files the drop lists), so a third run works on each gene once.
+TEST_F(Dna2AaWindowTest, ASecondRunAndASecondDropListEachPathOnce) {
+    data.write("genes/a.fasta", ">a\nATGTGG\n");
+    data.write("genes/b.fasta", ">b\nATGAAA\n");
+    Dna2AaWindow window(nullptr);
+    auto* list = Unit<QListWidget>(&window, "选择列表框1");
+    const auto dropGenes = [&] {
+        window.addDroppedFiles({Q(data.file("genes"))});
+        return WaitUntil([&] { return !window.dropsPending(); });
+    };
+    ASSERT_TRUE(dropGenes());
+    for (int run = 1; run <= 2; ++run) {
+        Unit<QPushButton>(&window, "按钮dna2aa_run")->click();
+        ASSERT_TRUE(WaitUntil([&] { return dialogs->messages.size() == static_cast<qsizetype>(run); }));
+    }
+    ASSERT_TRUE(dropGenes());
+    QStringList listed;
+    for (int row = 0; row < list->count(); ++row) listed << list->item(row)->text();
+    EXPECT_EQ(listed, (QStringList{Q(data.file("genes/a.fasta")), Q(data.file("genes/b.fasta")),
+                                   Q(data.file("genes/a.aa.fasta")), Q(data.file("genes/b.aa.fasta"))}));
+    // The outputs stay as the runs listed them: unticked, so the next run does not translate them.
+    EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(window.status(), "Info: Files contained = 4");
+}
+
 // A file name written in Latin-1 ("gène.fasta" as the bytes 67 E8 6E 65) has no UTF-8 text that gives
 // its bytes back: the list keeps the bytes from the drop to the run and the output's name, and shows the
 // name as well as it can.
@@ -94,14 +120,16 @@ TEST_F(Dna2AaWindowTest, Latin1FileNameOfADroppedFolderIsTranslatedBesideIt) {
     ASSERT_EQ(list->count(), 4);
     EXPECT_EQ(ListedPath(list->item(3)), data.file("genes/" + latin1 + ".aa.fasta"));
 
-    // A file dropped by itself keeps its bytes too.
+    // A file dropped by itself keeps its bytes too: the output, listed by the run, is that file, and
+    // the drop ticks its one row.
     drop(folder + "/g%E8ne.aa.fasta");
-    ASSERT_EQ(list->count(), 5);
-    EXPECT_EQ(ListedPath(list->item(4)), data.file("genes/" + latin1 + ".aa.fasta"));
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(ListedPath(list->item(3)), data.file("genes/" + latin1 + ".aa.fasta"));
+    EXPECT_EQ(list->item(3)->checkState(), Qt::Checked);
 }
 
-// Files that fail or give nothing change the ending: the status line and the box keep their words
-// and add the count, and the log names the files once more at its end.
+// Files that fail or give nothing change the ending: the status line and the box drop their words of
+// success and say how many did not work, and the log names the files once more at its end.
 TEST_F(Dna2AaWindowTest, TheEndingCountsTheFilesThatDidNotWork) {
     Dna2AaWindow window(nullptr);
     const std::string missing = data.file("missing.fas");
@@ -110,9 +138,9 @@ TEST_F(Dna2AaWindowTest, TheEndingCountsTheFilesThatDidNotWork) {
     for (const std::string& file : {missing, empty, good}) window.appendFile(Q(file), true);
     Unit<QPushButton>(&window, "按钮dna2aa_run")->click();
     ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
-    EXPECT_EQ(dialogs->messages[0].text, "Translation completed! 2 of 3 files failed: see the log.");
-    EXPECT_EQ(dialogs->messages[0].title, "Info:");
-    EXPECT_EQ(window.status(), "Info: Translation completed! 2 of 3 files failed: see the log.");
+    EXPECT_EQ(dialogs->messages[0].text, "Translation failed for 2 of 3 files: see the log.");
+    EXPECT_EQ(dialogs->messages[0].title, "Error:");
+    EXPECT_EQ(window.status(), "Error: Translation failed for 2 of 3 files: see the log.");
     const QString log = Unit<QPlainTextEdit>(&window, "编辑框dna2aa_log")->toPlainText();
     EXPECT_TRUE(log.endsWith(": 2 of 3 files failed:\n    failed: " + Q(missing) + "\n    failed: " + Q(empty) + "\n"))
         << log.toStdString();

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -15,8 +21,10 @@
 #include "batch/align/AlignWindow.h"
 #include "model/desktop/DesktopServices.h"
 #include "support/GuiTestSupport.h"
+#include "support/RealMessageBoxes.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
+#include "ui/RunsGoingOn.h"
 #include "ui/Units.h"
 #include "ui/WindowRegistry.h"
 #include "ui/toolwindow/BatchToolWindow.h"
@@ -99,6 +107,45 @@ TEST_F(BatchToolWindowTest, TickInvertDeleteAndClear) {
     EXPECT_EQ(StateOf(list).ticked, (QList<bool>{true, true}));
     window->clearList();
     EXPECT_EQ(list->count(), 0);
+}
+
+// A path is listed once, however it comes again (by hand, by the dialog, by a second drop of its
+// folder): its one row keeps its tick, except that a dropped FASTA file ticks its row as a drop does.
+// What the list holds is known beside it, and follows every removal, whoever makes it.
+TEST_F(BatchToolWindowTest, APathIsListedOnceHoweverOftenItIsAdded) {
+    TempFolder data;
+    const std::string a = data.write("genes/a.fasta", ">a\nACG\n");
+    const std::string b = data.write("genes/b.fasta", ">b\nACG\n");
+    window->appendFile(Q(a), false);
+    window->appendFile(Q(data.file("genes//a.fasta")), true);  // the same file, spelt otherwise
+    EXPECT_EQ(StateOf(list).paths, (QStringList{Q(a)}));
+    EXPECT_EQ(StateOf(list).ticked, (QList<bool>{false}));
+
+    dialogs->filesToOpen = {{Q(a), Q(b)}};
+    window->addFilesByDialog();
+    for (int drop = 0; drop < 2; ++drop) {
+        window->addDroppedFiles({Q(data.file("genes"))});
+        ASSERT_TRUE(WaitUntil([&] { return !window->dropsPending(); }));
+    }
+    EXPECT_EQ(StateOf(list).paths, (QStringList{Q(a), Q(b)}));
+    EXPECT_EQ(StateOf(list).ticked, (QList<bool>{false, true}));
+    EXPECT_EQ(window->status(), "Info: Files contained = 2");
+    window->addDroppedFiles({Q(a)});  // dropped by itself: ticked where it is listed
+    ASSERT_TRUE(WaitUntil([&] { return !window->dropsPending(); }));
+    EXPECT_EQ(StateOf(list).ticked, (QList<bool>{true, true}));
+
+    // Removed rows may come again: by the delete button, by clearing, and by code that takes a row out.
+    list->item(0)->setCheckState(Qt::Unchecked);
+    window->deleteTicked();
+    window->appendFile(Q(b), false);
+    EXPECT_EQ(StateOf(list).paths, (QStringList{Q(a), Q(b)}));
+    delete list->takeItem(0);
+    window->appendFile(Q(a), false);
+    EXPECT_EQ(StateOf(list).paths, (QStringList{Q(b), Q(a)}));
+    window->clearList();
+    window->appendFile(Q(a), false);
+    window->appendFile(Q(a), false);
+    EXPECT_EQ(StateOf(list).paths, (QStringList{Q(a)}));
 }
 
 TEST_F(BatchToolWindowTest, AddByDialogTicksChosenFilesAndCancelAddsNothing) {
@@ -244,9 +291,9 @@ namespace {
 // A bare window with one task, for what every window's runs share.
 class OneTaskWindow : public BatchToolWindow {
 public:
-    explicit OneTaskWindow(QWidget* owner = nullptr)
+    explicit OneTaskWindow(QWidget* owner = nullptr, std::optional<RunEnding> ending = std::nullopt)
         : BatchToolWindow(owner, QStringLiteral("One task"), QSize(400, 300)) {
-        job = addTask({.onCompleted = [this] { rowsWhenCompleted = fileList()->count(); }});
+        job = addTask({.onCompleted = [this] { rowsWhenCompleted = fileList()->count(); }, .ending = ending});
     }
     using BatchToolWindow::startRun;
     BackgroundJob* job = nullptr;
@@ -300,6 +347,18 @@ TEST(BatchToolWindowOutputs, EveryOutputIsListedBeforeTheRunsEnd) {
         }
         EXPECT_EQ(window.rowsWhenCompleted, end == End::Cancelled ? -1 : kOutputs);
     }
+}
+
+// A run lists its outputs once: a second run giving the same files adds no row.
+TEST(BatchToolWindowOutputs, OutputsOfASecondRunAreNotListedAgain) {
+    OneTaskWindow window;
+    for (int run = 0; run < 2; ++run) {
+        window.startRun(window.job, kOneFile, [](RunReporter& reporter) {
+            for (const char* output : {"/data/genes/a.out.fas", "/data/genes/b.out.fas"}) reporter.outputAdded(output);
+        });
+        ASSERT_TRUE(WaitUntil([&] { return !window.job->isRunning(); }));
+    }
+    EXPECT_EQ(StateOf(window.fileList()).paths, (QStringList{"/data/genes/a.out.fas", "/data/genes/b.out.fas"}));
 }
 
 namespace {
@@ -375,4 +434,62 @@ TEST(BatchToolWindowClosing, EndingTheProgramAsksAboutRunsStillGoing) {
     }
     SetProgramEndHandler({});
     WindowRegistry::instance().setModalHook({});
+}
+
+// A run that ends by itself while its window asks "End the run?" takes the question along: it closes
+// before the run's own ending box shows, and the close goes on, which now loses nothing (the window's
+// close box and the end of the program alike). Return on the question answers No and keeps the run.
+TEST(BatchToolWindowClosing, TheQuestionClosesWhenItsRunEndsAndReturnKeepsTheRun) {
+    struct Case {
+        const char* name;
+        bool programEnd;  // the end of the program asks, not the window's close box
+        bool pressReturn;
+    };
+    const Case cases[] = {{"Return", false, true}, {"close box", false, false}, {"program end", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneTaskWindow window(nullptr, RunEnding{.message = QStringLiteral("One task completed!")});
+        window.show();
+        auto release = std::make_shared<std::atomic<bool>>(false);
+        window.startRun(window.job, kOneFile, [release](RunReporter& reporter) {
+            while (!*release && !reporter.cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        QPointer<QMessageBox> question;
+        QMessageBox::StandardButton questionDefault = QMessageBox::NoButton;
+        QString ending;
+        bool questionShownWithEnding = false;
+        RealMessageBoxes real([&](QMessageBox* box) {
+            if (!question) {
+                question = box;
+                questionDefault = box->standardButton(box->defaultButton());
+                if (c.pressReturn)
+                    QTimer::singleShot(10, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
+                else
+                    *release = true;
+                return;
+            }
+            ending = box->text();
+            questionShownWithEnding = question && question->isVisible();
+            RealMessageBoxes::Press(box, QMessageBox::Ok);
+            // A question left behind is answered so the test ends (and fails above).
+            QTimer::singleShot(500, [question] {
+                if (question && question->isVisible()) RealMessageBoxes::Press(question, QMessageBox::No);
+            });
+        });
+        const bool taken = c.programEnd ? ConfirmEndingRuns(nullptr, {window.windowTitle()}) : window.close();
+        EXPECT_EQ(questionDefault, QMessageBox::No);
+        if (c.pressReturn) {
+            EXPECT_FALSE(taken);
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_TRUE(window.job->isRunning());
+            *release = true;
+            ASSERT_TRUE(WaitUntil([&] { return !window.job->isRunning(); }));
+            continue;
+        }
+        EXPECT_TRUE(taken);
+        EXPECT_EQ(ending.toStdString(), "One task completed!");
+        EXPECT_FALSE(questionShownWithEnding) << "the ending box stacked on the question";
+        EXPECT_TRUE(question.isNull() || !question->isVisible());
+        EXPECT_FALSE(window.job->isRunning());
+    }
 }

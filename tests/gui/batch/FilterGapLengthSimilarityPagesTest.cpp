@@ -63,9 +63,9 @@ TEST_F(FilterPagesTest, GapPageCutsABatchAndKeepsStopResidues) {
     runAndWait("按钮_cut_run");
 
     // The missing file makes the ending count it.
-    EXPECT_EQ(dialogs->messages.last().text, "Cut alignment completed! 1 of 3 files failed: see the log.");
-    EXPECT_EQ(dialogs->messages.last().title, "Info: ");
-    EXPECT_EQ(window->status(), "Info:  Cut alignment completed! 1 of 3 files failed: see the log.");
+    EXPECT_EQ(dialogs->messages.last().text, "Gap-column cut failed for 1 of 3 files: see the log.");
+    EXPECT_EQ(dialogs->messages.last().title, "Error:");
+    EXPECT_EQ(window->status(), "Error: Gap-column cut failed for 1 of 3 files: see the log.");
     // Column 3 (three gaps of four) goes; columns 2 and 5 (one gap each) stay.
     EXPECT_EQ(ReadBytes(data.file("dna.cut.all.fasta")), ">a\r\nACT-\r\n>b\r\nA-TG\r\n>c\r\nACTG\r\n>d\r\nACTG\r\n");
     // A stop is a residue, not a mark: only the gap column goes.
@@ -133,11 +133,9 @@ TEST_F(FilterPagesTest, LengthPageFiltersAndReportsTheDroppedRecords) {
     unit<QPlainTextEdit>("编辑框_runlog4")->setPlainText(QStringLiteral("an older report"));
     runAndWait("超级按钮1");
 
-    EXPECT_EQ(dialogs->messages.last().text,
-              "Filtrations based on seqLength completed! 1 of 2 files failed: see the log.");
-    EXPECT_EQ(dialogs->messages.last().title, "Info:");
-    EXPECT_EQ(window->status(),
-              "Info:        Filtrations based on seqLength completed! 1 of 2 files failed: see the log.");
+    EXPECT_EQ(dialogs->messages.last().text, "Length filtration failed for 1 of 2 files: see the log.");
+    EXPECT_EQ(dialogs->messages.last().title, "Error:");
+    EXPECT_EQ(window->status(), "Error: Length filtration failed for 1 of 2 files: see the log.");
     EXPECT_EQ(ReadBytes(data.file("genes.lenflt.fasta")), ">l5\r\nAAAAA\r\n>l8\r\nAAAAAAAA\r\n");
     EXPECT_EQ(listed(), (QStringList{Q(genes), Q(data.file("gone.fa")), Q(data.file("genes.lenflt.fasta"))}));
     EXPECT_EQ(log("编辑框_runlog4"), "Time\tFileName\tBadIDs\nT: genes: >l4,>l9,\nT: gone: T: Error: cannot read " +

@@ -163,7 +163,7 @@ TEST_F(FilterWindowTest, ReadOnlyInputFolderIsReadAndItsOutputsAreReportedNotLis
         runAndWait("按钮_Filter_Run1");
     }
     fs::permissions(data.file("locked"), fs::perms::owner_all);
-    EXPECT_EQ(dialogs->messages.last().text, "Extraction & Filtration Completed! 2 of 3 files failed: see the log.");
+    EXPECT_EQ(dialogs->messages.last().text, "Extraction & filtration failed for 2 of 3 files: see the log.");
     EXPECT_EQ(listed(),
               (QStringList{Q(locked), Q(data.file("missing.fa")), Q(good), Q(data.file("good.extract.fasta"))}));
     const QString text = log("编辑框_runlog1");

@@ -61,16 +61,12 @@ TEST_F(MergeWindowTest, DroppedFolderIsConcatenatedByTheProposedIds) {
     EXPECT_FALSE(run()->isEnabled());
     ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
     // File 2 lacks a and file 3 lacks b, which the others hold: the records differ in length, and the
-    // ending says so and counts the two files instead of a plain success.
-    EXPECT_EQ(dialogs->messages[0].text,
-              "Merge Finished! The concatenated records differ in length. 2 of 3 files did not fully work: see the "
-              "log.");
-    EXPECT_EQ(dialogs->messages[0].title, "Inf:");
+    // ending counts the two files instead of a plain success (the log says how the lengths differ).
+    EXPECT_EQ(dialogs->messages[0].text, "Merge did not fully work for 2 of 3 files: see the log.");
+    EXPECT_EQ(dialogs->messages[0].title, "Warning:");
     EXPECT_EQ(dialogs->messages[0].owner, &window);
     EXPECT_TRUE(run()->isEnabled());
-    EXPECT_EQ(window.status(),
-              "Info:    Concatenate successfully! The concatenated records differ in length. 2 of 3 files did not "
-              "fully work: see the log.");
+    EXPECT_EQ(window.status(), "Warning: Merge did not fully work for 2 of 3 files: see the log.");
     EXPECT_EQ(ReadBytes(out.toStdString()), ">a\r\nAAAATT\r\n>b\r\nCCGG\r\n");
     const std::string box = results()->toPlainText().toStdString();
     EXPECT_NE(box.find("a\t6\nb\t4\n"), std::string::npos) << box;
@@ -100,9 +96,9 @@ TEST_F(MergeWindowTest, TwentyGenesWithDescribedHeadersEndByCountingTheFilesThat
     output()->setText(out);
     run()->click();
     ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
-    EXPECT_EQ(dialogs->messages[0].text, "Merge Finished! 19 of 20 files gave no output: see the log.");
-    EXPECT_EQ(dialogs->messages[0].title, "Inf:");
-    EXPECT_EQ(window.status(), "Info:    Concatenate successfully! 19 of 20 files gave no output: see the log.");
+    EXPECT_EQ(dialogs->messages[0].text, "Merge gave no output for 19 of 20 files: see the log.");
+    EXPECT_EQ(dialogs->messages[0].title, "Error:");
+    EXPECT_EQ(window.status(), "Error: Merge gave no output for 19 of 20 files: see the log.");
     const std::string log = results()->toPlainText().toStdString();
     for (size_t k = 1; k < files.size(); ++k)
         EXPECT_NE(log.find("    gave no output: " + files[k] + "\n"), std::string::npos) << files[k] << "\n" << log;

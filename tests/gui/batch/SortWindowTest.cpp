@@ -66,8 +66,8 @@ TEST_F(SortWindowTest, FailedFileIsLoggedAndTheMessageSaysSo) {
     window->appendFile(Q(data.file("missing.fasta")), true);
     unit<QPushButton>("按钮_Sort_Run")->click();
     ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
-    EXPECT_EQ(dialogs->messages[0].text, "Sort & Rename Successfully! 1 of 1 file failed: see the log.");
-    EXPECT_EQ(window->status(), "Info:        Sort successfully! 1 of 1 file failed: see the log.");
+    EXPECT_EQ(dialogs->messages[0].text, "Sort failed for 1 of 1 file: see the log.");
+    EXPECT_EQ(window->status(), "Error: Sort failed for 1 of 1 file: see the log.");
     EXPECT_TRUE(unit<QPlainTextEdit>("编辑框_sort_log")->toPlainText().contains("cannot read"));
     EXPECT_EQ(list()->count(), 1);  // nothing listed
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
@@ -90,22 +91,29 @@ TEST(ClosedUnderItsBox, TheBoxStaysUntilAnsweredAndTheWindowGoesAfterIt) {
     }
 }
 
-// A box whose loop ends without an answer (the program ends under it) answers what changes nothing.
+// A box whose loop ends without an answer (the program ends under it) answers what changes nothing,
+// and that answer is its default button too: Return pressed for something else loses nothing.
 TEST(ClosedUnderItsBox, ABoxEndedWithoutAnAnswerChangesNothing) {
     struct Case {
         MessageButtons buttons;
         MessageAnswer answer;
+        QMessageBox::StandardButton defaultButton;
     };
-    const Case cases[] = {{MessageButtons::Ok, MessageAnswer::Ok},
-                          {MessageButtons::YesNo, MessageAnswer::No},
-                          {MessageButtons::OkCancel, MessageAnswer::Cancel},
-                          {MessageButtons::SaveDiscardCancel, MessageAnswer::Cancel}};
+    const Case cases[] = {{MessageButtons::Ok, MessageAnswer::Ok, QMessageBox::Ok},
+                          {MessageButtons::YesNo, MessageAnswer::No, QMessageBox::No},
+                          {MessageButtons::OkCancel, MessageAnswer::Cancel, QMessageBox::Cancel},
+                          {MessageButtons::SaveDiscardCancel, MessageAnswer::Cancel, QMessageBox::Cancel}};
     for (const Case& c : cases) {
         QPointer<QWidget> window = MakeWindow(nullptr);
-        RealMessageBoxes real([](QMessageBox* shown) { QTimer::singleShot(10, shown, [shown] { shown->done(0); }); });
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        RealMessageBoxes real([&defaultButton](QMessageBox* shown) {
+            defaultButton = shown->standardButton(shown->defaultButton());
+            QTimer::singleShot(10, shown, [shown] { shown->done(0); });
+        });
         EXPECT_EQ(ShowMessage(window, QStringLiteral("End the run?"), QStringLiteral("Info:"), MessageIcon::Question,
                               c.buttons),
                   c.answer);
+        EXPECT_EQ(defaultButton, c.defaultButton);
         delete window.data();
     }
 }

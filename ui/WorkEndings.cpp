@@ -1,0 +1,6 @@
+#include "ui/WorkEndings.h"
+
+WorkEndings& WorkEndings::instance() {
+    static WorkEndings endings;
+    return endings;
+}
