@@ -73,6 +73,8 @@ TEST(AlignmentStatistics, PairScoreAndIdentityWorkedCases) {
         {"two gaps are skipped", {{"a", "A-CG"}, {"b", "A-CT"}}, 2.0f / 3.0f, 2.0f / 3.0f},
         // Pairs 1/1, 3/4 and 3/4; 'N' and '?' are letters, not gaps.
         {"three records", {{"a", "ACGN"}, {"b", "ACGN"}, {"c", "ACG?"}}, (1.0f + 0.75f + 0.75f) / 3, 2.5f / 3},
+        // The guide's example: gaps against letters make the score negative while the identity is whole.
+        {"gappy pair", {{"a", "ACGTACGTAC"}, {"b", "A--------C"}}, -0.6f, 1.0f},
     };
     for (const auto& c : cases) {
         const SequenceSet set = MakeSet(c.records);
