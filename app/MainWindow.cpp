@@ -22,8 +22,8 @@
 #include "model/desktop/ProgramFolder.h"
 #include "model/files/BatchOutputPath.h"
 #include "model/files/FileHelpers.h"
-#include "ui/DialogService.h"
 #include "ui/DropTarget.h"
+#include "ui/FileDialogs.h"
 #include "ui/NothingOpened.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramResources.h"
@@ -178,8 +178,8 @@ void MainWindow::openFileInEditor(const std::string& path) {
 }
 
 void MainWindow::OpenFastaFromMenu() {
-    const QString path = DialogService::current().openFile(
-        {this, QStringLiteral("Open a fasta file"), FromBytes(ProgramFolder()), QStringLiteral("Fasta Files (*.fa*)")});
+    const QString path = AskOpenFile(
+        {this, FileKind::Fasta, QStringLiteral("Open a fasta file"), QStringLiteral("Fasta Files (*.fa*)")});
     if (path.isEmpty()) return;
     g_EditorPendingFile = ToBytes(path);
     openEditor();

@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "model/basics/NumberText.h"
-#include "model/desktop/ProgramFolder.h"
 #include "ui/DialogService.h"
+#include "ui/FileDialogs.h"
 #include "ui/PictureFile.h"
 #include "ui/ReadableColors.h"
 #include "ui/WidgetText.h"
@@ -47,9 +47,9 @@ void GcBarChartWidget::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QAction* save = menu.addAction(QStringLiteral("Save as picture..."));
     if (menu.exec(event->globalPos()) != save) return;
-    const QString path = DialogService::current().saveFile(
-        {this, QStringLiteral("Save as picture"), FromBytes(ProgramFolder()),
-         QStringLiteral("PNG picture (*.png);;JPEG picture (*.jpg *.jpeg);;BMP picture (*.bmp)")});
+    const QString path =
+        AskSaveFile({this, FileKind::Picture, QStringLiteral("Save as picture"),
+                     QStringLiteral("PNG picture (*.png);;JPEG picture (*.jpg *.jpeg);;BMP picture (*.bmp)")});
     if (!path.isEmpty() && !savePicture(path))
         ShowMessage(this, QStringLiteral("Error: cannot save the picture to ") + path, QStringLiteral("Error:"),
                     MessageIcon::Error);

@@ -18,9 +18,8 @@
 
 #include "batch/sort/SortRun.h"
 #include "model/files/FileHelpers.h"
-#include "model/desktop/ProgramFolder.h"
 #include "model/sequences/SequenceSetTransform.h"
-#include "ui/DialogService.h"
+#include "ui/FileDialogs.h"
 #include "ui/LineNumberGutter.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -225,7 +224,7 @@ bool SortWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SortWindow::loadIdListFile() {
-    const QString file = DialogService::current().openFile({this, QString(), FromBytes(ProgramFolder()), QString()});
+    const QString file = AskOpenFile({this, FileKind::NameList, QString(), QString()});
     if (file.isEmpty()) return;
     // Read on a worker; a list that cannot be read leaves the box as it was.
     idListLoader_.loadIntoBox(

@@ -1,4 +1,5 @@
 #include "ui/toolwindow/BatchToolWindow.h"
+#include "ui/FileDialogs.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -15,7 +16,6 @@
 #include <utility>
 
 #include "model/desktop/DesktopServices.h"
-#include "model/desktop/ProgramFolder.h"
 #include "model/files/BatchOutputPath.h"
 #include "model/files/FileHelpers.h"
 #include "ui/DialogService.h"
@@ -155,10 +155,15 @@ BatchItems BatchToolWindow::tickedItems() const {
 void BatchToolWindow::addFilesByDialog(QListWidget* list) {
     list = listOrFirst(list);
     const FileListUnits units = listUnits_.value(list);
-    const QStringList files =
-        DialogService::current().openFiles({this, QString::fromUtf8(units.dialogTitle), FromBytes(ProgramFolder()),
-                                            QString::fromUtf8(units.dialogFilter)});
+    const QStringList files = AskOpenFiles(
+        {this, FileKind::Fasta, QString::fromUtf8(units.dialogTitle), QString::fromUtf8(units.dialogFilter)});
+    if (files.isEmpty()) return;
     for (const std::string& file : PathsInAddingOrder(PathsOfTexts(files), units.sortAdded)) appendPath(file, true, list);
+    showFileCount(list);
+}
+
+void BatchToolWindow::showFileCount(QListWidget* list) {
+    setStatus(QStringLiteral("Info: Files contained = ") + QString::number(list->count()));
 }
 
 void BatchToolWindow::addDroppedFiles(const QStringList& paths, QListWidget* list) {
@@ -189,7 +194,7 @@ void BatchToolWindow::applyDropSteps(const std::vector<DropStep>& steps, QListWi
             list->item(list->count() - 1)->setCheckState(Qt::Checked);
         }
     }
-    setStatus(QStringLiteral("Info: Files contained = ") + QString::number(list->count()));
+    showFileCount(list);
     dropApplied();
 }
 

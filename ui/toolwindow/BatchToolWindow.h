@@ -186,6 +186,8 @@ private:
     QListWidget* buildListBlock(QBoxLayout* into, const FileListUnits& units);
     QListWidget* listOrFirst(QListWidget* list) const { return list ? list : list_; }
     void applyDropSteps(const std::vector<DropStep>& steps, QListWidget* list);
+    // "Info: Files contained = N" in the status, after files were added by a drop or the dialog.
+    void showFileCount(QListWidget* list);
 
     QListWidget* list_ = nullptr;
     QHash<QListWidget*, FileListUnits> listUnits_;  // what each list block was built with
