@@ -68,8 +68,8 @@ UpdateWindow::UpdateWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     progress_->setValue(0);
     progress_->hide();
 
-    status_ = Named(new PartStatusBar({0}, this), "状态条1");
-    status_->setSizePolicy(QSizePolicy::Ignored, status_->sizePolicy().verticalPolicy());
+    // A check's answer may be long (an error naming the settings file and its key): it wraps whole.
+    status_ = Named(new PartStatusBar({0}, this, PartStatusBar::Texts::Wrapped), "状态条1");
 
     auto* buttons = new QGridLayout;
     buttons->addWidget(checkButton_, 0, 0);

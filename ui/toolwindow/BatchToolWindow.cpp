@@ -369,8 +369,11 @@ void BatchToolWindow::setPreviewUnits(QPlainTextEdit* box, QAbstractButton* show
     previewBox_ = box;
     showButton_ = showButton;
     if (showButton_) connect(showButton_, &QAbstractButton::clicked, this, &BatchToolWindow::showItemIds);
-    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!runMovesCurrent_) previewItem(row);
+    // The user's choice only: a list taking the focus from the keyboard or the desktop makes its first
+    // row current without selecting it, and a preview then would widen the window under a drop.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        QListWidgetItem* current = list_->currentItem();
+        if (!runMovesCurrent_ && current && current->isSelected()) previewItem(list_->row(current));
     });
 }
 
