@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QHash>
@@ -101,6 +102,11 @@ void MainWindow::buildMenus() {
         return menu;
     };
     FillMenus(kMainMenus, menuFor, [this](const MainAction& action) { runAction(action); });
+    // Ctrl+Q quits as the close box does, through the same questions; the menus have no item for it.
+    auto* quit = new QAction(this);
+    quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    addAction(quit);
 
     // Tool bar 2's drop-down button ("DNA2AA") carries the Translate menu behind its arrow.
     const QList<QAction*> buttons = toolsBar_->actions();
