@@ -214,7 +214,7 @@ void MainWindow::OpenUserGuide() {
     }
     const bool chooseChinese = (g_SystemLanguage == 1 || g_SystemLanguage == 3) && hasChinese;
     const std::string& guide = chooseChinese ? chinese : english;
-    if (!ShowInExplorer(guide)) SayNothingCouldOpen(this, guide);
+    ShowInExplorer(guide, false, SayIfNothingOpens(this, guide));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -229,17 +229,21 @@ void BatchToolWindow::openItem(QListWidget* list) {
 }
 
 void BatchToolWindow::openPath(const std::string& path) {
-    const bool shown = ShowInExplorer(path);
+    // The user hears of it only when neither the file manager nor a viewer took the file, and the
+    // desktop may answer a few seconds later.
     std::string extension = FileExtension(path);
     if (!AssociatedCommand(extension).empty()) {
-        if (!DesktopServices::current().OpenWithDefault(path) && !shown) SayNothingCouldOpen(this, path);
+        const DesktopAnswer answer = SayIfNothingOpens(this, path, 2);
+        ShowInExplorer(path, false, answer);
+        DesktopServices::current().OpenWithDefault(path, answer);
         return;
     }
     if (FileSizeOrUnknown(path) > MaxViewFileSize) {
         setStatus(QStringLiteral("Info: File too large to open!"));
-        if (!shown) SayNothingCouldOpen(this, path);
+        ShowInExplorer(path, false, SayIfNothingOpens(this, path));
         return;
     }
+    ShowInExplorer(path, false, {});  // the editor shows it whatever the file manager does
     g_EditorPendingFile = path;
     WindowRegistry::instance().open(QString::fromUtf8(WindowTitle::Editor), parentWidget());
 }
