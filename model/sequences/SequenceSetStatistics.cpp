@@ -379,7 +379,8 @@ std::string FindShortOutliers(const SequenceSet& set) {
 }
 
 float LengthWithoutGaps(std::string_view residues) {
-    return static_cast<float>(residues.size() - static_cast<std::size_t>(std::count(residues.begin(), residues.end(), kGap)));
+    return static_cast<float>(residues.size() -
+                              static_cast<std::size_t>(std::count(residues.begin(), residues.end(), kGap)));
 }
 
 std::vector<std::size_t> ShortOutlierIndices(std::span<const float> lengths) {

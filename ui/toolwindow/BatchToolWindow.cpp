@@ -122,7 +122,8 @@ QListWidget* BatchToolWindow::buildListBlock(QBoxLayout* into, const FileListUni
         connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { openItem(list); });
     if (units.dropTarget) {
         auto* drop = new DropTarget(list, {});
-        drop->setFileBytesHandler([this, list](const std::vector<std::string>& paths) { addDroppedPaths(paths, list); });
+        drop->setFileBytesHandler(
+            [this, list](const std::vector<std::string>& paths) { addDroppedPaths(paths, list); });
         drop->setObjectName(QString::fromUtf8(units.dropTarget));
     }
     return list;
@@ -158,7 +159,8 @@ void BatchToolWindow::addFilesByDialog(QListWidget* list) {
     const QStringList files = AskOpenFiles(
         {this, FileKind::Fasta, QString::fromUtf8(units.dialogTitle), QString::fromUtf8(units.dialogFilter)});
     if (files.isEmpty()) return;
-    for (const std::string& file : PathsInAddingOrder(PathsOfTexts(files), units.sortAdded)) appendPath(file, true, list);
+    for (const std::string& file : PathsInAddingOrder(PathsOfTexts(files), units.sortAdded))
+        appendPath(file, true, list);
     showFileCount(list);
 }
 

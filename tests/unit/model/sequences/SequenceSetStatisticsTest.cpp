@@ -232,7 +232,8 @@ TEST(AlignmentStatistics, GapOutlierWorkedCases) {
         std::fill_n(residues.begin() + from, count, '-');
         return residues;
     };
-    const SequenceSet spread = MakeSet({{"r1", gapsAt(0, 1)}, {"r2", gapsAt(1, 3)}, {"r3", gapsAt(4, 6)}, {"r4", gapsAt(10, 11)}});
+    const SequenceSet spread =
+        MakeSet({{"r1", gapsAt(0, 1)}, {"r2", gapsAt(1, 3)}, {"r3", gapsAt(4, 6)}, {"r4", gapsAt(10, 11)}});
     const std::vector<long long> scores{*GapFreeColumnsWithout(spread, std::vector<std::string>{"r1"}),
                                         *GapFreeColumnsWithout(spread, std::vector<std::string>{"r2"}),
                                         *GapFreeColumnsWithout(spread, std::vector<std::string>{"r3"}),
