@@ -1,6 +1,7 @@
 #include "analysis/aa2dna/Aa2DnaRun.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <unordered_map>
 
@@ -37,10 +38,12 @@ enum class PairResult { Written, NoResidue, CannotRead, CannotWrite, OutOfMemory
 // Both sets of a pair are held at once, each some twice its file's size.
 constexpr ReadLimit kSetLimit{.heldPerFileByte = 2};
 
-// Writes the codon alignment of one pair into output, whole or not at all. Its warnings go to the log
-// only with a written output; an output without a residue (no protein name found among the coding
-// records, or only records without residues) is no output, and `reason` then says why.
-PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunReporter& reporter, std::string& reason) {
+// Writes the codon alignment of one pair into output, whole or not at all. Its warnings are handed
+// back in `warnings`, for the log of a written output; an output without a residue (no protein name
+// found among the coding records, or only records without residues) is no output, and `reason` then
+// says why.
+PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunReporter& reporter, std::string& reason,
+                     std::string& warnings) {
     if (!ReadRefusal(pair.protein, kSetLimit).empty() || !ReadRefusal(pair.coding, kSetLimit).empty())
         return PairResult::OutOfMemory;
     SequenceSet proteins;
@@ -59,10 +62,9 @@ PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunRepor
 
     // A wrongly paired file would warn for every record: the first few tell the story.
     constexpr int kShownWarnings = 10;
-    int warnings = 0;
-    std::string warningText;
+    int warned = 0;
     const auto warn = [&](const std::string& text) {
-        if (++warnings <= kShownWarnings) warningText += text;
+        if (++warned <= kShownWarnings) warnings += text;
     };
 
     TextFileWriter out(output, TextFileWriter::Target::WholeOrNothing);
@@ -95,11 +97,35 @@ PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunRepor
         reason = anyName ? NoResidueReason : "no record name of " + FileNameOfPath(pair.protein) + " is in";
         return PairResult::NoResidue;
     }
-    reporter.log(warningText);
-    if (warnings > kShownWarnings)
-        reporter.log("    ... and " + std::to_string(warnings - kShownWarnings) + " more warnings\r\n");
+    if (warned > kShownWarnings)
+        warnings += "    ... and " + std::to_string(warned - kShownWarnings) + " more warnings\r\n";
     return out.Close() ? PairResult::Written : PairResult::CannotWrite;
 }
+
+// The reporter of one pair: what it says passes to the run's, and the pair counts once in the ending,
+// under the first of its files that did not work, however many did (the window shows pairs as rows).
+class PairReporter final : public RunReporter {
+public:
+    explicit PairReporter(RunReporter& run) : run_(run) {}
+
+    void currentItem(int index) override { run_.currentItem(index); }
+    void status(std::string text) override { run_.status(std::move(text)); }
+    void log(std::string text) override { run_.log(std::move(text)); }
+    void outputAdded(std::string path) override { run_.outputAdded(std::move(path)); }
+    void progress(std::int64_t done, std::int64_t total) override { run_.progress(done, total); }
+    void detail(std::string text) override { run_.detail(std::move(text)); }
+    void warning(std::string text) override { run_.warning(std::move(text)); }
+    bool cancelled() const override { return run_.cancelled(); }
+    const CancelToken* cancelToken() const override { return run_.cancelToken(); }
+    void tally(const std::string& path, FileEnd end) override {
+        if (counted_.empty()) counted_ = path;
+        run_.tally(counted_, end);
+    }
+
+private:
+    RunReporter& run_;
+    std::string counted_;  // the file the pair is counted under
+};
 
 }  // namespace
 
@@ -126,13 +152,13 @@ std::string CodonAlignedText(std::string_view alignedProtein, std::string_view c
     return text;
 }
 
-void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter) {
+void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& run) {
     for (const Aa2DnaPair& pair : options.pairs) {
-        if (reporter.cancelled()) return;
+        if (run.cancelled()) return;
+        PairReporter reporter(run);
         reporter.progress(pair.index + 1, options.pairCount);  // the pair in hand among all pairs
         reporter.currentItem(pair.index);
         const std::string output = BatchOutputPath(pair.coding, ".guided_align.fasta");
-        reporter.log(TimestampText() + ": " + FileNameOfPath(pair.coding) + " => " + output + "\r\n");
         reporter.status("Info: Parsing " + pair.protein);
         // Both files are judged, so the log names each one that cannot be used; without a record in
         // either there is nothing to write.
@@ -141,7 +167,8 @@ void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter) {
         const bool noProtein = ReportIfNoFastaRecord(pair.protein, reporter);
         if (ReportIfNoFastaRecord(pair.coding, reporter) || noProtein) continue;
         std::string reason;
-        switch (AlignPair(pair, output, reporter, reason)) {
+        std::string warnings;
+        switch (AlignPair(pair, output, reporter, reason, warnings)) {
             case PairResult::NoResidue:
                 reporter.fileGaveNothing(pair.coding, reason);
                 continue;
@@ -156,9 +183,12 @@ void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter) {
             case PairResult::Cancelled:
                 return;
             case PairResult::Written:
+                // The output is named once it is in place, its warnings below it.
+                reporter.log(TimestampText() + ": " + FileNameOfPath(pair.coding) + " => " + output + "\r\n" +
+                             warnings);
                 reporter.outputAdded(output);
         }
     }
-    reporter.progress(options.pairCount, options.pairCount);
-    reporter.status("Info: All completed!");
+    run.progress(options.pairCount, options.pairCount);
+    run.status("Info: All completed!");
 }

@@ -35,11 +35,12 @@ std::string CodonAlignedText(std::string_view alignedProtein, std::string_view c
 
 // For each pair, writes every record of the protein alignment, in its order, as its codon-aligned
 // coding sequence (found by exact whole name) into <coding file without extension>.guided_align.fasta
-// beside the coding file. Records without a coding sequence and coding sequences whose length does
-// not fit the protein are logged. A file that cannot be read or an output that cannot be written is
-// logged and skipped; an output appears only when whole. A pair whose alignment would hold no residue
-// (no protein name among the coding records) gives nothing: no file, an older one kept, and the
-// coding file counted for the ending. The run checks for a cancel before each pair
-// and between records. Before each pair, and once at the end, it reports progress(position of the
-// pair in hand among pairCount, pairCount).
+// beside the coding file. The log names an output ("<coding file> => <output>") once it is in place,
+// followed by the warnings of its records without a coding sequence and coding sequences whose length
+// does not fit the protein. A file that cannot be read or an output that cannot be written is logged
+// and skipped; an output appears only when whole. A pair whose alignment would hold no residue (no
+// protein name among the coding records) gives nothing: no file, an older one kept. A pair that did
+// not work counts once for the ending, under the first of its files named in the log. The run checks
+// for a cancel before each pair and between records. Before each pair, and once at the end, it
+// reports progress(position of the pair in hand among pairCount, pairCount).
 void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter);

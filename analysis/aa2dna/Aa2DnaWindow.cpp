@@ -73,7 +73,7 @@ Aa2DnaWindow::Aa2DnaWindow(QWidget* owner)
                             if (position - 1 < codingList_->count())
                                 codingList_->setCurrentRow(static_cast<int>(position - 1));
                         },
-                    .ending = RunEnding{.message = QStringLiteral("All completed!")}});
+                    .ending = RunEnding{.message = QStringLiteral("All completed!"), .terms = {.noun = "pair"}}});
     connect(runButton_, &QPushButton::clicked, this, &Aa2DnaWindow::run);
     connect(fileList(), &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { mirrorTick(fileList(), item); });
@@ -132,9 +132,8 @@ void Aa2DnaWindow::startPairs(const std::vector<std::string>& codings) {
     progress_->setValue(0);
     BatchItems items;
     for (const Aa2DnaPair& pair : options.pairs) items.push_back({pair.index, pair.protein});
-    // Each pair holds two files, and the ending counts files.
-    startRun(
-        job_, items, [options](RunReporter& reporter) { GuidedCodonAlignment(options, reporter); }, 2 * items.size());
+    // The ending counts pairs, as the lists show them; the run counts each pair once.
+    startRun(job_, items, [options](RunReporter& reporter) { GuidedCodonAlignment(options, reporter); });
 }
 
 void RegisterAa2DnaWindow() {

@@ -11,6 +11,8 @@ struct Dna2AaOptions {
 // Translates every record of each file with one genetic code into <file without extension>.aa.fasta
 // beside it, record by record as the file is read. A file that cannot be read, holds no record or
 // whose output cannot be written is logged and skipped (no output is written or listed for it). A
-// record whose letters are mostly not nucleotides is translated all the same and named in a warning. The run checks for
-// a cancel before each file and between records; a file cut short by a cancel leaves no output.
+// record whose letters are mostly not nucleotides is translated all the same and named in a warning,
+// and its file counts as one that did not fully work. RNA translates as its DNA would (U read as T).
+// The run checks for a cancel before each file and between records; a file cut short by a cancel
+// leaves no output.
 void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter);

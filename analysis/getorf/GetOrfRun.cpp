@@ -5,6 +5,7 @@
 #include "model/files/BatchOutputPath.h"
 #include "model/files/FileHelpers.h"
 #include "model/runs/FilesInParallel.h"
+#include "model/runs/NotNucleotideRecords.h"
 #include "model/runs/OrderedOutputs.h"
 #include "model/runs/RecordStream.h"
 #include "model/sequences/SequenceSet.h"
@@ -31,11 +32,13 @@ void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& reporter) {
         // Nothing to search: no output.
         if (*count == 0) return file.fileFailed(item.path, NoFastaRecordReason);
         OrfFileWriter out(output, options.code, options.minLength, static_cast<int>(options.kind));
+        NotNucleotideRecords notNucleotides;
         std::int64_t searched = 0;
         ReadResult read;
         const RecordStreamEnd end = StreamRecords(
             item.path, file,
             [&](const SequenceRecord& record) {
+                notNucleotides.check(record.name.Text(), record.sequence.Residues());
                 out.Add(record);
                 file.progress(++searched, static_cast<std::int64_t>(*count));
                 return true;
@@ -43,6 +46,9 @@ void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& reporter) {
             &read);
         if (end == RecordStreamEnd::Cancelled) return file.Stop();
         if (!ReportRead(item.path, read, file)) return out.Discard();
+        // The frames of a protein (or of an earlier output dropped again) are no gene's: its "ORFs"
+        // are written as found, and the file counts as one that did not fully work.
+        notNucleotides.report(item.path, file);
         if (!out.HeldResidue()) {  // no ORF in any record: an older output stays
             out.Discard();
             return file.fileGaveNothing(item.path, "found no ORF in");

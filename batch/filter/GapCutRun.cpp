@@ -141,6 +141,16 @@ std::optional<GapCutOutcome> Prepare(const std::string& input, std::vector<GapRe
         outcome.status = GapCutStatus::NoColumns;
         return outcome;
     }
+    // Columns are only columns when every record has one letter in each.
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const std::size_t length = records[i].residues.size();
+        if (length == static_cast<std::size_t>(outcome.columns)) continue;
+        outcome.status = GapCutStatus::NotAligned;
+        const std::string_view name = TrimBlanks(std::string_view(records[i].header).substr(1));
+        outcome.unequalRecord = name.empty() ? "record " + std::to_string(i + 1) : std::string(name);
+        outcome.unequalLength = static_cast<long long>(length);
+        return outcome;
+    }
     return std::nullopt;
 }
 
@@ -158,6 +168,11 @@ void ReportFailure(const GapCutOutcome& outcome, const std::string& input, const
             reporter.fileFailed(input, outcome.records == 0
                                            ? NoFastaRecordReason
                                            : "found no alignment column (the first record is empty) in");
+            break;
+        case GapCutStatus::NotAligned:
+            reporter.fileFailed(input, "found no alignment (" + outcome.unequalRecord + " has " +
+                                           std::to_string(outcome.unequalLength) + " letters, the first record " +
+                                           std::to_string(outcome.columns) + ") in");
             break;
         case GapCutStatus::Unwritable:
             reporter.outputFailed(input, output);
@@ -207,12 +222,9 @@ std::vector<bool> ColumnsToRemove(const std::vector<GapRecord>& records, float t
 }
 
 // Writes 'N' for the gaps a cut replaces: every one, or only the runs at either end of each record;
-// returns how many it replaced. At the ends both walks go over the first record's columns: from its
-// first column on, and from its last column back, so a record shorter than the first has no letter
-// where the walk from the right starts and keeps its trailing gaps.
+// returns how many it replaced.
 long long ReplaceGaps(std::vector<GapRecord>& records, GapRegion region, const CancelToken* cancel) {
     long long replaced = 0;
-    const std::size_t columns = records.front().residues.size();
     for (GapRecord& record : records) {
         if (Cancelled(cancel)) return replaced;
         std::string& residues = record.residues;
@@ -224,12 +236,10 @@ long long ReplaceGaps(std::vector<GapRecord>& records, GapRegion region, const C
                 }
             continue;
         }
-        const std::size_t end = std::min(columns, residues.size());
         std::size_t left = 0;
-        for (; left < end && residues[left] == kGap; ++left) residues[left] = 'N';
+        for (; left < residues.size() && residues[left] == kGap; ++left) residues[left] = 'N';
         replaced += static_cast<long long>(left);
-        if (residues.size() < columns) continue;
-        for (std::size_t right = columns; right > left && residues[right - 1] == kGap; --right) {
+        for (std::size_t right = residues.size(); right > left && residues[right - 1] == kGap; --right) {
             residues[right - 1] = 'N';
             ++replaced;
         }

@@ -19,8 +19,9 @@ std::string GapCutOutputPath(const std::string& input, GapRegion region);
 // The threshold box: empty means 0.25, otherwise its leading number (none gives 0).
 float GapThresholdFromText(const std::string& text);
 
-// Changed: the input changed (size or modification time) while it was read.
-enum class GapCutStatus { Written, Unreadable, Changed, NoColumns, Unwritable, Cancelled };
+// Changed: the input changed (size or modification time) while it was read. NotAligned: its records
+// differ in length, so it is no alignment and has no columns to judge.
+enum class GapCutStatus { Written, Unreadable, Changed, NoColumns, NotAligned, Unwritable, Cancelled };
 
 struct [[nodiscard]] GapCutOutcome {
     GapCutStatus status = GapCutStatus::Unreadable;
@@ -28,15 +29,19 @@ struct [[nodiscard]] GapCutOutcome {
     long long columns = 0;         // the alignment's length: that of its first record
     long long removedColumns = 0;  // Remove modes
     long long replacedGaps = 0;    // Replace modes
+    // NotAligned: the first record whose length differs from the first record's (its name, or "record
+    // <n>" without one), and its length.
+    std::string unequalRecord;
+    long long unequalLength = 0;
 };
 
 // Reads the alignment at input (lines before the first '>' line skipped; a '>' line is kept
 // exactly as read; residue lines lose their blanks), cuts it and writes it whole to output, each
 // record as its header line and its residues on one line, CR LF. A column is over the threshold when
-// its share of records holding '-' there exceeds it by more than 1e-7 (a share equal to it stays); a
-// position past a record's end is no gap. Columns are removed by position, so letters such as '*'
-// are never touched. Nothing is written for an unreadable file, one without records or whose first
-// record is empty, or when cancelled; an existing output stays as it was then.
+// its share of records holding '-' there exceeds it by more than 1e-7 (a share equal to it stays).
+// Columns are removed by position, so letters such as '*' are never touched. Nothing is written for
+// an unreadable file, one without records or whose first record is empty, one whose records differ in
+// length (no alignment), or when cancelled; an existing output stays as it was then.
 //
 // All columns: every column of the first record's length that is over the threshold goes; the
 // replacing turns every '-' of every record into 'N'.
@@ -57,6 +62,7 @@ struct GapCutOptions {
 
 // Cuts each ticked file into GapCutOutputPath beside it, logging the timestamp and path of each
 // file, and lists each output written; progress counts the files. A file that cannot be read, holds
-// no alignment or whose output cannot be written is reported as failed and skipped. Ends with the
+// no alignment (no record, an empty first record, records of different lengths) or whose output cannot
+// be written is reported as failed and skipped, an older output kept. Ends with the
 // status "Info:  Cut alignment completed!" unless cancelled; false when cancelled.
 bool CutGapColumns(const GapCutOptions& options, RunReporter& reporter);

@@ -30,24 +30,9 @@ int heldTableOf(GeneticCodeSelector code) {
     return 0;
 }
 
-// Translation works on base codes: T C A G = 0..3, '-' = 4, anything else = 5. A codon of three
-// base codes indexes a 6 x 6 x 6 table; its entry is the letter, or '\0' for a codon not held.
-constexpr int kGapBase = 4;
-constexpr int kOtherBase = 5;
+// Translation works on base codes (kCodonBaseCode): a codon of three of them indexes a 6 x 6 x 6
+// table; its entry is the letter, or '\0' for a codon not held.
 constexpr int kCodeSpace = 6 * 6 * 6;
-
-struct BaseCodes {
-    unsigned char code[256];
-    constexpr BaseCodes() : code() {
-        for (int i = 0; i < 256; ++i) code[i] = kOtherBase;
-        for (int b = 0; b < 4; ++b) {
-            code[static_cast<unsigned char>(kCodonBases[b])] = static_cast<unsigned char>(b);
-            code[static_cast<unsigned char>(kCodonBases[b] - 'A' + 'a')] = static_cast<unsigned char>(b);
-        }
-        code[static_cast<unsigned char>('-')] = kGapBase;
-    }
-};
-constexpr BaseCodes kBaseCodes;
 
 struct CodonLetters {
     char letter[kHeldTableCount][kCodeSpace];
@@ -55,13 +40,26 @@ struct CodonLetters {
         for (int t = 0; t < kHeldTableCount; ++t) {
             for (int c = 0; c < 64; ++c)
                 letter[t][(c / 16) * 36 + (c / 4 % 4) * 6 + c % 4] = kHeldTables[t].aminoAcids[c];
-            letter[t][kGapBase * 36 + kGapBase * 6 + kGapBase] = '-';
+            letter[t][kGapBaseCode * 36 + kGapBaseCode * 6 + kGapBaseCode] = '-';
         }
     }
 };
 constexpr CodonLetters kCodonLetters;
 
-inline int baseCode(char c) { return kBaseCodes.code[static_cast<unsigned char>(c)]; }
+inline int baseCode(char c) { return kCodonBaseCode[static_cast<unsigned char>(c)]; }
+
+// The first two bases of a codon, looked up at once by their two bytes: 36 * first + 6 * second.
+// A 64 KB table read by one 16-bit load saves a third of the loads per codon.
+constexpr std::array<unsigned char, 65536> kFirstTwoBases = [] {
+    std::array<unsigned char, 65536> slots{};
+    for (unsigned pair = 0; pair < 65536; ++pair)
+        slots[pair] = static_cast<unsigned char>(kCodonBaseCode[pair & 0xFF] * 36 + kCodonBaseCode[pair >> 8] * 6);
+    return slots;
+}();
+
+inline int codonSlot(const unsigned char* codon) {
+    return kFirstTwoBases[codon[0] | (codon[1] << 8)] + kCodonBaseCode[codon[2]];
+}
 
 }  // namespace
 
@@ -103,8 +101,7 @@ std::string GeneticCodeTableText(GeneticCodeSelector code) {
 
 char TranslateCodon(std::string_view codon, GeneticCodeSelector code) {
     if (codon.size() != 3) return '\0';
-    const int index = baseCode(codon[0]) * 36 + baseCode(codon[1]) * 6 + baseCode(codon[2]);
-    return kCodonLetters.letter[heldTableOf(code)][index];
+    return kCodonLetters.letter[heldTableOf(code)][codonSlot(reinterpret_cast<const unsigned char*>(codon.data()))];
 }
 
 std::string TranslateCodons(std::string_view dna, GeneticCodeSelector code, std::string_view unknownCodon) {
@@ -117,24 +114,29 @@ void TranslateCodonsInto(std::string& protein, std::string_view dna, GeneticCode
                          std::string_view unknownCodon) {
     std::string unknown(unknownCodon);
     RemoveBlanks(unknown);
-    const char* letters = kCodonLetters.letter[heldTableOf(code)];
+    const char* held = kCodonLetters.letter[heldTableOf(code)];
     const size_t codons = dna.size() / 3;
-    protein.resize(codons);
-    const char* p = dna.data();
-    size_t out = 0;
-    for (size_t k = 0; k < codons; ++k, p += 3) {
-        const char letter = letters[baseCode(p[0]) * 36 + baseCode(p[1]) * 6 + baseCode(p[2])];
-        if (letter != '\0') {
-            protein[out++] = letter;
-        } else {
-            // Rare: an unknown codon may add more or fewer letters than one.
-            protein.resize(out);
-            protein += unknown;
-            out = protein.size();
-            protein.resize(out + (codons - k - 1));
-        }
+    const auto* codon = reinterpret_cast<const unsigned char*>(dna.data());
+    if (unknown.size() == 1) {
+        // One letter per codon whatever the codon is: a table that holds the unknown letter where the
+        // code holds none, and every codon is one lookup and one store.
+        char letters[kCodeSpace];
+        for (int i = 0; i < kCodeSpace; ++i) letters[i] = held[i] != '\0' ? held[i] : unknown[0];
+        protein.resize(codons);
+        char* out = protein.data();
+        for (size_t k = 0; k < codons; ++k, codon += 3) out[k] = letters[codonSlot(codon)];
+        return;
     }
-    protein.resize(out);
+    // An unknown text of no letter or of several: appended as met.
+    protein.clear();
+    protein.reserve(codons);
+    for (size_t k = 0; k < codons; ++k, codon += 3) {
+        const char letter = held[codonSlot(codon)];
+        if (letter != '\0')
+            protein += letter;
+        else
+            protein += unknown;
+    }
 }
 
 GeneticCodeSelector SelectorOfCodeItem(int itemIndex) { return itemIndex <= 5 ? itemIndex : itemIndex + 2; }

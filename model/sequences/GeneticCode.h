@@ -13,6 +13,25 @@ using GeneticCodeSelector = int;
 // Bases in the order NCBI lists codons: the first base varies slowest, each base runs T, C, A, G.
 inline constexpr std::string_view kCodonBases = "TCAG";
 
+// The one rule for what a letter is in a codon, for every lookup by table: T C A G = 0..3 in either
+// case, with U read as T (an RNA record translates as its DNA would); the gap '-' = kGapBaseCode;
+// anything else (N, other ambiguity letters, digits, any byte) = kOtherBaseCode. Complements are
+// code ^ 2 for the four bases.
+inline constexpr unsigned char kGapBaseCode = 4;
+inline constexpr unsigned char kOtherBaseCode = 5;
+inline constexpr std::array<unsigned char, 256> kCodonBaseCode = [] {
+    std::array<unsigned char, 256> codes{};
+    for (auto& code : codes) code = kOtherBaseCode;
+    for (unsigned char b = 0; b < 4; ++b) {
+        codes[static_cast<unsigned char>(kCodonBases[b])] = b;
+        codes[static_cast<unsigned char>(kCodonBases[b] - 'A' + 'a')] = b;
+    }
+    codes['U'] = codes['T'];
+    codes['u'] = codes['t'];
+    codes['-'] = kGapBaseCode;
+    return codes;
+}();
+
 // The 64 amino-acid letters of the code a selector translates with, indexed by CodonIndex, exactly
 // as NCBI publishes its "AAs" line ('*' is a stop codon; start codons are not marked).
 std::string_view GeneticCodeTable(GeneticCodeSelector code);
@@ -20,8 +39,9 @@ std::string_view GeneticCodeTable(GeneticCodeSelector code);
 // The NCBI table number whose letters GeneticCodeTable(code) returns (1 for the standard fallback).
 int GeneticCodeTableNumber(GeneticCodeSelector code);
 
-// 0..63 for a codon of three letters of A, C, G, T in either case (16 * first + 4 * second + third,
-// each base counted in TCAG order); -1 for anything else (U, N, gaps, fewer than three letters).
+// 0..63 for a codon of three letters of A, C, G, T (U read as T) in either case (16 * first + 4 *
+// second + third, each base counted in TCAG order); -1 for anything else (N, gaps, fewer than three
+// letters).
 int CodonIndex(std::string_view codon);
 
 // The upper-case codon of an index 0..63 ("TTT" for 0, "GGG" for 63); "" outside that range.
@@ -32,13 +52,13 @@ std::string CodonOfIndex(int index);
 // T, C, A, G order ("TTT F", "TTC F", ..., "GGG G"), then the gap line "--- -" (453 bytes).
 std::string GeneticCodeTableText(GeneticCodeSelector code);
 
-// Letter of one codon: the amino acid for three letters of A, C, G, T (either case), '-' for the gap
-// codon "---", and '\0' for every other codon, which the table does not hold.
+// Letter of one codon: the amino acid for three letters of A, C, G, T or U (either case), '-' for the
+// gap codon "---", and '\0' for every other codon, which the table does not hold.
 char TranslateCodon(std::string_view codon, GeneticCodeSelector code = 0);
 
-// Translation of a DNA text codon by codon from its first letter. One or two letters after the last
-// whole codon are ignored. A codon the table does not hold adds unknownCodon with every blank
-// (half-width or full-width) removed from it.
+// Translation of a DNA (or RNA) text codon by codon from its first letter. One or two letters after
+// the last whole codon are ignored. A codon the table does not hold adds unknownCodon with every blank
+// (half-width or full-width) removed from it. Time is linear in the text's length whatever its letters.
 std::string TranslateCodons(std::string_view dna, GeneticCodeSelector code = 0,
                           std::string_view unknownCodon = "X");
 // The same translation into protein, replacing its text: for translating record after record into

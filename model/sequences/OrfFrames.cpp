@@ -15,21 +15,10 @@
 
 namespace {
 
-// Base codes in the order the code tables index codons: T C A G = 0..3; complements are code ^ 2.
-constexpr unsigned kGap = 4;
-constexpr unsigned kOther = 5;
-
-constexpr std::array<unsigned char, 256> MakeBaseCodes() {
-    std::array<unsigned char, 256> codes{};
-    for (auto& c : codes) c = kOther;
-    for (unsigned char b = 0; b < 4; ++b) {
-        codes[static_cast<unsigned char>(kCodonBases[b])] = b;
-        codes[static_cast<unsigned char>(kCodonBases[b] - 'A' + 'a')] = b;
-    }
-    codes['-'] = kGap;
-    return codes;
-}
-constexpr std::array<unsigned char, 256> kBaseCode = MakeBaseCodes();
+// Base codes as every codon lookup reads them (kCodonBaseCode): T (or U) C A G = 0..3; complements
+// are code ^ 2.
+constexpr unsigned kGap = kGapBaseCode;
+constexpr const std::array<unsigned char, 256>& kBaseCode = kCodonBaseCode;
 
 unsigned ComplementCode(unsigned code) { return code < 4 ? code ^ 2u : code; }
 
@@ -87,7 +76,7 @@ inline unsigned LookupIndex(const char* at) {
            kBaseCode[static_cast<unsigned char>(at[1])] * 6u + kBaseCode[static_cast<unsigned char>(at[2])];
 }
 
-// Bit k of masks[b] is set when byte k of a 64-byte block is base b (either case).
+// Bit k of masks[b] is set when byte k of a 64-byte block is base b (either case; U as T).
 struct BlockMasks {
     std::uint64_t masks[4] = {0, 0, 0, 0};
 };
@@ -97,11 +86,14 @@ BlockMasks MasksOfBlock(const char* block) {
 #if defined(__SSE2__)
     const __m128i fold = _mm_set1_epi8(0x20);  // only 'T' and 't' fold to 't', and so on
     const __m128i letters[4] = {_mm_set1_epi8('t'), _mm_set1_epi8('c'), _mm_set1_epi8('a'), _mm_set1_epi8('g')};
+    const __m128i uracil = _mm_set1_epi8('u');
     for (int part = 0; part < 4; ++part) {
         const __m128i bytes =
             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part)), fold);
         for (int b = 0; b < 4; ++b) {
-            const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, letters[b])));
+            __m128i equal = _mm_cmpeq_epi8(bytes, letters[b]);
+            if (b == 0) equal = _mm_or_si128(equal, _mm_cmpeq_epi8(bytes, uracil));
+            const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(equal));
             result.masks[b] |= static_cast<std::uint64_t>(bits) << (16 * part);
         }
     }

@@ -11,7 +11,8 @@ struct ComplementTable {
     char letter[256];
     constexpr ComplementTable() : letter() {
         for (int i = 0; i < 256; ++i) letter[i] = 'N';
-        constexpr std::string_view pairs = "ATTAGCCGRYYRKMMKBVVBDHHDWWSS--";
+        // U pairs with A like T: the complement of an RNA letter is never lost as N.
+        constexpr std::string_view pairs = "ATTAUAGCCGRYYRKMMKBVVBDHHDWWSS--";
         for (size_t i = 0; i < pairs.size(); i += 2) {
             const auto from = static_cast<unsigned char>(pairs[i]);
             letter[from] = pairs[i + 1];

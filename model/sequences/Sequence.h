@@ -41,7 +41,8 @@ public:
     std::string_view Residues() const { return shared_.block ? shared_.bytes : std::string_view(residues_); }
 
     // The complement of every letter, upper case (A-T, G-C, R-Y, K-M, B-V, D-H, W, S and '-' map to
-    // themselves; anything else, U included, becomes N); reversed for ReverseComplement.
+    // themselves; U becomes A, so an RNA strand keeps its information; anything else becomes N);
+    // reversed for ReverseComplement.
     std::string ReverseComplement() const;
     std::string Complement() const;
 

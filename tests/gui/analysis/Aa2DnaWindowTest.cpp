@@ -139,3 +139,30 @@ TEST_F(Aa2DnaWindowTest, RunAlignsTheTickedPairsAndListsOutputsUnderTheCodingFil
     ASSERT_EQ(dialogs->messages.size(), 2);
     EXPECT_EQ(dialogs->messages[1].text, "Error! The file numbers are not equal!");
 }
+
+// The ending counts pairs as the lists show them, each pair once whichever of its files did not work,
+// and the log names no output for a pair that gave none.
+TEST_F(Aa2DnaWindowTest, TheEndingCountsPairs) {
+    const struct {
+        const char* protein;
+        const char* coding;
+    } pairs[] = {
+        {">a\nM-K\n", ">a\nATGAAA\n"},  // works
+        {">a\nM-K\n", ">x\nATGAAA\n"},  // no common name: no output
+        {"notes\n", "more notes\n"},    // neither file holds a record: both named, the pair counted once
+    };
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        window.appendFile(Q(data.write("p" + n + ".aa.fasta", pairs[i].protein)), true);
+        window.appendFile(Q(data.write("d" + n + ".fasta", pairs[i].coding)), true, codings);
+    }
+    Unit<QPushButton>(&window, "按钮aa2dna_run")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
+    EXPECT_TRUE(dialogs->messages[0].text.contains("2 of 3 pairs failed or gave no output"))
+        << dialogs->messages[0].text.toStdString();
+    const std::string log = Unit<QPlainTextEdit>(&window, "编辑框aa2dna_log")->toPlainText().toStdString();
+    EXPECT_NE(log.find(": d0.fasta => "), std::string::npos) << log;
+    EXPECT_EQ(log.find("d1.fasta =>"), std::string::npos) << log;
+    EXPECT_NE(log.find("No output: no record name of p1.aa.fasta is in " + data.file("d1.fasta")), std::string::npos)
+        << log;
+}

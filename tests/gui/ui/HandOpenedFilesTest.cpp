@@ -299,7 +299,7 @@ TEST_F(HandOpenedFiles, Aa2DnaPairCheckTakesAnyFirstFileAndTheRunSaysWhatIsWrong
         dialogs->messages.clear();
         Unit<QPushButton>(window, "按钮aa2dna_run")->click();
         ASSERT_TRUE(WaitUntil([&] { return !dialogs->messages.isEmpty(); }));
-        EXPECT_EQ(dialogs->messages[0].text, "All completed! 1 of 2 files failed: see the log.");
+        EXPECT_EQ(dialogs->messages[0].text, "All completed! 1 of 1 pair failed: see the log.");
         const QString log = Unit<QPlainTextEdit>(window, "编辑框aa2dna_log")->toPlainText();
         EXPECT_TRUE(log.contains(Q(c.line + c.protein))) << log.toStdString();
         EXPECT_EQ(window->fileList()->count(), 1);

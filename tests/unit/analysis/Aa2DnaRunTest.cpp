@@ -110,19 +110,24 @@ TEST(GuidedCodonAlignment, AWronglyPairedFileShowsOnlyTheFirstWarnings) {
 }
 
 // A pair in which no protein name is among the coding records would give records of gaps alone: no
-// output. The alignment of an earlier run stays, the log says why instead of "written as gaps only",
-// and the coding file is counted.
-TEST(GuidedCodonAlignment, APairWithoutACommonNameKeepsTheOlderOutput) {
+// output. The alignment of an earlier run stays, the log says why instead of "written as gaps only"
+// and names no output for the pair (only the pair that was written), and the pair is counted once
+// among the pairs.
+TEST(GuidedCodonAlignment, APairWithoutACommonNameKeepsTheOlderOutputAndNamesNone) {
     TempFolder folder;
-    const std::string protein = folder.write("p.fas", ">a\nM-K\n>b\nMK\n");
-    const std::string coding = folder.write("c.fas", ">x\nATGAAA\n>y\nATGAAG\n");
-    const std::string older = folder.write("c.guided_align.fasta", ">a\r\nATG---AAA\r\n");
+    const std::string protein = folder.write("p06.aa.fasta", ">a\nM-K\n>b\nMK\n");
+    const std::string coding = folder.write("d06.fasta", ">x\nATGAAA\n>y\nATGAAG\n");
+    const std::string older = folder.write("d06.guided_align.fasta", ">a\r\nATG---AAA\r\n");
+    const std::string goodProtein = folder.write("p07.aa.fasta", ">a\nM-K\n");
+    const std::string goodCoding = folder.write("d07.fasta", ">a\nATGAAA\n");
     RecordingReporter reporter;
-    GuidedCodonAlignment({{{0, protein, coding}}, 1}, reporter);
+    GuidedCodonAlignment({{{0, protein, coding}, {1, goodProtein, goodCoding}}, 2}, reporter);
     EXPECT_EQ(ReadBytes(older), ">a\r\nATG---AAA\r\n");
-    EXPECT_TRUE(reporter.outputs.empty());
-    EXPECT_EQ(reporter.logText.find("gaps only"), std::string::npos) << reporter.logText;
-    EXPECT_NE(reporter.logText.find(": No output: no record name of p.fas is in " + coding + "\r\n"), std::string::npos)
+    const std::string written = folder.file("d07.guided_align.fasta");
+    EXPECT_EQ(reporter.outputs, std::vector<std::string>{written});
+    EXPECT_TRUE(std::regex_match(
+        reporter.logText, std::regex(kTimestamp + ": No output: no record name of p06\\.aa\\.fasta is in " + coding +
+                                     "\r\n" + kTimestamp + ": d07\\.fasta => " + written + "\r\n")))
         << reporter.logText;
-    EXPECT_EQ(ShortfallSentence(reporter.tallied, 2), "1 of 2 files gave no output: see the log.");
+    EXPECT_EQ(ShortfallSentence(reporter.tallied, 2, {.noun = "pair"}), "1 of 2 pairs gave no output: see the log.");
 }

@@ -69,7 +69,8 @@ TEST(Dna2AaRun, UnreadableInputsAndOutputsAreLoggedAndSkipped) {
 }
 
 // A protein file given by mistake is translated as ever, but the records whose letters are mostly not
-// nucleotides are named in the log (the first ten of a file, then how many more).
+// nucleotides are named in the log (the first ten of a file, then how many more), and the file counts
+// as one that did not fully work.
 TEST(Dna2AaRun, RecordsThatLookLikeProteinAreNamedInAWarning) {
     TempFolder folder;
     std::string proteins = ">dna\nATGAAANNNTGA\n>p1 kinase\nMKFLEWIVPQ\n";
@@ -85,7 +86,8 @@ TEST(Dna2AaRun, RecordsThatLookLikeProteinAreNamedInAWarning) {
     EXPECT_EQ(reporter.logText.find("of p11 in"), std::string::npos);
     EXPECT_NE(reporter.logText.find("    ... and 2 more records like it\r\n"), std::string::npos);
     EXPECT_EQ(ReadBytes(folder.file("mixed.aa.fasta")).substr(0, 12), ">dna\r\nMKX*\r\n");
-    EXPECT_TRUE(reporter.tallied.empty());  // translated all the same
+    EXPECT_EQ(reporter.tallied.files(), (std::vector{std::make_pair(input, FileEnd::Partly)}));
+    EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("mixed.aa.fasta")});
 }
 
 // A file in which no record is found gives no output: nothing is written or listed, and an older

@@ -216,18 +216,28 @@ TEST(NoFastaRecordRuns, EndingsCountTheFilesThatFailedOrGaveNothing) {
     }
 }
 
-// A pair run counts files too: two per ticked pair.
-TEST(NoFastaRecordRuns, Aa2DnaEndingCountsTheFilesOfItsPairs) {
+// A pair run counts pairs, as its window shows them: each pair that did not work once, under the
+// first of its files the log names, however many of its files did not work.
+TEST(NoFastaRecordRuns, Aa2DnaEndingCountsItsPairs) {
     TempFolder folder;
     const std::string coding = folder.write("good.fas", ">a x\nATGAAATTTGGGTGA\n>b y\nATGAAGTTTGGCTGA\n");
     const std::string protein = folder.write("good.aa.fas", ">a x\nMKFG*\n>b y\nMKFG*\n");
     const std::string missing = folder.file("missing.fas");
     const std::string empty = folder.write("nothing.fas", "");
+    const std::string notes = folder.write("notes.txt", "primers ordered on Monday\n");
+    const std::string alsoEmpty = folder.write("nothing2.fas", "");
     RecordingReporter reporter;
-    GuidedCodonAlignment({{{0, missing, coding}, {1, protein, empty}, {2, protein, coding}}, 3}, reporter);
-    EXPECT_EQ(ShortfallSentence(reporter.tallied, 6), "2 of 6 files failed: see the log.");
+    GuidedCodonAlignment({{{0, missing, coding}, {1, protein, empty}, {2, protein, coding}, {3, notes, alsoEmpty}}, 4},
+                         reporter);
+    EXPECT_EQ(ShortfallSentence(reporter.tallied, 4, {.noun = "pair"}), "3 of 4 pairs failed: see the log.");
+    EXPECT_EQ(reporter.tallied.files(),
+              (std::vector{std::make_pair(missing, FileEnd::Failed), std::make_pair(empty, FileEnd::Failed),
+                           std::make_pair(notes, FileEnd::Failed)}));
+    // The last pair's two files are both named in the log, and the pair counts under the first.
+    EXPECT_EQ(NoRecordLines(reporter.logText, notes), 1) << reporter.logText;
+    EXPECT_EQ(NoRecordLines(reporter.logText, alsoEmpty), 1) << reporter.logText;
     EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("good.guided_align.fasta")});
-    EXPECT_EQ(EmptyFiles(folder.path()), std::vector<std::string>{"nothing.fas"});
+    EXPECT_EQ(EmptyFiles(folder.path()), (std::vector<std::string>{"nothing.fas", "nothing2.fas"}));
 }
 
 // Nothing ticked, nothing done: every batch run over no file writes, lists and counts nothing, and

@@ -96,11 +96,8 @@ TEST(GapCut, ReadsItsOwnLineRule) {
     // Text before the first header is skipped; headers stay exactly as read (trailing blanks too);
     // residue lines lose half- and full-width blanks but keep tabs; NUL and 0x1A end lines.
     const std::string text =
-        std::string("junk\r\n>one  \r\nA C\xE3\x80\x80G\r\nT\t\n>two\x1A") + "AC" + std::string(1, '\0') + "GT\r\n";
-    EXPECT_EQ(Cut(text, GapRegion::AllColumns, GapCutMode::Remove), ">one  \r\nACGT\t\r\n>two\r\nACGT\r\n");
-    // A record longer than the first keeps its extra letters; a shorter one is cut where it has letters.
-    EXPECT_EQ(Cut(">a\nA-GT\n>b\nA-GTTT\n>c\nA-\n", GapRegion::AllColumns, GapCutMode::Remove),
-              Fasta({{"a", "AGT"}, {"b", "AGTTT"}, {"c", "A"}}));
+        std::string("junk\r\n>one  \r\nA C\xE3\x80\x80G\r\nT\t\n>two\x1A") + "AC" + std::string(1, '\0') + "GT\t\r\n";
+    EXPECT_EQ(Cut(text, GapRegion::AllColumns, GapCutMode::Remove), ">one  \r\nACGT\t\r\n>two\r\nACGT\t\r\n");
 }
 
 TEST(GapCut, NothingToCutWritesNothing) {
@@ -169,13 +166,48 @@ TEST(GapCut, NoResidueLineIsWrittenAsAHeader) {
     }
 }
 
-// At the ends both walks go over the first record's columns: a shorter record has no letter where
-// the walk from the right starts, so its trailing gaps stay; a longer one is walked from the first
-// record's last column, not from its own.
-TEST(GapCut, EndsReplaceWalksTheFirstRecordsColumns) {
-    const std::string alignment = ">a\nA--\n>b\n-A-\n>c\nA-\n>d\n--AC--\n";
-    EXPECT_EQ(Cut(alignment, GapRegion::Ends, GapCutMode::ReplaceWithN, 1.0f),
-              Fasta({{"a", "ANN"}, {"b", "NAN"}, {"c", "A-"}, {"d", "NNAC--"}}));
+// Records of different lengths are no alignment: there are no columns to judge. Whatever the region
+// and the method, such a file fails with that reason (naming the first record that differs), nothing
+// is written and the output of an earlier run stays; the aligned file beside it is cut.
+TEST(GapCutRun, AnUnalignedFileFailsAndKeepsTheOlderOutput) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"a shorter record", ">a\nA-GT\n>b x\nA-G\n>c\nA-\n",
+         "found no alignment (b x has 3 letters, the first record 4) in"},
+        {"a longer record", ">a\nA-GT\n>b\nA-GT\n>c\nA-GTTT\n",
+         "found no alignment (c has 6 letters, the first record 4) in"},
+        {"a record without a name", ">a\nA-GT\n>\n\n",
+         "found no alignment (record 2 has 0 letters, the first record 4) in"},
+    };
+    for (const auto& c : cases) {
+        for (const GapRegion region : {GapRegion::AllColumns, GapRegion::Ends}) {
+            for (const GapCutMode mode :
+                 {GapCutMode::Remove, GapCutMode::ReplaceWithN, GapCutMode::RemoveThenReplace}) {
+                SCOPED_TRACE(std::string(c.what) + ", region " + std::to_string(static_cast<int>(region)) + ", mode " +
+                             std::to_string(static_cast<int>(mode)));
+                TempFolder folder;
+                const std::string unaligned = folder.write("gene.fas", c.text);
+                const std::string aligned = folder.write("other.fas", ">a\nA-GT\n>b\nA-GA\n");
+                const std::string older = folder.write(
+                    std::filesystem::path(GapCutOutputPath(unaligned, region)).filename().string(), ">old\r\nAGT\r\n");
+                GapCutOptions options;
+                options.items = {{0, unaligned}, {1, aligned}};
+                options.region = region;
+                options.mode = mode;
+                options.threshold = 0.0f;
+                RecordingReporter reporter;
+                EXPECT_TRUE(CutGapColumns(options, reporter));
+                EXPECT_EQ(ReadBytes(older), ">old\r\nAGT\r\n");
+                EXPECT_EQ(reporter.outputs, std::vector<std::string>{GapCutOutputPath(aligned, region)});
+                EXPECT_NE(reporter.logText.find(": Error: " + c.reason + " " + unaligned + "\r\n"), std::string::npos)
+                    << reporter.logText;
+                EXPECT_EQ(reporter.tallied.files(), (std::vector{std::make_pair(unaligned, FileEnd::Failed)}));
+            }
+        }
+    }
 }
 
 // The gap counts of a column hold any number of records: a column of gaps in every one of 256 or

@@ -26,9 +26,17 @@ const std::map<int, std::string> kNcbi = {
 
 std::string codon(int i) { return {kBase1[i], kBase2[i], kBase3[i]}; }
 
+// The same letters as RNA: U for T.
+std::string AsRna(std::string text) {
+    for (char& c : text)
+        if (c == 'T' || c == 't') c = static_cast<char>(c + ('U' - 'T'));
+    return text;
+}
+
 }  // namespace
 
-// Every codon of every listed code, in both cases, through every path that translates one.
+// Every codon of every listed code, in both cases and as DNA and RNA, through every path that
+// translates one.
 TEST(GeneticCode, EveryCodonOfEveryCodeMatchesNcbi) {
     for (int item = 0; item < 10; ++item) {
         const GeneticCodeSelector code = SelectorOfCodeItem(item);
@@ -40,12 +48,18 @@ TEST(GeneticCode, EveryCodonOfEveryCodeMatchesNcbi) {
                                        static_cast<char>(c[2] + 32)};
             EXPECT_EQ(TranslateCodon(c, code), expected[i]) << "NCBI " << code + 1 << " " << c;
             EXPECT_EQ(TranslateCodon(lower, code), expected[i]) << "NCBI " << code + 1 << " " << lower;
+            for (const std::string& rna : {AsRna(c), AsRna(lower)}) {
+                EXPECT_EQ(TranslateCodon(rna, code), expected[i]) << "NCBI " << code + 1 << " " << rna;
+                EXPECT_EQ(CodonIndex(rna), i) << rna;
+            }
             EXPECT_EQ(CodonIndex(c), i) << c;
             EXPECT_EQ(CodonOfIndex(i), c);
             dna += (i % 2) ? lower : c;
         }
         EXPECT_EQ(Sequence(dna).Translate(code), expected) << "NCBI " << code + 1;
         EXPECT_EQ(TranslateCodons(dna, code), expected);
+        EXPECT_EQ(TranslateCodons(AsRna(dna), code), expected);
+        EXPECT_EQ(TranslateCodons(AsRna(dna), code, "<?>"), expected);  // the path of a longer unknown text
     }
 }
 
@@ -97,7 +111,8 @@ TEST(GeneticCode, TranslateCases) {
         {"atgaga", 0, "MR"}, {"atgaga", 1, "M*"}, {"atgaga", 4, "MS"}, {"atgaga", 8, "MS"},
         {"CTGCTT", 0, "LL"}, {"CTGCTT", 11, "SL"}, {"CTGCTT", 2, "TT"},
         {"TAATAG", 5, "QQ"}, {"AAA", 8, "N"},
-        {"ATG---AAN", 0, "M-X"}, {"AUG", 0, "X"}, {"A-G--", 0, "X"}, {"ATGAA", 0, "M"}, {"AT", 0, ""},
+        {"ATG---AAN", 0, "M-X"}, {"AUG", 0, "M"}, {"augGCUugguaa", 0, "MAW*"}, {"AUG---AAN", 0, "M-X"},
+        {"A-G--", 0, "X"}, {"AT-", 0, "X"}, {"UUN", 0, "X"}, {"ATGAA", 0, "M"}, {"AT", 0, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Sequence(c.dna).Translate(c.code), c.protein) << c.dna << " code " << c.code;

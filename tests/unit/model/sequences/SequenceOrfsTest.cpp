@@ -127,8 +127,9 @@ TEST(SequenceOrfs, GeneticCodeDecidesTheStops) {
 }
 
 TEST(SequenceOrfs, ReverseOrfsAreLowerCaseComplements) {
-    // Complements of ambiguity letters and of anything else (U becomes N) are lower-cased too.
-    EXPECT_EQ(Sequence("RYU-ac").FindOrfs("x", 0, 6), ">x-1 length=6 +\r\nRYU-ac\r\n>x-1 length=6 -\r\ngt-nry\r\n");
+    // Complements of ambiguity letters and of U (A, as for T) are lower-cased too; anything else is n.
+    EXPECT_EQ(Sequence("RYU-ac").FindOrfs("x", 0, 6), ">x-1 length=6 +\r\nRYU-ac\r\n>x-1 length=6 -\r\ngt-ary\r\n");
+    EXPECT_EQ(Sequence("RY?-ac").FindOrfs("x", 0, 6), ">x-1 length=6 +\r\nRY?-ac\r\n>x-1 length=6 -\r\ngt-nry\r\n");
 }
 
 TEST(SequenceOrfs, LongestOrf) {

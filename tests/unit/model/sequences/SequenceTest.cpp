@@ -23,9 +23,10 @@ TEST(Sequence, SetResiduesCleansAndWritesBack) {
 
 TEST(Sequence, ComplementTables) {
     const Sequence s("acgtRYKMBVDHWS-NU");
-    EXPECT_EQ(s.ReverseComplement(), "NN-SWDHBVKMRYACGT");
-    EXPECT_EQ(s.Complement(), "TGCAYRMKVBHDWS-NN");
-    EXPECT_EQ(Sequence("aTu").Complement(), "TAN");
+    EXPECT_EQ(s.ReverseComplement(), "AN-SWDHBVKMRYACGT");
+    EXPECT_EQ(s.Complement(), "TGCAYRMKVBHDWS-NA");
+    // U pairs with A as T does: an RNA strand's complement loses nothing.
+    EXPECT_EQ(Sequence("aTu").Complement(), "TAA");
     // Every other byte, and each byte of a multi-byte character, becomes N.
     EXPECT_EQ(Sequence("x?.\xE4\xB8\xAD" "9").Complement(), "NNNNNNN");
     EXPECT_EQ(s.Residues(), "acgtRYKMBVDHWS-NU");
