@@ -28,7 +28,8 @@ void RunWhenInstalled(const QString& tool, const std::string& folder, const Canc
     CancelToken stop;
     const auto started = std::chrono::steady_clock::now();
     const auto stopWhenDue = [&] {
-        if ((cancel && cancel->cancelled()) || std::chrono::steady_clock::now() - started > kToolTimeLimit) stop.cancel();
+        if ((cancel && cancel->cancelled()) || std::chrono::steady_clock::now() - started > kToolTimeLimit)
+            stop.cancel();
     };
     static_cast<void>(RunProcess({.program = ToBytes(program), .arguments = {folder}}, {}, &stop, stopWhenDue));
 }

@@ -11,6 +11,6 @@ QUrl HelpPageUrl(HelpPage page) {
 }
 
 void OpenHelpPage(HelpPage page, QWidget* owner) {
-    if (!DesktopServices::current().OpenUrl(HelpPageUrl(page).toString(QUrl::FullyEncoded).toStdString()))
-        SayNothingCouldOpen(owner, ProgramPath("doc/User_guide.html"));
+    DesktopServices::current().OpenUrl(HelpPageUrl(page).toString(QUrl::FullyEncoded).toStdString(),
+                                       SayIfNothingOpens(owner, ProgramPath("doc/User_guide.html")));
 }

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QHash>
@@ -22,8 +23,8 @@
 #include "model/desktop/ProgramFolder.h"
 #include "model/files/BatchOutputPath.h"
 #include "model/files/FileHelpers.h"
-#include "ui/DialogService.h"
 #include "ui/DropTarget.h"
+#include "ui/FileDialogs.h"
 #include "ui/NothingOpened.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramResources.h"
@@ -101,6 +102,11 @@ void MainWindow::buildMenus() {
         return menu;
     };
     FillMenus(kMainMenus, menuFor, [this](const MainAction& action) { runAction(action); });
+    // Ctrl+Q quits as the close box does, through the same questions; the menus have no item for it.
+    auto* quit = new QAction(this);
+    quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    addAction(quit);
 
     // Tool bar 2's drop-down button ("DNA2AA") carries the Translate menu behind its arrow.
     const QList<QAction*> buttons = toolsBar_->actions();
@@ -178,8 +184,8 @@ void MainWindow::openFileInEditor(const std::string& path) {
 }
 
 void MainWindow::OpenFastaFromMenu() {
-    const QString path = DialogService::current().openFile(
-        {this, QStringLiteral("Open a fasta file"), FromBytes(ProgramFolder()), QStringLiteral("Fasta Files (*.fa*)")});
+    const QString path = AskOpenFile(
+        {this, FileKind::Fasta, QStringLiteral("Open a fasta file"), QStringLiteral("Fasta Files (*.fa*)")});
     if (path.isEmpty()) return;
     g_EditorPendingFile = ToBytes(path);
     openEditor();
@@ -208,7 +214,7 @@ void MainWindow::OpenUserGuide() {
     }
     const bool chooseChinese = (g_SystemLanguage == 1 || g_SystemLanguage == 3) && hasChinese;
     const std::string& guide = chooseChinese ? chinese : english;
-    if (!ShowInExplorer(guide)) SayNothingCouldOpen(this, guide);
+    ShowInExplorer(guide, false, SayIfNothingOpens(this, guide));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -111,7 +111,7 @@ inline constexpr MainMenuEntry kMainMenus[] = {
     {"&Align", "Alignment format conversion", MainActions::FormatConversion},
     {"&Drawer", "Exon-Intron structure", MainActions::GeneDrawer},
     {"&Help", "About", MainActions::About},
-    {"&Help", "User guide", MainActions::UserGuide},
+    {"&Help", "User guide", MainActions::UserGuide, QKeySequence::HelpContents},
     MainMenuEntry::Separator("&Help"),
     {"&Help", "Project page", Runs(&MainWindow::OpenProjectPage)},
     {"&Help", "Publication link", Runs(&MainWindow::OpenPublicationPage)},

@@ -12,10 +12,10 @@
 #include <ctime>
 
 #include "model/network/BugReport.h"
-#include "model/desktop/ProgramFolder.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogKeys.h"
 #include "ui/DialogService.h"
+#include "ui/FileDialogs.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -79,8 +79,8 @@ ReportBugWindow::ReportBugWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
 }
 
 void ReportBugWindow::AddBugAttachment() {
-    const QString path = DialogService::current().openFile(
-        {this, QStringLiteral("Attach a file"), FromBytes(ProgramFolder()), QStringLiteral("All files (*)")});
+    const QString path =
+        AskOpenFile({this, FileKind::Attachment, QStringLiteral("Attach a file"), QStringLiteral("All files (*)")});
     if (!path.isEmpty()) attachments_->addItem(path);
 }
 

@@ -186,7 +186,10 @@ void SettingWindow::step(QLineEdit* box, int delta) {
 
 void SettingWindow::ChooseTempFolder() {
     const QString chosen = DialogService::current().chooseFolder(
-        {this, QStringLiteral("Choose a folder as the Corvidane tmp folder for running:"), FromBytes(g_TempFolder), {}});
+        {this,
+         QStringLiteral("Choose a folder as the Corvidane tmp folder for running:"),
+         FromBytes(g_TempFolder),
+         {}});
     if (chosen.isEmpty()) return;
     commitTempFolder(ToBytes(chosen));
 }

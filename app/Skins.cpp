@@ -215,7 +215,8 @@ QPalette SkinPalette(const SkinFile& skin, int tone, int light) {
 const std::optional<SkinFile>& BuiltInSkin(int skinNumber) {
     static const std::array<std::optional<SkinFile>, SkinCount + 1> skins = [] {
         std::array<std::optional<SkinFile>, SkinCount + 1> read;
-        for (int number = 1; number <= SkinCount; ++number) read[static_cast<size_t>(number)] = ParseSkinFile(BuiltInSkinData(number));
+        for (int number = 1; number <= SkinCount; ++number)
+            read[static_cast<size_t>(number)] = ParseSkinFile(BuiltInSkinData(number));
         return read;
     }();
     static const std::optional<SkinFile> none;

@@ -85,8 +85,11 @@ int ProgramStart(const std::function<void()>& registerToolWindows) {
     InitGlobals();
     qAddPostRoutine(FreeGlobals);
     // The editor's text box needs no rich-edit callback object on this platform: nothing to build.
-    static FreedesktopServices desktop;
-    DesktopServices::install(&desktop);
+
+    // The desktop service lives while the windows do: openers it still watches at the end go with it,
+    // before the application does.
+    FreedesktopServices desktop;
+    const ScopedDesktopServices desktopInstalled(desktop);
     RegisterFrameWindows();
     if (registerToolWindows) registerToolWindows();
 

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -17,6 +18,7 @@
 #include "ui/BackgroundJob.h"
 #include "ui/DialogKeys.h"
 #include "ui/DialogService.h"
+#include "ui/NothingOpened.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/ReadableColors.h"
@@ -34,8 +36,9 @@ UpdateWindow::UpdateWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     link->setText(
         QStringLiteral("Homepage of Corvidane: ") +
         (homepage.isEmpty() ? QString() : QStringLiteral("<a href=\"%1\">%1</a>").arg(homepage.toHtmlEscaped())));
-    connect(link, &QLabel::linkActivated, this,
-            [](const QString& url) { DesktopServices::current().OpenUrl(ToBytes(url)); });
+    connect(link, &QLabel::linkActivated, this, [this](const QString& url) {
+        DesktopServices::current().OpenUrl(ToBytes(url), SayIfNothingOpens(this, ToBytes(url)));
+    });
 
     auto* banner = Named(new QLabel(QStringLiteral("Corvidane"), this), "标签_update");
     QFont bannerFont = banner->font();
@@ -68,8 +71,8 @@ UpdateWindow::UpdateWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     progress_->setValue(0);
     progress_->hide();
 
-    status_ = Named(new PartStatusBar({0}, this), "状态条1");
-    status_->setSizePolicy(QSizePolicy::Ignored, status_->sizePolicy().verticalPolicy());
+    // A check's answer may be long (an error naming the settings file and its key): it wraps whole.
+    status_ = Named(new PartStatusBar({0}, this, PartStatusBar::Texts::Wrapped), "状态条1");
 
     auto* buttons = new QGridLayout;
     buttons->addWidget(checkButton_, 0, 0);
@@ -154,14 +157,20 @@ void UpdateWindow::applyDownload(const InstallerDownloadResult& result, const st
         return;
     }
     // The installer takes over: the program ends once the desktop has it, unless the user keeps
-    // unsaved edits or a run going.
-    if (DesktopServices::current().OpenWithDefault(path)) {
-        if (ConfirmEndingWork(this)) RequestProgramEnd(0);
-        return;
-    }
-    status_->setPart(0, QStringLiteral("Info: Downloaded to ") + FromBytes(path));
-    ShowMessage(this, QStringLiteral("Cannot open the installer: ") + FromBytes(path), QStringLiteral("Error"),
-                MessageIcon::Error);
+    // unsaved edits or a run going. The desktop may answer later: the window may be gone by then.
+    QPointer<UpdateWindow> window(this);
+    DesktopServices::current().OpenWithDefault(path, [window, path](const Outcome& opened) {
+        if (!window) return;
+        if (opened) {
+            if (ConfirmEndingWork(window)) RequestProgramEnd(0);
+            return;
+        }
+        window->status_->setPart(0, QStringLiteral("Info: Downloaded to ") + FromBytes(path));
+        ShowMessage(window,
+                    QStringLiteral("Cannot open the installer: ") + FromBytes(path) +
+                        QStringLiteral("\n\nThe desktop said: ") + FromBytes(opened.why()),
+                    QStringLiteral("Error"), MessageIcon::Error);
+    });
 }
 
 void RegisterUpdateWindow() {

@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTextList>
 #include <QUrl>
 #include <cmath>
 #include <cstdio>
@@ -136,6 +137,32 @@ void KeepHeadingsWithNext(QTextDocument& document, qreal pageHeight) {
     }
 }
 
+// A paragraph that runs over a page break is cut in two there. Qt draws a page with the last line
+// above it too (out of sight, but in the PDF's text), so a search found that line twice; a paragraph
+// that ends on the page before is not drawn with the next page at all.
+void SplitParagraphsAtPageBreaks(QTextDocument& document, qreal pageHeight) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        if (!lines || lines->lineCount() < 2 || block.blockFormat().headingLevel() != 0) continue;
+        const qreal top = document.documentLayout()->blockBoundingRect(block).top();
+        const int firstPage = static_cast<int>((top + lines->lineAt(0).rect().top()) / pageHeight);
+        int split = 1;
+        while (split < lines->lineCount() &&
+               static_cast<int>((top + lines->lineAt(split).rect().top()) / pageHeight) == firstPage)
+            ++split;
+        if (split == lines->lineCount()) continue;
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + lines->lineAt(split).textStart());
+        QTextBlockFormat rest = block.blockFormat();
+        rest.setTopMargin(0);
+        cursor.insertBlock(rest);
+        // The rest of a list item goes on under it, not as an item of its own.
+        if (QTextList* list = cursor.block().textList()) list->remove(cursor.block());
+        document.markContentsDirty(block.position(), document.characterCount() - block.position());
+        (void)document.pageCount();
+    }
+}
+
 // The page cells of the table of contents, in heading order ("#n#" marks them until numbered).
 std::vector<QTextCursor> PageCells(QTextDocument& document, size_t count) {
     std::vector<QTextCursor> cells;
@@ -214,6 +241,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     KeepHeadingsWithNext(document, page.height());
+    SplitParagraphsAtPageBreaks(document, page.height());
     // The numbers take less room than their marks, so the pages stay as they were measured; measured
     // again all the same until they agree.
     std::vector<QTextCursor> cells = PageCells(document, headings.size());

@@ -33,9 +33,11 @@ endforeach()
 add_custom_target(program_files
   ${link_commands}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CORVIDANE_PROGRAM_DIR}/data ${CORVIDANE_PROGRAM_DIR}/doc
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/resources/corvidane.png ${CORVIDANE_PROGRAM_DIR}/corvidane.png
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/resources/corvidane.png
+    ${CORVIDANE_PROGRAM_DIR}/corvidane.png
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources/data ${CORVIDANE_PROGRAM_DIR}/data
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/resources/Updates.txt ${CORVIDANE_PROGRAM_DIR}/Updates.txt
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/resources/Updates.txt
+    ${CORVIDANE_PROGRAM_DIR}/Updates.txt
   COMMENT "Assembling the program folder"
   VERBATIM)
 include(${CMAKE_CURRENT_LIST_DIR}/UserGuide.cmake)

@@ -41,13 +41,13 @@ inline constexpr EditorBarEntry kEditorToolBar[EditorWindow::ButtonCount] = {
 
 // The menus in menu-bar order; the desktop's standard keys on the items that have one. Save as and
 // Exit carry the keys the guide names: the desktops' own lists leave Save as empty outside GNOME, and
-// Exit on some.
+// Exit on some. Exit has both keys a Linux user closes a window with.
 inline constexpr EditorMenuEntry kEditorMenus[] = {
     {"File", "Open", &EditorWindow::EditorOpen, QKeySequence::Open},
     {"File", "Save", &EditorWindow::EditorSave, QKeySequence::Save},
     {"File", "Save as", &EditorWindow::EditorSaveAs, "Ctrl+Shift+S"},
     EditorMenuEntry::Separator("File"),
-    {"File", "Exit", &EditorWindow::CloseEditor, "Ctrl+Q"},
+    {"File", "Exit", &EditorWindow::CloseEditor, "Ctrl+Q; Ctrl+W"},
     {"Find", "Search", &EditorWindow::OpenSearch, QKeySequence::Find},
     {"Editor", "Translate", &EditorWindow::TranslateEditorText},
     {"Editor", "GC content", &EditorWindow::OpenStatistic},

@@ -97,8 +97,9 @@ void EditorWindow::TranslateEditorText() {
     }
     if (text_->hasSelection()) {
         const BusyCursor busy;
-        showSelectionResult(QStringLiteral("==>Translation out:"),
-                            TranslationOfSelection(text_->selectedText(), SelectorOfCodeItem(geneticCode_->currentIndex())));
+        showSelectionResult(
+            QStringLiteral("==>Translation out:"),
+            TranslationOfSelection(text_->selectedText(), SelectorOfCodeItem(geneticCode_->currentIndex())));
         return;
     }
     if (handOff("_2DNA2aa.fas", g_Dna2AaHandoffFile)) openOwnedByMainWindow(WindowTitle::Dna2Aa);
@@ -106,7 +107,8 @@ void EditorWindow::TranslateEditorText() {
 
 void EditorWindow::RetranslateSelection() {
     const BusyCursor busy;
-    resultBox_->setText(TranslationOfSelection(text_->selectedText(), SelectorOfCodeItem(geneticCode_->currentIndex())));
+    resultBox_->setText(
+        TranslationOfSelection(text_->selectedText(), SelectorOfCodeItem(geneticCode_->currentIndex())));
 }
 
 void EditorWindow::FindOrfsInEditorText() {
@@ -137,7 +139,8 @@ void EditorWindow::ReverseComplementEditorText() {
     const BusyCursor busy;
     if (text_->hasSelection()) {
         setChecked(CmpButton, false);
-        showSelectionResult(QStringLiteral("==>Reverse complement out:"), ComplementsOfSelection(text_->selectedText()));
+        showSelectionResult(QStringLiteral("==>Reverse complement out:"),
+                            ComplementsOfSelection(text_->selectedText()));
         return;
     }
     if (text_->isEmpty()) return;
@@ -197,7 +200,10 @@ void ClearCharacterLooks(SequenceTextView* text) {
     TextBuffer& buffer = text->buffer();
     if (!buffer.HasStyles()) return;
     buffer.ApplyStyle(0, buffer.Size(),
-                      StyleChange().SetForeground(kAutomaticColour).SetEffects(kBold | kItalic | kUnderline | kStrikeOut, 0).SetOffset(0));
+                      StyleChange()
+                          .SetForeground(kAutomaticColour)
+                          .SetEffects(kBold | kItalic | kUnderline | kStrikeOut, 0)
+                          .SetOffset(0));
 }
 }  // namespace
 

@@ -25,17 +25,15 @@
 #include "editor/SearchWindow.h"
 #include "editor/SequenceTextView.h"
 #include "editor/StatisticWindow.h"
-#include "model/desktop/ProgramFolder.h"
 #include "model/files/FileHelpers.h"
 #include "model/files/TextFileWriter.h"
 #include "model/sequences/GeneticCode.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetStatistics.h"
 #include "ui/BackgroundJob.h"
-#include "model/desktop/ProgramFolder.h"
 #include "ui/DialogService.h"
 #include "ui/DropTarget.h"
-#include "model/files/TextFileWriter.h"
+#include "ui/FileDialogs.h"
 #include "ui/FileLoader.h"
 #include "ui/JobGroup.h"
 #include "ui/PartStatusBar.h"
@@ -344,8 +342,8 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
 
 void EditorWindow::EditorOpen() {
     if (!mayReplaceText()) return;
-    const QString path = DialogService::current().openFile(
-        {this, QStringLiteral("Open"), FromBytes(ProgramFolder()), QStringLiteral("Fasta (*.fa*);;All (*)")});
+    const QString path =
+        AskOpenFile({this, FileKind::Fasta, QStringLiteral("Open"), QStringLiteral("Fasta (*.fa*);;All (*)")});
     if (path.isEmpty()) return;
     setChecked(ColorButton, false);
     text_->setBaseColouring(false);
@@ -377,8 +375,8 @@ bool EditorWindow::writeText(const std::string& path) {
 
 bool EditorWindow::saveEdits() {
     if (currentFile_.empty()) {
-        const QString path = DialogService::current().saveFile(
-            {this, QStringLiteral("Save"), FromBytes(ProgramFolder()), QStringLiteral("Fasta (*.fa*);;All Files (*)")});
+        const QString path = AskSaveFile(
+            {this, FileKind::Fasta, QStringLiteral("Save"), QStringLiteral("Fasta (*.fa*);;All Files (*)")});
         if (path.isEmpty() || !writeText(ToBytes(path))) return false;
         setCurrentFile(ToBytes(path));
     } else if (!writeText(currentFile_)) {
@@ -393,8 +391,8 @@ bool EditorWindow::saveEdits() {
 void EditorWindow::EditorSave() { static_cast<void>(saveEdits()); }
 
 void EditorWindow::EditorSaveAs() {
-    const QString path = DialogService::current().saveFile(
-        {this, QStringLiteral("Save as"), FromBytes(ProgramFolder()), QStringLiteral("*.fas (*.fa*)")});
+    const QString path =
+        AskSaveFile({this, FileKind::Fasta, QStringLiteral("Save as"), QStringLiteral("*.fas (*.fa*)")});
     if (path.isEmpty()) return;
     if (!writeText(ToBytes(path))) return;
     setCurrentFile(ToBytes(path));
@@ -436,8 +434,8 @@ void EditorWindow::ScrollEditorToColumn(QTreeWidgetItem* item) {
 
 void EditorWindow::SaveComparisonTable(int section) {
     if (section != 5) return;
-    const QString path = DialogService::current().saveFile(
-        {this, QStringLiteral("Save"), FromBytes(ProgramFolder()), QStringLiteral("TEXT File (*.txt)")});
+    const QString path =
+        AskSaveFile({this, FileKind::Text, QStringLiteral("Save"), QStringLiteral("TEXT File (*.txt)")});
     if (path.isEmpty()) return;
     TextFileWriter out(ToBytes(path));
     out.Write(ComparisonTableText(comparedRows_));

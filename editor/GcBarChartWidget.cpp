@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "model/basics/NumberText.h"
-#include "model/desktop/ProgramFolder.h"
 #include "ui/DialogService.h"
+#include "ui/FileDialogs.h"
 #include "ui/PictureFile.h"
 #include "ui/ReadableColors.h"
 #include "ui/WidgetText.h"
@@ -47,9 +47,9 @@ void GcBarChartWidget::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QAction* save = menu.addAction(QStringLiteral("Save as picture..."));
     if (menu.exec(event->globalPos()) != save) return;
-    const QString path = DialogService::current().saveFile(
-        {this, QStringLiteral("Save as picture"), FromBytes(ProgramFolder()),
-         QStringLiteral("PNG picture (*.png);;JPEG picture (*.jpg *.jpeg);;BMP picture (*.bmp)")});
+    const QString path =
+        AskSaveFile({this, FileKind::Picture, QStringLiteral("Save as picture"),
+                     QStringLiteral("PNG picture (*.png);;JPEG picture (*.jpg *.jpeg);;BMP picture (*.bmp)")});
     if (!path.isEmpty() && !savePicture(path))
         ShowMessage(this, QStringLiteral("Error: cannot save the picture to ") + path, QStringLiteral("Error:"),
                     MessageIcon::Error);
@@ -69,7 +69,8 @@ void GcBarChartWidget::paint(QPainter& painter, const QRect& area, const QColor&
 
     // The plot: room for the title above, the labels and the "GeneID" caption below, the scale and
     // the "GC" caption to the left.
-    const QRect plot(area.left() + metrics.horizontalAdvance(QStringLiteral("100")) + line + 16, area.top() + 2 * line + 12,
+    const QRect plot(area.left() + metrics.horizontalAdvance(QStringLiteral("100")) + line + 16,
+                     area.top() + 2 * line + 12,
                      std::max(10, area.width() - metrics.horizontalAdvance(QStringLiteral("100")) - line - 32),
                      std::max(10, area.height() - 5 * line - 24));
     painter.save();
@@ -109,12 +110,14 @@ void GcBarChartWidget::paint(QPainter& painter, const QRect& area, const QColor&
         painter.fillRect(QRect(left, plot.bottom() - height, barWidth, height), QColor(0x41, 0x69, 0xE1));
         const int centre = left + barWidth / 2;
         if (values)
-            painter.drawText(QRect(centre - static_cast<int>(slot) / 2, plot.bottom() - height - line - 2, static_cast<int>(slot), line),
+            painter.drawText(QRect(centre - static_cast<int>(slot) / 2, plot.bottom() - height - line - 2,
+                                   static_cast<int>(slot), line),
                              Qt::AlignCenter, valueLabel(bars_[i].percent));
         if (i % step == 0) {
             const QString label = metrics.elidedText(FromBytes(bars_[i].label), Qt::ElideRight,
                                                      static_cast<int>(slot * static_cast<double>(step)) - 2);
-            painter.drawText(QRect(centre - static_cast<int>(slot * step) / 2, plot.bottom() + 4, static_cast<int>(slot * step), line),
+            painter.drawText(QRect(centre - static_cast<int>(slot * step) / 2, plot.bottom() + 4,
+                                   static_cast<int>(slot * step), line),
                              Qt::AlignCenter, label);
         }
     }

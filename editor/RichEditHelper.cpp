@@ -107,7 +107,8 @@ void RichEditHelper::SetTextColour(std::uint32_t colour) {
 std::uint32_t RichEditHelper::GetTextColour() const { return box_ ? SelectionStyle(*box_).foreground : 0; }
 
 void RichEditHelper::SetOffset(int pixels) {
-    if (hasSelection()) ApplyToSelection(*box_, StyleChange().SetOffset(static_cast<std::int16_t>(std::clamp(pixels, -100, 100))));
+    if (hasSelection())
+        ApplyToSelection(*box_, StyleChange().SetOffset(static_cast<std::int16_t>(std::clamp(pixels, -100, 100))));
 }
 
 int RichEditHelper::GetOffset() const { return box_ ? SelectionStyle(*box_).offset : 0; }

@@ -173,7 +173,8 @@ void SequenceTextView::fontChanged() {
 }
 
 void SequenceTextView::updateWrapColumns() {
-    const auto columns = static_cast<std::size_t>(std::max(1.0, std::floor((viewport()->width() - 2 * Margin) / cellWidth_)));
+    const auto columns =
+        static_cast<std::size_t>(std::max(1.0, std::floor((viewport()->width() - 2 * Margin) / cellWidth_)));
     rows_.SetWrapColumns(wrapping_ ? columns : 0);
     updateScrollBars();
 }
@@ -189,7 +190,8 @@ void SequenceTextView::updateScrollBars() {
         horizontal->setRange(0, 0);
     } else {
         const double width = static_cast<double>(rows_.WidestLine() + 1) * cellWidth_ + 2 * Margin;
-        horizontal->setRange(0, static_cast<int>(std::min<double>(INT_MAX / 2, std::max(0.0, width - viewport()->width()))));
+        horizontal->setRange(
+            0, static_cast<int>(std::min<double>(INT_MAX / 2, std::max(0.0, width - viewport()->width()))));
         horizontal->setPageStep(viewport()->width());
         horizontal->setSingleStep(static_cast<int>(std::ceil(cellWidth_)));
     }
@@ -321,7 +323,8 @@ std::size_t SequenceTextView::wordStart(std::size_t position) const {
     const std::string& text = buffer_.Text();
     while (position > 0 && !IsWordByte(text[position - 1])) position = buffer_.PreviousBoundary(position);
     while (position > 0 && IsWordByte(text[position - 1])) --position;
-    return buffer_.NextBoundary(buffer_.PreviousBoundary(position)) == position ? position : buffer_.NextBoundary(position);
+    return buffer_.NextBoundary(buffer_.PreviousBoundary(position)) == position ? position
+                                                                                : buffer_.NextBoundary(position);
 }
 
 std::size_t SequenceTextView::wordEnd(std::size_t position) const {
@@ -350,18 +353,30 @@ void SequenceTextView::keyPressEvent(QKeyEvent* event) {
     };
     const Move moves[] = {
         {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar,
-         [&] { return hasSelection() && !(event->modifiers() & Qt::ShiftModifier) ? selectionEnd() : buffer_.NextBoundary(cursor_); }, false},
+         [&] {
+             return hasSelection() && !(event->modifiers() & Qt::ShiftModifier) ? selectionEnd()
+                                                                                : buffer_.NextBoundary(cursor_);
+         },
+         false},
         {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar,
-         [&] { return hasSelection() && !(event->modifiers() & Qt::ShiftModifier) ? selectionStart() : buffer_.PreviousBoundary(cursor_); }, false},
+         [&] {
+             return hasSelection() && !(event->modifiers() & Qt::ShiftModifier) ? selectionStart()
+                                                                                : buffer_.PreviousBoundary(cursor_);
+         },
+         false},
         {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, [&] { return wordEnd(cursor_); }, false},
         {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, [&] { return wordStart(cursor_); }, false},
         {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, [&] { return rowMove(cursor_, 1); }, true},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, [&] { return rowMove(cursor_, -1); }, true},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, [&] { return rowMove(cursor_, visibleRows()); }, true},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, [&] { return rowMove(cursor_, -visibleRows()); }, true},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, [&] { return rowMove(cursor_, -1); },
+         true},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, [&] { return rowMove(cursor_, visibleRows()); },
+         true},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage,
+         [&] { return rowMove(cursor_, -visibleRows()); }, true},
         {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, [&] { return rowStart(cursor_); }, false},
         {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, [&] { return rowEnd(cursor_); }, false},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, [] { return std::size_t{0}; }, false},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, [] { return std::size_t{0}; },
+         false},
         {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, [size] { return size; }, false},
     };
     for (const Move& move : moves) {
@@ -418,8 +433,8 @@ void SequenceTextView::keyPressEvent(QKeyEvent* event) {
 
 void SequenceTextView::typeText(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    replaceRange(selectionStart(), selectionEnd(), std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-                 true);
+    replaceRange(selectionStart(), selectionEnd(),
+                 std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), true);
 }
 
 void SequenceTextView::inputMethodEvent(QInputMethodEvent* event) {

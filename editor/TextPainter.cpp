@@ -93,7 +93,8 @@ void TextPainter::paintRow(QPainter& painter, std::size_t row, qreal top, qreal 
     std::vector<Glyph> glyphs;
     glyphs.reserve(lastCell - firstCell + 2);
     for (; offset < end && cell < lastCell;) {
-        const CellChar c = shape.plain ? CellChar{1, 1, static_cast<unsigned char>(text[offset])} : CellCharAt(text, offset);
+        const CellChar c =
+            shape.plain ? CellChar{1, 1, static_cast<unsigned char>(text[offset])} : CellCharAt(text, offset);
         const std::size_t position = lineStart + offset;
         if (position >= settings_.rangeStart && position < settings_.rangeEnd) {
             Glyph glyph{cell, c.cells, c.code, {}, settings_.text, 0, 0, false, false};
@@ -105,10 +106,13 @@ void TextPainter::paintRow(QPainter& painter, std::size_t row, qreal top, qreal 
                 glyph.offset = style.offset;
                 glyph.underline = style.effects & kUnderline;
                 glyph.strikeOut = style.effects & kStrikeOut;
-                if (style.foreground == kAutomaticColour && settings_.baseColouring && !shape.headerMark && c.code < 0x80)
-                    if (const auto colour = BaseColour(static_cast<char>(c.code))) glyph.foreground = ColorFromColorRef(*colour);
+                if (style.foreground == kAutomaticColour && settings_.baseColouring && !shape.headerMark &&
+                    c.code < 0x80)
+                    if (const auto colour = BaseColour(static_cast<char>(c.code)))
+                        glyph.foreground = ColorFromColorRef(*colour);
             } else if (settings_.baseColouring && !shape.headerMark && c.code < 0x80) {
-                if (const auto colour = BaseColour(static_cast<char>(c.code))) glyph.foreground = ColorFromColorRef(*colour);
+                if (const auto colour = BaseColour(static_cast<char>(c.code)))
+                    glyph.foreground = ColorFromColorRef(*colour);
             }
             if (position >= settings_.selectionStart && position < settings_.selectionEnd) {
                 glyph.background = settings_.highlight;
@@ -135,9 +139,10 @@ void TextPainter::paintRow(QPainter& painter, std::size_t row, qreal top, qreal 
             ++j;
         if (glyphs[i].background.isValid()) {
             const Glyph& last = glyphs[j - 1];
-            painter.fillRect(QRectF(x(glyphs[i].cell), top, static_cast<qreal>(last.cell + last.cells - glyphs[i].cell) * cw,
-                                    metrics_.rowHeight),
-                             glyphs[i].background);
+            painter.fillRect(
+                QRectF(x(glyphs[i].cell), top, static_cast<qreal>(last.cell + last.cells - glyphs[i].cell) * cw,
+                       metrics_.rowHeight),
+                glyphs[i].background);
         }
         i = j;
     }

@@ -19,7 +19,8 @@ namespace fuzz {
 // A folder of this process's own, on a memory file system when there is one, removed at exit.
 inline const std::string& Folder() {
     static const std::string folder = [] {
-        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/corvidane-fuzz-XXXXXX");
+        std::string pattern =
+            (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/corvidane-fuzz-XXXXXX");
         if (!mkdtemp(pattern.data())) std::abort();
         static std::string removal = "rm -rf '" + pattern + "'";
         std::atexit([] { std::system(removal.c_str()); });
@@ -32,7 +33,8 @@ inline std::string File(const std::string& name) { return Folder() + "/" + name;
 
 inline std::string Write(const std::string& name, std::string_view bytes) {
     const std::string path = File(name);
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 

@@ -21,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                "every gene is drawn or reported");
     const auto onBoard = [](int x) { return x >= -1'000'000 && x <= 1'000'000; };
     for (const GeneLayout& gene : drawing.genes) {
-        for (const PixelBox& box : gene.exons) FUZZ_CHECK(onBoard(box.left) && onBoard(box.right), "boxes stay in range");
-        for (const PixelLine& line : gene.introns) FUZZ_CHECK(onBoard(line.fromX) && onBoard(line.toX), "lines stay in range");
+        for (const PixelBox& box : gene.exons)
+            FUZZ_CHECK(onBoard(box.left) && onBoard(box.right), "boxes stay in range");
+        for (const PixelLine& line : gene.introns)
+            FUZZ_CHECK(onBoard(line.fromX) && onBoard(line.toX), "lines stay in range");
     }
     return 0;
 }

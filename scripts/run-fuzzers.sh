@@ -18,7 +18,10 @@ run_one() {
   if "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/fuzz-artifacts/$name-" "$build/fuzz-corpus/$name" "${seeds[@]}" \
       >"$build/fuzz-logs/$name.log" 2>&1; then
-    echo "$name: nothing found ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-logs/$name.log" | grep -o '[0-9]*$') runs)"
+    local runs
+    runs=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-logs/$name.log" \
+      | grep -o '[0-9]*$' || true)
+    echo "$name: nothing found ($runs runs)"
   else
     echo "$name: FOUND A PROBLEM, see $build/fuzz-logs/$name.log"
     grep -m3 -E 'property failed|ERROR: |runtime error' "$build/fuzz-logs/$name.log" | sed 's/^/    /'

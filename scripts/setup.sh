@@ -19,6 +19,8 @@ packages=(
   fonts-dejavu-core poppler-utils
   # the web and mail servers that the network tests start on the loopback interface
   python3 python3-aiosmtpd openssl
+  # a D-Bus daemon of its own for the tests of the file manager call
+  dbus-daemon
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(seqkit emboss hyperfine jq)

@@ -77,7 +77,8 @@ public:
         : menu(menu), caption(caption), key(key), keys(nullptr), action(action) {
         if (!menu || !caption) AToolBarOrMenuEntryNeedsACaption();
     }
-    // An item whose key the desktop's standard list leaves empty on some desktops ("Ctrl+Shift+S").
+    // An item whose keys the desktop's standard list leaves empty on some desktops ("Ctrl+Shift+S"); several
+    // are parted by "; " ("Ctrl+Q; Ctrl+W"), the first shown in the menu.
     consteval MenuEntry(const char* menu, const char* caption, Action action, const char* keys)
         : menu(menu), caption(caption), key(QKeySequence::UnknownKey), keys(keys), action(action) {
         if (!menu || !caption) AToolBarOrMenuEntryNeedsACaption();
@@ -137,7 +138,7 @@ void FillMenus(const MenuEntry<Action> (&entries)[N], MenuFor menuFor, Run run) 
         }
         QAction* item = menu->addAction(QString::fromUtf8(entry.caption));
         if (entry.key != QKeySequence::UnknownKey) item->setShortcut(entry.key);
-        if (entry.keys) item->setShortcut(QKeySequence(QString::fromLatin1(entry.keys)));
+        if (entry.keys) item->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(entry.keys)));
         QObject::connect(item, &QAction::triggered, menu, [run, what = entry.action] { run(what); });
     }
 }

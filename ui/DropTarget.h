@@ -16,7 +16,9 @@ public:
                std::function<void(const QString&)> onText = {});
     // Web addresses (http, https, ftp, ftps) dropped without local files arrive here, the first one
     // only; without this handler they are ignored.
-    void setWebAddressHandler(std::function<void(const QString&)> onWebAddress) { onWebAddress_ = std::move(onWebAddress); }
+    void setWebAddressHandler(std::function<void(const QString&)> onWebAddress) {
+        onWebAddress_ = std::move(onWebAddress);
+    }
     // Files as the bytes of their paths, which a name that is not UTF-8 keeps (a QString does not);
     // given, it takes the files in place of onFiles.
     void setFileBytesHandler(std::function<void(const std::vector<std::string>&)> onFileBytes) {

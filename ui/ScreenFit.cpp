@@ -21,8 +21,10 @@ void FitOnScreen(QWidget* window, const QRect& available) {
     // A window's position is its frame's corner; the window and its frame lie within the area.
     const QSize needed = window->size().grownBy(kDesktopFrame);
     const QPoint at = window->frameGeometry().topLeft();
-    const int x = std::clamp(at.x(), available.left(), std::max(available.left(), available.x() + available.width() - needed.width()));
-    const int y = std::clamp(at.y(), available.top(), std::max(available.top(), available.y() + available.height() - needed.height()));
+    const int x = std::clamp(at.x(), available.left(),
+                             std::max(available.left(), available.x() + available.width() - needed.width()));
+    const int y = std::clamp(at.y(), available.top(),
+                             std::max(available.top(), available.y() + available.height() - needed.height()));
     window->move(x, y);
 }
 

@@ -106,5 +106,6 @@ enum class Cmp2SeqOutcome { Completed, AlignerMissing, Cancelled };
 // aligner stops the run.
 Cmp2SeqOutcome ComparePairFiles(const Cmp2SeqOptions& options, RunReporter& reporter);
 
-// "MUSCLE was not found at <path> (install the package muscle3)" (PRANK in codon mode) when the mode's aligner cannot be run.
+// "MUSCLE was not found at <path> (install the package muscle3)" (PRANK in codon mode) when the mode's aligner cannot
+// be run.
 std::optional<std::string> MissingCmp2SeqAligner(Cmp2SeqMode mode);

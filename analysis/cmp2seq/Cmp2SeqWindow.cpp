@@ -12,10 +12,9 @@
 #include <QRadioButton>
 
 #include "analysis/cmp2seq/Cmp2SeqGridWidget.h"
-#include "model/desktop/ProgramFolder.h"
 #include "model/files/TextFileWriter.h"
 #include "model/sequences/GeneticCode.h"
-#include "ui/DialogService.h"
+#include "ui/FileDialogs.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -202,8 +201,8 @@ void Cmp2SeqWindow::dropApplied() {
 }
 
 void Cmp2SeqWindow::saveLog() {
-    const QString path = DialogService::current().saveFile(
-        {this, QStringLiteral("Save to text file"), FromBytes(ProgramFolder()), QStringLiteral("Text File (*.txt)")});
+    const QString path =
+        AskSaveFile({this, FileKind::Text, QStringLiteral("Save to text file"), QStringLiteral("Text File (*.txt)")});
     if (path.isEmpty()) return;
     TextFileWriter out(ToBytes(path), TextFileWriter::Target::WholeOrNothing);
     out.Write(ToProgramText(log_->toPlainText()));

@@ -60,7 +60,8 @@ CodemlResultReader CodemlResultReader::FromText(std::string text) {
 }
 
 std::string CodemlResultReader::LogLikelihood() const {
-    static const boost::regex pattern(R"(lnL\(ntime.*\:\s+([\+\-][0-9\.]+).*$)", boost::regex::perl | boost::regex::icase);
+    static const boost::regex pattern(R"(lnL\(ntime.*\:\s+([\+\-][0-9\.]+).*$)",
+                                      boost::regex::perl | boost::regex::icase);
     std::string found;
     ForEachLine(text_, [&](const std::string& line) {
         if (!ContainsNoCase(line, "lnL(ntime")) return false;

@@ -15,10 +15,10 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
-#include "model/desktop/ProgramFolder.h"
+#include "model/files/FileHelpers.h"
 #include "ui/DialogService.h"
+#include "ui/FileDialogs.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
@@ -238,8 +238,7 @@ CodemlSettings CodemlWindow::settings() const {
 }
 
 void CodemlWindow::loadTreeFile() {
-    const QString file = DialogService::current().openFile(
-        {this, QString(), FromBytes(ProgramFolder()), QStringLiteral("Newick tree (*.tre)")});
+    const QString file = AskOpenFile({this, FileKind::Tree, QString(), QStringLiteral("Newick tree (*.tre)")});
     if (file.isEmpty()) return;
     treeLoader_.loadIntoBox(
         tree_, ToBytes(file), [] {}, [this](const QString& error) { setStatus(error); });

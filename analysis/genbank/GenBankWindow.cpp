@@ -10,8 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "model/desktop/ProgramFolder.h"
-#include "ui/DialogService.h"
+#include "ui/FileDialogs.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
@@ -87,8 +86,8 @@ GenBankWindow::GenBankWindow(QWidget* owner)
 // Scan: the files chosen replace the list, ticked, in the dialog's order; a cancelled dialog keeps it.
 void GenBankWindow::addFilesByDialog(QListWidget*) {
     const FileListUnits units = GenBankListUnits();
-    const QStringList files = DialogService::current().openFiles(
-        {this, QString::fromUtf8(units.dialogTitle), FromBytes(ProgramFolder()), QString::fromUtf8(units.dialogFilter)});
+    const QStringList files = AskOpenFiles(
+        {this, FileKind::GenBank, QString::fromUtf8(units.dialogTitle), QString::fromUtf8(units.dialogFilter)});
     if (files.isEmpty()) return;
     clearList();
     for (const QString& file : files) appendFile(file, true);

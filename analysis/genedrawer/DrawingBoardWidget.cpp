@@ -5,9 +5,8 @@
 #include <QPainter>
 
 #include "analysis/genedrawer/GeneLayout.h"
-#include "model/desktop/ProgramFolder.h"
 #include "ui/Colors.h"
-#include "ui/DialogService.h"
+#include "ui/FileDialogs.h"
 #include "ui/PictureFile.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
@@ -51,9 +50,9 @@ void DrawingBoardWidget::draw(const GeneDrawing& drawing, std::uint32_t exonColo
 bool DrawingBoardWidget::saveTo(const std::string& path) const { return SavePicture(image_, path); }
 
 QString DrawingBoardWidget::saveByDialog() {
-    const QString chosen = DialogService::current().saveFile(
-        {window(), QString(), FromBytes(ProgramFolder()),
-         QStringLiteral("JPEG picture (*.jpg);;PNG picture (*.png);;BMP picture (*.bmp)")});
+    const QString chosen =
+        AskSaveFile({window(), FileKind::Picture, QString(),
+                     QStringLiteral("JPEG picture (*.jpg);;PNG picture (*.png);;BMP picture (*.bmp)")});
     if (chosen.isEmpty()) return QString();
     return saveTo(ToBytes(chosen)) ? QStringLiteral("Info: Save successfully!") : QStringLiteral("Info: Save Failed!");
 }

@@ -16,7 +16,7 @@
 #include "analysis/genedrawer/GeneTable.h"
 #include "analysis/genedrawer/SequenceDrawingWidget.h"
 #include "model/desktop/ProgramFolder.h"
-#include "ui/DialogService.h"
+#include "ui/FileDialogs.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -215,8 +215,7 @@ void GeneDrawerWindow::showRows(const std::vector<GeneTableRow>& rows) {
 }
 
 void GeneDrawerWindow::loadTableFile() {
-    const QString path = DialogService::current().openFile(
-        {this, QString(), FromBytes(ProgramFolder()), QStringLiteral("TXT Files (*.txt)")});
+    const QString path = AskOpenFile({this, FileKind::ExonTable, QString(), QStringLiteral("TXT Files (*.txt)")});
     if (path.isEmpty()) return;
     status_->setPart(0, QStringLiteral("Info: ") + path);
     loadRowsFrom(ToBytes(path));

@@ -107,7 +107,8 @@ GeneModels GroupGeneRows(const std::vector<GeneTableRow>& rows) {
         }
         bool startOutside = false;
         bool endOutside = false;
-        const long long start = LeadingIntegerWithin(Trimmed(row.start), -kLargestPosition, kLargestPosition, &startOutside);
+        const long long start =
+            LeadingIntegerWithin(Trimmed(row.start), -kLargestPosition, kLargestPosition, &startOutside);
         const long long end = LeadingIntegerWithin(Trimmed(row.end), -kLargestPosition, kLargestPosition, &endOutside);
         if (startOutside || endOutside) {
             result.problems.push_back("row " + std::to_string(i + 1) + " (" + row.geneId + ", " + row.type +

@@ -13,10 +13,10 @@
 #include "analysis/genedrawer/GeneDrawerWindow.h"
 #include "analysis/genedrawer/GeneLayout.h"
 #include "analysis/genedrawer/SequenceDrawingRun.h"
-#include "model/files/FileHelpers.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/files/FileHelpers.h"
 #include "ui/BackgroundJob.h"
-#include "ui/DialogService.h"
+#include "ui/FileDialogs.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -133,8 +133,7 @@ void SequenceDrawingWidget::loadDemo() {
 }
 
 void SequenceDrawingWidget::openFile() {
-    const QString path = DialogService::current().openFile(
-        {window(), QString(), FromBytes(ProgramFolder()), QStringLiteral("Fasta file (*.fa*)")});
+    const QString path = AskOpenFile({window(), FileKind::Fasta, QString(), QStringLiteral("Fasta file (*.fa*)")});
     if (path.isEmpty()) return;
     load(ToBytes(path));
 }

@@ -19,8 +19,8 @@
 #include "model/files/TextFileWriter.h"
 #include "ui/BackgroundJob.h"
 #include "ui/DialogKeys.h"
-#include "ui/DialogService.h"
 #include "ui/DropTarget.h"
+#include "ui/FileDialogs.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/WidgetText.h"
@@ -309,8 +309,8 @@ bool PrimerDesignWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PrimerDesignWindow::loadFile() {
-    const QString path = DialogService::current().openFile(
-        {this, QString(), FromBytes(ProgramFolder()), QStringLiteral("Fasta Files (*.fa*);;All Files (*.*)")});
+    const QString path =
+        AskOpenFile({this, FileKind::Fasta, QString(), QStringLiteral("Fasta Files (*.fa*);;All Files (*.*)")});
     if (path.isEmpty()) return;
     loadTemplates(ToBytes(path));
 }
@@ -340,8 +340,7 @@ void PrimerDesignWindow::clearAll() {
 }
 
 void PrimerDesignWindow::saveList() {
-    const QString path = DialogService::current().saveFile(
-        {this, QString(), FromBytes(ProgramFolder()), QStringLiteral("TEXT File (*.txt)")});
+    const QString path = AskSaveFile({this, FileKind::Text, QString(), QStringLiteral("TEXT File (*.txt)")});
     if (path.isEmpty()) return;
     std::vector<PrimerListRow> rows;
     for (int index = 0; index < results_->topLevelItemCount(); ++index) {

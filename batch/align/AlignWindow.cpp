@@ -22,6 +22,7 @@
 #include "batch/align/TrimmingRun.h"
 #include "model/basics/NumberText.h"
 #include "ui/ProgramValues.h"
+#include "ui/TabColumns.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
@@ -145,6 +146,7 @@ QWidget* AlignWindow::buildIdentityPage() {
     auto* page = new QWidget(this);
     auto* layout = new QHBoxLayout(page);
     identityTable_ = LogBox(page, "编辑框AlignmentIdentity");
+    KeepTabColumnsApart(identityTable_);  // file names of any length
     layout->addWidget(identityTable_, 1);
     identityRun_ = RunButton(page, "按钮_align_run2");
     layout->addWidget(identityRun_, 0, Qt::AlignBottom);

@@ -152,7 +152,8 @@ std::vector<ColumnRun> MaskedRuns(const MaskedAlignment& m) {
     return runs;
 }
 
-std::string OutputText(const AlignmentRecords& records, const MaskedAlignment& m, const TrimmingParameters& parameters) {
+std::string OutputText(const AlignmentRecords& records, const MaskedAlignment& m,
+                       const TrimmingParameters& parameters) {
     std::vector<std::string> rows;
     rows.reserve(records.residues.size());
     if (parameters.keepBoth) {

@@ -13,9 +13,8 @@
 
 #include "batch/cmp2align/ConservedColumnsWidget.h"
 #include "model/basics/NumberText.h"
-#include "model/desktop/ProgramFolder.h"
 #include "model/files/TextFileWriter.h"
-#include "ui/DialogService.h"
+#include "ui/FileDialogs.h"
 #include "ui/PartStatusBar.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -125,9 +124,10 @@ QString Cmp2AlignWindow::status() const { return status_->part(0); }
 void Cmp2AlignWindow::setStatus(const QString& text) { status_->setPart(0, text); }
 
 void Cmp2AlignWindow::loadAlignment(int side) {
-    const QString path = DialogService::current().openFile(
-        {this, side == 1 ? QStringLiteral("Select the 1st alignment:") : QStringLiteral("Select the 2nd alignment:"),
-         FromBytes(ProgramFolder()), QStringLiteral("Fasta File (*.fa*)")});
+    const QString path = AskOpenFile(
+        {this, FileKind::Fasta,
+         side == 1 ? QStringLiteral("Select the 1st alignment:") : QStringLiteral("Select the 2nd alignment:"),
+         QStringLiteral("Fasta File (*.fa*)")});
     if (path.isEmpty()) return;
     paths_[side - 1]->setText(path);
     showSize(side - 1, path);
@@ -182,9 +182,8 @@ void Cmp2AlignWindow::comparisonFinished(std::shared_ptr<const Cmp2AlignResult> 
 }
 
 void Cmp2AlignWindow::saveGrid() {
-    const QString path =
-        DialogService::current().saveFile({this, QStringLiteral("Save the conserved columns as:"),
-                                           FromBytes(ProgramFolder()), QStringLiteral("Fasta File (*.fas)")});
+    const QString path = AskSaveFile({this, FileKind::Fasta, QStringLiteral("Save the conserved columns as:"),
+                                      QStringLiteral("Fasta File (*.fas)")});
     if (path.isEmpty()) return;
     TextFileWriter out(ToBytes(path), TextFileWriter::Target::WholeOrNothing);
     if (const Cmp2AlignResult* result = grid_->result()) out.Write(ConservedColumnsFasta(*result));

@@ -35,7 +35,8 @@ void ExtractCodonPositions(const CodonOptions& options, RunReporter& reporter) {
         const BatchItem& item = options.items[index];
         file.currentItem(item.index);
         file.status("Info: Parsing file: " + item.path);
-        file.log(TimestampText() + ": " + PathWithoutExtension(item.path, false) + "\r\n");
+        // The whole path, as the other pages log it: files of one name in two folders stay apart.
+        file.log(TimestampText() + ": " + item.path + "\r\n");
         if (!AcceptInputFile(item.path, file)) return;
         if (ReportIfNoFastaRecord(item.path, file)) return;  // nothing to extract: no output
 

@@ -17,7 +17,8 @@ void FilterPageWidget::waitDisabled(const QList<QWidget*>& keptEnabled) {
         if (!unit->objectName().isEmpty() && !holdsKept(unit)) unit->setEnabled(false);
 }
 
-QPlainTextEdit* FilterPageWidget::LogWithPlaceholder(QWidget* parent, const char* logUnit, const char* placeholderUnit) {
+QPlainTextEdit* FilterPageWidget::LogWithPlaceholder(QWidget* parent, const char* logUnit,
+                                                     const char* placeholderUnit) {
     auto* log = Named(new QPlainTextEdit(parent), logUnit);
     log->setReadOnly(true);
     auto* placeholder = Named(new QLabel(QStringLiteral("... Running Process ..."), log->viewport()), placeholderUnit);

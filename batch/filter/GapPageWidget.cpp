@@ -35,8 +35,11 @@ GapPageWidget::GapPageWidget(FilterWindow& window) : FilterPageWidget(window) {
 
     auto* frequency = Named(new QGroupBox(QStringLiteral("Gap frequency allowed:"), this), "分组框1");
     auto* frequencyRow = new QHBoxLayout(frequency);
-    frequencyRow->addWidget(Named(
-        new QLabel(QStringLiteral("Allowed GAP (\"-\") frequency in a column should be <= "), frequency), "标签20"));
+    // The caption wraps rather than taking the width the log needs for its paths.
+    auto* frequencyCaption = Named(
+        new QLabel(QStringLiteral("Allowed GAP (\"-\") frequency in a column should be <= "), frequency), "标签20");
+    frequencyCaption->setWordWrap(true);
+    frequencyRow->addWidget(frequencyCaption, 1);
     threshold_ = Named(new QLineEdit(QStringLiteral("0.25"), frequency), "编辑框_extr_file5");
     threshold_->setFixedWidth(60);
     frequencyRow->addWidget(threshold_);
@@ -90,11 +93,13 @@ GapPageWidget::GapPageWidget(FilterWindow& window) : FilterPageWidget(window) {
     runRow->addWidget(runButton_);
     runColumn->addLayout(runRow);
     options->addStretch(1);
-    layout->addLayout(options, 2);
-    layout->addLayout(runColumn, 1);
+    layout->addLayout(options, 0);
+    layout->addLayout(runColumn, 0);
 
+    // The log takes the width the options leave: it shows whole paths, as the other pages' logs do.
     log_ = Named(new QPlainTextEdit(this), "编辑框_runlog3");
     log_->setReadOnly(true);
+    log_->setMinimumWidth(log_->fontMetrics().horizontalAdvance(QString(42, u'x')));
     layout->addWidget(log_, 1);
 
     flash_ = new QTimer(this);

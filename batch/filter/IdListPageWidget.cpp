@@ -14,9 +14,8 @@
 #include "batch/filter/FilterLists.h"
 #include "batch/filter/FilterWindow.h"
 #include "batch/filter/IdListRun.h"
-#include "model/desktop/ProgramFolder.h"
 #include "ui/Colors.h"
-#include "ui/DialogService.h"
+#include "ui/FileDialogs.h"
 #include "ui/ReadableColors.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
@@ -79,8 +78,7 @@ void IdListPageWidget::updateCount() {
 }
 
 void IdListPageWidget::loadList() {
-    const QString file = DialogService::current().openFile(
-        {&window(), QString(), FromBytes(ProgramFolder()), window().loadDialogFilter()});
+    const QString file = AskOpenFile({&window(), FileKind::NameList, QString(), window().loadDialogFilter()});
     if (file.isEmpty()) return;
     std::string text;
     if (!ReadIdListFile(ToBytes(file), text)) {

@@ -13,8 +13,7 @@
 #include "batch/filter/FilterLists.h"
 #include "batch/filter/FilterWindow.h"
 #include "batch/filter/KeywordRun.h"
-#include "model/desktop/ProgramFolder.h"
-#include "ui/DialogService.h"
+#include "ui/FileDialogs.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
 
@@ -79,8 +78,7 @@ KeywordPageWidget::KeywordPageWidget(FilterWindow& window) : FilterPageWidget(wi
 }
 
 void KeywordPageWidget::loadList() {
-    const QString file = DialogService::current().openFile(
-        {&window(), QString(), FromBytes(ProgramFolder()), window().loadDialogFilter()});
+    const QString file = AskOpenFile({&window(), FileKind::NameList, QString(), window().loadDialogFilter()});
     if (file.isEmpty()) return;
     std::string text;
     if (!ReadKeywordListFile(ToBytes(file), text)) {

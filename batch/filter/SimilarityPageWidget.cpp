@@ -11,10 +11,9 @@
 
 #include "batch/filter/FilterWindow.h"
 #include "batch/filter/NonHomologRun.h"
-#include "model/files/FileHelpers.h"
-#include "model/desktop/ProgramFolder.h"
 #include "model/basics/TextCleaning.h"
-#include "ui/DialogService.h"
+#include "model/files/FileHelpers.h"
+#include "ui/FileDialogs.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
@@ -87,8 +86,7 @@ SimilarityPageWidget::SimilarityPageWidget(FilterWindow& window) : FilterPageWid
 
 void SimilarityPageWidget::loadReference() {
     window().setLoadDialogFilter(QString::fromLatin1(kReferenceFilter));  // it stays for the page's other loads
-    const QString file = DialogService::current().openFile(
-        {&window(), QString(), FromBytes(ProgramFolder()), window().loadDialogFilter()});
+    const QString file = AskOpenFile({&window(), FileKind::Fasta, QString(), window().loadDialogFilter()});
     if (file.isEmpty()) return;
     const std::string path = ToBytes(file);
     window().jobs().start(

@@ -15,12 +15,13 @@
 #include <memory>
 
 #include "batch/merge/MergeRun.h"
-#include "model/files/FileHelpers.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/files/FileHelpers.h"
 #include "model/sequences/SequenceSet.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
 #include "ui/ReadableColors.h"
+#include "ui/TabColumns.h"
 #include "ui/Units.h"
 #include "ui/WidgetText.h"
 #include "ui/WindowRegistry.h"
@@ -67,6 +68,7 @@ MergeWindow::MergeWindow(QWidget* owner)
     results_ = Named(new QPlainTextEdit(this), "编辑框1");
     results_->setReadOnly(true);
     results_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    KeepTabColumnsApart(results_);  // each name, a tab, its length
     row->addWidget(results_, 1);
     runButton_ = Named(new QPushButton(QStringLiteral("Run"), this), "按钮merge_run");
     row->addWidget(runButton_, 0, Qt::AlignBottom);

@@ -153,13 +153,14 @@ void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& 
         const std::string fasta = base + ".fmt.fasta";
         // The renamed file and its name table change together (a write that failed, which stopped
         // the stream, fails both).
-        file.PlaceTogether(out.Release(), [&reporter, input = item.path, fasta, table = base + ".fmt.map"](bool placed) {
-            if (placed) return reporter.log(TimestampText() + ": " + fasta + "\r\n");
-            // Each name refused says so; otherwise the file named is the renamed one.
-            const bool tableRefused = RefusesOutputPath(table);
-            if (RefusesOutputPath(fasta) || !tableRefused) reporter.outputFailed(input, fasta);
-            if (tableRefused) reporter.outputFailed(input, table);
-        });
+        file.PlaceTogether(out.Release(),
+                           [&reporter, input = item.path, fasta, table = base + ".fmt.map"](bool placed) {
+                               if (placed) return reporter.log(TimestampText() + ": " + fasta + "\r\n");
+                               // Each name refused says so; otherwise the file named is the renamed one.
+                               const bool tableRefused = RefusesOutputPath(table);
+                               if (RefusesOutputPath(fasta) || !tableRefused) reporter.outputFailed(input, fasta);
+                               if (tableRefused) reporter.outputFailed(input, table);
+                           });
     });
     outputs.Finish();
     if (whole) reporter.status("Info: Rename completed for all files!");

@@ -18,9 +18,9 @@
 
 #include "batch/sort/SortRun.h"
 #include "model/files/FileHelpers.h"
-#include "model/desktop/ProgramFolder.h"
 #include "model/sequences/SequenceSetTransform.h"
-#include "ui/DialogService.h"
+#include "ui/ElidedLabel.h"
+#include "ui/FileDialogs.h"
 #include "ui/LineNumberGutter.h"
 #include "ui/ProgramValues.h"
 #include "ui/Units.h"
@@ -55,7 +55,11 @@ SortWindow::SortWindow(QWidget* owner)
         progress_->setValue(static_cast<int>(done) + 1);
         readProgress_->setText(QStringLiteral("reading ") + runPaths_.value(static_cast<qsizetype>(done)));
     };
-    const auto fillProgress = [this] { progress_->setValue(progress_->maximum()); };
+    // The label names the file in hand only while the run reads it.
+    const auto fillProgress = [this] {
+        progress_->setValue(progress_->maximum());
+        readProgress_->clear();
+    };
     sortJob_ = addTask({.runButton = runButton_,
                         .log = log_,
                         .onCompleted = fillProgress,
@@ -65,6 +69,7 @@ SortWindow::SortWindow(QWidget* owner)
                                             .terms = {.what = "Sort"}}});
     renameJob_ = addTask({.runButton = renameButton_,
                           .log = log_,
+                          .onCompleted = [this] { readProgress_->clear(); },
                           .onProgress = showFileInHand,
                           .ending = RunEnding{.terms = {.what = "Rename"}}});
 
@@ -124,8 +129,9 @@ void SortWindow::buildUnits() {
     runButton_ = Named(new QPushButton(QStringLiteral("Run"), this), "按钮_Sort_Run");
     progress_ = Named(new QProgressBar(this), "进度条1");
     progress_->setValue(0);
-    readProgress_ = Named(new QLabel(this), "sort_read_process");
-    runRow->addWidget(readProgress_, 1);
+    // A line of its own: the file in hand is named with as much of its path as the column holds.
+    readProgress_ = Named(new ElidedLabel(this), "sort_read_process");
+    left->addWidget(readProgress_);
     runRow->addWidget(progress_, 1);
     runRow->addWidget(runButton_);
     left->addLayout(runRow);
@@ -228,7 +234,7 @@ bool SortWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SortWindow::loadIdListFile() {
-    const QString file = DialogService::current().openFile({this, QString(), FromBytes(ProgramFolder()), QString()});
+    const QString file = AskOpenFile({this, FileKind::NameList, QString(), QString()});
     if (file.isEmpty()) return;
     // Read on a worker; a list that cannot be read leaves the box as it was.
     idListLoader_.loadIntoBox(

@@ -14,12 +14,18 @@ DesktopServices& DefaultServices() {
 
 std::atomic<DesktopServices*> g_installed{nullptr};
 
+const char* const kNoDesktop = "no desktop service is set up";
+
 }  // namespace
 
-bool DesktopServices::ShowItem(const std::string&, bool) { return false; }
+void DesktopServices::ShowItem(const std::string&, bool, DesktopAnswer answer) {
+    Tell(answer, Outcome::Failed(kNoDesktop));
+}
 std::string DesktopServices::CommandForExtension(const std::string&) { return {}; }
-bool DesktopServices::OpenWithDefault(const std::string&) { return false; }
-bool DesktopServices::OpenUrl(const std::string&) { return false; }
+void DesktopServices::OpenWithDefault(const std::string&, DesktopAnswer answer) {
+    Tell(answer, Outcome::Failed(kNoDesktop));
+}
+void DesktopServices::OpenUrl(const std::string&, DesktopAnswer answer) { Tell(answer, Outcome::Failed(kNoDesktop)); }
 
 DesktopServices& DesktopServices::current() {
     DesktopServices* installed = g_installed.load(std::memory_order_acquire);
@@ -30,10 +36,17 @@ DesktopServices* DesktopServices::install(DesktopServices* services) {
     return g_installed.exchange(services, std::memory_order_acq_rel);
 }
 
-bool ShowInExplorer(const std::string& path, bool edit) {
+void Tell(const DesktopAnswer& answer, const Outcome& outcome) {
+    if (answer) answer(outcome);
+}
+
+void ShowInExplorer(const std::string& path, bool edit, DesktopAnswer answer) {
     struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0) return false;
-    return DesktopServices::current().ShowItem(path, edit);
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) {
+        Tell(answer, Outcome::Failed("no such file or folder"));
+        return;
+    }
+    DesktopServices::current().ShowItem(path, edit, std::move(answer));
 }
 
 std::string AssociatedCommand(std::string& extension) {

@@ -1,24 +1,33 @@
 #pragma once
+#include <functional>
 #include <string>
+
+#include "model/basics/Outcome.h"
+
+// What became of a request to the desktop: done, or why not, in the desktop's own words where it gave
+// any. The desktop may answer at once or a few seconds later (an opener that ends with an error, a file
+// manager that does not answer over D-Bus), always on the thread that asked; an empty answer is not
+// called.
+using DesktopAnswer = std::function<void(const Outcome&)>;
 
 // The desktop's shell: showing a file in the file manager, the command registered for a file type,
 // opening files and addresses with their default handlers. The model only states what it needs; the
 // application installs the freedesktop implementation at start-up, tests install a recording fake.
-// Until something is installed, a default that does nothing answers false and "".
+// Until something is installed, a default answers that nothing could be done and "".
 class DesktopServices {
 public:
     virtual ~DesktopServices() = default;
 
     // Opens a file manager window on the item's folder with the item selected; with edit set, asks
-    // for the name to be put into rename mode. True when the desktop accepted the request.
-    virtual bool ShowItem(const std::string& path, bool edit);
+    // for the name to be put into rename mode.
+    virtual void ShowItem(const std::string& path, bool edit, DesktopAnswer answer);
     // The command line registered to open files with this extension (given without '.' or '*'),
     // "" when none is registered.
     virtual std::string CommandForExtension(const std::string& extension);
     // Opens a file with the desktop's default application for its type.
-    virtual bool OpenWithDefault(const std::string& path);
+    virtual void OpenWithDefault(const std::string& path, DesktopAnswer answer);
     // Opens an address (https:, mailto:, file:) with the desktop's default handler.
-    virtual bool OpenUrl(const std::string& url);
+    virtual void OpenUrl(const std::string& url, DesktopAnswer answer);
 
     // The services in use; never null.
     static DesktopServices& current();
@@ -40,9 +49,12 @@ private:
     DesktopServices* previous_;
 };
 
-// When the file or folder exists, shows it selected in the file manager and returns what the desktop
-// answered; false when it does not exist.
-bool ShowInExplorer(const std::string& path, bool edit = false);
+// Calls the answer when there is one.
+void Tell(const DesktopAnswer& answer, const Outcome& outcome);
+
+// When the file or folder exists, shows it selected in the file manager and passes on what the desktop
+// answers; a path that does not exist is answered at once ("no such file or folder").
+void ShowInExplorer(const std::string& path, bool edit, DesktopAnswer answer);
 
 // Removes every '*' and '.' from the caller's extension ("*.fasta" -> "fasta"), then returns the
 // command registered for that type, or "".

@@ -3,8 +3,7 @@
 #include <vector>
 
 // An initialization file in the classic profile format: "[Section]" lines, then "key=value" lines.
-// Behaves as the Windows profile functions do, because the settings file is shared with that
-// tradition:
+// Its rules, which the settings file's users rely on and IniFileTest holds:
 // - section and key names match without regard to ASCII case; blanks inside a name are part of it
 //   ("Current version"); blanks around names and values are not;
 // - a value is returned as stored (no quoting, no escapes, no type); a missing key gives the caller's

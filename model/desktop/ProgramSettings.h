@@ -19,6 +19,17 @@ inline constexpr Key SkinLight{"Skin", "Light"};
 // "1": show the News window at start-up (first run or new version); "0": do not.
 inline constexpr Key FirstRun{"Initialization", "Index"};
 
+// The folder in which a file dialog last chose a file of each kind: the next dialog for that kind
+// starts there.
+inline constexpr Key FastaFolder{"Last folders", "Fasta"};
+inline constexpr Key NameListFolder{"Last folders", "Lists"};
+inline constexpr Key TreeFolder{"Last folders", "Trees"};
+inline constexpr Key TextFolder{"Last folders", "Texts"};
+inline constexpr Key PictureFolder{"Last folders", "Pictures"};
+inline constexpr Key ExonTableFolder{"Last folders", "Exon tables"};
+inline constexpr Key GenBankFolder{"Last folders", "GenBank"};
+inline constexpr Key AttachmentFolder{"Last folders", "Attachments"};
+
 // Web and mail: the program ships no address and no password; whoever runs it fills these in. The
 // program reads them and never writes them.
 inline constexpr Key VersionFileAddress{"Update", "VersionFile"};  // the version file's web address

@@ -126,8 +126,8 @@ std::optional<std::uint32_t> BaseColour(char letter) {
 }
 
 std::string TooShortReport(const std::string& ids, const std::string& timestamp) {
-    return "RunTime BadID\r\n" + timestamp + ": " + (ids.empty() ? std::string("There is no too short sequence!") : ids) +
-           "\r\n";
+    return "RunTime BadID\r\n" + timestamp + ": " +
+           (ids.empty() ? std::string("There is no too short sequence!") : ids) + "\r\n";
 }
 
 std::string TooShortIds(const SequenceSet& set, bool aligned, const CancelToken* cancel) {
@@ -176,7 +176,8 @@ int ExtractColumnRanges(const SequenceSet& set, std::span<const ColumnRange> ran
         }
         if (out.Close()) {
             ++written;
-            reporter.log("[" + TimestampText() + "]: (" + range.text + ") Extracted and Saved to\r\n    " + path + "\r\n");
+            reporter.log("[" + TimestampText() + "]: (" + range.text + ") Extracted and Saved to\r\n    " + path +
+                         "\r\n");
             reporter.status("Info: Extraction for " + range.text + " Done.");
         } else {
             reporter.fileFailed(path, "cannot write");

@@ -199,7 +199,8 @@ std::string CheckAlignedOutput(const std::string& inputPath, const std::string& 
         std::vector<long long>& got = found[key];
         if (got.size() < want.size())
             return "the output lacks record " + Quoted(key) + (want.size() > 1 ? " (or one of its namesakes)" : "");
-        std::sort(want.begin(), want.end(), [](const LetterCount& a, const LetterCount& b) { return a.letters < b.letters; });
+        std::sort(want.begin(), want.end(),
+                  [](const LetterCount& a, const LetterCount& b) { return a.letters < b.letters; });
         std::sort(got.begin(), got.end());
         for (size_t i = 0; i < want.size(); ++i) {
             const long long least = want[i].letters - (mayDropFinalStop ? 3 : 0);

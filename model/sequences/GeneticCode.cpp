@@ -38,7 +38,8 @@ struct CodonLetters {
     char letter[kHeldTableCount][kCodeSpace];
     constexpr CodonLetters() : letter() {
         for (int t = 0; t < kHeldTableCount; ++t) {
-            for (int c = 0; c < 64; ++c) letter[t][(c / 16) * 36 + (c / 4 % 4) * 6 + c % 4] = kHeldTables[t].aminoAcids[c];
+            for (int c = 0; c < 64; ++c)
+                letter[t][(c / 16) * 36 + (c / 4 % 4) * 6 + c % 4] = kHeldTables[t].aminoAcids[c];
             letter[t][kGapBaseCode * 36 + kGapBaseCode * 6 + kGapBaseCode] = '-';
         }
     }

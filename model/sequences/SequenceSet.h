@@ -135,7 +135,8 @@ private:
 
 // The number of records ReadFastaRecords hands on, counted without keeping their residues; nothing
 // when the file cannot be read or stop, asked after each record, answers true.
-[[nodiscard]] std::optional<std::size_t> CountFastaRecords(const std::string& path, const std::function<bool()>& stop = {});
+[[nodiscard]] std::optional<std::size_t> CountFastaRecords(const std::string& path,
+                                                           const std::function<bool()>& stop = {});
 
 // Where a record's text lies in its file: from the start of its header line to the start of the
 // next header line, or to the end of the readable text.

@@ -124,8 +124,8 @@ private:
 
 // --- pair statistics -----------------------------------------------------------
 
-// Pair values held in single precision; the sum is brought to single precision after each
-// addition, as the program has always summed them.
+// Pair values held in single precision, the sum rounded to single precision after each addition:
+// the figures the pages print, which the tests hold to the last digit, depend on that rounding.
 struct PairValues {
     std::vector<float> values;
     float sum = 0.0f;
@@ -379,7 +379,8 @@ std::string FindShortOutliers(const SequenceSet& set) {
 }
 
 float LengthWithoutGaps(std::string_view residues) {
-    return static_cast<float>(residues.size() - static_cast<std::size_t>(std::count(residues.begin(), residues.end(), kGap)));
+    return static_cast<float>(residues.size() -
+                              static_cast<std::size_t>(std::count(residues.begin(), residues.end(), kGap)));
 }
 
 std::vector<std::size_t> ShortOutlierIndices(std::span<const float> lengths) {

@@ -610,7 +610,8 @@ long long LetterBalance(const unsigned char* bytes, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char upper = bytes[i] & 0xDF;  // a lower-case letter as its capital
         letters += static_cast<unsigned char>(upper - 'A') < 26;
-        nucleotides += (upper == 'A') + (upper == 'C') + (upper == 'G') + (upper == 'T') + (upper == 'U') + (upper == 'N');
+        nucleotides +=
+            (upper == 'A') + (upper == 'C') + (upper == 'G') + (upper == 'T') + (upper == 'U') + (upper == 'N');
     }
     return letters - 2LL * nucleotides;
 }

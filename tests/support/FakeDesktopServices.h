@@ -5,7 +5,7 @@
 
 #include "model/desktop/DesktopServices.h"
 
-// Records every request and answers from its own tables; install it with ScopedDesktopServices.
+// Records every request and answers at once from its own tables; install it with ScopedDesktopServices.
 class FakeDesktopServices : public DesktopServices {
 public:
     struct ShownItem {
@@ -13,25 +13,29 @@ public:
         bool edit = false;
     };
 
-    bool ShowItem(const std::string& path, bool edit) override {
+    void ShowItem(const std::string& path, bool edit, DesktopAnswer answer) override {
         shown.push_back({path, edit});
-        return answer;
+        Tell(answer, outcome());
     }
     std::string CommandForExtension(const std::string& extension) override {
         asked.push_back(extension);
         const auto found = commands.find(extension);
         return found == commands.end() ? std::string() : found->second;
     }
-    bool OpenWithDefault(const std::string& path) override {
+    void OpenWithDefault(const std::string& path, DesktopAnswer answer) override {
         opened.push_back(path);
-        return answer;
+        Tell(answer, outcome());
     }
-    bool OpenUrl(const std::string& url) override {
+    void OpenUrl(const std::string& url, DesktopAnswer answer) override {
         urls.push_back(url);
-        return answer;
+        Tell(answer, outcome());
     }
 
-    bool answer = true;                          // what every request returns
+    // What every request is answered: done, or failed for kNoProgram.
+    Outcome outcome() const { return answer ? Outcome::Done() : Outcome::Failed(kNoProgram); }
+
+    static constexpr const char* kNoProgram = "no program for it";
+    bool answer = true;
     std::map<std::string, std::string> commands;  // extension without '.' -> command line
     std::vector<ShownItem> shown;
     std::vector<std::string> asked;

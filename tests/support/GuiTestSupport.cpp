@@ -52,7 +52,8 @@ QList<WindowRegistry::OpenRecord>& Opened() {
 const QList<WindowRegistry::OpenRecord>& OpenedWindows() { return Opened(); }
 void ClearOpenedWindows() { Opened().clear(); }
 void RecordOpenedWindows() {
-    WindowRegistry::instance().setOpenObserver([](const WindowRegistry::OpenRecord& record) { Opened().append(record); });
+    WindowRegistry::instance().setOpenObserver(
+        [](const WindowRegistry::OpenRecord& record) { Opened().append(record); });
 }
 
 void RegisterEveryWindow() {

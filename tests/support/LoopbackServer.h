@@ -23,7 +23,8 @@ public:
         int out[2];
         if (::pipe(out) != 0) return;
         const std::string program = "/usr/bin/python3";
-        std::vector<std::string> words{program, "-u", std::string(CORVIDANE_SOURCE_DIR) + "/tests/support/servers/" + script};
+        std::vector<std::string> words{program, "-u",
+                                       std::string(CORVIDANE_SOURCE_DIR) + "/tests/support/servers/" + script};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());

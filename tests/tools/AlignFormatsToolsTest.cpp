@@ -137,7 +137,8 @@ TEST(AlignFormatsTools, MissingPrankStopsBeforeAnything) {
     AlignWindow window(nullptr);
     window.appendFile("/data/a.fas", true);
     Unit<QPushButton>(&window, "按钮_form_run")->click();
-    const std::string missing = "PRANK was not found at " + program.path() + "/tools/prank/prank (install the package prank)";
+    const std::string missing =
+        "PRANK was not found at " + program.path() + "/tools/prank/prank (install the package prank)";
     EXPECT_EQ(window.status(), Q("Error: " + missing));
     auto* log = Unit<QListWidget>(&window, "列表框_form_process");
     ASSERT_EQ(log->count(), 1);

@@ -143,8 +143,8 @@ TEST_F(ExternalAlignersTools, PrankConvertsAnAlignmentToTheFormatFiles) {
     ASSERT_TRUE(RunMuscle(input_, alignment, options_).ok()) << console_;
     for (PrankFormat format : {PrankFormat::PhylipInterleaved, PrankFormat::PhylipSequential, PrankFormat::Paml,
                                PrankFormat::Nexus}) {
-        const AlignerResult result =
-            RunPrankConvert(alignment, PrankConvertBase(alignment, format), format, AlignerRunOptions{work_, {}, nullptr});
+        const AlignerResult result = RunPrankConvert(alignment, PrankConvertBase(alignment, format), format,
+                                                     AlignerRunOptions{work_, {}, nullptr});
         ASSERT_TRUE(result.ok()) << PrankFormatWord(format) << ": " << result.reason;
         EXPECT_EQ(result.output, PrankConvertOutput(alignment, format));
         const std::string text = ReadBytes(result.output);
@@ -312,9 +312,9 @@ TEST_F(ExternalAlignersTools, AlignRunReportsEveryFileInOrderWhileOutputsArePlac
                                                    "All Finished!"}))
         << reporter.logText;
     EXPECT_EQ(reporter.items, (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(reporter.outputs,
-              (std::vector<std::string>{AlignRunOutput(inputs[0], Aligner::Muscle), AlignRunOutput(inputs[2], Aligner::Muscle),
-                                        AlignRunOutput(inputs[3], Aligner::Muscle)}));
+    EXPECT_EQ(reporter.outputs, (std::vector<std::string>{AlignRunOutput(inputs[0], Aligner::Muscle),
+                                                          AlignRunOutput(inputs[2], Aligner::Muscle),
+                                                          AlignRunOutput(inputs[3], Aligner::Muscle)}));
     for (const std::string& output : reporter.outputs) EXPECT_EQ(LoadAlignment(output).size(), kGenes.size()) << output;
     EXPECT_TRUE(WorkFolderIsEmpty());
 }

@@ -242,7 +242,8 @@ TEST_F(NonHomologTools, WithoutMuscleNothingRunsInAnyMode) {
     for (const auto& [identify, align] : {std::pair{true, true}, {true, false}, {false, true}}) {
         RecordingReporter reporter;
         EXPECT_EQ(IdentifyNonHomologs(Options(input, identify, align), reporter).end, NonHomologEnd::MuscleMissing);
-        const std::string missing = "MUSCLE was not found at " + ProgramFolder() + "/tools/muscle (install the package muscle3)";
+        const std::string missing =
+            "MUSCLE was not found at " + ProgramFolder() + "/tools/muscle (install the package muscle3)";
         EXPECT_EQ(reporter.statuses, std::vector<std::string>{"Error: " + missing});
         EXPECT_EQ(Occurrences(reporter.logText, ": Error: " + missing + "\r\n"), 1) << reporter.logText;
         EXPECT_TRUE(reporter.outputs.empty());

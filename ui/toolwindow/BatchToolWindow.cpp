@@ -1,4 +1,5 @@
 #include "ui/toolwindow/BatchToolWindow.h"
+#include "ui/FileDialogs.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -15,7 +16,6 @@
 #include <utility>
 
 #include "model/desktop/DesktopServices.h"
-#include "model/desktop/ProgramFolder.h"
 #include "model/files/BatchOutputPath.h"
 #include "model/files/FileHelpers.h"
 #include "ui/DialogService.h"
@@ -124,7 +124,8 @@ QListWidget* BatchToolWindow::buildListBlock(QBoxLayout* into, const FileListUni
         connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { openItem(list); });
     if (units.dropTarget) {
         auto* drop = new DropTarget(list, {});
-        drop->setFileBytesHandler([this, list](const std::vector<std::string>& paths) { addDroppedPaths(paths, list); });
+        drop->setFileBytesHandler(
+            [this, list](const std::vector<std::string>& paths) { addDroppedPaths(paths, list); });
         drop->setObjectName(QString::fromUtf8(units.dropTarget));
     }
     return list;
@@ -171,10 +172,16 @@ BatchItems BatchToolWindow::tickedItems() const {
 void BatchToolWindow::addFilesByDialog(QListWidget* list) {
     list = listOrFirst(list);
     const FileListUnits units = listUnits_.value(list);
-    const QStringList files =
-        DialogService::current().openFiles({this, QString::fromUtf8(units.dialogTitle), FromBytes(ProgramFolder()),
-                                            QString::fromUtf8(units.dialogFilter)});
-    for (const std::string& file : PathsInAddingOrder(PathsOfTexts(files), units.sortAdded)) appendPath(file, true, list);
+    const QStringList files = AskOpenFiles(
+        {this, FileKind::Fasta, QString::fromUtf8(units.dialogTitle), QString::fromUtf8(units.dialogFilter)});
+    if (files.isEmpty()) return;
+    for (const std::string& file : PathsInAddingOrder(PathsOfTexts(files), units.sortAdded))
+        appendPath(file, true, list);
+    showFileCount(list);
+}
+
+void BatchToolWindow::showFileCount(QListWidget* list) {
+    setStatus(QStringLiteral("Info: Files contained = ") + QString::number(list->count()));
 }
 
 void BatchToolWindow::addDroppedFiles(const QStringList& paths, QListWidget* list) {
@@ -208,7 +215,7 @@ void BatchToolWindow::applyDropSteps(const std::vector<DropStep>& steps, QListWi
             last->setCheckState(Qt::Checked);
         }
     }
-    setStatus(QStringLiteral("Info: Files contained = ") + QString::number(list->count()));
+    showFileCount(list);
     dropApplied();
 }
 
@@ -243,17 +250,21 @@ void BatchToolWindow::openItem(QListWidget* list) {
 }
 
 void BatchToolWindow::openPath(const std::string& path) {
-    const bool shown = ShowInExplorer(path);
+    // The user hears of it only when neither the file manager nor a viewer took the file, and the
+    // desktop may answer a few seconds later.
     std::string extension = FileExtension(path);
     if (!AssociatedCommand(extension).empty()) {
-        if (!DesktopServices::current().OpenWithDefault(path) && !shown) SayNothingCouldOpen(this, path);
+        const DesktopAnswer answer = SayIfNothingOpens(this, path, 2);
+        ShowInExplorer(path, false, answer);
+        DesktopServices::current().OpenWithDefault(path, answer);
         return;
     }
     if (FileSizeOrUnknown(path) > MaxViewFileSize) {
         setStatus(QStringLiteral("Info: File too large to open!"));
-        if (!shown) SayNothingCouldOpen(this, path);
+        ShowInExplorer(path, false, SayIfNothingOpens(this, path));
         return;
     }
+    ShowInExplorer(path, false, {});  // the editor shows it whatever the file manager does
     g_EditorPendingFile = path;
     WindowRegistry::instance().open(QString::fromUtf8(WindowTitle::Editor), parentWidget());
 }
@@ -383,8 +394,11 @@ void BatchToolWindow::setPreviewUnits(QPlainTextEdit* box, QAbstractButton* show
     previewBox_ = box;
     showButton_ = showButton;
     if (showButton_) connect(showButton_, &QAbstractButton::clicked, this, &BatchToolWindow::showItemIds);
-    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!runMovesCurrent_) previewItem(row);
+    // The user's choice only: a list taking the focus from the keyboard or the desktop makes its first
+    // row current without selecting it, and a preview then would widen the window under a drop.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        QListWidgetItem* current = list_->currentItem();
+        if (!runMovesCurrent_ && current && current->isSelected()) previewItem(list_->row(current));
     });
 }
 

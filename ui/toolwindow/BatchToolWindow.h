@@ -192,6 +192,8 @@ private:
     // The row that lists the path in the list, or null.
     QListWidgetItem* listedRow(const std::string& path, QListWidget* list) const;
     void applyDropSteps(const std::vector<DropStep>& steps, QListWidget* list);
+    // "Info: Files contained = N" in the status, after files were added by a drop or the dialog.
+    void showFileCount(QListWidget* list);
 
     QListWidget* list_ = nullptr;
     QHash<QListWidget*, FileListUnits> listUnits_;  // what each list block was built with

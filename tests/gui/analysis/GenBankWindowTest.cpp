@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <filesystem>
 
 #include "analysis/AnalysisWindows.h"
@@ -125,8 +126,10 @@ TEST_F(GenBankWindowTest, RunButtonsAndDoubleClickChangeNothingAndWriteNothing) 
     EXPECT_TRUE(OpenedWindows().isEmpty());
     EXPECT_TRUE(desktop.shown.empty());
     EXPECT_TRUE(desktop.opened.empty());
-    // Nothing but the listed file (and the tools link) in the program folder.
-    int entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(program.path())) ++entries;
-    EXPECT_EQ(entries, 2);
+    // Nothing but the listed file, the tools link and the settings file, which keeps the dialog's folder.
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(program.path()))
+        entries.push_back(entry.path().filename());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"Corvidane.ini", "tools", "x.gb"}));
 }

@@ -139,8 +139,8 @@ TEST_F(PrimerDesignWindowTest, MissingPrimer3StopsBeforeTheRun) {
     Unit<QPlainTextEdit>(&window, "编辑框PCR_DNA")->setPlainText("ACGT");
     auto* run = Unit<QPushButton>(&window, "按钮2");
     run->click();
-    EXPECT_EQ(window.status(),
-              Q("Error: primer3_core was not found at " + program.path() + "/tools/primer3/bin/primer3_core (install the package primer3)"));
+    EXPECT_EQ(window.status(), Q("Error: primer3_core was not found at " + program.path() +
+                                 "/tools/primer3/bin/primer3_core (install the package primer3)"));
     EXPECT_TRUE(run->isEnabled());
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }

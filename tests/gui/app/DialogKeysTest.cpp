@@ -71,10 +71,10 @@ QAction* MenuItem(QWidget* window, const QString& menuTitle, const QString& item
 }  // namespace
 
 TEST_F(DialogKeysTest, EscapeClosesTheSmallWindowsAndTheHelpWindows) {
-    const char* titles[] = {WindowTitle::News,       WindowTitle::About,        WindowTitle::Citation,
-                            WindowTitle::Setting,    WindowTitle::HelpDrawer,   WindowTitle::HelpFilter,
-                            Primer3LicenceTitle,     WindowTitle::Cmp2SeqInput, EditorWindowTitle::Statistic,
-                            WindowTitle::Update,     WindowTitle::ReportBug};
+    const char* titles[] = {WindowTitle::News,    WindowTitle::About,        WindowTitle::Citation,
+                            WindowTitle::Setting, WindowTitle::HelpDrawer,   WindowTitle::HelpFilter,
+                            Primer3LicenceTitle,  WindowTitle::Cmp2SeqInput, EditorWindowTitle::Statistic,
+                            WindowTitle::Update,  WindowTitle::ReportBug};
     for (const char* title : titles) {
         SCOPED_TRACE(title);
         QPointer<QWidget> window = open(title);
@@ -171,17 +171,44 @@ TEST_F(DialogKeysTest, MenuItemsCarryTheKeysTheGuideNames) {
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
 
+    QAction* guide = MenuItem(&main, "&Help", "User guide");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->shortcut(), QKeySequence(Qt::Key_F1));
+
     EditorWindow editor(nullptr);
     const std::pair<const char*, const char*> items[] = {
-        {"Open", "Ctrl+O"}, {"Save", "Ctrl+S"}, {"Save as", "Ctrl+Shift+S"}, {"Exit", "Ctrl+Q"}};
-    for (const auto& [caption, key] : items) {
+        {"Open", "Ctrl+O"}, {"Save", "Ctrl+S"}, {"Save as", "Ctrl+Shift+S"}, {"Exit", "Ctrl+Q; Ctrl+W"}};
+    for (const auto& [caption, keys] : items) {
         QAction* item = MenuItem(&editor, "File", caption);
         ASSERT_NE(item, nullptr) << caption;
-        EXPECT_EQ(item->shortcut(), QKeySequence(QString::fromUtf8(key))) << caption;
+        EXPECT_EQ(item->shortcuts(), QKeySequence::listFromString(QString::fromUtf8(keys))) << caption;
     }
     QAction* search = MenuItem(&editor, "Find", "Search");
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+}
+
+// F1 in the main window opens the user guide as its Manual button does; Ctrl+Q there asks the Exit
+// question as its close box does (the keys' roads through unsaved edits are UnsavedEditsRoads').
+TEST_F(DialogKeysTest, F1OpensTheGuideAndCtrlQAsksTheExitQuestion) {
+    const std::string guide = program.write("doc/User_guide.pdf", "%PDF-1.4\n");
+    MainWindow main;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_F1);
+    ASSERT_EQ(desktop.shown.size(), 1u);
+    EXPECT_EQ(desktop.shown[0].path, guide);
+
+    QStringList asked;
+    WindowRegistry::instance().setModalHook([&asked](QWidget* window) {
+        asked << window->windowTitle();
+        g_ExitConfirmed = false;  // "No"
+        window->close();
+    });
+    QTest::keySequence(&main, QKeySequence(QStringLiteral("Ctrl+Q")));
+    EXPECT_EQ(asked, QStringList{QString::fromUtf8(WindowTitle::Exit)});
+    EXPECT_TRUE(main.isVisible());
 }
 
 TEST_F(DialogKeysTest, CtrlShiftSAsksWhereTheEditorSavesTo) {

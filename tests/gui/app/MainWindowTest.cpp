@@ -413,7 +413,8 @@ TEST_F(MainWindowTest, GuideThatNothingCouldOpenIsNamedWithItsPlace) {
         dialogs->messages.clear();
         act();
         ASSERT_EQ(dialogs->messages.size(), 1);
-        EXPECT_EQ(dialogs->messages[0].text, Q("No program of this desktop could open the file. It is at:\n" + path));
+        EXPECT_EQ(dialogs->messages[0].text, Q("No program of this desktop could open the file. It is at:\n" + path +
+                                               "\n\nThe desktop said: " + FakeDesktopServices::kNoProgram));
     }
 }
 

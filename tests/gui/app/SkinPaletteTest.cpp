@@ -46,7 +46,9 @@ TEST(SkinPalette, EveryAllowedShiftKeepsTextsAndIndicatorsReadable) {
                 // Captions of buttons, tabs and headers on what the skin's sheet paints behind them.
                 for (const SkinSurface& surface : SkinSurfaces(skin, tone, light))
                     check(palette->color(surface.caption), surface.color, ReadableContrast,
-                          QStringLiteral("text role %1 on the sheet's %2").arg(surface.caption).arg(surface.color.name()));
+                          QStringLiteral("text role %1 on the sheet's %2")
+                              .arg(surface.caption)
+                              .arg(surface.color.name()));
                 for (QPalette::ColorRole background : {QPalette::Window, QPalette::Base})
                     check(IndicatorFrameColor(palette->color(background == QPalette::Base ? QPalette::Text
                                                                                          : QPalette::WindowText),

@@ -168,9 +168,11 @@ TEST(Skins, EachSkinAppliesAndRemovesWithoutError) {
         sample.window.grab();                // polishes every widget against the sheet
         // Inner widgets take their fields and buttons from the skin's palette, not from a container.
         for (QWidget* inner : sample.window.findChildren<QWidget*>()) {
-            if (!qobject_cast<QLineEdit*>(inner) && !qobject_cast<QComboBox*>(inner) && !qobject_cast<QCheckBox*>(inner))
+            if (!qobject_cast<QLineEdit*>(inner) && !qobject_cast<QComboBox*>(inner) &&
+                !qobject_cast<QCheckBox*>(inner))
                 continue;
-            EXPECT_EQ(inner->palette().base().color(), QApplication::palette().base().color()) << inner->metaObject()->className();
+            EXPECT_EQ(inner->palette().base().color(), QApplication::palette().base().color())
+                << inner->metaObject()->className();
             EXPECT_EQ(inner->palette().button().color(), QApplication::palette().button().color());
         }
         RemoveSkin();

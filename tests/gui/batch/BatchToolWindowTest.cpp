@@ -33,17 +33,18 @@ namespace {
 // Records what the window asks of the desktop; no file type is registered unless told.
 class FakeDesktop : public DesktopServices {
 public:
-    bool ShowItem(const std::string& path, bool) override {
+    void ShowItem(const std::string& path, bool, DesktopAnswer told) override {
         shown.push_back(path);
-        return answer;
+        Tell(told, outcome());
     }
     std::string CommandForExtension(const std::string& extension) override {
         return extension == registeredExtension ? "viewer %f" : "";
     }
-    bool OpenWithDefault(const std::string& path) override {
+    void OpenWithDefault(const std::string& path, DesktopAnswer told) override {
         opened.push_back(path);
-        return answer;
+        Tell(told, outcome());
     }
+    Outcome outcome() const { return answer ? Outcome::Done() : Outcome::Failed("no program for it"); }
     std::vector<std::string> shown, opened;
     std::string registeredExtension;
     bool answer = true;  // false: a desktop without a file manager or viewer
@@ -222,7 +223,8 @@ TEST_F(BatchToolWindowTest, OpeningAListedFileSaysWhereItIsWhenNothingCouldOpenI
             continue;
         }
         ASSERT_EQ(dialogs->messages.size(), 1);
-        EXPECT_EQ(dialogs->messages[0].text, Q("No program of this desktop could open the file. It is at:\n" + c.path));
+        EXPECT_EQ(dialogs->messages[0].text, Q("No program of this desktop could open the file. It is at:\n" + c.path +
+                                               "\n\nThe desktop said: no program for it"));
     }
 }
 

@@ -244,7 +244,7 @@ TEST_F(FilterWindowTest, CodonPageWritesThePositionsAndItsBoxesShowWhere) {
     EXPECT_EQ(list()->count(), 2);  // the outputs are not listed
     // The boxes followed the run to its last file.
     EXPECT_EQ(first->text(), Q(data.file("other.codon1.fasta")));
-    EXPECT_EQ(log("编辑框_runlog2"), "T: genes\nT: other\n");
+    EXPECT_EQ(log("编辑框_runlog2"), "T: " + Q(genes) + "\nT: " + Q(other) + "\n");
 
     // View opens an existing output as a listed file is opened.
     FakeDesktopServices desktop;

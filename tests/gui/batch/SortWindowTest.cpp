@@ -53,7 +53,7 @@ TEST_F(SortWindowTest, HandedEditorFileIsTickedAtTheTopAndSortedByTheChosenMetho
     EXPECT_EQ(dialogs->messages[0].title, "Inf:");
     EXPECT_TRUE(run->isEnabled());
     EXPECT_EQ(window->status(), "Info:        Sort successfully!");
-    EXPECT_EQ(unit<QLabel>("sort_read_process")->text(), "reading " + Q(handed));
+    EXPECT_EQ(unit<QLabel>("sort_read_process")->text(), "");  // it named the file only while it was read
     const std::string output = data.file("edited.sort.2.2.fasta");
     EXPECT_EQ(ReadBytes(output), ">a\r\nC\r\n>b\r\nAAA\r\n");
     EXPECT_FALSE(std::filesystem::exists(data.file("other.sort.2.2.fasta")));  // not ticked

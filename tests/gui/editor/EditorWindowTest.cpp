@@ -259,7 +259,8 @@ TEST_F(EditorWindowTest, TwentyMegabyteFileOpens) {
     ASSERT_TRUE(FinishedLoading(editor));
     editor.show();
     SequenceTextView* box = editor.textBox();
-    EXPECT_EQ(box->buffer().LineCount(), static_cast<std::size_t>(lines + 3));  // with the empty line after the last CR LF
+    EXPECT_EQ(box->buffer().LineCount(),
+              static_cast<std::size_t>(lines + 3));  // with the empty line after the last CR LF
     EXPECT_EQ(box->buffer().Line(lines + 1), "ACGT");
     box->setCursorPosition(box->text().size());
     editor.ShowCaretPosition();
@@ -317,7 +318,8 @@ TEST_F(EditorWindowTest, AlignHandoffsOfTextGoThroughTheWorkFolder) {
         {"Align", [](EditorWindow& e) { e.toolBarAction(EditorWindow::AlignButton)->trigger(); }, "_2align.fas", 1, 0},
         {"Score", [](EditorWindow& e) { e.toolBarAction(EditorWindow::ScoreButton)->trigger(); }, "_2score.fas", 2, 2},
         {"Trim", [](EditorWindow& e) { e.toolBarAction(EditorWindow::TrimButton)->trigger(); }, "_2trim.fas", 3, 1},
-        {"Format", [](EditorWindow& e) { menuAction(e, "Alignment format conversion")->trigger(); }, "_2format.fas", 4, 3},
+        {"Format", [](EditorWindow& e) { menuAction(e, "Alignment format conversion")->trigger(); }, "_2format.fas", 4,
+         3},
     };
     for (const AlignCase& c : cases) {
         SCOPED_TRACE(c.name);

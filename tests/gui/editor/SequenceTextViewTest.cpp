@@ -95,8 +95,9 @@ TEST_F(SequenceTextViewTest, SelectionCopyPasteAndSelectAll) {
     // Dragging with the mouse selects from the press to the release.
     const QRect from = view.caretRect(4), to = view.caretRect(8);
     QTest::mousePress(view.viewport(), Qt::LeftButton, {}, QPoint(from.left() + 1, from.center().y()));
-    QMouseEvent move(QEvent::MouseMove, QPointF(to.left() + 1, to.center().y()), view.viewport()->mapToGlobal(QPointF(to.left() + 1, to.center().y())),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to.left() + 1, to.center().y()),
+                     view.viewport()->mapToGlobal(QPointF(to.left() + 1, to.center().y())), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &move);
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, QPoint(to.left() + 1, to.center().y()));
     EXPECT_EQ(view.selectedText(), "ACGT");

@@ -93,6 +93,16 @@ public:
     bool ended = false;
 };
 
+// Keys as the user presses them: to the window in front.
+bool PressKeys(QWidget* window, const char* keys) {
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);  // the main window in front of the editor it owns
+    if (!QTest::qWaitForWindowActive(window)) return false;
+    QTest::keySequence(window, QKeySequence(QString::fromLatin1(keys)));
+    return true;
+}
+
 struct Road {
     const char* name;
     // Takes the road; true when it was taken (the text went).
@@ -125,7 +135,10 @@ protected:
              t.editor->OpenDroppedFileInEditor({Q(t.other)});
              return t.showsOther();
          }},
+        {"Ctrl+W in the editor", [](UnsavedEditsTest& t) { return PressKeys(t.editor, "Ctrl+W") && t.editorGone(); }},
         {"closing the main window", [](UnsavedEditsTest& t) { return t.main->close(); }},
+        {"Ctrl+Q in the main window",
+         [](UnsavedEditsTest& t) { return PressKeys(t.main, "Ctrl+Q") && (!t.main || !t.main->isVisible()); }},
         {"the main tool bar's Exit",
          [](UnsavedEditsTest& t) {
              t.main->MainToolbar2Click(20);

@@ -102,7 +102,8 @@ class RecordingSMTP(SMTP):
 
 
 def factory():
-    return RecordingSMTP(Store(), hostname='loopback.test', tls_context=tls_context(options.tls) if options.tls else None,
+    return RecordingSMTP(Store(), hostname='loopback.test',
+                         tls_context=tls_context(options.tls) if options.tls else None,
                          authenticator=Authenticator() if options.user else None,
                          auth_required=bool(options.user), auth_require_tls=False)
 

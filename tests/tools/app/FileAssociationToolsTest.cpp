@@ -79,8 +79,8 @@ QString XdgMimeDefault(const QString& mimeType) {
 }
 
 QString GioContentType(const std::string& file) {
-    const ToolRun run = RunTool(QStringLiteral("gio"),
-                            {QStringLiteral("info"), QStringLiteral("-a"), QStringLiteral("standard::content-type"), Q(file)});
+    const ToolRun run = RunTool(QStringLiteral("gio"), {QStringLiteral("info"), QStringLiteral("-a"),
+                                                        QStringLiteral("standard::content-type"), Q(file)});
     const qsizetype at = run.output.indexOf(QStringLiteral("standard::content-type: "));
     return at < 0 ? QString() : run.output.mid(at + 24).section(u'\n', 0, 0).trimmed();
 }

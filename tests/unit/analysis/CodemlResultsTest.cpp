@@ -104,6 +104,7 @@ TEST(CodemlResultTable, RowsWithMissingResults) {
     EXPECT_EQ(LikelihoodRatioRow("a.fas", none, none), "a.fas\t\t\t\r\n");
     EXPECT_EQ(LikelihoodRatioRow("a.fas", found, none), "a.fas\t-61.136929\t\t\r\n");
     EXPECT_EQ(LikelihoodRatioRow("a.fas", found, found), "a.fas\t-61.136929\t-61.136929\t0\r\n");
-    const auto noDs = CodemlResultReader::FromText("dN tree:\n(a: 1, b: 2);\nw ratios as labels for TreeView:\n(a #1 , b #2 );\n");
+    const auto noDs =
+        CodemlResultReader::FromText("dN tree:\n(a: 1, b: 2);\nw ratios as labels for TreeView:\n(a #1 , b #2 );\n");
     EXPECT_EQ(SingleRunRow("b.fasta", noDs), "b.fasta\ta: 1 \tb: 2 \ta: 1\tb: 2\t\r\n");
 }

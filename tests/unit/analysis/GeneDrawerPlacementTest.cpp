@@ -205,7 +205,8 @@ TEST(SequenceDrawingRun, MissingGeneOrExonsOrMafftIsReported) {
     // Without MAFFT the exons of other samples are reported; the gene's own are still drawn.
     TempFolder program;
     ScopedProgramFolder noTools(program.path());
-    const std::string missing = "MAFFT was not found at " + program.path() + "/tools/mafft/mafft (install the package mafft)";
+    const std::string missing =
+        "MAFFT was not found at " + program.path() + "/tools/mafft/mafft (install the package mafft)";
     reporter.statuses.clear();
     const GeneModels models = PlaceExonGroups(
         {">whole_gene_seq\n" + kGene + "\n>e_group1 No\nACGT\n>e_group2 Yes\n" + kExon + "\n>f_group1 x\nGG\n",

@@ -30,7 +30,8 @@ TEST(GetOrfRun, LongestOrfPerRecordWithTheDefaultMinimum) {
     using Step = std::pair<std::int64_t, std::int64_t>;
     EXPECT_EQ(reporter.progressSteps, (std::vector<Step>{{1, 2}, {2, 2}}));
     EXPECT_EQ(reporter.items, std::vector<int>{3});
-    EXPECT_EQ(reporter.statuses, (std::vector<std::string>{"Info: file = " + input, "Info: ORF prediction completed!"}));
+    EXPECT_EQ(reporter.statuses,
+              (std::vector<std::string>{"Info: file = " + input, "Info: ORF prediction completed!"}));
     EXPECT_EQ(reporter.outputs, std::vector<std::string>{output});
     // The log line names the input, not the output.
     EXPECT_TRUE(std::regex_match(reporter.logText, std::regex(kTimestamp + ": " + input + "\r\n"))) << reporter.logText;
@@ -86,7 +87,8 @@ TEST(GetOrfRun, UnreadableInputsAndOutputsAreLoggedAndSkipped) {
     EXPECT_EQ(reporter.outputs, std::vector<std::string>{folder.file("good.orf.fasta")});
     EXPECT_FALSE(std::filesystem::exists(folder.file("missing.orf.fasta")));
     EXPECT_NE(reporter.logText.find("Error: cannot read " + folder.file("missing.fas")), std::string::npos);
-    EXPECT_NE(reporter.logText.find("Error: not a regular file " + folder.file("blocked.orf.fasta")), std::string::npos);
+    EXPECT_NE(reporter.logText.find("Error: not a regular file " + folder.file("blocked.orf.fasta")),
+              std::string::npos);
     EXPECT_EQ(reporter.statuses.back(), "Info: ORF prediction completed!");
 }
 

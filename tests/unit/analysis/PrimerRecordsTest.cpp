@@ -47,8 +47,8 @@ TEST(Primer3InputRecords, SequenceLineEndsInTheSettingsEmptyLineAndTheRecordEnds
 TEST(Primer3Output, ThreePairsOfRealOutputGiveThreeRows) {
     const auto rows = PrimerPairRows(ReadPrimer3Values(Fixture("primer3-output.txt")));
     ASSERT_EQ(rows.size(), 3u);  // asked for 3: PRIMER_LEFT_3_SEQUENCE is absent
-    EXPECT_EQ(rows[0], (PrimerListRow{"0", "CGAAACTTGTTGGCCCAGTG", "TCAGACAGCGTCCTTGTTCC", "(33)20", "(351)20", "59.969",
-                                      "59.966", "55.000", "55.000", "319"}));
+    EXPECT_EQ(rows[0], (PrimerListRow{"0", "CGAAACTTGTTGGCCCAGTG", "TCAGACAGCGTCCTTGTTCC", "(33)20", "(351)20",
+                                      "59.969", "59.966", "55.000", "55.000", "319"}));
     EXPECT_EQ(rows[1][0], "1");
     EXPECT_EQ(rows[2][0], "2");
     EXPECT_EQ(rows[2][4], "(520)20");
@@ -57,7 +57,8 @@ TEST(Primer3Output, ThreePairsOfRealOutputGiveThreeRows) {
 
 TEST(Primer3Output, KeysAndMissingTags) {
     // No left sequence for pair 0: nothing, whatever else is there.
-    EXPECT_TRUE(PrimerPairRows(ReadPrimer3Values("PRIMER_LEFT_1_SEQUENCE=AAA\nPRIMER_RIGHT_0_SEQUENCE=CC\n=\n")).empty());
+    EXPECT_TRUE(
+        PrimerPairRows(ReadPrimer3Values("PRIMER_LEFT_1_SEQUENCE=AAA\nPRIMER_RIGHT_0_SEQUENCE=CC\n=\n")).empty());
     const auto values = ReadPrimer3Values(
         "PRIMER_LEFT_0_SEQUENCE=ACGT\r\nPRIMER_LEFT_0_SEQUENCE=TTTT\r\nPRIMER_LEFT_0_TM=a=b\nno equals here\n=\n");
     EXPECT_EQ(values.at("PRIMER_LEFT_0_SEQUENCE"), "ACGT");  // the first value stays

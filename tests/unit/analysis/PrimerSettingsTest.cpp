@@ -36,7 +36,8 @@ TEST(PrimerSettings, BoxesAsTyped) {
         return boxes;
     };
     const Case cases[] = {
-        {"right before left", with([](auto& b) { b.leftPosition = "300", b.rightPosition = "100"; }), "SEQUENCE_TARGET", "300,-200"},
+        {"right before left", with([](auto& b) { b.leftPosition = "300", b.rightPosition = "100"; }), "SEQUENCE_TARGET",
+         "300,-200"},
         {"left kept as typed", with([](auto& b) { b.leftPosition = " 50bp"; }), "SEQUENCE_TARGET", " 50bp,250"},
         {"third part ignored", with([](auto& b) { b.primerLength = "18-23-30"; }), "PRIMER_MAX_SIZE", "23"},
         {"opt from the first two", with([](auto& b) { b.primerLength = "18-23-30"; }), "PRIMER_OPT_SIZE", "20"},
@@ -45,8 +46,10 @@ TEST(PrimerSettings, BoxesAsTyped) {
         {"opt uses whole numbers", with([](auto& b) { b.primerLength = " 19 - 24 "; }), "PRIMER_OPT_SIZE", "21"},
         {"one part is both ends", with([](auto& b) { b.primerLength = "20"; }), "PRIMER_MAX_SIZE", "20"},
         {"trailing dash is one part", with([](auto& b) { b.gcRange = "45-"; }), "PRIMER_MAX_GC", "45"},
-        {"blank box writes no line", with([](auto& b) { b.productLength = " "; }), "PRIMER_PRODUCT_SIZE_RANGE", "(none)"},
-        {"blank positions, no target", with([](auto& b) { b.leftPosition = b.rightPosition = ""; }), "SEQUENCE_TARGET", "(none)"},
+        {"blank box writes no line", with([](auto& b) { b.productLength = " "; }), "PRIMER_PRODUCT_SIZE_RANGE",
+         "(none)"},
+        {"blank positions, no target", with([](auto& b) { b.leftPosition = b.rightPosition = ""; }), "SEQUENCE_TARGET",
+         "(none)"},
         {"explain on", with([](auto& b) { b.explain = true; }), "PRIMER_EXPLAIN_FLAG", "1"},
         {"pairs not a number", with([](auto& b) { b.pairCount = "many"; }), "PRIMER_NUM_RETURN", "(none)"},
         {"pairs zero", with([](auto& b) { b.pairCount = "0"; }), "PRIMER_NUM_RETURN", "(none)"},

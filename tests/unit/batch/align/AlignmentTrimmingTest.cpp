@@ -111,10 +111,12 @@ TEST_F(AlignmentTrimming, GapRegionsAreMaskedInEveryRecord) {
 // the region grows to the first column, and no further to the right than the gap itself.
 TEST_F(AlignmentTrimming, GapAtColumnTwoWithADissimilarLeftWindowMasksFromColumnOne) {
     const Records input = {{"a", "A-" + Base30.substr(2)}, {"b", "TT" + Base30.substr(2)}, {"c", Base30}};
-    const Records masked = {{"a", "NN" + Base30.substr(2)}, {"b", "NN" + Base30.substr(2)}, {"c", "NN" + Base30.substr(2)}};
+    const Records masked = {
+        {"a", "NN" + Base30.substr(2)}, {"b", "NN" + Base30.substr(2)}, {"c", "NN" + Base30.substr(2)}};
     for (Mode mode : {Mode::Codon, Mode::Site}) {
         for (std::uint64_t seed : {1, 2, 3}) {
-            const Trimmed trimmed = trim(mode, input, mode == Mode::Codon ? TrimmingParameters{} : SiteTrimmingDefaults(), seed);
+            const Trimmed trimmed =
+                trim(mode, input, mode == Mode::Codon ? TrimmingParameters{} : SiteTrimmingDefaults(), seed);
             EXPECT_EQ(trimmed.output, FastaOf(masked)) << "seed " << seed;
             ASSERT_TRUE(trimmed.result.cutoff.has_value());
             EXPECT_GE(*trimmed.result.cutoff, 0.4f);
@@ -215,14 +217,27 @@ TEST_F(AlignmentTrimming, UndefinedCasesWriteNothing) {
         {Mode::Codon, {{"a", "ATGAAA"}, {"b", "ATG"}}, {}, TrimmingOutcome::NotAlignment, "Not alignment"},
         {Mode::Site, {{"a", "ATGA"}, {"b", "ATG"}}, {}, TrimmingOutcome::NotAlignment, "Not alignment"},
         {Mode::Codon, {{"a", "ATGA"}, {"b", "ATGA"}}, {}, TrimmingOutcome::NotCodonAlignment, "Not codon alignment"},
-        {Mode::Codon, {{"a", Base30}, {"b", Base30}}, oneRepeat, TrimmingOutcome::TooFewRepeats,
+        {Mode::Codon,
+         {{"a", Base30}, {"b", Base30}},
+         oneRepeat,
+         TrimmingOutcome::TooFewRepeats,
          "No cutoff: fewer than two repeats"},
-        {Mode::Site, {{"a", Base30}, {"b", Base30}}, noRepeats, TrimmingOutcome::TooFewRepeats,
+        {Mode::Site,
+         {{"a", Base30}, {"b", Base30}},
+         noRepeats,
+         TrimmingOutcome::TooFewRepeats,
          "No cutoff: fewer than two repeats"},
         // Only column 3 is free of gaps: no whole codon to draw, but one column.
-        {Mode::Codon, {{"a", "-AC"}, {"b", "A-C"}}, {}, TrimmingOutcome::NothingToSample, "No cutoff: no gap-free codon"},
+        {Mode::Codon,
+         {{"a", "-AC"}, {"b", "A-C"}},
+         {},
+         TrimmingOutcome::NothingToSample,
+         "No cutoff: no gap-free codon"},
         {Mode::Site, {{"a", "-A"}, {"b", "A-"}}, {}, TrimmingOutcome::NothingToSample, "No cutoff: no gap-free column"},
-        {Mode::Codon, {{"a", Base30}, {"b", Base30}}, shortWindow, TrimmingOutcome::BadWindow,
+        {Mode::Codon,
+         {{"a", Base30}, {"b", Base30}},
+         shortWindow,
+         TrimmingOutcome::BadWindow,
          "No cutoff: window shorter than one codon"},
     };
     for (const Case& c : cases) {
@@ -275,7 +290,9 @@ TEST_F(AlignmentTrimming, CutoffComesFromIndependentReplicatesAndAFixedSeedRepea
         ASSERT_TRUE(first.result.cutoff.has_value());
         if (mode == Mode::Codon) EXPECT_NEAR(*first.result.cutoff, 0.807f, 0.01f);
         // Site mode draws 21 single columns: Binomial(21, 1/15) changes.
-        else EXPECT_NEAR(*first.result.cutoff, 1.0 - 1.4 / 21 - 2.5 * std::sqrt(21 * (1.0 / 15) * (14.0 / 15)) / 21, 0.01);
+        else
+            EXPECT_NEAR(*first.result.cutoff, 1.0 - 1.4 / 21 - 2.5 * std::sqrt(21 * (1.0 / 15) * (14.0 / 15)) / 21,
+                        0.01);
         const Trimmed again = trim(mode, input, parameters, 11);
         EXPECT_EQ(again.result.text, first.result.text);
         EXPECT_EQ(again.output, first.output);

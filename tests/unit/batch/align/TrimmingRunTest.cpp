@@ -17,7 +17,8 @@ class TrimmingRun : public ::testing::Test {
 protected:
     TrimmingRunOptions optionsFor(std::vector<std::string> names) {
         TrimmingRunOptions options;
-        for (size_t i = 0; i < names.size(); ++i) options.items.push_back({static_cast<int>(i), folder_.file(names[i])});
+        for (size_t i = 0; i < names.size(); ++i)
+            options.items.push_back({static_cast<int>(i), folder_.file(names[i])});
         options.seed = 5;
         options.timestamp = [] { return std::string("2018-03-05-09-07-00"); };
         return options;

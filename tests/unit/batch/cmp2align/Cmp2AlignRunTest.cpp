@@ -46,12 +46,12 @@ TEST_F(Cmp2AlignRunTest, IdenticalAlignmentsConserveEveryColumn) {
     EXPECT_EQ(result.uniform, (std::vector<bool>{true, false, true, true}));
     EXPECT_EQ(reporter.statuses.back(), "Info: Identification completed!");
     const std::string step = R"(\[\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\]: ==>)";
-    EXPECT_TRUE(std::regex_match(reporter.logText,
-                                 std::regex(step + "Reading the 1st Fasta file:\r\n" + step + "Reading the 2nd Fasta file:\r\n" +
-                                            step + "Extracting the shared IDs between them:\r\n" + step +
-                                            "Counting column-matrix for each file:\r\n" + step +
-                                            "Identifying same columns between them:\r\n" + step +
-                                            "Displaying the overlapped regions between them\r\n" + step + "Done!\r\n")))
+    EXPECT_TRUE(std::regex_match(
+        reporter.logText,
+        std::regex(step + "Reading the 1st Fasta file:\r\n" + step + "Reading the 2nd Fasta file:\r\n" + step +
+                   "Extracting the shared IDs between them:\r\n" + step + "Counting column-matrix for each file:\r\n" +
+                   step + "Identifying same columns between them:\r\n" + step +
+                   "Displaying the overlapped regions between them\r\n" + step + "Done!\r\n")))
         << reporter.logText;
 }
 
@@ -87,7 +87,8 @@ TEST_F(Cmp2AlignRunTest, ProportionCountsTheSameColumnsOfBothAlignments) {
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.conservedColumns.size(), 3u);
     EXPECT_EQ(FormatSingle(result.proportion), "66.6667");
-    EXPECT_NE(result.resultsText.find("Raw 1 columns: 4\r\nRaw 2 columns: 5\r\nSame columns: 3\r\n"), std::string::npos);
+    EXPECT_NE(result.resultsText.find("Raw 1 columns: 4\r\nRaw 2 columns: 5\r\nSame columns: 3\r\n"),
+              std::string::npos);
 }
 
 TEST_F(Cmp2AlignRunTest, FilesThatAreNoAlignmentsOrShareNoRecordStopTheRun) {

@@ -24,7 +24,7 @@ TEST(CodonRun, EachTickedPositionGoesToItsOwnFileUnlisted) {
     EXPECT_FALSE(fs::exists(folder.file("genes.codon2.fasta")));
     EXPECT_TRUE(reporter.outputs.empty());
     EXPECT_EQ(reporter.items, (std::vector<int>{1, 4}));
-    EXPECT_EQ(WithoutTimes(reporter.logText), "T: genes\r\nT: other\r\n");
+    EXPECT_EQ(WithoutTimes(reporter.logText), "T: " + genes + "\r\nT: " + other + "\r\n");
     EXPECT_EQ(reporter.statuses,
               (std::vector<std::string>{"Info: Parsing file: " + genes, "Info: Parsing file: " + other,
                                         "Info: Extraction Complete!"}));

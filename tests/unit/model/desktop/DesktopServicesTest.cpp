@@ -4,14 +4,40 @@
 #include "support/FakeDesktopServices.h"
 #include "support/TempFolder.h"
 
-TEST(DesktopServices, DefaultDoesNothing) {
+namespace {
+// What a request was answered, told at once by the services used here.
+struct Answered {
+    int calls = 0;
+    bool ok = false;
+    std::string why;
+    DesktopAnswer answer() {
+        return [this](const Outcome& outcome) {
+            ++calls;
+            ok = outcome.ok();
+            why = outcome.why();
+        };
+    }
+};
+}  // namespace
+
+TEST(DesktopServices, DefaultAnswersThatNothingCouldBeDone) {
     TempFolder temp;
     const std::string file = temp.write("a.fas", ">a\n");
-    EXPECT_FALSE(ShowInExplorer(file));
     std::string extension = "*.fas";
     EXPECT_EQ(AssociatedCommand(extension), "");
-    EXPECT_FALSE(DesktopServices::current().OpenWithDefault(file));
-    EXPECT_FALSE(DesktopServices::current().OpenUrl("https://example.org/"));
+    const std::function<void(const DesktopAnswer&)> requests[] = {
+        [&](const DesktopAnswer& answer) { ShowInExplorer(file, false, answer); },
+        [&](const DesktopAnswer& answer) { DesktopServices::current().OpenWithDefault(file, answer); },
+        [&](const DesktopAnswer& answer) { DesktopServices::current().OpenUrl("https://example.org/", answer); },
+    };
+    for (const auto& request : requests) {
+        Answered answered;
+        request(answered.answer());
+        EXPECT_EQ(answered.calls, 1);
+        EXPECT_FALSE(answered.ok);
+        EXPECT_EQ(answered.why, "no desktop service is set up");
+        request({});  // an empty answer is not called
+    }
 }
 
 TEST(DesktopServices, ShowInExplorerAsksOnlyForExistingItems) {
@@ -20,10 +46,17 @@ TEST(DesktopServices, ShowInExplorerAsksOnlyForExistingItems) {
     TempFolder temp;
     const std::string file = temp.write("my gene's;$x.fas", ">a\n");
 
-    EXPECT_TRUE(ShowInExplorer(file));
-    EXPECT_TRUE(ShowInExplorer(temp.path(), true));
-    EXPECT_FALSE(ShowInExplorer(temp.file("missing.fas")));
-    EXPECT_FALSE(ShowInExplorer(""));
+    Answered shown;
+    ShowInExplorer(file, false, shown.answer());
+    EXPECT_TRUE(shown.ok);
+    ShowInExplorer(temp.path(), true, shown.answer());
+    EXPECT_TRUE(shown.ok);
+    for (const std::string& missing : {temp.file("missing.fas"), std::string()}) {
+        Answered answered;
+        ShowInExplorer(missing, false, answered.answer());
+        EXPECT_EQ(answered.calls, 1);
+        EXPECT_EQ(answered.why, "no such file or folder");
+    }
     ASSERT_EQ(fake.shown.size(), 2u);
     EXPECT_EQ(fake.shown[0].path, file);
     EXPECT_FALSE(fake.shown[0].edit);
@@ -31,7 +64,10 @@ TEST(DesktopServices, ShowInExplorerAsksOnlyForExistingItems) {
     EXPECT_TRUE(fake.shown[1].edit);
 
     fake.answer = false;
-    EXPECT_FALSE(ShowInExplorer(file));
+    Answered failed;
+    ShowInExplorer(file, false, failed.answer());
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.why, FakeDesktopServices::kNoProgram);
 }
 
 TEST(DesktopServices, AssociatedCommandCleansTheExtension) {

@@ -61,7 +61,8 @@ TEST(EditorSelectionTools, OrfsOfALongSelectionAreCutAtARecordWithinTheLimit) {
 }
 
 TEST(EditorGroupComparison, RowsOfDifferingColumnsAndTheirSavedTable) {
-    const SequenceSet set = MakeSet({{"a1", "ATGAAACCC"}, {"a2", "ATGAAACCC"}, {"b1", "ATGCAACCG"}, {"b2", "ATGCAACCG"}});
+    const SequenceSet set =
+        MakeSet({{"a1", "ATGAAACCC"}, {"a2", "ATGAAACCC"}, {"b1", "ATGCAACCG"}, {"b2", "ATGCAACCG"}});
     const std::vector<std::string> group1 = IdLines("a1\r\n\r\na2\r\n");
     const std::vector<std::string> group2 = IdLines("b1\nb2");
     EXPECT_EQ(group1, (std::vector<std::string>{"a1", "a2"}));
@@ -78,9 +79,9 @@ TEST(EditorGroupComparison, RowsOfDifferingColumnsAndTheirSavedTable) {
 
 TEST(EditorColours, BasesAndComparedColumns) {
     struct Case { char letter; std::optional<std::uint32_t> base; std::uint32_t column; };
-    for (const Case& c : {Case{'T', 0xFF0090u, 0x0000FFu}, Case{'c', 0xFF0000u, 0xFFFF00u}, Case{'G', 0x0000FFu, 0xFF8080u},
-                          Case{'a', 0x008000u, 0x00FF00u}, Case{'N', std::nullopt, 0xC0C0C0u},
-                          Case{'-', std::nullopt, 0xC0C0C0u}}) {
+    for (const Case& c :
+         {Case{'T', 0xFF0090u, 0x0000FFu}, Case{'c', 0xFF0000u, 0xFFFF00u}, Case{'G', 0x0000FFu, 0xFF8080u},
+          Case{'a', 0x008000u, 0x00FF00u}, Case{'N', std::nullopt, 0xC0C0C0u}, Case{'-', std::nullopt, 0xC0C0C0u}}) {
         EXPECT_EQ(BaseColour(c.letter), c.base) << c.letter;
         EXPECT_EQ(ComparisonColumnColour(c.letter), c.column) << c.letter;
     }

@@ -17,7 +17,8 @@ TEST(ConsoleLines, KeepsWhatATerminalWouldShowWhereverTheChunksSplit) {
     for (std::size_t piece : {1u, 2u, 7u, 1000u}) {
         std::vector<std::string> lines;
         ConsoleLines console([&](std::string line) { lines.push_back(std::move(line)); });
-        for (std::size_t at = 0; at < output.size(); at += piece) console.Add(std::string_view(output).substr(at, piece));
+        for (std::size_t at = 0; at < output.size(); at += piece)
+            console.Add(std::string_view(output).substr(at, piece));
         console.Finish();
         EXPECT_EQ(lines, expected) << "chunks of " << piece;
     }

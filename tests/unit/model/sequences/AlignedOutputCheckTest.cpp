@@ -43,7 +43,8 @@ TEST(AlignedOutputCheck, WhatEachAlignerWritesCountsAndEveryCutDoesNot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EveryCutIsRefused(c.output, temp, [&](const std::string& path) { return CheckAlignedOutput(input, path, c.codon); });
+        EveryCutIsRefused(c.output, temp,
+                          [&](const std::string& path) { return CheckAlignedOutput(input, path, c.codon); });
     }
 }
 

@@ -63,11 +63,13 @@ TEST(NewickBranchReader, ReadsRealTreeTexts) {
           {"rat", 0.389992f},
           {"(human:0.000004,chimp:0.162618)", 0.000004f},
           {"(mouse:0.000004,rat:0.389992)", 0.831754f},
-          {"((human:0.000004,chimp:0.162618):0.000004,macaca:0.522655,(mouse:0.000004,rat:0.389992):0.831754)",
-           0.0f}}},
+          {"((human:0.000004,chimp:0.162618):0.000004,macaca:0.522655,(mouse:0.000004,rat:0.389992):0.831754)", 0.0f}}},
         {"codeml, numbered",
          "((1: 0.000004, 2: 0.162618): 0.000004, 3: 0.522655);",
-         {{"1", 0.000004f}, {"2", 0.162618f}, {"3", 0.522655f}, {"(1:0.000004,2:0.162618)", 0.000004f},
+         {{"1", 0.000004f},
+          {"2", 0.162618f},
+          {"3", 0.522655f},
+          {"(1:0.000004,2:0.162618)", 0.000004f},
           {"((1:0.000004,2:0.162618):0.000004,3:0.522655)", 0.0f}}},
         // Without lengths only the inner branches appear, each with length 0.
         {"no lengths", "((a,b),c);", {{"(a,b)", 0.0f}, {"((a,b),c)", 0.0f}}},
@@ -90,14 +92,16 @@ TEST(NewickBranchReader, ReadsRealTreeTexts) {
           {"('Homo sapiens':0.1,'O''Brien''s rat':2e-1)", 0.3f},
           {"(('Homo sapiens':0.1,'O''Brien''s rat':2e-1):0.3,c:1E-05)", 0.0f}}},
         // Line breaks and tabs between the parts; two trees in one text.
-        {"two trees over lines", "(a:1,\n\tb:2);\r\n(c:3,d:4);", {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"(a:1,b:2)", 0}, {"(c:3,d:4)", 0}}},
+        {"two trees over lines",
+         "(a:1,\n\tb:2);\r\n(c:3,d:4);",
+         {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"(a:1,b:2)", 0}, {"(c:3,d:4)", 0}}},
         // A node right after another, without ',', is its sibling: the clade's label says so, and
         // joined without its blank the text would read as other numbers.
-        {"missing comma", "((1: 0.1 2: 0.2)(3,4), 5);",
+        {"missing comma",
+         "((1: 0.1 2: 0.2)(3,4), 5);",
          {{"1", 0.1f}, {"2", 0.2f}, {"(1:0.1,2:0.2)", 0.0f}, {"(3,4)", 0.0f}, {"((1:0.1,2:0.2),(3,4),5)", 0.0f}}},
         // Blanks between the bytes of a full-width blank never join them into one.
-        {"split full-width blank", "(x\xE3\x80 \x80y:1,z:2);",
-         {{"xy", 1}, {"z", 2}, {"(xy:1,z:2)", 0}}},
+        {"split full-width blank", "(x\xE3\x80 \x80y:1,z:2);", {{"xy", 1}, {"z", 2}, {"(xy:1,z:2)", 0}}},
         {"one leaf", "a:0.5;", {{"a", 0.5f}}},
         {"empty", "", {}},
     };
@@ -134,7 +138,8 @@ TEST(NewickBranchReader, MalformedTreesGiveNothing) {
 
 TEST(NewickBranchReader, LoadsAFileLineByLineUpToANulByte) {
     TempFolder folder;
-    const std::string path = folder.write("tree.nwk", std::string("((a:0.1,\r\nb:0.2):0.3,\r\nc:0.4);\r\n\0(x:9);", 39));
+    const std::string path =
+        folder.write("tree.nwk", std::string("((a:0.1,\r\nb:0.2):0.3,\r\nc:0.4);\r\n\0(x:9);", 39));
     NewickBranchReader reader;
     ASSERT_TRUE(reader.Load(path));
     EXPECT_EQ(reader.Text(), "((a:0.1,b:0.2):0.3,c:0.4);");

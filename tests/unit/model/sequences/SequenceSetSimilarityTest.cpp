@@ -86,7 +86,8 @@ TEST(SimilarityFilters, DropTheLowOutlierAndTurnReversedRecordsAround) {
         const auto report = c.filter(set, folder.file("kept.fas"), ">ref", 0, progress);
         ASSERT_TRUE(report);
 
-        const std::string head = std::string(50, '*') + "\r\n==>Similarity cutoff is " + c.cutoff + "\r\n\r\njunk\tsimilarity = ";
+        const std::string head =
+            std::string(50, '*') + "\r\n==>Similarity cutoff is " + c.cutoff + "\r\n\r\njunk\tsimilarity = ";
         EXPECT_EQ(report->substr(0, head.size()), head) << *report;
         EXPECT_EQ(std::count(report->begin(), report->end(), '\n'), 4) << "one line for the one outlier";
 

@@ -73,6 +73,8 @@ TEST(AlignmentStatistics, PairScoreAndIdentityWorkedCases) {
         {"two gaps are skipped", {{"a", "A-CG"}, {"b", "A-CT"}}, 2.0f / 3.0f, 2.0f / 3.0f},
         // Pairs 1/1, 3/4 and 3/4; 'N' and '?' are letters, not gaps.
         {"three records", {{"a", "ACGN"}, {"b", "ACGN"}, {"c", "ACG?"}}, (1.0f + 0.75f + 0.75f) / 3, 2.5f / 3},
+        // The guide's example: gaps against letters make the score negative while the identity is whole.
+        {"gappy pair", {{"a", "ACGTACGTAC"}, {"b", "A--------C"}}, -0.6f, 1.0f},
     };
     for (const auto& c : cases) {
         const SequenceSet set = MakeSet(c.records);
@@ -230,7 +232,8 @@ TEST(AlignmentStatistics, GapOutlierWorkedCases) {
         std::fill_n(residues.begin() + from, count, '-');
         return residues;
     };
-    const SequenceSet spread = MakeSet({{"r1", gapsAt(0, 1)}, {"r2", gapsAt(1, 3)}, {"r3", gapsAt(4, 6)}, {"r4", gapsAt(10, 11)}});
+    const SequenceSet spread =
+        MakeSet({{"r1", gapsAt(0, 1)}, {"r2", gapsAt(1, 3)}, {"r3", gapsAt(4, 6)}, {"r4", gapsAt(10, 11)}});
     const std::vector<long long> scores{*GapFreeColumnsWithout(spread, std::vector<std::string>{"r1"}),
                                         *GapFreeColumnsWithout(spread, std::vector<std::string>{"r2"}),
                                         *GapFreeColumnsWithout(spread, std::vector<std::string>{"r3"}),

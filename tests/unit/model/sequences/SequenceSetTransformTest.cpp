@@ -350,8 +350,9 @@ TEST(SetSorting, FromTheFileWritesWhatTheLoadedSetWrites) {
     // Method 4's list: whole names and names before their first blank, case ignored, a repeated name
     // (its first record) and names equal but for case (the last one), renames, '>' before an ID and in
     // a new name, IDs asked twice or found nowhere, a blank line and a line of two arrows.
-    const std::string list = "zeta\r\nALPHA=>first\r\n>w\r\nb\r\nsame\r\nSame=>other\r\nn1\r\nn2=>>renamed\r\n"
-                             "hidden\r\ngene17\r\ngene1 sample 4\r\nGENE100=>g100\r\nmissing\r\nzeta\r\n  \r\nx=>a=>b\r\n";
+    const std::string list =
+        "zeta\r\nALPHA=>first\r\n>w\r\nb\r\nsame\r\nSame=>other\r\nn1\r\nn2=>>renamed\r\n"
+        "hidden\r\ngene17\r\ngene1 sample 4\r\nGENE100=>g100\r\nmissing\r\nzeta\r\n  \r\nx=>a=>b\r\n";
     for (const Case& c : cases) {
         for (const int method : {1, 2, 3, 4}) {
             SCOPED_TRACE(std::string(c.what) + ", method " + std::to_string(method));
