@@ -69,7 +69,7 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
         const BatchItem& item = options.items[index];
         file.currentItem(item.index);
         file.status("File: " + item.path);
-        if (const char* refusal = InputRefusal(item.path)) return file.fileFailed(item.path, refusal);
+        if (!AcceptInputFile(item.path, file)) return;
         // Nothing to translate: no output is written or listed.
         if (ProbeFasta(item.path) == FastaContent::NoRecord) return file.fileFailed(item.path, NoFastaRecordReason);
         const std::string output = BatchOutputPath(item.path, ".aa.fasta");

@@ -156,8 +156,8 @@ void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& 
         file.PlaceTogether(out.Release(), [&reporter, input = item.path, fasta, table = base + ".fmt.map"](bool placed) {
             if (placed) return reporter.log(TimestampText() + ": " + fasta + "\r\n");
             // Each name refused says so; otherwise the file named is the renamed one.
-            const bool tableRefused = RefusesOutputPath(table);
-            if (RefusesOutputPath(fasta) || !tableRefused) reporter.outputFailed(input, fasta);
+            const bool tableRefused = IsIrregularFile(table, LinkUnderName::Replaced);
+            if (IsIrregularFile(fasta, LinkUnderName::Replaced) || !tableRefused) reporter.outputFailed(input, fasta);
             if (tableRefused) reporter.outputFailed(input, table);
         });
     });

@@ -67,18 +67,11 @@ int CreateFileBeside(const std::string& path, std::string& temporary) {
     return -1;
 }
 
-bool RefusesOutputPath(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode);
-}
-
-bool TextFileWriter::accepts(const std::string& path, bool followLink) {
-    struct stat info {};
-    const int found = followLink ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
-    if (found != 0 || S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return true;
+bool TextFileWriter::accepts(const std::string& path) {
+    if (!IsIrregularFile(path, LinkUnderName::Replaced)) return true;
     // A FIFO would hold the writer in open() until a reader comes; a device is no file of the user's.
     ok_ = false;
-    error_ = NotRegularOutputReason;
+    error_ = NotRegularFileReason;
     return false;
 }
 
@@ -89,7 +82,7 @@ void TextFileWriter::fail(const char* step) {
 
 TextFileWriter::TextFileWriter(const std::string& path, Target target) : path_(path) {
     if (target == Target::WholeOrNothingThroughLink) path_ = FinalTarget(path);
-    if (!accepts(path_, false)) return;
+    if (!accepts(path_)) return;
     if (target == Target::InPlace) {
         // O_NOFOLLOW: a scratch file is the run's own, never a link planted in its place.
         fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
@@ -97,7 +90,7 @@ TextFileWriter::TextFileWriter(const std::string& path, Target target) : path_(p
         if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
             ::close(fd_);
             fd_ = -1;
-            accepts(path_, false);
+            accepts(path_);
         } else if (fd_ >= 0) {
             ::fcntl(fd_, F_SETFL, 0);
         }

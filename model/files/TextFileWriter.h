@@ -37,7 +37,7 @@ public:
 
     // False once opening or any write failed; later writes are then skipped.
     bool Ok() const { return fd_ >= 0 && ok_; }
-    // Why the writer failed, "" while it has not: NotRegularOutputReason for a name it refuses, else
+    // Why the writer failed, "" while it has not: NotRegularFileReason for a name it refuses, else
     // the system's words for the step that failed ("No space left on device").
     const std::string& Error() const { return error_; }
 
@@ -82,8 +82,9 @@ public:
     [[nodiscard]] static bool CloseTogether(std::span<TextFileWriter* const> writers);
 
 private:
-    // Refuses a name that holds no regular file; false (and error_ set) when it did.
-    bool accepts(const std::string& path, bool followLink);
+    // Refuses a name that holds no regular file (IsIrregularFile, a link as a name to replace); false
+    // (and error_ set) when it did.
+    bool accepts(const std::string& path);
     void fail(const char* step);
     void flush();
     void writeAll(const char* data, size_t size);
@@ -111,13 +112,6 @@ private:
     unsigned long long sent_ = 0;
     unsigned long long dropped_ = 0;
 };
-
-// The reason a writer gives for an output name that holds no regular file (a FIFO, a device, a
-// folder): the same words as for such an input.
-inline constexpr const char* NotRegularOutputReason = "not a regular file";
-// Whether a writer refuses path: it names something other than a regular file or a symbolic link
-// (judged without opening it, so nothing blocks).
-bool RefusesOutputPath(const std::string& path);
 
 // Creates a new, empty file beside path (same folder, a short hidden name unique to this process, so a
 // path whose name is as long as names may be still gets one) for writing, and returns its descriptor with its path in

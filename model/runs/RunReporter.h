@@ -86,10 +86,9 @@ public:
 // the same way, with BinaryFileReason (that block is read without waiting, so nothing blocks). A path
 // that does not exist passes: reading it then fails, and the run says so as it does for any
 // unreadable file.
+// The one way a run refuses an input: a run whose lines wait for the files before (OrderedOutputs)
+// asks with its OrderedReporter or FileHandOver, which queue the line.
 [[nodiscard]] bool AcceptInputFile(const std::string& path, RunReporter& reporter);
-// Why AcceptInputFile refuses the path (NotRegularFileReason, BinaryFileReason), or nullptr: for the
-// runs that queue their lines in file order instead of logging them at once.
-const char* InputRefusal(const std::string& path);
 
 // What a run says about how the reading of a ticked file ended. A reading that failed gets the one
 // failure line with its reason, ChangedWhileReadReason or "cannot read" (nothing when the run was
