@@ -412,26 +412,29 @@ std::string_view FastaResidueLine(std::string_view residues) {
     return residues;
 }
 
-void WriteFastaRecord(TextFileWriter& out, std::string_view name, std::string_view residues) {
+namespace {
+// The one layout of a record, handed piece by piece to put: a name without a line break (nearly every
+// name) goes out as it is, without the copy HeaderLine makes.
+template <class Put>
+void LayOutFastaRecord(std::string_view name, std::string_view residues, Put&& put) {
     if (HoldsLineBreak(name)) {
-        out.WriteLine(HeaderLine(name));
+        put(HeaderLine(name));
     } else {
-        out.Write(">");
-        out.WriteLine(name);
+        put(">");
+        put(name);
     }
-    out.WriteLine(FastaResidueLine(residues));
+    put("\r\n");
+    put(FastaResidueLine(residues));
+    put("\r\n");
+}
+}  // namespace
+
+void WriteFastaRecord(TextFileWriter& out, std::string_view name, std::string_view residues) {
+    LayOutFastaRecord(name, residues, [&out](std::string_view piece) { out.Write(piece); });
 }
 
 void AppendFastaRecord(std::string& out, std::string_view name, std::string_view residues) {
-    if (HoldsLineBreak(name)) {
-        out += HeaderLine(name);
-    } else {
-        out += '>';
-        out += name;
-    }
-    out += "\r\n";
-    out += FastaResidueLine(residues);
-    out += "\r\n";
+    LayOutFastaRecord(name, residues, [&out](std::string_view piece) { out += piece; });
 }
 
 ReadResult AppendFile(const std::string& path, TextFileWriter& out, const std::function<bool()>& stop) {
