@@ -177,7 +177,7 @@ private:
                                                                                        : "cannot read sequences from");
             return std::nullopt;
         }
-        ReportRead(files.input, read, reporter_);  // the warnings of a file read short
+        if (!ReportRead(files.input, read, reporter_)) return std::nullopt;  // the warnings of a file read short
         if (set_.Count() == 0) {
             reporter_.fileFailed(files.input, NoFastaRecordReason);
             return std::nullopt;

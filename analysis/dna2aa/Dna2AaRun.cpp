@@ -82,7 +82,7 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
         if (result == FileResult::Cancelled) return file.Stop();
         if (proteinRecords > 0) file.log(ProteinWarning(item.path, proteinNames, proteinRecords));
         // How the reading went: its failure line, or the warnings of a file read short.
-        if (!read.Whole()) ReportRead(item.path, read, file);
+        if (!read.Whole() && !ReportRead(item.path, read, file)) return;
         if (result == FileResult::NoResidue) {
             out->Discard();  // an older translation stays
             file.fileGaveNothing(item.path, NoResidueReason);

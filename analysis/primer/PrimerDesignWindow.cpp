@@ -216,19 +216,22 @@ void PrimerDesignWindow::run() {
                              g_TempFolder};
     // Each template's rows reach the list as soon as they are known, in order with the status texts.
     auto rows = job_->orderedSink<PrimerTemplateResult>([this](PrimerTemplateResult result) { addResult(result); });
-    job_->startWithResult(
-        [options, rows, settingsInUse = settingsFileInUse_](RunReporter& reporter) {
-            return DesignPrimers(options, reporter, rows);
-        },
-        [this](PrimerRunEnd end) {
-            runButton_->setEnabled(true);
-            // Only a run that got as far as primer3_core and was not stopped is completed.
-            if (end.ran && !job_->cancelRequested())
-                ShowRunEnding(this,
-                              {.message = QStringLiteral("Primer design completed!"),
-                               .terms = {"template", "the list", "No template was found; nothing was designed."}},
-                              job_->tally(), end.templates, status_);
-        });
+    if (!job_->startWithResult(
+            [options, rows, settingsInUse = settingsFileInUse_](RunReporter& reporter) {
+                return DesignPrimers(options, reporter, rows);
+            },
+            [this](PrimerRunEnd end) {
+                runButton_->setEnabled(true);
+                // Only a run that got as far as primer3_core and was not stopped is completed.
+                if (end.ran && !job_->cancelRequested())
+                    ShowRunEnding(this,
+                                  {.message = QStringLiteral("Primer design completed!"),
+                                   .terms = {"template", "the list", "No template was found; nothing was designed."}},
+                                  job_->tally(), end.templates, status_);
+            })) {
+        runButton_->setEnabled(true);
+        setStatus(WorkerNotStartedStatus());
+    }
 }
 
 void PrimerDesignWindow::addResult(const PrimerTemplateResult& result) {

@@ -57,7 +57,7 @@ void TrimAlignments(const TrimmingRunOptions& options, RunReporter& reporter) {
         if (!AcceptOutputFile(item.path, output, reporter)) continue;
         const ReadResult loaded = set.LoadFasta(item.path, {}, reporter.cancelToken());
         if (reporter.cancelled()) return;
-        if (loaded) ReportRead(item.path, loaded, reporter);  // the warnings of a file read short
+        if (loaded && !ReportRead(item.path, loaded, reporter)) continue;  // the warnings of a file read short
         if (loaded && set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
         reporter.log((options.timestamp ? options.timestamp() : TimestampText()) + ": " + FileNameOfPath(item.path) +
                      "    ");

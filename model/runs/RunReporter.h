@@ -96,7 +96,7 @@ public:
 // each way, counted as FileEnd::Partly, and true: a NUL or 0x1A byte that ended the text with more of
 // the file after it (where, and how much was left unread), lines that end with CR alone (the whole
 // text reads as one line).
-bool ReportRead(const std::string& path, const ReadResult& read, RunReporter& reporter);
+[[nodiscard]] bool ReportRead(const std::string& path, const ReadResult& read, RunReporter& reporter);
 
 // The same check for an output whose name a run knows before it works: a name that holds no regular
 // file (a FIFO, a device, a folder) gets outputFailed's line and false, and the input counts as
