@@ -39,7 +39,8 @@ constexpr ReadLimit kSetLimit{.heldPerFileByte = 2};
 
 // Writes the codon alignment of one pair into output, whole or not at all. Its warnings go to the log
 // only with a written output; an output without a residue (no protein name found among the coding
-// records, or only records without residues) is no output, and `reason` then says why.
+// records, or only records without residues) is no output, and `reason` then says why; so it does for an
+// output that cannot be written (the writer's Error()).
 PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunReporter& reporter, std::string& reason) {
     if (!ReadRefusal(pair.protein, kSetLimit).empty() || !ReadRefusal(pair.coding, kSetLimit).empty())
         return PairResult::OutOfMemory;
@@ -88,7 +89,10 @@ PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunRepor
         const std::string aligned = CodonAlignedText(protein, coding);
         heldResidue = heldResidue || HoldsResidue(aligned);
         WriteFastaRecord(out, name, aligned);
-        if (!out.Ok()) return PairResult::CannotWrite;
+        if (!out.Ok()) {
+            reason = out.Error();
+            return PairResult::CannotWrite;
+        }
     }
     if (!heldResidue) {
         out.Discard();  // an older alignment stays
@@ -98,7 +102,9 @@ PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunRepor
     reporter.log(warningText);
     if (warnings > kShownWarnings)
         reporter.log("    ... and " + std::to_string(warnings - kShownWarnings) + " more warnings\r\n");
-    return out.Close() ? PairResult::Written : PairResult::CannotWrite;
+    if (out.Close()) return PairResult::Written;
+    reason = out.Error();
+    return PairResult::CannotWrite;
 }
 
 }  // namespace
@@ -148,7 +154,7 @@ void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& reporter) {
             case PairResult::CannotRead:
                 continue;
             case PairResult::CannotWrite:
-                reporter.outputFailed(pair.coding, output);
+                reporter.outputFailed(pair.coding, output, reason);
                 continue;
             case PairResult::OutOfMemory:
                 reporter.fileFailed(pair.protein, "not enough memory to read");

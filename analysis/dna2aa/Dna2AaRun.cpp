@@ -87,10 +87,10 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
             out->Discard();  // an older translation stays
             file.fileGaveNothing(item.path, NoResidueReason);
         } else if (result == FileResult::CannotWrite) {
-            file.outputFailed(item.path, output);
+            file.outputFailed(item.path, output, out->Error());
         } else if (result == FileResult::Written) {
-            file.Place(std::move(out), [&reporter, input = item.path, output](bool placed) {
-                if (!placed) return reporter.outputFailed(input, output);
+            file.Place(std::move(out), [&reporter, input = item.path, output](const Outcome& placed) {
+                if (!placed) return reporter.outputFailed(input, output, placed.why());
                 reporter.log(TimestampText() + ": " + output + "\r\n");
                 reporter.outputAdded(output);
             });

@@ -193,8 +193,8 @@ PrimerSettingsBoxes PrimerDesignWindow::settingsBoxes() const {
 
 void PrimerDesignWindow::writeSettings() {
     const PrimerSettingsBoxes boxes = settingsBoxes();
-    if (!WritePrimer3Settings(settingsFile_, boxes)) {
-        setStatus(QStringLiteral("Error: cannot write ") + FromBytes(settingsFile_));
+    if (const Outcome written = WritePrimer3Settings(settingsFile_, boxes); !written) {
+        setStatus(FromBytes("Error: cannot write " + settingsFile_ + ": " + written.why()));
         return;
     }
     written_ = boxes;

@@ -70,6 +70,8 @@ void TrimAlignments(const TrimmingRunOptions& options, RunReporter& reporter) {
         reporter.log(result.text + "\r\n");
         if (result.written())
             reporter.outputAdded(output);
+        else if (result.outcome == TrimmingOutcome::WriteFailed)
+            reporter.outputFailed(item.path, output, result.writeFailure);  // the reason, below "; Failed!"
         else
             reporter.tally(item.path, FileEnd::Failed);  // "Not codon alignment" and the like
     }

@@ -121,6 +121,7 @@ GapCutOutcome Write(const std::vector<GapRecord>& records, const std::string& ou
         WriteFastaRecord(out, std::string_view(record.header).substr(1), record.residues);
     }
     outcome.status = out.Close() ? GapCutStatus::Written : GapCutStatus::Unwritable;
+    outcome.writeFailure = out.Error();
     return outcome;
 }
 
@@ -160,7 +161,7 @@ void ReportFailure(const GapCutOutcome& outcome, const std::string& input, const
                                            : "found no alignment column (the first record is empty) in");
             break;
         case GapCutStatus::Unwritable:
-            reporter.outputFailed(input, output);
+            reporter.outputFailed(input, output, outcome.writeFailure);
             break;
         default:
             break;

@@ -28,6 +28,7 @@ struct [[nodiscard]] GapCutOutcome {
     long long columns = 0;         // the alignment's length: that of its first record
     long long removedColumns = 0;  // Remove modes
     long long replacedGaps = 0;    // Replace modes
+    std::string writeFailure;      // Unwritable: the writer's Error()
 };
 
 // Reads the alignment at input (lines before the first '>' line skipped; a '>' line is kept

@@ -101,9 +101,9 @@ void SortFiles(const SortOptions& options, RunReporter& reporter) {
             return file.tally(item.path, FileEnd::Failed);
         }
         file.status("Info: Sort done (method = " + SortMethodLabel(options.method) + ") for " + item.path);
-        file.Place(std::move(out), [&reporter, input = item.path, output](bool written) {
+        file.Place(std::move(out), [&reporter, input = item.path, output](const Outcome& written) {
             if (!written) {
-                reporter.log(TimestampText() + ": Error! Can not write file " + output + "\r\n");
+                reporter.log(TimestampText() + ": Error! Can not write file " + output + ": " + written.why() + "\r\n");
                 reporter.tally(input, FileEnd::Failed);
                 return;
             }
@@ -153,13 +153,16 @@ void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& 
         const std::string fasta = base + ".fmt.fasta";
         // The renamed file and its name table change together (a write that failed, which stopped
         // the stream, fails both).
-        file.PlaceTogether(out.Release(), [&reporter, input = item.path, fasta, table = base + ".fmt.map"](bool placed) {
-            if (placed) return reporter.log(TimestampText() + ": " + fasta + "\r\n");
-            // Each name refused says so; otherwise the file named is the renamed one.
-            const bool tableRefused = IsIrregularFile(table, LinkUnderName::Replaced);
-            if (IsIrregularFile(fasta, LinkUnderName::Replaced) || !tableRefused) reporter.outputFailed(input, fasta);
-            if (tableRefused) reporter.outputFailed(input, table);
-        });
+        file.PlaceTogether(
+            out.Release(), [&reporter, input = item.path, fasta, table = base + ".fmt.map"](const Outcome& placed) {
+                if (placed) return reporter.log(TimestampText() + ": " + fasta + "\r\n");
+                // Each name refused says so; otherwise the file named is the renamed one, with the reason.
+                const bool fastaRefused = IsIrregularFile(fasta, LinkUnderName::Replaced);
+                const bool tableRefused = IsIrregularFile(table, LinkUnderName::Replaced);
+                if (fastaRefused || !tableRefused)
+                    reporter.outputFailed(input, fasta, fastaRefused ? NotRegularFileReason : placed.why());
+                if (tableRefused) reporter.outputFailed(input, table, NotRegularFileReason);
+            });
     });
     outputs.Finish();
     if (whole) reporter.status("Info: Rename completed for all files!");

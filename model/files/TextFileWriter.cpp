@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "model/basics/Outcome.h"
 #include "model/files/FastaHeaderLine.h"
 #include "model/files/FileHelpers.h"
 #include "model/files/InputRead.h"
@@ -76,7 +77,7 @@ bool TextFileWriter::accepts(const std::string& path) {
 }
 
 void TextFileWriter::fail(const char* step) {
-    if (error_.empty()) error_ = std::string(step) + ": " + std::strerror(errno);
+    if (error_.empty()) error_ = step ? std::string(step) + ": " + ErrorText(errno) : ErrorText(errno);
     ok_ = false;
 }
 
@@ -94,7 +95,7 @@ TextFileWriter::TextFileWriter(const std::string& path, Target target) : path_(p
         } else if (fd_ >= 0) {
             ::fcntl(fd_, F_SETFL, 0);
         }
-        if (fd_ < 0 && error_.empty()) fail("cannot create the file");
+        if (fd_ < 0 && error_.empty()) fail();
         return;
     }
     struct stat info {};
@@ -107,7 +108,7 @@ TextFileWriter::TextFileWriter(const std::string& path, Target target) : path_(p
     static std::atomic<unsigned long long> opened{0};
     opened_ = opened++;
     fd_ = CreateFileBeside(path_, temporary_);
-    if (fd_ < 0) fail("cannot create a file in its folder");
+    if (fd_ < 0) fail();
 }
 
 TextFileWriter::~TextFileWriter() {
@@ -184,8 +185,8 @@ bool TextFileWriter::finish() {
     // an empty file under the name. The folder is not synced after the rename: a crash then leaves
     // the old file or the new one, each whole, and a folder sync per output would cost a batch of
     // thousands of files far more than the data sync does.
-    if (ok_ && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) fail("cannot sync");
-    if (::close(fd_) != 0) fail("cannot close");
+    if (ok_ && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) fail();
+    if (::close(fd_) != 0) fail();
     fd_ = -1;
     return ok_;
 }
@@ -234,12 +235,12 @@ void TextFileWriter::SyncTogether(std::span<TextFileWriter* const> writers) {
         // Waits for the file's own data; a failed write of it shows here, without a flush of the disk.
         if (::sync_file_range(writer->fd_, 0, 0,
                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
-            writer->fail("cannot write");
+            writer->fail();
             continue;
         }
         struct stat info {};
         if (!SyncfsCoversItsFiles(writer->fd_) || ::fstat(writer->fd_, &info) != 0) {
-            if (::fdatasync(writer->fd_) != 0 && errno != EINVAL && errno != EROFS) writer->fail("cannot sync");
+            if (::fdatasync(writer->fd_) != 0 && errno != EINVAL && errno != EROFS) writer->fail();
             continue;
         }
         auto system =
@@ -254,10 +255,10 @@ void TextFileWriter::SyncTogether(std::span<TextFileWriter* const> writers) {
     }
     for (FileSystem& system : systems) {
         if (::syncfs(system.fd) == 0) continue;
-        for (TextFileWriter* writer : system.writers) writer->fail("cannot sync");
+        for (TextFileWriter* writer : system.writers) writer->fail();
     }
     for (TextFileWriter* writer : pending) {
-        if (::close(writer->fd_) != 0) writer->fail("cannot close");
+        if (::close(writer->fd_) != 0) writer->fail();
         writer->fd_ = -1;
     }
 }
@@ -266,7 +267,7 @@ bool TextFileWriter::Close() {
     if (temporary_.empty()) {
         if (fd_ < 0) return false;
         flush();
-        if (::close(fd_) != 0) fail("cannot close");
+        if (::close(fd_) != 0) fail();
         fd_ = -1;
         return ok_;
     }
@@ -275,7 +276,7 @@ bool TextFileWriter::Close() {
         ok_ = finish();
     }
     // rename also fails where a folder stands under the name; the old file then stays as it was.
-    if (ok_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) fail("cannot rename");
+    if (ok_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) fail();
     if (!ok_) ::unlink(temporary_.c_str());
     temporary_.clear();
     return ok_;
@@ -345,7 +346,7 @@ bool TextFileWriter::CloseTogether(std::span<TextFileWriter* const> writers) {
             }
         }
         if (std::rename(writer->temporary_.c_str(), writer->path_.c_str()) != 0) {
-            writer->fail("cannot rename");
+            writer->fail();
             if (!place.kept.empty()) ::unlink(place.kept.c_str());
             return undo();
         }
@@ -355,6 +356,16 @@ bool TextFileWriter::CloseTogether(std::span<TextFileWriter* const> writers) {
     for (const Placed& place : placed)
         if (!place.kept.empty()) ::unlink(place.kept.c_str());
     return true;
+}
+
+std::string TextFileWriter::ErrorOf(std::initializer_list<TextFileWriter*> writers) {
+    return ErrorOf(std::span<TextFileWriter* const>(writers.begin(), writers.size()));
+}
+
+std::string TextFileWriter::ErrorOf(std::span<TextFileWriter* const> writers) {
+    for (const TextFileWriter* writer : writers)
+        if (!writer->error_.empty()) return writer->error_;
+    return {};
 }
 
 void TextFileWriter::flush() {
@@ -367,7 +378,7 @@ void TextFileWriter::writeAll(const char* data, size_t size) {
         const ssize_t written = ::write(fd_, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
-            fail("cannot write");
+            fail();
         } else {
             data += written;
             size -= static_cast<size_t>(written);

@@ -38,7 +38,10 @@ public:
     // False once opening or any write failed; later writes are then skipped.
     bool Ok() const { return fd_ >= 0 && ok_; }
     // Why the writer failed, "" while it has not: NotRegularFileReason for a name it refuses, else
-    // the system's words for the step that failed ("No space left on device").
+    // the system's words ("No space left on device", "Read-only file system", "Permission denied",
+    // "Disk quota exceeded"), after the step that failed where those alone would not tell ("cannot
+    // keep the old file: Operation not permitted"). It reads after the output's path, as
+    // RunReporter::outputFailed lays it out.
     const std::string& Error() const { return error_; }
 
     void Write(std::string_view text);
@@ -80,12 +83,16 @@ public:
     // content back. True when all are in place; on false every path is as it was.
     [[nodiscard]] static bool CloseTogether(std::initializer_list<TextFileWriter*> writers);
     [[nodiscard]] static bool CloseTogether(std::span<TextFileWriter* const> writers);
+    // Why writers closed together failed: the first Error() among them that is not empty.
+    static std::string ErrorOf(std::initializer_list<TextFileWriter*> writers);
+    static std::string ErrorOf(std::span<TextFileWriter* const> writers);
 
 private:
     // Refuses a name that holds no regular file (IsIrregularFile, a link as a name to replace); false
     // (and error_ set) when it did.
     bool accepts(const std::string& path);
-    void fail(const char* step);
+    // Fails the writer with errno's words, after step when given.
+    void fail(const char* step = nullptr);
     void flush();
     void writeAll(const char* data, size_t size);
     // For a large WholeOrNothing file: starts writing what came since the last step to the disk, and

@@ -5,8 +5,8 @@
 #include "model/files/FileHelpers.h"
 #include "model/files/TextFileWriter.h"
 
-std::string FileFailedLine(const std::string& path, const std::string& reason) {
-    return TimestampText() + ": Error: " + reason + " " + path + "\r\n";
+std::string FileFailedLine(const std::string& path, const std::string& reason, const std::string& cause) {
+    return TimestampText() + ": Error: " + reason + " " + path + (cause.empty() ? "" : ": " + cause) + "\r\n";
 }
 
 namespace {
@@ -64,11 +64,10 @@ std::string GaveNothingLine(const std::string& path, const std::string& reason) 
     return TimestampText() + ": No output: " + reason + " " + path + "\r\n";
 }
 
-void RunReporter::outputFailed(const std::string& input, const std::string& output, const std::string& reason) {
-    const std::string why = !reason.empty()                                    ? reason
-                            : IsIrregularFile(output, LinkUnderName::Replaced) ? std::string(NotRegularFileReason)
-                                                                               : std::string("cannot write");
-    log(FileFailedLine(output, why));
+void RunReporter::outputFailed(const std::string& input, const std::string& output, const std::string& why) {
+    const bool refused =
+        why == NotRegularFileReason || (why.empty() && IsIrregularFile(output, LinkUnderName::Replaced));
+    log(refused ? FileFailedLine(output, NotRegularFileReason) : FileFailedLine(output, "cannot write", why));
     tally(input, FileEnd::Failed);
 }
 

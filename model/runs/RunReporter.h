@@ -8,8 +8,9 @@
 class CancelToken;
 
 // The one line a run logs for an input or output file it could not use:
-// "<time stamp>: Error: <reason> <path>" and CR LF, e.g. reason "cannot read".
-std::string FileFailedLine(const std::string& path, const std::string& reason);
+// "<time stamp>: Error: <reason> <path>" and CR LF, e.g. reason "cannot read"; with a cause, the
+// system's words for it follow the path: "...: Error: cannot write <path>: No space left on device".
+std::string FileFailedLine(const std::string& path, const std::string& reason, const std::string& cause = {});
 // The one line a run logs for a ticked file that was read but gave no output:
 // "<time stamp>: No output: <reason> <path>" and CR LF, e.g. reason "no listed name is in".
 std::string GaveNothingLine(const std::string& path, const std::string& reason);
@@ -61,9 +62,9 @@ public:
     virtual void tally(const std::string& /*path*/, FileEnd /*end*/) {}
     // An output of the ticked file `input` that could not be written: logged as FileFailedLine for the
     // output, counted as a failure of the input (one count per input however many outputs failed).
-    // Without a reason: NotRegularFileReason where the output's name holds no regular file (a FIFO,
-    // a device, a folder), which no writer opens, else "cannot write".
-    void outputFailed(const std::string& input, const std::string& output, const std::string& reason = {});
+    // why is the writer's Error(): "not a regular file <output>" for a name that holds no regular
+    // file (which no writer opens), else "cannot write <output>: <why>" with the system's reason.
+    void outputFailed(const std::string& input, const std::string& output, const std::string& why);
     // A ticked file that was read but gave no output (nothing matched, nothing was left): logged as
     // GaveNothingLine and counted for the run's ending; no empty output is written for it.
     void fileGaveNothing(const std::string& path, const std::string& reason) {

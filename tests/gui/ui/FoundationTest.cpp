@@ -238,7 +238,7 @@ TEST(Foundation, TheJobTalliesTheFilesItsRunNames) {
     ASSERT_TRUE(job.start([](RunReporter& reporter) {
         reporter.fileFailed("/a.fas", "cannot read");
         reporter.fileGaveNothing("/b.fas", "no listed name is in");
-        reporter.outputFailed("/a.fas", "/a.out");
+        reporter.outputFailed("/a.fas", "/a.out", "No space left on device");
     }));
     ASSERT_TRUE(WaitUntil([&] { return finished; }));
     const RunTally tally = job.tally();

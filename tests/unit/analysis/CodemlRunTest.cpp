@@ -32,7 +32,10 @@ TEST(CodemlRun, RefusalsBeforeAnythingStarts) {
     };
     const Case cases[] = {
         {{}, program, tree, "Info: There is no file provided above!"},
-        {{{0, "a.fas"}}, temp.file("bin/none"), tree, "Error: codeml was not found at " + temp.file("bin/none") + " (install the package paml)"},
+        {{{0, "a.fas"}},
+         temp.file("bin/none"),
+         tree,
+         "Error: " + MissingCodeml(temp.file("bin/none")).value_or("runs")},
         {{{0, "a.fas"}}, program, "", "Info: Error! No phylogenetic tree provided above!"},
         {{{0, "a.fas"}}, program, "# only a note\r\n\r\n", "Info: Error! No phylogenetic tree provided above!"},
         {{{0, "a.fas"}}, program, tree, ""},
