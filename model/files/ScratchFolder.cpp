@@ -47,9 +47,12 @@ ScratchFolder::ScratchFolder(const std::string& workFolder, const std::string& p
     RemoveDeadLeftoversOnce(base_);
     // Named after the process, so that what a killed run leaves is removed later.
     std::string pattern = base_ + "/" + LeftoverPrefix() + prefix + "-XXXXXX";
-    if (mkdtemp(pattern.data()))
+    if (mkdtemp(pattern.data())) {
         path_ = pattern;
-    else
+        // Held until the folder is gone: any instance's sweep of the work folder leaves it, whatever
+        // namespace this process lives in.
+        lock_ = OpenLockedLeftover(path_);
+    } else
         error_ = "cannot make a folder in " + std::string(chosen_ ? "the work folder " : "") + base_ + ": " +
                  ErrorText(errno) + (chosen_ ? WorkFolderNote : "");
 }
@@ -57,6 +60,7 @@ ScratchFolder::ScratchFolder(const std::string& workFolder, const std::string& p
 ScratchFolder::~ScratchFolder() {
     std::error_code ignored;
     if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    if (lock_ >= 0) ::close(lock_);
 }
 
 std::string ScratchFolder::trouble() const {

@@ -17,8 +17,9 @@ std::string FolderWriteTrouble(const std::string& folder);
 // A folder of one run's own under the work folder ("<work folder>/.corvidane-<pid>-<prefix>-XXXXXX"),
 // made when the object is made and removed, with whatever the run or an external program left in it,
 // when the object goes. Overlapping runs, of this process or another on the same work folder, never
-// share a file, and nothing of a run outlives it: a folder whose process was killed is removed by the
-// next one made there (RemoveDeadLeftovers).
+// share a file, and nothing of a run outlives it: the object holds the folder's lock while it lives,
+// and a folder whose process was killed (its lock gone with it) is removed by the next look at the
+// work folder (RemoveDeadLeftovers).
 class ScratchFolder {
 public:
     // An empty work folder means the system's temporary folder.
@@ -44,4 +45,5 @@ private:
     bool chosen_;       // the user's work folder, not the system's temporary folder
     std::string path_;
     std::string error_;
+    int lock_ = -1;  // holds the folder's lock (Leftovers.h)
 };

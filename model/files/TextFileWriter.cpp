@@ -60,6 +60,10 @@ int CreateFileBeside(const std::string& path, std::string& temporary) {
         std::string candidate = NameBeside(path, ".part");
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            // Held while the file is open here (or as a program's standard output): a sweep of the
+            // folder by any instance leaves it. Where the file system has no locks, no sweep takes
+            // the lock either, and the file is never taken from under its writer.
+            static_cast<void>(LockLeftover(fd));
             temporary = std::move(candidate);
             return fd;
         }
@@ -319,6 +323,14 @@ bool TextFileWriter::CloseTogether(std::span<TextFileWriter* const> writers) {
         std::string kept;  // the old file's second name; "" when there was none
     };
     std::vector<Placed> placed;
+    // The old files' locks, held until their second names are gone: a link carries the old file's
+    // modification time, so a sweep of the folder could not tell it by its age (Leftovers.h).
+    struct HeldLocks {
+        std::vector<int> fds;
+        ~HeldLocks() {
+            for (const int fd : fds) ::close(fd);
+        }
+    } locks;
     const auto undo = [&] {
         for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
             if (it->kept.empty())
@@ -334,6 +346,7 @@ bool TextFileWriter::CloseTogether(std::span<TextFileWriter* const> writers) {
         struct stat info {};
         if (::lstat(writer->path_.c_str(), &info) == 0) {
             // A hard link keeps the old file whole while the new one takes its name.
+            if (const int lock = OpenLockedLeftover(writer->path_); lock >= 0) locks.fds.push_back(lock);
             bool linked = false;
             for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
                 place.kept = NameBeside(writer->path_, ".old");

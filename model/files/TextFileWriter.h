@@ -121,8 +121,9 @@ private:
 };
 
 // Creates a new, empty file beside path (same folder, a short hidden name unique to this process, so a
-// path whose name is as long as names may be still gets one) for writing, and returns its descriptor with its path in
-// temporary; -1 when the folder does not accept it.
+// path whose name is as long as names may be still gets one) for writing, and returns its descriptor
+// with its path in temporary; -1 (errno saying why) when the folder does not accept it. The file is a
+// leftover (Leftovers.h) whose lock is held while the descriptor, or a copy of it, is open.
 [[nodiscard]] int CreateFileBeside(const std::string& path, std::string& temporary);
 
 // Appends the bytes of the regular file at path to out, in blocks; stop, when given, is asked before
