@@ -126,11 +126,14 @@ void ReportBugWindow::SendBugReport() {
     sendButton_->setEnabled(false);
     status_->setPart(0, QStringLiteral("Info: Sending ..."));
     const std::time_t now = std::time(nullptr);
-    sendJob_->startWithResult(
-        [report, settings, now](RunReporter& reporter) {
-            return ::SendBugReport(report, settings, now, [&reporter] { return reporter.cancelled(); });
-        },
-        [this](BugReportResult result) { applySend(result); });
+    if (!sendJob_->startWithResult(
+            [report, settings, now](RunReporter& reporter) {
+                return ::SendBugReport(report, settings, now, [&reporter] { return reporter.cancelled(); });
+            },
+            [this](BugReportResult result) { applySend(result); })) {
+        sendButton_->setEnabled(true);
+        status_->setPart(0, WorkerNotStartedStatus());
+    }
 }
 
 void ReportBugWindow::applySend(const BugReportResult& result) {

@@ -109,9 +109,12 @@ void UpdateWindow::CheckForUpdate() {
     const std::string address = ReadSetting(Setting::VersionFileAddress, "");
     const std::string caFile = ReadSetting(Setting::UpdateCaFile, "");
     checkButton_->setEnabled(false);
-    checkJob_->startWithResult(
-        [address, caFile](RunReporter& reporter) { return ::CheckForUpdate(address, BuildDate, reporter, caFile); },
-        [this](UpdateCheckResult result) { applyCheck(result); });
+    if (!checkJob_->startWithResult(
+            [address, caFile](RunReporter& reporter) { return ::CheckForUpdate(address, BuildDate, reporter, caFile); },
+            [this](UpdateCheckResult result) { applyCheck(result); })) {
+        checkButton_->setEnabled(true);
+        status_->setPart(0, WorkerNotStartedStatus());
+    }
 }
 
 void UpdateWindow::applyCheck(const UpdateCheckResult& result) {
@@ -138,11 +141,14 @@ void UpdateWindow::DownloadSetup() {
     progress_->setValue(0);
     progress_->show();
     downloadButton_->setEnabled(false);
-    downloadJob_->startWithResult(
-        [url, path, caFile, versionFileUrl](RunReporter& reporter) {
-            return DownloadInstaller(url, path, reporter, caFile, versionFileUrl);
-        },
-        [this, path](InstallerDownloadResult result) { applyDownload(result, path); });
+    if (!downloadJob_->startWithResult(
+            [url, path, caFile, versionFileUrl](RunReporter& reporter) {
+                return DownloadInstaller(url, path, reporter, caFile, versionFileUrl);
+            },
+            [this, path](InstallerDownloadResult result) { applyDownload(result, path); })) {
+        downloadButton_->setEnabled(true);
+        status_->setPart(0, WorkerNotStartedStatus());
+    }
 }
 
 void UpdateWindow::applyDownload(const InstallerDownloadResult& result, const std::string& path) {

@@ -9,6 +9,7 @@
 #include "editor/EditorActionTable.h"
 #include "editor/EditorWindow.h"
 #include "editor/SequenceTextView.h"
+#include "model/files/ScratchFolder.h"
 #include "model/files/TextFileWriter.h"
 #include "ui/DialogService.h"
 #include "ui/PartStatusBar.h"
@@ -98,9 +99,9 @@ bool EditorWindow::handOff(const char* fileName, std::string& value) {
         // were this text.
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
-        status_->setPart(0, QStringLiteral("Error: cannot write ") + FromBytes(path));
-        ShowMessage(this, QStringLiteral("Error: cannot write ") + FromBytes(path), QStringLiteral("Error:"),
-                    MessageIcon::Error);
+        const QString failure = FromBytes("Error: cannot write " + path + ": " + InWorkFolder(out.Error()));
+        status_->setPart(0, failure);
+        ShowMessage(this, failure, QStringLiteral("Error:"), MessageIcon::Error);
         return false;
     }
     value = path;

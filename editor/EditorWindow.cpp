@@ -354,8 +354,8 @@ bool EditorWindow::writeText(const std::string& path) {
     // Whole or nothing: a failed save leaves the file on disk as it was, and the text stays here. A
     // file opened through a symbolic link is saved where the link points. A FIFO or a device is never
     // opened: a FIFO without a reader would hold the window for ever.
-    const bool regular = !IsIrregularFile(path);
-    if (regular) {
+    std::string why = NotRegularFileReason;
+    if (!IsIrregularFile(path)) {
         TextFileWriter out(path, TextFileWriter::Target::WholeOrNothingThroughLink);
         out.Write(text_->text());
         if (out.Close()) {
@@ -363,12 +363,10 @@ bool EditorWindow::writeText(const std::string& path) {
             sequentialUnsaved_ = false;
             return true;
         }
+        why = out.Error();
     }
     status_->setPart(0, QStringLiteral("Info: Error: Saved failed."));
-    ShowMessage(this,
-                QStringLiteral("Error: cannot write ") + FromBytes(path) +
-                    (regular ? QString() : QStringLiteral(": ") + QString::fromUtf8(NotRegularFileReason)) +
-                    QStringLiteral(". The text was not saved."),
+    ShowMessage(this, FromBytes("Error: cannot write " + path + ": " + why + ". The text was not saved."),
                 QStringLiteral("Error:"), MessageIcon::Error);
     return false;
 }

@@ -82,24 +82,28 @@ void ExtractionWindow::ExtractColumnRanges() {
     const std::vector<ColumnRange> ranges = ParseColumnRanges(ToBytes(ranges_->text()));
     const std::string folder = editor_->workFolder();
     const int wanted = static_cast<int>(ranges.size());
-    job_->startWithResult(
-        [text = std::move(text), ranges, folder](RunReporter& reporter) {
-            SequenceSet set;
-            set.LoadFastaText(text);
-            return ::ExtractColumnRanges(set, ranges, folder, reporter);
-        },
-        [this, wanted](int written) {
-            if (job_->cancelRequested()) return;
-            QWidget* owner = editor_ ? static_cast<QWidget*>(editor_.data()) : this;
-            if (written == wanted)
-                ShowMessage(owner, QStringLiteral("Extraction of sub-alignment completed!"), QStringLiteral("Info:"));
-            else
-                ShowMessage(owner,
-                            QStringLiteral("Error: %1 of %2 extractions could not be written; the log names them.")
-                                .arg(wanted - written)
-                                .arg(wanted),
-                            QStringLiteral("Error:"), MessageIcon::Error);
-        });
+    if (!job_->startWithResult(
+            [text = std::move(text), ranges, folder](RunReporter& reporter) {
+                SequenceSet set;
+                set.LoadFastaText(text);
+                return ::ExtractColumnRanges(set, ranges, folder, reporter);
+            },
+            [this, wanted](int written) {
+                if (job_->cancelRequested()) return;
+                QWidget* owner = editor_ ? static_cast<QWidget*>(editor_.data()) : this;
+                if (written == wanted)
+                    ShowMessage(owner, QStringLiteral("Extraction of sub-alignment completed!"),
+                                QStringLiteral("Info:"));
+                else
+                    ShowMessage(owner,
+                                QStringLiteral("Error: %1 of %2 extractions could not be written; the log names them.")
+                                    .arg(wanted - written)
+                                    .arg(wanted),
+                                QStringLiteral("Error:"), MessageIcon::Error);
+            })) {
+        run_->setEnabled(true);
+        status_->setPart(0, WorkerNotStartedStatus());
+    }
 }
 
 void RegisterExtractionWindow() {

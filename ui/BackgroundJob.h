@@ -31,6 +31,14 @@
 // still inside a large file, and a worker never reaches a window that is gone; the function itself
 // must therefore hold only what it owns (copies of its options, never the window). A window owns its
 // jobs through one member declared last (JobGroup), never through a QObject parent.
+// Why start or startWithResult gave false for a job that was not running: no worker thread could be
+// made for it (the system's limit on threads or memory), so nothing started.
+inline constexpr const char* kWorkerNotStartedReason = "cannot start a worker: the system allows no more threads";
+// The status a window shows for it.
+inline QString WorkerNotStartedStatus() {
+    return QStringLiteral("Error: ") + QString::fromUtf8(kWorkerNotStartedReason);
+}
+
 class BackgroundJob : public QObject {
     Q_OBJECT
 public:
@@ -51,14 +59,15 @@ public:
     BackgroundJob(const BackgroundJob&) = delete;
     BackgroundJob& operator=(const BackgroundJob&) = delete;
 
-    // Starts the work; false when the previous run has not finished yet.
-    bool start(Work work);
+    // Starts the work; false when the previous run has not finished yet or no worker could start
+    // (the work then never runs and no handler is called).
+    [[nodiscard]] bool start(Work work);
     // Starts work that returns a value (R work(RunReporter&)); onResult(R) receives it on the GUI
     // thread after every report the work sent, exactly once, before the finished handler (for work
     // returning nothing, onResult() is called at that point). onResult stays on the GUI thread: what
     // it holds is never touched by the worker.
     template <class WorkFn, class OnResult>
-    bool startWithResult(WorkFn work, OnResult onResult);
+    [[nodiscard]] bool startWithResult(WorkFn work, OnResult onResult);
 
     // For work that hands over values as it goes (one row per template): a function the work calls
     // on its thread; each value reaches onItem on the GUI thread in order with the reports. Made on
@@ -94,7 +103,7 @@ private:
     using Produce = std::function<std::shared_ptr<void>(RunReporter&)>;
     using Consume = std::function<void(std::shared_ptr<void>)>;
 
-    bool launch(Produce work, Consume onResult);
+    [[nodiscard]] bool launch(Produce work, Consume onResult);
     int addSink(Consume onItem);
     static void Post(Core& core, Update update);
     void scheduleDrain();

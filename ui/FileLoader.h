@@ -57,6 +57,7 @@ public:
                               busy_.end();
                               apply(std::move(result));
                           });
+        if (id_ == 0) busy_.end();  // no worker could start: nothing is loading
     }
     // A file being read is left unshown.
     void cancel();

@@ -39,16 +39,18 @@ BackgroundJob* JobGroup::add(BackgroundJob::Handlers handlers) {
 
 std::pair<int, BackgroundJob*> JobGroup::addSideJob(std::function<void(const std::string&)> log) {
     const int id = ++lastId_;
-    auto* job = new BackgroundJob({.log = std::move(log), .finished = [this, id](bool) {
-                                       for (qsizetype i = 0; i < sideJobs_.size(); ++i) {
-                                           if (sideJobs_[i].id != id) continue;
-                                           sideJobs_[i].job->deleteLater();  // it is delivering this call
-                                           sideJobs_.removeAt(i);
-                                           break;
-                                       }
-                                   }});
+    auto* job = new BackgroundJob({.log = std::move(log), .finished = [this, id](bool) { dropSideJob(id); }});
     sideJobs_.append({id, job});
     return {id, job};
+}
+
+void JobGroup::dropSideJob(int id) {
+    for (qsizetype i = 0; i < sideJobs_.size(); ++i) {
+        if (sideJobs_[i].id != id) continue;
+        sideJobs_[i].job->deleteLater();  // it may be delivering the call that ends it
+        sideJobs_.removeAt(i);
+        break;
+    }
 }
 
 void JobGroup::cancel(int id) {

@@ -33,14 +33,16 @@ public:
     // Starts a side job: work returning a value (R work(RunReporter&)); apply(R) receives it on the
     // GUI thread unless the job was cancelled. log, when given, receives on the GUI thread what the
     // work logs as it goes (a job that fills a box in steps); it stops with a cancel. Returns an id
-    // for cancel() and running().
+    // for cancel() and running(); 0 when no worker could start (the work then never runs).
     template <class WorkFn, class Apply>
     int start(WorkFn work, Apply apply, std::function<void(const std::string&)> log = {}) {
         auto [id, job] = addSideJob(std::move(log));
-        job->startWithResult(std::move(work), [job, apply = std::move(apply)](auto&&... value) mutable {
-            if (!job->cancelRequested()) apply(std::move(value)...);
-        });
-        return id;
+        if (job->startWithResult(std::move(work), [job, apply = std::move(apply)](auto&&... value) mutable {
+                if (!job->cancelRequested()) apply(std::move(value)...);
+            }))
+            return id;
+        dropSideJob(id);
+        return 0;
     }
     // Cancels the side job when it is still running: its result is then not applied.
     void cancel(int id);
@@ -63,6 +65,8 @@ private:
         BackgroundJob* job;
     };
     std::pair<int, BackgroundJob*> addSideJob(std::function<void(const std::string&)> log);
+    // Lets a side job go: one that ended, or one that never started.
+    void dropSideJob(int id);
 
     QWidget* owner_;
     std::vector<std::unique_ptr<BackgroundJob>> lasting_;

@@ -9,8 +9,8 @@
 #include "model/files/FileHelpers.h"
 #include "model/files/TextFileWriter.h"
 #include "model/runs/FastaProbe.h"
-#include "model/sequences/SequenceSet.h"
 #include "model/sequences/ResidueLetters.h"
+#include "model/sequences/SequenceSet.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ constexpr ReadLimit kSetLimit{.heldPerFileByte = 2};
 // Writes the codon alignment of one pair into output, whole or not at all. Its warnings are handed
 // back in `warnings`, for the log of a written output; an output without a residue (no protein name
 // found among the coding records, or only records without residues) is no output, and `reason` then
-// says why.
+// says why; so it does for an output that cannot be written (the writer's Error()).
 PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunReporter& reporter, std::string& reason,
                      std::string& warnings) {
     if (!ReadRefusal(pair.protein, kSetLimit).empty() || !ReadRefusal(pair.coding, kSetLimit).empty())
@@ -90,7 +90,10 @@ PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunRepor
         const std::string aligned = CodonAlignedText(protein, coding);
         heldResidue = heldResidue || HoldsResidue(aligned);
         WriteFastaRecord(out, name, aligned);
-        if (!out.Ok()) return PairResult::CannotWrite;
+        if (!out.Ok()) {
+            reason = out.Error();
+            return PairResult::CannotWrite;
+        }
     }
     if (!heldResidue) {
         out.Discard();  // an older alignment stays
@@ -99,7 +102,9 @@ PairResult AlignPair(const Aa2DnaPair& pair, const std::string& output, RunRepor
     }
     if (warned > kShownWarnings)
         warnings += "    ... and " + std::to_string(warned - kShownWarnings) + " more warnings\r\n";
-    return out.Close() ? PairResult::Written : PairResult::CannotWrite;
+    if (out.Close()) return PairResult::Written;
+    reason = out.Error();
+    return PairResult::CannotWrite;
 }
 
 // The reporter of one pair: what it says passes to the run's, and the pair counts once in the ending,
@@ -175,7 +180,7 @@ void GuidedCodonAlignment(const Aa2DnaOptions& options, RunReporter& run) {
             case PairResult::CannotRead:
                 continue;
             case PairResult::CannotWrite:
-                reporter.outputFailed(pair.coding, output);
+                reporter.outputFailed(pair.coding, output, reason);
                 continue;
             case PairResult::OutOfMemory:
                 reporter.fileFailed(pair.protein, "not enough memory to read");

@@ -48,19 +48,20 @@ struct Pair {
 };
 
 // The aligners may give the records back in another order; the first sequence supplies the sites,
-// so the companion is written in input order (seq1, seq2), whole or not at all.
-bool WriteCompanion(const std::string& aligned, const std::string& companion, Pair& pair) {
+// so the companion is written in input order (seq1, seq2), whole or not at all. Fails with why not.
+Outcome WriteCompanion(const std::string& aligned, const std::string& companion, Pair& pair) {
     SequenceSet set;
-    if (!set.LoadFasta(aligned) || set.Count() != 2) return false;
+    if (!set.LoadFasta(aligned) || set.Count() != 2)
+        return Outcome::Failed("the aligned pair " + aligned + " does not hold the two records");
     const bool swapped = set.IndexOfName(std::string("seq1")) == 2 && set.IndexOfName(std::string("seq2")) == 1;
     const int first = swapped ? 2 : 1;
     const int second = swapped ? 1 : 2;
     TextFileWriter out(companion);
     WriteFastaRecord(out, set.Name(first).Text(), set.Residues(first));
     WriteFastaRecord(out, set.Name(second).Text(), set.Residues(second));
-    if (!out.Close()) return false;
+    if (!out.Close()) return Outcome::Failed("cannot write " + companion + ": " + out.Error());
     pair = {std::string(set.Residues(first)), std::string(set.Residues(second))};
-    return true;
+    return Outcome::Done();
 }
 
 enum class AlignOutcome { Aligned, Failed, Cancelled };
@@ -75,7 +76,7 @@ AlignOutcome AlignPair(const std::string& listed, const Cmp2SeqOptions& options,
         WriteFastaRecord(out, "seq1", pair.first);
         WriteFastaRecord(out, "seq2", pair.second);
         if (!out.Close()) {
-            reason = "cannot write " + pairFile;
+            reason = "cannot write " + pairFile + ": " + InWorkFolder(out.Error());
             return AlignOutcome::Failed;
         }
     }
@@ -92,7 +93,7 @@ AlignOutcome AlignPair(const std::string& listed, const Cmp2SeqOptions& options,
                                      : RunPrank(pairFile, aligned, PrankMode::Codon, runOptions);
     if (result.status == AlignerStatus::Cancelled) return AlignOutcome::Cancelled;
     const std::string companion = Cmp2SeqCompanionPath(listed, options.mode);
-    const bool written = result.ok() && WriteCompanion(result.output, companion, pair);
+    const Outcome written = result.ok() ? WriteCompanion(result.output, companion, pair) : Outcome::Done();
     std::remove(pairFile.c_str());
     std::remove(result.output.c_str());
     if (!result.ok()) {
@@ -100,7 +101,7 @@ AlignOutcome AlignPair(const std::string& listed, const Cmp2SeqOptions& options,
         return AlignOutcome::Failed;
     }
     if (!written) {
-        reason = "cannot write " + companion;
+        reason = written.why();
         return AlignOutcome::Failed;
     }
     return AlignOutcome::Aligned;

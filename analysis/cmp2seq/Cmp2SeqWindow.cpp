@@ -175,15 +175,19 @@ void Cmp2SeqWindow::requestPairView(bool fromCompanion) {
     const std::string listed = ListedPath(current);
     const Cmp2SeqMode viewMode = mode();
     const GeneticCodeSelector viewCode = code();
-    viewJob_->startWithResult([listed, fromCompanion, viewMode, viewCode](
-                                  RunReporter&) { return LoadPairView(listed, fromCompanion, viewMode, viewCode); },
-                              [this](PairViewLoad load) {
-                                  if (viewJob_->cancelRequested()) return;
-                                  if (load.ok)
-                                      grid_->showPair(std::move(load.view), GridPalette::Window);
-                                  else
-                                      setStatus(FromBytes(load.status));
-                              });
+    if (!viewJob_->startWithResult(
+            [listed, fromCompanion, viewMode, viewCode](RunReporter&) {
+                return LoadPairView(listed, fromCompanion, viewMode, viewCode);
+            },
+            [this](PairViewLoad load) {
+                if (viewJob_->cancelRequested()) return;
+                if (load.ok)
+                    grid_->showPair(std::move(load.view), GridPalette::Window);
+                else
+                    setStatus(FromBytes(load.status));
+            })) {
+        setStatus(WorkerNotStartedStatus());
+    }
 }
 
 bool Cmp2SeqWindow::pairViewPending() const { return viewJob_->isRunning() || pendingView_.has_value(); }

@@ -11,6 +11,7 @@
 
 #include "analysis/codeml/CodemlResults.h"
 #include "model/basics/CancelToken.h"
+#include "model/basics/Outcome.h"
 #include "model/basics/TextCleaning.h"
 #include "model/desktop/ProgramFolder.h"
 #include "model/files/FileHelpers.h"
@@ -36,18 +37,19 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 }
 
 // A kept file goes whole or not at all; a file of the run's own folder, read only by the codeml it
-// starts, is written in place with no trip to the disk.
-bool WriteText(const std::string& path, const std::string& text,
-               TextFileWriter::Target target = TextFileWriter::Target::WholeOrNothing) {
+// starts, is written in place with no trip to the disk. A failure says the writer's reason.
+Outcome WriteText(const std::string& path, const std::string& text,
+                  TextFileWriter::Target target = TextFileWriter::Target::WholeOrNothing) {
     TextFileWriter out(path, target);
     out.Write(text);
-    return out.Close();
+    return out.Close() ? Outcome::Done() : Outcome::Failed(out.Error());
 }
 
 // A copy into the run's own folder, written as WriteText writes the run's other files there.
-bool CopyInPlace(const std::string& from, const std::string& to) {
+Outcome CopyInPlace(const std::string& from, const std::string& to) {
     TextFileWriter out(to, TextFileWriter::Target::InPlace);
-    return AppendFile(from, out) && out.Close();
+    if (!AppendFile(from, out)) return Outcome::Failed("cannot read " + from);
+    return out.Close() ? Outcome::Done() : Outcome::Failed("cannot write " + to + ": " + out.Error());
 }
 
 std::string Fingerprint(const std::string& text) {
@@ -112,7 +114,8 @@ public:
         treeText_ = treeText;
         std::error_code error;
         fs::create_directories(workFolder, error);
-        if (!WriteText(treeFile_, treeText)) reporter_.fileFailed(treeFile_, "cannot write the tree file");
+        if (const Outcome tree = WriteText(treeFile_, treeText); !tree)
+            reporter_.outputFailed(treeFile_, treeFile_, InWorkFolder(tree.why()));
         // The kept files of the work folder are named after the inputs, so another batch (in this
         // program or another one on the same work folder) may write the same names at the same time:
         // what codeml is given and what the table is made of are this batch's own, in a folder of its
@@ -155,12 +158,12 @@ public:
             return result_;
         }
 
-        TextFileWriter out(options_.outputPath, TextFileWriter::Target::WholeOrNothing);
-        out.Write(table);
-        result_.tableWritten = !options_.outputPath.empty() && out.Close();
-        reporter_.status(result_.tableWritten ? "Info: The final output is saved as " + options_.outputPath
-                                              : "Error: cannot write the output table " + options_.outputPath);
-        if (!result_.tableWritten) reporter_.fileFailed(options_.outputPath, "cannot write the output table");
+        const Outcome written = WriteText(options_.outputPath, table);
+        result_.tableWritten = !options_.outputPath.empty() && written;
+        reporter_.status(result_.tableWritten
+                             ? "Info: The final output is saved as " + options_.outputPath
+                             : "Error: cannot write the output table " + options_.outputPath + ": " + written.why());
+        if (!result_.tableWritten) reporter_.outputFailed(options_.outputPath, options_.outputPath, written.why());
         return result_;
     }
 
@@ -181,18 +184,23 @@ private:
                                                                                        : "cannot read sequences from");
             return std::nullopt;
         }
-        ReportRead(files.input, read, reporter_);  // the warnings of a file read short
+        if (!ReportRead(files.input, read, reporter_)) return std::nullopt;  // the warnings of a file read short
         if (set_.Count() == 0) {
             reporter_.fileFailed(files.input, NoFastaRecordReason);
             return std::nullopt;
         }
-        if (!set_.SavePaml(files.own)) {
-            reporter_.outputFailed(files.input, files.own);
+        if (const Outcome saved = set_.SavePaml(files.own); !saved) {
+            reporter_.outputFailed(files.input, files.own, InWorkFolder(saved.why()));
             return std::nullopt;
         }
         const std::optional<std::string> text = ReadWholeFile(files.own);
-        if (!text || !WriteText(files.paml, *text)) {
-            reporter_.outputFailed(files.input, files.paml);
+        if (!text) {
+            reporter_.fileFailed(files.own, "cannot read");
+            reporter_.tally(files.input, FileEnd::Failed);
+            return std::nullopt;
+        }
+        if (const Outcome kept = WriteText(files.paml, *text); !kept) {
+            reporter_.outputFailed(files.input, files.paml, InWorkFolder(kept.why()));
             return std::nullopt;
         }
         return Fingerprint(*text);
@@ -242,19 +250,21 @@ private:
             reporter_.tally(files.input, FileEnd::Failed);
             return RunEnd::Failed;
         };
-        if (!WriteText(control, controlText)) return fail("cannot write " + control);
+        if (const Outcome written = WriteText(control, controlText); !written)
+            return fail(InWorkFolder("cannot write " + control + ": " + written.why()));
         if (access(options_.program.c_str(), X_OK) != 0) return fail("there is no codeml at " + options_.program);
 
         ScratchFolder folder(workFolder, "codeml-run");
-        if (folder.path().empty()) return fail("cannot make a run folder in " + workFolder);
-        if (!CopyInPlace(files.own, folder.file(kRunAlignment)))
-            return fail("cannot copy " + files.own + " into " + folder.path());
+        if (!folder.ok()) return fail(folder.error());
+        if (const Outcome copied = CopyInPlace(files.own, folder.file(kRunAlignment)); !copied)
+            return fail(InWorkFolder(copied.why()));
         const std::string runControl =
             CodemlControlText(ControlValuesFor(options_.settings, kind, kRunAlignment, kRunTree, kRunResult));
         constexpr auto kScratch = TextFileWriter::Target::InPlace;
-        if (!WriteText(folder.file(kRunTree), treeText_, kScratch) ||
-            !WriteText(folder.file(kRunControl), runControl, kScratch))
-            return fail("cannot write in " + folder.path());
+        using Scratch = std::pair<const char*, const std::string*>;
+        for (const auto& [name, text] : {Scratch{kRunTree, &treeText_}, Scratch{kRunControl, &runControl}})
+            if (const Outcome written = WriteText(folder.file(name), *text, kScratch); !written)
+                return fail(InWorkFolder("cannot write " + folder.file(name) + ": " + written.why()));
 
         ProcessRequest request;
         request.program = options_.program;
@@ -274,14 +284,16 @@ private:
         std::string produced = ReadWholeFile(folder.file(kRunResult)).value_or("");
         if (CodemlResultReader::FromText(produced).LogLikelihood().empty()) {
             const std::string said = stopReason.Text();
+            const std::string trouble = folder.trouble();
             return fail("codeml gave no log-likelihood" + (said.empty() ? std::string() : ": " + said) + " (" +
-                        DescribeProcessEnd(run) + ")");
+                        DescribeProcessEnd(run) + ")" + (trouble.empty() ? "" : ": " + trouble));
         }
         // The table takes this run's result as it is; the kept copy and its marker are for later batches.
         results_[kind] = produced;
         fs::rename(folder.file(kRunResult), result, error);
         if (error) return fail("cannot move the result to " + result + ": " + error.message());
-        if (!WriteText(marker, markerText + ResultLine(produced))) return fail("cannot write " + marker);
+        if (const Outcome written = WriteText(marker, markerText + ResultLine(produced)); !written)
+            return fail(InWorkFolder("cannot write " + marker + ": " + written.why()));
         return RunEnd::Done;
     }
 
@@ -325,10 +337,13 @@ std::string CodemlRunFile(const std::string& base, CodemlRunKind kind, const std
     return base + "." + std::to_string(static_cast<int>(kind)) + extension;
 }
 
+std::optional<std::string> MissingCodeml(const std::string& program) {
+    return MissingProgram("codeml", program, "paml", "/usr/lib/paml/bin/codeml");
+}
+
 std::optional<CodemlRefusalReason> CodemlRefusal(const CodemlBatchOptions& options) {
     if (options.items.empty()) return CodemlRefusalReason{"Info: There is no file provided above!", {}};
-    if (auto missing = MissingProgram("codeml", options.program, "paml"))
-        return CodemlRefusalReason{"Error: " + *missing, missing};
+    if (auto missing = MissingCodeml(options.program)) return CodemlRefusalReason{"Error: " + *missing, missing};
     if (!HasTree(CodemlRunTreeText(options.treeText)))
         return CodemlRefusalReason{"Info: Error! No phylogenetic tree provided above!", {}};
     return std::nullopt;

@@ -18,6 +18,9 @@ struct CodemlBatchOptions {
 
 // codeml under the program folder.
 std::string CodemlProgram();
+// What MissingProgram says when codeml cannot be run at program (Debian's paml package puts it in
+// /usr/lib/paml/bin); nothing when it can.
+std::optional<std::string> MissingCodeml(const std::string& program);
 
 // Files of one batch. The work folder keeps, per input name (its file name without extension),
 // <name>.paml and per run N (0 single, 1 null, 2 alternative) <name>.N.ctl, <name>.N.mlc and the

@@ -52,7 +52,7 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
         const BatchItem& item = options.items[index];
         file.currentItem(item.index);
         file.status("File: " + item.path);
-        if (const char* refusal = InputRefusal(item.path)) return file.fileFailed(item.path, refusal);
+        if (!AcceptInputFile(item.path, file)) return;
         // Nothing to translate: no output is written or listed.
         if (ProbeFasta(item.path) == FastaContent::NoRecord) return file.fileFailed(item.path, NoFastaRecordReason);
         const std::string output = BatchOutputPath(item.path, ".aa.fasta");
@@ -65,15 +65,15 @@ void TranslateFiles(const Dna2AaOptions& options, RunReporter& reporter) {
         // that did not fully work, with the warning in the log.
         notNucleotides.report(item.path, file);
         // How the reading went: its failure line, or the warnings of a file read short.
-        if (!read.Whole()) ReportRead(item.path, read, file);
+        if (!read.Whole() && !ReportRead(item.path, read, file)) return;
         if (result == FileResult::NoResidue) {
             out->Discard();  // an older translation stays
             file.fileGaveNothing(item.path, NoResidueReason);
         } else if (result == FileResult::CannotWrite) {
-            file.outputFailed(item.path, output);
+            file.outputFailed(item.path, output, out->Error());
         } else if (result == FileResult::Written) {
-            file.Place(std::move(out), [&reporter, input = item.path, output](bool placed) {
-                if (!placed) return reporter.outputFailed(input, output);
+            file.Place(std::move(out), [&reporter, input = item.path, output](const Outcome& placed) {
+                if (!placed) return reporter.outputFailed(input, output, placed.why());
                 reporter.log(TimestampText() + ": " + output + "\r\n");
                 reporter.outputAdded(output);
             });

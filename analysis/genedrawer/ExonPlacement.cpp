@@ -6,11 +6,12 @@
 #include <cctype>
 #include <filesystem>
 
+#include "model/files/ScratchFolder.h"
+#include "model/files/TextFileWriter.h"
 #include "model/runs/ExternalAligners.h"
 #include "model/sequences/Sequence.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetStatistics.h"
-#include "model/files/TextFileWriter.h"
 
 namespace {
 std::string Folded(std::string_view text) {
@@ -57,7 +58,7 @@ PairRun AlignPair(const std::string& gene, const std::string& exon, const char* 
     WriteFastaRecord(writer, kPairGeneName, gene);
     WriteFastaRecord(writer, kPairExonName, exon);
     if (!writer.Close()) {
-        run.failure = "cannot write " + pair;
+        run.failure = "cannot write " + pair + ": " + InWorkFolder(writer.Error());
         return run;
     }
     // An alignment left by an earlier exon must never be read for this one: a failed run keeps

@@ -156,7 +156,7 @@ GeneModels PlaceExonGroups(const SequenceDrawingOptions& options, RunReporter& r
     const std::string input = folder.file(kSequenceInputFile);
     TextFileWriter writer(input, TextFileWriter::Target::InPlace);
     writer.Write(options.fastaText);
-    if (!writer.Close()) return Failed("cannot write " + input);
+    if (!writer.Close()) return Failed("cannot write " + input + ": " + InWorkFolder(writer.Error()));
     SequenceSet set;
     if (!set.LoadFasta(input)) return Failed("cannot read " + input);
 

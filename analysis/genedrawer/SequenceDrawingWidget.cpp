@@ -93,13 +93,16 @@ void SequenceDrawingWidget::draw() {
     placed_.reset();
     SequenceDrawingOptions options{ToProgramText(text_->toPlainText()), g_TempFolder};
     const std::string text = options.fastaText;
-    job_->startWithResult(
-        [options = std::move(options)](RunReporter& reporter) { return PlaceExonGroups(options, reporter); },
-        [this, text](GeneModels models) {
-            placed_ = std::move(models);
-            placedText_ = text;
-            paint();
-        });
+    if (!job_->startWithResult(
+            [options = std::move(options)](RunReporter& reporter) { return PlaceExonGroups(options, reporter); },
+            [this, text](GeneModels models) {
+                placed_ = std::move(models);
+                placedText_ = text;
+                paint();
+            })) {
+        runButton_->setEnabled(true);
+        status_->setPart(0, WorkerNotStartedStatus());
+    }
 }
 
 void SequenceDrawingWidget::redraw() {

@@ -53,8 +53,8 @@ void FindOrfsInFiles(const GetOrfOptions& options, RunReporter& reporter) {
             out.Discard();
             return file.fileGaveNothing(item.path, "found no ORF in");
         }
-        file.Place(out.Release(), [&reporter, input = item.path, output](bool placed) {
-            if (!placed) return reporter.outputFailed(input, output);
+        file.Place(out.Release(), [&reporter, input = item.path, output](const Outcome& placed) {
+            if (!placed) return reporter.outputFailed(input, output, placed.why());
             // The log names the input: the output is listed below the inputs anyway.
             reporter.log(TimestampText() + ": " + input + "\r\n");
             reporter.outputAdded(output);

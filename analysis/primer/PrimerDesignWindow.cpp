@@ -193,8 +193,8 @@ PrimerSettingsBoxes PrimerDesignWindow::settingsBoxes() const {
 
 void PrimerDesignWindow::writeSettings() {
     const PrimerSettingsBoxes boxes = settingsBoxes();
-    if (!WritePrimer3Settings(settingsFile_, boxes)) {
-        setStatus(QStringLiteral("Error: cannot write ") + FromBytes(settingsFile_));
+    if (const Outcome written = WritePrimer3Settings(settingsFile_, boxes); !written) {
+        setStatus(FromBytes("Error: cannot write " + settingsFile_ + ": " + written.why()));
         return;
     }
     written_ = boxes;
@@ -216,22 +216,24 @@ void PrimerDesignWindow::run() {
                              g_TempFolder};
     // Each template's rows reach the list as soon as they are known, in order with the status texts.
     auto rows = job_->orderedSink<PrimerTemplateResult>([this](PrimerTemplateResult result) { addResult(result); });
-    job_->startWithResult(
-        [options, rows, settingsInUse = settingsFileInUse_](RunReporter& reporter) {
-            return DesignPrimers(options, reporter, rows);
-        },
-        [this](PrimerRunEnd end) {
-            runButton_->setEnabled(true);
-            // Only a run that got as far as primer3_core and was not stopped is completed.
-            if (end.ran && !job_->cancelRequested())
-                ShowRunEnding(this,
-                              {.message = QStringLiteral("Primer design completed!"),
-                               .terms = {.what = "Primer design",
-                                         .noun = "template",
-                                         .details = "the list",
-                                         .nothing = "No template was found; nothing was designed."}},
-                              job_->tally(), end.templates, status_);
-        });
+    if (!job_->startWithResult([options, rows, settingsInUse = settingsFileInUse_](
+                                   RunReporter& reporter) { return DesignPrimers(options, reporter, rows); },
+                               [this](PrimerRunEnd end) {
+                                   runButton_->setEnabled(true);
+                                   // Only a run that got as far as primer3_core and was not stopped is completed.
+                                   if (end.ran && !job_->cancelRequested())
+                                       ShowRunEnding(
+                                           this,
+                                           {.message = QStringLiteral("Primer design completed!"),
+                                            .terms = {.what = "Primer design",
+                                                      .noun = "template",
+                                                      .details = "the list",
+                                                      .nothing = "No template was found; nothing was designed."}},
+                                           job_->tally(), end.templates, status_);
+                               })) {
+        runButton_->setEnabled(true);
+        setStatus(WorkerNotStartedStatus());
+    }
 }
 
 void PrimerDesignWindow::addResult(const PrimerTemplateResult& result) {
@@ -294,11 +296,10 @@ void PrimerDesignWindow::fitColumns() {
     for (size_t column = 0; column < kColumns; ++column) {
         int width = usual[column];
         if (laidOut && usualTotal > room)
-            width = neededTotal >= room ? needed[column]
-                                        : needed[column] + static_cast<int>(static_cast<long long>(usual[column] -
-                                                                                                   needed[column]) *
-                                                                            (room - neededTotal) /
-                                                                            (usualTotal - neededTotal));
+            width = neededTotal >= room
+                        ? needed[column]
+                        : needed[column] + static_cast<int>(static_cast<long long>(usual[column] - needed[column]) *
+                                                            (room - neededTotal) / (usualTotal - neededTotal));
         results_->setColumnWidth(static_cast<int>(column), width);
     }
 }

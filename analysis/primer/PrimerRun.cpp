@@ -72,7 +72,7 @@ TemplateEnd DesignOne(const PrimerTemplate& primerTemplate, const std::string& s
     TextFileWriter record(input, TextFileWriter::Target::InPlace);
     record.Write(Primer3InputRecord(primerTemplate, settings));
     if (!record.Close()) {
-        result.error = "cannot write " + input;
+        result.error = "cannot write " + input + ": " + InWorkFolder(record.Error());
         return TemplateEnd::Failed;
     }
 
@@ -131,8 +131,8 @@ std::optional<std::string> CurrentSettings(const PrimerRunOptions& options, RunR
     }
     const std::string settings = Primer3SettingsText(options.boxes);
     // The boxes' settings are used all the same; only the file the user may edit is missing.
-    if (!WritePrimer3Settings(options.settingsFile, options.boxes))
-        reporter.warning("Warning: cannot write the settings file " + options.settingsFile +
+    if (const Outcome written = WritePrimer3Settings(options.settingsFile, options.boxes); !written)
+        reporter.warning("Warning: cannot write the settings file " + options.settingsFile + ": " + written.why() +
                          "; the settings of the boxes are used.");
     return settings;
 }
@@ -141,7 +141,9 @@ std::optional<std::string> CurrentSettings(const PrimerRunOptions& options, RunR
 
 std::string Primer3Program() { return ProgramPath("tools/primer3/bin/primer3_core"); }
 
-std::optional<std::string> MissingPrimer3() { return MissingProgram("primer3_core", Primer3Program(), "primer3"); }
+std::optional<std::string> MissingPrimer3() {
+    return MissingProgram("primer3_core", Primer3Program(), "primer3", "/usr/bin/primer3_core");
+}
 
 PrimerRunEnd DesignPrimers(const PrimerRunOptions& options, RunReporter& reporter,
                            const PrimerResultHandler& onResult) {

@@ -102,10 +102,10 @@ std::string Primer3SettingsNotice(const PrimerSettingsBoxes& boxes) {
     return notice;
 }
 
-bool WritePrimer3Settings(const std::string& path, const PrimerSettingsBoxes& boxes) {
+Outcome WritePrimer3Settings(const std::string& path, const PrimerSettingsBoxes& boxes) {
     TextFileWriter out(path, TextFileWriter::Target::WholeOrNothing);
     out.Write(Primer3SettingsText(boxes));
-    return out.Close();
+    return out.Close() ? Outcome::Done() : Outcome::Failed(out.Error());
 }
 
 std::string Primer3SettingsPath(const std::string& workFolder) { return workFolder + "_2Primer.ctl"; }

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "model/basics/Outcome.h"
+
 // The PrimerDesign window's setting boxes as typed, and the Primer3 settings file made from them.
 // Primer3 reads TAG=VALUE lines (Boulder-IO); the tags here are those of Primer3 2.x.
 struct PrimerSettingsBoxes {
@@ -33,8 +35,8 @@ std::string Primer3SettingsText(const PrimerSettingsBoxes& boxes);
 // 'Info: <box> "<text>" is out of range; <number> is used'.
 std::string Primer3SettingsNotice(const PrimerSettingsBoxes& boxes);
 
-// Writes the settings text at path, whole or not at all; false when it could not be written.
-[[nodiscard]] bool WritePrimer3Settings(const std::string& path, const PrimerSettingsBoxes& boxes);
+// Writes the settings text at path, whole or not at all; fails with the writer's Error() when not.
+Outcome WritePrimer3Settings(const std::string& path, const PrimerSettingsBoxes& boxes);
 
 // The settings file in the work folder (ending in '/'): the user may edit it by hand.
 std::string Primer3SettingsPath(const std::string& workFolder);

@@ -5,11 +5,11 @@
 #include <memory>
 #include <unordered_set>
 
-#include "model/runs/FastaProbe.h"
 #include "model/files/FileHelpers.h"
-#include "model/files/TextFileWriter.h"
-#include "model/runs/OrderedOutputs.h"
 #include "model/files/ScratchFolder.h"
+#include "model/files/TextFileWriter.h"
+#include "model/runs/FastaProbe.h"
+#include "model/runs/OrderedOutputs.h"
 #include "model/sequences/ResidueLetters.h"
 
 namespace {
@@ -44,6 +44,7 @@ void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
     OrderedOutputs outputs;
     std::unordered_set<std::string> handed;  // outputs of this run that may not be in place yet
     const auto report = [&outputs](std::function<void()> what) { outputs.Then(std::move(what)); };
+    OrderedReporter ordered(reporter, outputs);  // its lines, too, come after those of the files before
     for (const BatchItem& item : options.items) {
         if (reporter.cancelled()) return;
         const std::string& input = item.path;
@@ -52,17 +53,11 @@ void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
             reporter.currentItem(index);
             reporter.status("Info: Alignning " + input);
         });
-        if (const char* refusal = InputRefusal(input)) {  // after the lines of the files before
-            report([&reporter, input, refusal] { reporter.fileFailed(input, refusal); });
-            continue;
-        }
+        if (!AcceptInputFile(input, ordered)) continue;
 
         const std::string output = AlignRunOutput(input, options.aligner);
-        if (handed.contains(output)) outputs.Finish();  // two inputs of one name: the first must be done
-        if (RefusesOutputPath(output)) {  // a FIFO or a device under the name is no aligned file
-            report([&reporter, input, output] { reporter.outputFailed(input, output); });
-            continue;
-        }
+        if (handed.contains(output)) outputs.Finish();            // two inputs of one name: the first must be done
+        if (!AcceptOutputFile(input, output, ordered)) continue;  // a FIFO or a device is no aligned file
         if (AlignedBefore(input, options.aligner)) {
             report([&reporter, name] { reporter.log(TimestampText() + ": " + name + "    Aligned before!\r\n"); });
             continue;
@@ -97,7 +92,7 @@ void AlignFiles(const AlignFilesOptions& options, RunReporter& reporter) {
         };
         AlignerRunOptions runOptions;
         runOptions.workFolder = options.workFolder;
-        runOptions.batchFolder = folder;  // a folder that could not be made: each run tries its own
+        runOptions.batchFolder = folder;             // a folder that could not be made: each run tries its own
         runOptions.cancel = reporter.cancelToken();  // closing the window kills the aligner
         runOptions.onOutput = [&](std::string_view chunk) {
             report([&reporter, text = std::string(chunk) + "\r\n"] { reporter.log(text); });

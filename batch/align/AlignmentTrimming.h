@@ -53,6 +53,7 @@ struct [[nodiscard]] TrimmingResult {
     TrimmingOutcome outcome = TrimmingOutcome::Cancelled;
     std::optional<float> cutoff;  // set once estimated
     std::string text;             // the one-line result the trimming log shows
+    std::string writeFailure;     // WriteFailed: the writer's Error()
     bool written() const { return outcome == TrimmingOutcome::Written; }
 };
 

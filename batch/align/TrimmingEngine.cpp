@@ -9,9 +9,10 @@
 #include "batch/align/MaskedAlignment.h"
 #include "batch/align/TrimmingMeasures.h"
 #include "model/basics/NumberText.h"
-#include "model/sequences/OutlierStatistics.h"
+#include "model/basics/Outcome.h"
 #include "model/basics/TextCleaning.h"
 #include "model/files/TextFileWriter.h"
+#include "model/sequences/OutlierStatistics.h"
 
 namespace {
 
@@ -184,11 +185,12 @@ std::string OutputText(const AlignmentRecords& records, const MaskedAlignment& m
     return text;
 }
 
-// Saves the text whole or not at all: an older output of that name stays when the write fails.
-bool SaveWholeText(const std::string& path, const std::string& text) {
+// Saves the text whole or not at all: an older output of that name stays when the write fails, and
+// the writer's reason is given.
+Outcome SaveWholeText(const std::string& path, const std::string& text) {
     TextFileWriter out(path);
     out.Write(text);
-    return out.Close();
+    return out.Close() ? Outcome::Done() : Outcome::Failed(out.Error());
 }
 
 TrimmingResult Refused(TrimmingOutcome outcome, std::string text) {
@@ -228,8 +230,9 @@ TrimmingResult TrimAlignment(const AlignmentRecords& records, const std::string&
 
     TrimmingResult result;
     result.cutoff = cutoff;
-    const bool saved = SaveWholeText(outputPath, OutputText(records, masked, parameters));
+    const Outcome saved = SaveWholeText(outputPath, OutputText(records, masked, parameters));
     result.outcome = saved ? TrimmingOutcome::Written : TrimmingOutcome::WriteFailed;
     result.text = FormatSingle(*cutoff) + (saved ? rules.writtenText : "; Failed!");
+    result.writeFailure = saved.why();
     return result;
 }

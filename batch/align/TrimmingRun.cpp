@@ -57,7 +57,7 @@ void TrimAlignments(const TrimmingRunOptions& options, RunReporter& reporter) {
         if (!AcceptOutputFile(item.path, output, reporter)) continue;
         const ReadResult loaded = set.LoadFasta(item.path, {}, reporter.cancelToken());
         if (reporter.cancelled()) return;
-        if (loaded) ReportRead(item.path, loaded, reporter);  // the warnings of a file read short
+        if (loaded && !ReportRead(item.path, loaded, reporter)) continue;  // the warnings of a file read short
         if (loaded && set.Count() == 0) reporter.fileFailed(item.path, NoFastaRecordReason);
         reporter.log((options.timestamp ? options.timestamp() : TimestampText()) + ": " + FileNameOfPath(item.path) +
                      "    ");
@@ -70,6 +70,8 @@ void TrimAlignments(const TrimmingRunOptions& options, RunReporter& reporter) {
         reporter.log(result.text + "\r\n");
         if (result.written())
             reporter.outputAdded(output);
+        else if (result.outcome == TrimmingOutcome::WriteFailed)
+            reporter.outputFailed(item.path, output, result.writeFailure);  // the reason, below "; Failed!"
         else
             reporter.tally(item.path, FileEnd::Failed);  // "Not codon alignment" and the like
     }

@@ -162,13 +162,16 @@ void Cmp2AlignWindow::compare() {
     proportion_->setText(QString::fromLatin1(kNoProportion));
     results_->clear();
     progressLog_->clear();
-    compareJob_->startWithResult(
-        [path1, path2](RunReporter& reporter) { return CompareTwoAlignments(path1, path2, reporter); },
-        [this](Cmp2AlignResult result) {
-            runButton_->setEnabled(true);
-            if (!compareJob_->cancelRequested())
-                comparisonFinished(std::make_shared<const Cmp2AlignResult>(std::move(result)));
-        });
+    if (!compareJob_->startWithResult(
+            [path1, path2](RunReporter& reporter) { return CompareTwoAlignments(path1, path2, reporter); },
+            [this](Cmp2AlignResult result) {
+                runButton_->setEnabled(true);
+                if (!compareJob_->cancelRequested())
+                    comparisonFinished(std::make_shared<const Cmp2AlignResult>(std::move(result)));
+            })) {
+        runButton_->setEnabled(true);
+        setStatus(WorkerNotStartedStatus());
+    }
 }
 
 void Cmp2AlignWindow::comparisonFinished(std::shared_ptr<const Cmp2AlignResult> result) {

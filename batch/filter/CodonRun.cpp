@@ -74,9 +74,9 @@ void ExtractCodonPositions(const CodonOptions& options, RunReporter& reporter) {
             writers.push_back(std::move(output.writer));
             paths.push_back(output.path);
         }
-        file.PlaceTogether(std::move(writers), [&reporter, input = item.path, paths](bool placed) {
+        file.PlaceTogether(std::move(writers), [&reporter, input = item.path, paths](const Outcome& placed) {
             if (placed) return;
-            for (const std::string& path : paths) reporter.outputFailed(input, path);
+            for (const std::string& path : paths) reporter.outputFailed(input, path, placed.why());
         });
     });
     placing.Finish();

@@ -121,6 +121,7 @@ GapCutOutcome Write(const std::vector<GapRecord>& records, const std::string& ou
         WriteFastaRecord(out, std::string_view(record.header).substr(1), record.residues);
     }
     outcome.status = out.Close() ? GapCutStatus::Written : GapCutStatus::Unwritable;
+    outcome.writeFailure = out.Error();
     return outcome;
 }
 
@@ -175,7 +176,7 @@ void ReportFailure(const GapCutOutcome& outcome, const std::string& input, const
                                            std::to_string(outcome.columns) + ") in");
             break;
         case GapCutStatus::Unwritable:
-            reporter.outputFailed(input, output);
+            reporter.outputFailed(input, output, outcome.writeFailure);
             break;
         default:
             break;

@@ -33,6 +33,7 @@ struct [[nodiscard]] GapCutOutcome {
     // <n>" without one), and its length.
     std::string unequalRecord;
     long long unequalLength = 0;
+    std::string writeFailure;  // Unwritable: the writer's Error()
 };
 
 // Reads the alignment at input (lines before the first '>' line skipped; a '>' line is kept
@@ -50,8 +51,8 @@ GapCutOutcome CutGapColumnsAll(const std::string& input, const std::string& outp
 // Ends only: from the first column on while columns are over the threshold, and from the last column
 // back while they are; the replacing turns only each record's leading and trailing runs of '-'
 // into 'N' (inner gaps stay).
-GapCutOutcome CutGapColumnsAtEnds(const std::string& input, const std::string& output, float threshold,
-                                  GapCutMode mode, const CancelToken* cancel = nullptr);
+GapCutOutcome CutGapColumnsAtEnds(const std::string& input, const std::string& output, float threshold, GapCutMode mode,
+                                  const CancelToken* cancel = nullptr);
 
 struct GapCutOptions {
     BatchItems items;  // the ticked files, read when Run was pressed

@@ -41,7 +41,7 @@ void ExtractOrRemoveByIds(const IdListOptions& options, RunReporter& reporter) {
                                                                  : "no listed name is in");
             continue;
         }
-        if (!ReportScanOutcome(outcome, item.path, output, reporter)) continue;
+        if (!ReportScanOutcome(outcome, scanner, item.path, output, reporter)) continue;
         reporter.outputAdded(output);
     }
     reporter.status("Info:    Extraction & Filtration Completed!");

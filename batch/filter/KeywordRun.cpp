@@ -60,7 +60,7 @@ KeywordRunResult ClassifyByKeywords(const KeywordOptions& options, RunReporter& 
         if (options.combined) {
             combined.emplace(combinedPath, TextFileWriter::Target::WholeOrNothing);
             if (!combined->Ok()) {
-                reporter.outputFailed(item.path, combinedPath);
+                reporter.outputFailed(item.path, combinedPath, combined->Error());
                 reporter.progress(done, total);
                 continue;
             }
@@ -89,7 +89,7 @@ KeywordRunResult ClassifyByKeywords(const KeywordOptions& options, RunReporter& 
                 continue;
             }
             failed = true;
-            ReportScanOutcome(outcome, item.path, combined ? combinedPath : output, reporter);
+            ReportScanOutcome(outcome, scanner, item.path, combined ? combinedPath : output, reporter);
             // One keyword's file that cannot be written leaves the others to try; anything else ends
             // the file.
             if (combined || outcome == ScanOutcome::InputUnreadable || outcome == ScanOutcome::InputChanged) break;
@@ -102,7 +102,7 @@ KeywordRunResult ClassifyByKeywords(const KeywordOptions& options, RunReporter& 
             if (combined->Close())
                 reporter.outputAdded(combinedPath);
             else
-                reporter.outputFailed(item.path, combinedPath);
+                reporter.outputFailed(item.path, combinedPath, combined->Error());
         }
         reporter.progress(done, total);
     }

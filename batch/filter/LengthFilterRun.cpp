@@ -89,8 +89,13 @@ public:
             out.Discard();
             return sawHeader_ ? FileFilterEnd::NoneKept : FileFilterEnd::NoRecord;
         }
-        return out.Close() ? FileFilterEnd::Written : FileFilterEnd::Unwritable;
+        if (out.Close()) return FileFilterEnd::Written;
+        writeFailure_ = out.Error();
+        return FileFilterEnd::Unwritable;
     }
+
+    // Why the output could not be written (Unwritable): the writer's Error().
+    const std::string& writeFailure() const { return writeFailure_; }
 
 private:
     void startRecord(std::string_view header, TextFileWriter& out) {
@@ -141,6 +146,7 @@ private:
     const LengthJudge& judge_;
     RunReporter& reporter_;
     bool sawHeader_ = false;
+    std::string writeFailure_;
     std::string header_;                  // of the record in hand
     long long length_ = 0;                // its residues so far
     bool tooLong_ = false;                // longer than the maximum already
@@ -187,7 +193,7 @@ LengthFilterEnd FilterByLength(const LengthFilterOptions& options, RunReporter& 
                 reporter.fileFailed(item.path, ChangedWhileReadReason);
                 break;
             case FileFilterEnd::Unwritable:
-                reporter.outputFailed(item.path, output);
+                reporter.outputFailed(item.path, output, filter.writeFailure());
                 break;
             // By this page's own line rule: no line holding '>'.
             case FileFilterEnd::NoRecord:

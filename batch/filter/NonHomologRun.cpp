@@ -50,7 +50,7 @@ PairIdentity AlignPair(const std::string& seq1, const std::string& seq2, bool wa
         WriteFastaRecord(out, "seq1", queryShorter ? seq1 : "-" + seq1 + "-");
         WriteFastaRecord(out, "seq2", queryShorter ? "-" + seq2 + "-" : seq2);
         if (!out.Close()) {
-            pair.problem = "cannot write the pair file " + input;
+            pair.problem = "cannot write the pair file " + input + ": " + InWorkFolder(out.Error());
             pair.workFailed = true;
             return pair;
         }
@@ -167,7 +167,7 @@ Identification IdentifyFile(const SequenceSet& set, const std::string& reference
     }
     // The two files belong together: both are complete before either replaces an earlier one.
     if (!TextFileWriter::CloseTogether({&fasta, &report})) {
-        reporter.outputFailed(input, fastaPath);
+        reporter.outputFailed(input, fastaPath, TextFileWriter::ErrorOf({&fasta, &report}));
         return result;
     }
     result.written = true;
@@ -207,7 +207,7 @@ AlignmentEnd AlignWithReference(SequenceSet records, const std::string& referenc
         for (const SequenceRecord& record : records.Records())
             WriteFastaRecord(out, record.name.Text(), record.sequence.Residues());
         if (!out.Close()) {
-            reporter.outputFailed(input, work);
+            reporter.outputFailed(input, work, InWorkFolder(out.Error()));
             return AlignmentEnd::Failed;
         }
     }
@@ -255,7 +255,7 @@ AlignmentEnd AlignWithReference(SequenceSet records, const std::string& referenc
     for (int i = 1; i <= alignment.Count(); ++i)
         WriteFastaRecord(cutOut, alignment.Name(i).Text(), (*cut)[static_cast<std::size_t>(i - 1)]);
     if (!TextFileWriter::CloseTogether({&alignmentOut, &cutOut})) {
-        reporter.outputFailed(input, cutPath);
+        reporter.outputFailed(input, cutPath, TextFileWriter::ErrorOf({&alignmentOut, &cutOut}));
         return AlignmentEnd::Failed;
     }
     reporter.log("    Aligned with ref_seq and cut: " + cutPath + "\r\n");

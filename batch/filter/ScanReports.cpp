@@ -46,8 +46,8 @@ void ScanReports::flush() {
     statusHeld_ = countHeld_ = headerHeld_ = false;
 }
 
-bool ReportScanOutcome(ScanOutcome outcome, const std::string& input, const std::string& output,
-                       RunReporter& reporter) {
+bool ReportScanOutcome(ScanOutcome outcome, const FastaStreamScanner& scanner, const std::string& input,
+                       const std::string& output, RunReporter& reporter) {
     switch (outcome) {
         case ScanOutcome::Written:
             return true;
@@ -58,7 +58,7 @@ bool ReportScanOutcome(ScanOutcome outcome, const std::string& input, const std:
             reporter.fileFailed(input, ChangedWhileReadReason);
             break;
         case ScanOutcome::OutputUnwritable:
-            reporter.outputFailed(input, output);
+            reporter.outputFailed(input, output, scanner.OutputFailure());
             break;
         case ScanOutcome::NothingToWrite:
         case ScanOutcome::Cancelled:

@@ -40,7 +40,7 @@ private:
 };
 
 // Reports a scan that did not write its output (fileFailed with "cannot read" or ChangedWhileReadReason
-// for the input, "cannot write" for the output; a scan that had nothing to write is the caller's to
-// report); true
-// when the output was written.
-bool ReportScanOutcome(ScanOutcome outcome, const std::string& input, const std::string& output, RunReporter& reporter);
+// for the input, outputFailed with the scanner's OutputFailure for the output; a scan that had nothing
+// to write is the caller's to report); true when the output was written.
+bool ReportScanOutcome(ScanOutcome outcome, const FastaStreamScanner& scanner, const std::string& input,
+                       const std::string& output, RunReporter& reporter);

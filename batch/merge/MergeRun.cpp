@@ -24,6 +24,11 @@ MergeResult Failed(RunReporter& reporter, std::string problem) {
     return {false, std::move(problem)};
 }
 
+// The one output of all the files could not be written: its reason, nothing written.
+MergeResult Unwritable(RunReporter& reporter, const std::string& output, const TextFileWriter& out) {
+    return Failed(reporter, "Cannot write " + output + ": " + out.Error() + "; nothing was written.");
+}
+
 // What every run checks before it reads anything: files to read and a place to write.
 bool CheckStart(const MergeOptions& options, RunReporter& reporter, MergeResult& result) {
     if (options.items.empty()) {
@@ -52,7 +57,7 @@ MergeResult Finish(TextFileWriter& out, const MergeOptions& options, int unreada
         return Failed(reporter, CountText(static_cast<size_t>(unreadable), "ticked file", "ticked files") +
                                     " could not be read; nothing was written.");
     }
-    if (!out.Close()) return Failed(reporter, "Cannot write " + options.outputPath + "; nothing was written.");
+    if (!out.Close()) return Unwritable(reporter, options.outputPath, out);
     return {true, {}};
 }
 
@@ -146,7 +151,7 @@ MergeResult ConcatenateByIds(const MergeOptions& options, RunReporter& reporter)
         reporter.log("ID listed more than once, concatenated once: " + name + "\r\n");
 
     TextFileWriter out(options.outputPath, TextFileWriter::Target::WholeOrNothing);
-    if (!out.Ok()) return Failed(reporter, "Cannot write " + options.outputPath + "; nothing was written.");
+    if (!out.Ok()) return Unwritable(reporter, options.outputPath, out);
 
     std::unordered_map<std::string_view, size_t> indexOfName;
     for (size_t k = 0; k < names.size(); ++k) indexOfName.emplace(names[k], k);
@@ -249,7 +254,7 @@ MergeResult MergeAllFiles(const MergeOptions& options, RunReporter& reporter) {
     MergeResult result;
     if (!CheckStart(options, reporter, result)) return result;
     TextFileWriter out(options.outputPath, TextFileWriter::Target::WholeOrNothing);
-    if (!out.Ok()) return Failed(reporter, "Cannot write " + options.outputPath + "; nothing was written.");
+    if (!out.Ok()) return Unwritable(reporter, options.outputPath, out);
 
     int unreadable = 0;
     const auto total = static_cast<std::int64_t>(options.items.size());

@@ -68,49 +68,49 @@ std::string SortMethodLabel(int method) {
     }
 }
 
-
 void SortFiles(const SortOptions& options, RunReporter& reporter) {
     // Files are sorted a few at a time; their outputs are synced in groups, and what the run says
     // about a file reaches the window in the order of the files.
     OrderedOutputs outputs;
     reporter.status("Info:        Start Sorting!");
     const auto total = static_cast<std::int64_t>(options.items.size());
-    const bool whole = WorkFilesInParallel(options.items.size(), reporter, outputs, [&](std::size_t index,
-                                                                                        FileHandOver& file) {
-        const BatchItem& item = options.items[index];
-        file.currentItem(item.index);
-        file.progress(static_cast<std::int64_t>(index), total);
-        if (!AcceptInputFile(item.path, file)) return;
-        // Sorted from the file without holding it: a gigabyte of genomes needs memory for its names
-        // only (for the names a list asks for, by the ID list).
-        const std::string output = SortFastaOutputPath(item.path, options.method);
-        auto out = std::make_unique<TextFileWriter>(output);
-        std::size_t records = 0;
-        ReadResult read;
-        const std::optional<std::string> sorted = SortFastaFileInto(item.path, options.method, *out, &records, &read,
-                                                                    options.idList, file.cancelToken());
-        if (!sorted && file.cancelled()) return file.Stop();  // the writer goes with its temporary file
-        if (!ReportRead(item.path, read, file) || !sorted) return;  // no text without a reading
-        // Nothing to sort: no output.
-        if (records == 0) return file.fileFailed(item.path, NoFastaRecordReason);
-        const std::string& problem = *sorted;
-        if (problem == kNoListedRecord) return file.fileGaveNothing(item.path, "none of the listed IDs is in");
-        if (problem == kNoResidueRecord) return file.fileGaveNothing(item.path, NoResidueReason);
-        if (!problem.empty()) {
-            file.log(TimestampText() + ": " + problem + "\r\n");
-            return file.tally(item.path, FileEnd::Failed);
-        }
-        file.status("Info: Sort done (method = " + SortMethodLabel(options.method) + ") for " + item.path);
-        file.Place(std::move(out), [&reporter, input = item.path, output](bool written) {
-            if (!written) {
-                reporter.log(TimestampText() + ": Error! Can not write file " + output + "\r\n");
-                reporter.tally(input, FileEnd::Failed);
-                return;
+    const bool whole =
+        WorkFilesInParallel(options.items.size(), reporter, outputs, [&](std::size_t index, FileHandOver& file) {
+            const BatchItem& item = options.items[index];
+            file.currentItem(item.index);
+            file.progress(static_cast<std::int64_t>(index), total);
+            if (!AcceptInputFile(item.path, file)) return;
+            // Sorted from the file without holding it: a gigabyte of genomes needs memory for its names
+            // only (for the names a list asks for, by the ID list).
+            const std::string output = SortFastaOutputPath(item.path, options.method);
+            auto out = std::make_unique<TextFileWriter>(output);
+            std::size_t records = 0;
+            ReadResult read;
+            const std::optional<std::string> sorted =
+                SortFastaFileInto(item.path, options.method, *out, &records, &read, options.idList, file.cancelToken());
+            if (!sorted && file.cancelled()) return file.Stop();        // the writer goes with its temporary file
+            if (!ReportRead(item.path, read, file) || !sorted) return;  // no text without a reading
+            // Nothing to sort: no output.
+            if (records == 0) return file.fileFailed(item.path, NoFastaRecordReason);
+            const std::string& problem = *sorted;
+            if (problem == kNoListedRecord) return file.fileGaveNothing(item.path, "none of the listed IDs is in");
+            if (problem == kNoResidueRecord) return file.fileGaveNothing(item.path, NoResidueReason);
+            if (!problem.empty()) {
+                file.log(TimestampText() + ": " + problem + "\r\n");
+                return file.tally(item.path, FileEnd::Failed);
             }
-            reporter.log(TimestampText() + ": " + output + "\r\n");
-            reporter.outputAdded(output);
+            file.status("Info: Sort done (method = " + SortMethodLabel(options.method) + ") for " + item.path);
+            file.Place(std::move(out), [&reporter, input = item.path, output](const Outcome& written) {
+                if (!written) {
+                    reporter.log(TimestampText() + ": Error! Can not write file " + output + ": " + written.why() +
+                                 "\r\n");
+                    reporter.tally(input, FileEnd::Failed);
+                    return;
+                }
+                reporter.log(TimestampText() + ": " + output + "\r\n");
+                reporter.outputAdded(output);
+            });
         });
-    });
     outputs.Finish();
     if (whole) reporter.status("Info:        Sort successfully!");
 }
@@ -120,8 +120,7 @@ void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& 
     // about a file reaches the window in the order of the files.
     OrderedOutputs outputs;
     const auto total = static_cast<std::int64_t>(items.size());
-    const bool whole = WorkFilesInParallel(items.size(), reporter, outputs, [&](std::size_t index,
-                                                                                FileHandOver& file) {
+    const bool whole = WorkFilesInParallel(items.size(), reporter, outputs, [&](std::size_t index, FileHandOver& file) {
         const BatchItem& item = items[index];
         file.currentItem(item.index);
         file.progress(static_cast<std::int64_t>(index), total);
@@ -153,14 +152,16 @@ void RenameWithPrefix(const BatchItems& items, std::string prefix, RunReporter& 
         const std::string fasta = base + ".fmt.fasta";
         // The renamed file and its name table change together (a write that failed, which stopped
         // the stream, fails both).
-        file.PlaceTogether(out.Release(),
-                           [&reporter, input = item.path, fasta, table = base + ".fmt.map"](bool placed) {
-                               if (placed) return reporter.log(TimestampText() + ": " + fasta + "\r\n");
-                               // Each name refused says so; otherwise the file named is the renamed one.
-                               const bool tableRefused = RefusesOutputPath(table);
-                               if (RefusesOutputPath(fasta) || !tableRefused) reporter.outputFailed(input, fasta);
-                               if (tableRefused) reporter.outputFailed(input, table);
-                           });
+        file.PlaceTogether(
+            out.Release(), [&reporter, input = item.path, fasta, table = base + ".fmt.map"](const Outcome& placed) {
+                if (placed) return reporter.log(TimestampText() + ": " + fasta + "\r\n");
+                // Each name refused says so; otherwise the file named is the renamed one, with the reason.
+                const bool fastaRefused = IsIrregularFile(fasta, LinkUnderName::Replaced);
+                const bool tableRefused = IsIrregularFile(table, LinkUnderName::Replaced);
+                if (fastaRefused || !tableRefused)
+                    reporter.outputFailed(input, fasta, fastaRefused ? NotRegularFileReason : placed.why());
+                if (tableRefused) reporter.outputFailed(input, table, NotRegularFileReason);
+            });
     });
     outputs.Finish();
     if (whole) reporter.status("Info: Rename completed for all files!");

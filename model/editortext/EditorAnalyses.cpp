@@ -4,14 +4,15 @@
 #include <limits>
 
 #include "model/basics/CancelToken.h"
-#include "model/files/FileHelpers.h"
 #include "model/basics/NumberText.h"
-#include "model/sequences/OrfFrames.h"
+#include "model/files/FileHelpers.h"
+#include "model/files/ScratchFolder.h"
+#include "model/files/TextFileWriter.h"
 #include "model/runs/RunReporter.h"
+#include "model/sequences/OrfFrames.h"
 #include "model/sequences/Sequence.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetStatistics.h"
-#include "model/files/TextFileWriter.h"
 
 namespace {
 std::vector<std::string> SplitText(std::string_view text, char separator) {
@@ -180,8 +181,9 @@ int ExtractColumnRanges(const SequenceSet& set, std::span<const ColumnRange> ran
                          "\r\n");
             reporter.status("Info: Extraction for " + range.text + " Done.");
         } else {
-            reporter.fileFailed(path, "cannot write");
-            reporter.status("Error: cannot write " + path);
+            // The extractions go to the work folder.
+            reporter.outputFailed(path, path, InWorkFolder(out.Error()));
+            reporter.status("Error: cannot write " + path + ": " + out.Error());
         }
     }
     return written;

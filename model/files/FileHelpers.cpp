@@ -118,9 +118,10 @@ int OpenForReading(const std::string& path) {
     return fd;
 }
 
-bool IsIrregularFile(const std::string& path) {
+bool IsIrregularFile(const std::string& path, LinkUnderName link) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    if (link == LinkUnderName::Followed) return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    return ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode);
 }
 
 std::int64_t FileSizeOrUnknown(const std::string& path) {

@@ -18,11 +18,14 @@ class CancelToken;
 // input through this.
 [[nodiscard]] int OpenForReading(const std::string& path);
 
-// Whether the path names something that is not a regular file (a FIFO, a device such as /dev/zero, a
-// folder; links followed), judged without opening it. False for a regular file and for a path that
-// does not exist.
-bool IsIrregularFile(const std::string& path);
-// Why such a path is not read: a FIFO, a device such as /dev/zero or a folder named like a FASTA file.
+// How a symbolic link under a name is judged: by the file it leads to (what a reader would open), or
+// as a name an output may take (a writer puts its file in place of the link, never through it).
+enum class LinkUnderName { Followed, Replaced };
+// The one rule for a name that holds no regular file (a FIFO, a device such as /dev/zero, a folder),
+// for inputs and outputs alike: such a name is never opened, so it cannot hold a reader or a writer.
+// Judged without opening it. False for a regular file and for a path that does not exist.
+bool IsIrregularFile(const std::string& path, LinkUnderName link = LinkUnderName::Followed);
+// Why such a name is not read or written: the one text for it.
 inline constexpr const char* NotRegularFileReason = "not a regular file";
 
 // The size in bytes of the regular file at path (links followed); -1 for anything else or when it

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "model/basics/Outcome.h"
 #include "model/files/FastaHeaderLine.h"
 #include "model/files/FileHelpers.h"
 #include "model/files/InputRead.h"
@@ -59,6 +60,10 @@ int CreateFileBeside(const std::string& path, std::string& temporary) {
         std::string candidate = NameBeside(path, ".part");
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            // Held while the file is open here (or as a program's standard output): a sweep of the
+            // folder by any instance leaves it. Where the file system has no locks, no sweep takes
+            // the lock either, and the file is never taken from under its writer.
+            static_cast<void>(LockLeftover(fd));
             temporary = std::move(candidate);
             return fd;
         }
@@ -67,29 +72,22 @@ int CreateFileBeside(const std::string& path, std::string& temporary) {
     return -1;
 }
 
-bool RefusesOutputPath(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode);
-}
-
-bool TextFileWriter::accepts(const std::string& path, bool followLink) {
-    struct stat info {};
-    const int found = followLink ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
-    if (found != 0 || S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return true;
+bool TextFileWriter::accepts(const std::string& path) {
+    if (!IsIrregularFile(path, LinkUnderName::Replaced)) return true;
     // A FIFO would hold the writer in open() until a reader comes; a device is no file of the user's.
     ok_ = false;
-    error_ = NotRegularOutputReason;
+    error_ = NotRegularFileReason;
     return false;
 }
 
 void TextFileWriter::fail(const char* step) {
-    if (error_.empty()) error_ = std::string(step) + ": " + std::strerror(errno);
+    if (error_.empty()) error_ = step ? std::string(step) + ": " + ErrorText(errno) : ErrorText(errno);
     ok_ = false;
 }
 
 TextFileWriter::TextFileWriter(const std::string& path, Target target) : path_(path) {
     if (target == Target::WholeOrNothingThroughLink) path_ = FinalTarget(path);
-    if (!accepts(path_, false)) return;
+    if (!accepts(path_)) return;
     if (target == Target::InPlace) {
         // O_NOFOLLOW: a scratch file is the run's own, never a link planted in its place.
         fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
@@ -97,11 +95,11 @@ TextFileWriter::TextFileWriter(const std::string& path, Target target) : path_(p
         if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
             ::close(fd_);
             fd_ = -1;
-            accepts(path_, false);
+            accepts(path_);
         } else if (fd_ >= 0) {
             ::fcntl(fd_, F_SETFL, 0);
         }
-        if (fd_ < 0 && error_.empty()) fail("cannot create the file");
+        if (fd_ < 0 && error_.empty()) fail();
         return;
     }
     struct stat info {};
@@ -114,7 +112,7 @@ TextFileWriter::TextFileWriter(const std::string& path, Target target) : path_(p
     static std::atomic<unsigned long long> opened{0};
     opened_ = opened++;
     fd_ = CreateFileBeside(path_, temporary_);
-    if (fd_ < 0) fail("cannot create a file in its folder");
+    if (fd_ < 0) fail();
 }
 
 TextFileWriter::~TextFileWriter() {
@@ -191,8 +189,8 @@ bool TextFileWriter::finish() {
     // an empty file under the name. The folder is not synced after the rename: a crash then leaves
     // the old file or the new one, each whole, and a folder sync per output would cost a batch of
     // thousands of files far more than the data sync does.
-    if (ok_ && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) fail("cannot sync");
-    if (::close(fd_) != 0) fail("cannot close");
+    if (ok_ && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) fail();
+    if (::close(fd_) != 0) fail();
     fd_ = -1;
     return ok_;
 }
@@ -241,12 +239,12 @@ void TextFileWriter::SyncTogether(std::span<TextFileWriter* const> writers) {
         // Waits for the file's own data; a failed write of it shows here, without a flush of the disk.
         if (::sync_file_range(writer->fd_, 0, 0,
                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
-            writer->fail("cannot write");
+            writer->fail();
             continue;
         }
         struct stat info {};
         if (!SyncfsCoversItsFiles(writer->fd_) || ::fstat(writer->fd_, &info) != 0) {
-            if (::fdatasync(writer->fd_) != 0 && errno != EINVAL && errno != EROFS) writer->fail("cannot sync");
+            if (::fdatasync(writer->fd_) != 0 && errno != EINVAL && errno != EROFS) writer->fail();
             continue;
         }
         auto system =
@@ -261,10 +259,10 @@ void TextFileWriter::SyncTogether(std::span<TextFileWriter* const> writers) {
     }
     for (FileSystem& system : systems) {
         if (::syncfs(system.fd) == 0) continue;
-        for (TextFileWriter* writer : system.writers) writer->fail("cannot sync");
+        for (TextFileWriter* writer : system.writers) writer->fail();
     }
     for (TextFileWriter* writer : pending) {
-        if (::close(writer->fd_) != 0) writer->fail("cannot close");
+        if (::close(writer->fd_) != 0) writer->fail();
         writer->fd_ = -1;
     }
 }
@@ -273,7 +271,7 @@ bool TextFileWriter::Close() {
     if (temporary_.empty()) {
         if (fd_ < 0) return false;
         flush();
-        if (::close(fd_) != 0) fail("cannot close");
+        if (::close(fd_) != 0) fail();
         fd_ = -1;
         return ok_;
     }
@@ -282,7 +280,7 @@ bool TextFileWriter::Close() {
         ok_ = finish();
     }
     // rename also fails where a folder stands under the name; the old file then stays as it was.
-    if (ok_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) fail("cannot rename");
+    if (ok_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) fail();
     if (!ok_) ::unlink(temporary_.c_str());
     temporary_.clear();
     return ok_;
@@ -325,6 +323,14 @@ bool TextFileWriter::CloseTogether(std::span<TextFileWriter* const> writers) {
         std::string kept;  // the old file's second name; "" when there was none
     };
     std::vector<Placed> placed;
+    // The old files' locks, held until their second names are gone: a link carries the old file's
+    // modification time, so a sweep of the folder could not tell it by its age (Leftovers.h).
+    struct HeldLocks {
+        std::vector<int> fds;
+        ~HeldLocks() {
+            for (const int fd : fds) ::close(fd);
+        }
+    } locks;
     const auto undo = [&] {
         for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
             if (it->kept.empty())
@@ -340,6 +346,7 @@ bool TextFileWriter::CloseTogether(std::span<TextFileWriter* const> writers) {
         struct stat info {};
         if (::lstat(writer->path_.c_str(), &info) == 0) {
             // A hard link keeps the old file whole while the new one takes its name.
+            if (const int lock = OpenLockedLeftover(writer->path_); lock >= 0) locks.fds.push_back(lock);
             bool linked = false;
             for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
                 place.kept = NameBeside(writer->path_, ".old");
@@ -352,7 +359,7 @@ bool TextFileWriter::CloseTogether(std::span<TextFileWriter* const> writers) {
             }
         }
         if (std::rename(writer->temporary_.c_str(), writer->path_.c_str()) != 0) {
-            writer->fail("cannot rename");
+            writer->fail();
             if (!place.kept.empty()) ::unlink(place.kept.c_str());
             return undo();
         }
@@ -362,6 +369,16 @@ bool TextFileWriter::CloseTogether(std::span<TextFileWriter* const> writers) {
     for (const Placed& place : placed)
         if (!place.kept.empty()) ::unlink(place.kept.c_str());
     return true;
+}
+
+std::string TextFileWriter::ErrorOf(std::initializer_list<TextFileWriter*> writers) {
+    return ErrorOf(std::span<TextFileWriter* const>(writers.begin(), writers.size()));
+}
+
+std::string TextFileWriter::ErrorOf(std::span<TextFileWriter* const> writers) {
+    for (const TextFileWriter* writer : writers)
+        if (!writer->error_.empty()) return writer->error_;
+    return {};
 }
 
 void TextFileWriter::flush() {
@@ -374,7 +391,7 @@ void TextFileWriter::writeAll(const char* data, size_t size) {
         const ssize_t written = ::write(fd_, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
-            fail("cannot write");
+            fail();
         } else {
             data += written;
             size -= static_cast<size_t>(written);
@@ -419,26 +436,29 @@ std::string_view FastaResidueLine(std::string_view residues) {
     return residues;
 }
 
-void WriteFastaRecord(TextFileWriter& out, std::string_view name, std::string_view residues) {
+namespace {
+// The one layout of a record, handed piece by piece to put: a name without a line break (nearly every
+// name) goes out as it is, without the copy HeaderLine makes.
+template <class Put>
+void LayOutFastaRecord(std::string_view name, std::string_view residues, Put&& put) {
     if (HoldsLineBreak(name)) {
-        out.WriteLine(HeaderLine(name));
+        put(HeaderLine(name));
     } else {
-        out.Write(">");
-        out.WriteLine(name);
+        put(">");
+        put(name);
     }
-    out.WriteLine(FastaResidueLine(residues));
+    put("\r\n");
+    put(FastaResidueLine(residues));
+    put("\r\n");
+}
+}  // namespace
+
+void WriteFastaRecord(TextFileWriter& out, std::string_view name, std::string_view residues) {
+    LayOutFastaRecord(name, residues, [&out](std::string_view piece) { out.Write(piece); });
 }
 
 void AppendFastaRecord(std::string& out, std::string_view name, std::string_view residues) {
-    if (HoldsLineBreak(name)) {
-        out += HeaderLine(name);
-    } else {
-        out += '>';
-        out += name;
-    }
-    out += "\r\n";
-    out += FastaResidueLine(residues);
-    out += "\r\n";
+    LayOutFastaRecord(name, residues, [&out](std::string_view piece) { out += piece; });
 }
 
 ReadResult AppendFile(const std::string& path, TextFileWriter& out, const std::function<bool()>& stop) {

@@ -37,8 +37,11 @@ public:
 
     // False once opening or any write failed; later writes are then skipped.
     bool Ok() const { return fd_ >= 0 && ok_; }
-    // Why the writer failed, "" while it has not: NotRegularOutputReason for a name it refuses, else
-    // the system's words for the step that failed ("No space left on device").
+    // Why the writer failed, "" while it has not: NotRegularFileReason for a name it refuses, else
+    // the system's words ("No space left on device", "Read-only file system", "Permission denied",
+    // "Disk quota exceeded"), after the step that failed where those alone would not tell ("cannot
+    // keep the old file: Operation not permitted"). It reads after the output's path, as
+    // RunReporter::outputFailed lays it out.
     const std::string& Error() const { return error_; }
 
     void Write(std::string_view text);
@@ -80,11 +83,16 @@ public:
     // content back. True when all are in place; on false every path is as it was.
     [[nodiscard]] static bool CloseTogether(std::initializer_list<TextFileWriter*> writers);
     [[nodiscard]] static bool CloseTogether(std::span<TextFileWriter* const> writers);
+    // Why writers closed together failed: the first Error() among them that is not empty.
+    static std::string ErrorOf(std::initializer_list<TextFileWriter*> writers);
+    static std::string ErrorOf(std::span<TextFileWriter* const> writers);
 
 private:
-    // Refuses a name that holds no regular file; false (and error_ set) when it did.
-    bool accepts(const std::string& path, bool followLink);
-    void fail(const char* step);
+    // Refuses a name that holds no regular file (IsIrregularFile, a link as a name to replace); false
+    // (and error_ set) when it did.
+    bool accepts(const std::string& path);
+    // Fails the writer with errno's words, after step when given.
+    void fail(const char* step = nullptr);
     void flush();
     void writeAll(const char* data, size_t size);
     // For a large WholeOrNothing file: starts writing what came since the last step to the disk, and
@@ -112,16 +120,10 @@ private:
     unsigned long long dropped_ = 0;
 };
 
-// The reason a writer gives for an output name that holds no regular file (a FIFO, a device, a
-// folder): the same words as for such an input.
-inline constexpr const char* NotRegularOutputReason = "not a regular file";
-// Whether a writer refuses path: it names something other than a regular file or a symbolic link
-// (judged without opening it, so nothing blocks).
-bool RefusesOutputPath(const std::string& path);
-
 // Creates a new, empty file beside path (same folder, a short hidden name unique to this process, so a
-// path whose name is as long as names may be still gets one) for writing, and returns its descriptor with its path in
-// temporary; -1 when the folder does not accept it.
+// path whose name is as long as names may be still gets one) for writing, and returns its descriptor
+// with its path in temporary; -1 (errno saying why) when the folder does not accept it. The file is a
+// leftover (Leftovers.h) whose lock is held while the descriptor, or a copy of it, is open.
 [[nodiscard]] int CreateFileBeside(const std::string& path, std::string& temporary);
 
 // Appends the bytes of the regular file at path to out, in blocks; stop, when given, is asked before

@@ -23,22 +23,24 @@
 
 namespace {
 
-// How the aligner is named to the user, and the Debian package that provides it (MUSCLE 3.8 is muscle3:
-// Debian's muscle is 5.x, with another command line).
+// How the aligner is named to the user, the Debian package that provides it (MUSCLE 3.8 is muscle3:
+// Debian's muscle is 5.x, with another command line) and where the package puts it (the tools/ link's
+// target).
 struct AlignerNames {
     const char* display;
     const char* package;
+    const char* installed;
 };
 AlignerNames NamesOf(Aligner aligner) {
     switch (aligner) {
         case Aligner::Muscle:
-            return {"MUSCLE", "muscle3"};
+            return {"MUSCLE", "muscle3", "/usr/bin/muscle3"};
         case Aligner::Mafft:
-            return {"MAFFT", "mafft"};
+            return {"MAFFT", "mafft", "/usr/bin/mafft"};
         case Aligner::Prank:
-            return {"PRANK", "prank"};
+            return {"PRANK", "prank", "/usr/bin/prank"};
     }
-    return {"", ""};
+    return {"", "", ""};
 }
 
 std::string DisplayName(Aligner aligner) { return NamesOf(aligner).display; }
@@ -84,8 +86,14 @@ AlignerResult Failure(AlignerResult result, std::string reason) {
 
 using OutputRewrite = std::function<void(std::string& text)>;
 
-// Copies a finished file to a writer whose text is then complete; false when the file cannot be read.
-// With a rewrite, the file is read whole and its rewritten text is written.
+// Why a copy to `to` failed: the writer's reason, or the reading of the program's file.
+std::string CopyFailure(const std::string& from, const std::string& to, const TextFileWriter& out) {
+    if (!out.Error().empty()) return "cannot write " + to + ": " + out.Error();
+    return "cannot read " + from;
+}
+
+// Copies a finished file to a writer whose text is then complete; false when the file cannot be read
+// or written. With a rewrite, the file is read whole and its rewritten text is written.
 bool CopyInto(const std::string& from, TextFileWriter& out, const OutputRewrite& rewrite) {
     if (!rewrite) return AppendFile(from, out) && out.Ok();
     std::optional<std::string> text = ReadWholeFile(from);
@@ -96,14 +104,21 @@ bool CopyInto(const std::string& from, TextFileWriter& out, const OutputRewrite&
 }
 
 // Copies a finished file to where the caller wants it, whole or not at all; an older file of that
-// name stays when the copy fails.
-bool PlaceWhole(const std::string& from, const std::string& to, const OutputRewrite& rewrite) {
+// name stays when the copy fails. "" when it is in place, else why not.
+std::string PlaceWhole(const std::string& from, const std::string& to, const OutputRewrite& rewrite) {
     TextFileWriter out(to);
     if (!CopyInto(from, out, rewrite)) {
         out.Discard();
-        return false;
+        return CopyFailure(from, to, out);
     }
-    return out.Close();
+    return out.Close() ? "" : CopyFailure(from, to, out);
+}
+
+// A failure in the run's folder, and what keeps the work folder from taking files, when something
+// does (a full disk: the programs exit 0 after a short write, or write nothing).
+std::string WithFolderTrouble(std::string reason, const ScratchFolder& folder) {
+    const std::string trouble = folder.trouble();
+    return trouble.empty() ? reason : reason + ": " + trouble;
 }
 
 // What one run of a program is: its request, and the file it writes, both inside the run's folder.
@@ -174,29 +189,38 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
         result.reason = "cancelled";
         return result;
     }
-    if (run.end == ProcessEnd::NotStarted) return Failure(result, run.error);
+    // What went wrong in the run's folder is judged before the folder goes: what the program left
+    // there still fills a full disk.
+    if (run.end == ProcessEnd::NotStarted) return Failure(result, WithFolderTrouble(run.error, *place.folder));
     const std::string how = " (" + DescribeProcessEnd(run) + ")";
     if (!IsNonEmptyFile(job.written)) {
+        result = Failure(result, WithFolderTrouble(name + " wrote no output for " + output + how, *place.folder));
         LeavePlace(place, job.written);
-        return Failure(result, name + " wrote no output for " + output + how);
+        return result;
     }
     if (!run.succeeded()) {
+        result = Failure(result,
+                         WithFolderTrouble(name + " failed" + how + "; " + output + " was not written", *place.folder));
         LeavePlace(place, job.written);
-        return Failure(result, name + " failed" + how + "; " + output + " was not written");
+        return result;
     }
 
     if (!options.outputs) {
         const std::string incomplete = check(job.written);
+        if (!incomplete.empty()) {
+            result = Failure(result, WithFolderTrouble(name + "'s output is incomplete: " + incomplete + "; " + output +
+                                                           " was not written",
+                                                       *place.folder));
+            LeavePlace(place, job.written);
+            return result;
+        }
         // A work file needs no trip to the disk: a rename within the work folder's file system is enough.
-        const bool placed = incomplete.empty() &&
-                            ((options.workFileOutput && !options.rewriteOutput &&
-                              std::rename(job.written.c_str(), output.c_str()) == 0) ||
-                             PlaceWhole(job.written, output, options.rewriteOutput));
+        const std::string failure =
+            options.workFileOutput && !options.rewriteOutput && std::rename(job.written.c_str(), output.c_str()) == 0
+                ? ""
+                : PlaceWhole(job.written, output, options.rewriteOutput);
         LeavePlace(place, job.written);
-        if (!incomplete.empty())
-            return Failure(result,
-                           name + "'s output is incomplete: " + incomplete + "; " + output + " was not written");
-        if (!placed) return Failure(result, "cannot write " + output);
+        if (!failure.empty()) return Failure(result, failure);
         result.status = AlignerStatus::Ok;
         return result;
     }
@@ -213,13 +237,14 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
         [handed, check, written = job.written, name, rewrite = options.rewriteOutput] {
             AlignerResult& placed = handed->result;
             if (const std::string incomplete = check(written); !incomplete.empty()) {
-                placed = Failure(placed, name + "'s output is incomplete: " + incomplete + "; " + placed.output +
-                                             " was not written");
+                placed = Failure(placed, WithFolderTrouble(name + "'s output is incomplete: " + incomplete + "; " +
+                                                               placed.output + " was not written",
+                                                           *handed->place.folder));
             } else {
                 handed->out = std::make_unique<TextFileWriter>(placed.output);
                 if (!CopyInto(written, *handed->out, rewrite)) {
+                    placed = Failure(placed, CopyFailure(written, placed.output, *handed->out));
                     handed->out.reset();  // removes the temporary copy; the older file stays
-                    placed = Failure(placed, "cannot write " + placed.output);
                 }
             }
             LeavePlace(handed->place, written);
@@ -232,7 +257,7 @@ AlignerResult RunAligner(Aligner aligner, const std::string& output, const JobIn
                 if (handed->out->Close())
                     placed.status = AlignerStatus::Ok;
                 else
-                    placed = Failure(placed, "cannot write " + placed.output);
+                    placed = Failure(placed, "cannot write " + placed.output + ": " + handed->out->Error());
                 handed->out.reset();
             }
             if (finished) finished(placed);
@@ -270,7 +295,8 @@ std::string AlignerProgram(Aligner aligner) {
 }
 
 std::optional<std::string> MissingAligner(Aligner aligner) {
-    return MissingProgram(NamesOf(aligner).display, AlignerProgram(aligner), NamesOf(aligner).package);
+    const AlignerNames names = NamesOf(aligner);
+    return MissingProgram(names.display, AlignerProgram(aligner), names.package, names.installed);
 }
 
 std::string AlignerWord(Aligner aligner) {

@@ -21,8 +21,8 @@ enum class PrankFormat { PhylipInterleaved, PhylipSequential, Paml, Nexus };
 
 // Full paths of the programs under the program folder.
 std::string AlignerProgram(Aligner aligner);
-// "MUSCLE was not found at <path> (install the package muscle3)" (MissingProgram) when the aligner cannot be run;
-// nothing when it can.
+// What MissingProgram says when the aligner cannot be run ("MUSCLE was not found at <path> (install the
+// package muscle3)", or how to restore its link); nothing when it can.
 std::optional<std::string> MissingAligner(Aligner aligner);
 // "muscle", "mafft", "prank": the word in the Align run's output names.
 std::string AlignerWord(Aligner aligner);

@@ -79,14 +79,14 @@ bool FileHandOver::cancelled() const {
     return token && token->cancelled();
 }
 
-void FileHandOver::Place(std::unique_ptr<TextFileWriter> writer, std::function<void(bool placed)> then) {
+void FileHandOver::Place(std::unique_ptr<TextFileWriter> writer, std::function<void(const Outcome& placed)> then) {
     std::vector<std::unique_ptr<TextFileWriter>> one;
     one.push_back(std::move(writer));
     PlaceTogether(std::move(one), std::move(then));
 }
 
 void FileHandOver::PlaceTogether(std::vector<std::unique_ptr<TextFileWriter>> writers,
-                                 std::function<void(bool placed)> then) {
+                                 std::function<void(const Outcome& placed)> then) {
     // A write that fails here is seen again by the sync and the close, which fail the output.
     for (const auto& writer : writers) (void)writer->WriteOut();
     const std::size_t at = placed_.size();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/basics/Outcome.h"
 #include "model/runs/RunReporter.h"
 
 class OrderedOutputs;
@@ -42,8 +43,9 @@ public:
 
     // What OrderedOutputs takes, handed to it with the file. The text goes to the files now, on the
     // file's own thread; writers not handed over (a later file of a stopped run) discard their files.
-    void Place(std::unique_ptr<TextFileWriter> writer, std::function<void(bool placed)> then);
-    void PlaceTogether(std::vector<std::unique_ptr<TextFileWriter>> writers, std::function<void(bool placed)> then);
+    void Place(std::unique_ptr<TextFileWriter> writer, std::function<void(const Outcome& placed)> then);
+    void PlaceTogether(std::vector<std::unique_ptr<TextFileWriter>> writers,
+                       std::function<void(const Outcome& placed)> then);
     // The run ends with this file (it was cancelled inside it): nothing after it is handed over.
     void Stop() { stop_ = true; }
 

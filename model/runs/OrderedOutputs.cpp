@@ -31,14 +31,14 @@ OrderedOutputs::~OrderedOutputs() {
     if (syncer_.joinable()) syncer_.join();
 }
 
-void OrderedOutputs::Place(std::unique_ptr<TextFileWriter> writer, std::function<void(bool placed)> then) {
+void OrderedOutputs::Place(std::unique_ptr<TextFileWriter> writer, std::function<void(const Outcome& placed)> then) {
     std::vector<std::unique_ptr<TextFileWriter>> one;
     one.push_back(std::move(writer));
     PlaceTogether(std::move(one), std::move(then));
 }
 
 void OrderedOutputs::PlaceTogether(std::vector<std::unique_ptr<TextFileWriter>> writers,
-                                   std::function<void(bool placed)> then) {
+                                   std::function<void(const Outcome& placed)> then) {
     auto entry = std::make_shared<Entry>();
     // The text goes to the files now, so that an output waiting for its group holds no buffer.
     for (const auto& writer : writers) {
@@ -51,8 +51,9 @@ void OrderedOutputs::PlaceTogether(std::vector<std::unique_ptr<TextFileWriter>> 
         for (const auto& writer : *shared) files.push_back(writer.get());
         // A writer that failed leaves its temporary file removed; every path stays as it was.
         const bool placed = files.size() == 1 ? files.front()->Close() : TextFileWriter::CloseTogether(files);
+        std::string why = placed ? std::string() : TextFileWriter::ErrorOf(files);
         shared->clear();
-        if (then) then(placed);
+        if (then) then(placed ? Outcome::Done() : Outcome::Failed(std::move(why)));
     };
     add(std::move(entry));
 }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "model/basics/Outcome.h"
 #include "model/runs/RunReporter.h"
 
 class TextFileWriter;
@@ -39,11 +40,13 @@ public:
     OrderedOutputs& operator=(const OrderedOutputs&) = delete;
 
     // Hands over a WholeOrNothing writer whose text is complete. Once its group is synced and it is
-    // renamed, then(placed) runs: placed is false when any step failed (the path is then as it was).
-    void Place(std::unique_ptr<TextFileWriter> writer, std::function<void(bool placed)> then);
+    // renamed, then(placed) runs: placed fails when any step failed (the path is then as it was), with
+    // the failing writer's Error() as its why.
+    void Place(std::unique_ptr<TextFileWriter> writer, std::function<void(const Outcome& placed)> then);
     // Files that belong together (TextFileWriter::CloseTogether): synced with the group, then put in
     // place together, or none of them.
-    void PlaceTogether(std::vector<std::unique_ptr<TextFileWriter>> writers, std::function<void(bool placed)> then);
+    void PlaceTogether(std::vector<std::unique_ptr<TextFileWriter>> writers,
+                       std::function<void(const Outcome& placed)> then);
     // The general form: background runs on a thread of the queue (what waits for the disk: checking
     // a finished file, copying it, removing a scratch folder), then on the caller's thread in order
     // (naming the file, reporting). Writers whose text background completed, returned by it, are

@@ -5,15 +5,18 @@
 #include "model/files/FileHelpers.h"
 #include "model/files/TextFileWriter.h"
 
-std::string FileFailedLine(const std::string& path, const std::string& reason) {
-    return TimestampText() + ": Error: " + reason + " " + path + "\r\n";
+std::string FileFailedLine(const std::string& path, const std::string& reason, const std::string& cause) {
+    return TimestampText() + ": Error: " + reason + " " + path + (cause.empty() ? "" : ": " + cause) + "\r\n";
 }
 
+namespace {
+// Why an input is not read at all, or nullptr.
 const char* InputRefusal(const std::string& path) {
     if (IsIrregularFile(path)) return NotRegularFileReason;
     if (FirstBlockHoldsNul(path)) return BinaryFileReason;
     return nullptr;
 }
+}  // namespace
 
 bool AcceptInputFile(const std::string& path, RunReporter& reporter) {
     const char* refusal = InputRefusal(path);
@@ -61,19 +64,15 @@ std::string GaveNothingLine(const std::string& path, const std::string& reason) 
     return TimestampText() + ": No output: " + reason + " " + path + "\r\n";
 }
 
-// A refused output is named with the words of a refused input.
-static_assert(std::string_view(NotRegularFileReason) == NotRegularOutputReason);
-
-void RunReporter::outputFailed(const std::string& input, const std::string& output, const std::string& reason) {
-    const std::string why = !reason.empty()             ? reason
-                            : RefusesOutputPath(output) ? std::string(NotRegularFileReason)
-                                                        : std::string("cannot write");
-    log(FileFailedLine(output, why));
+void RunReporter::outputFailed(const std::string& input, const std::string& output, const std::string& why) {
+    const bool refused =
+        why == NotRegularFileReason || (why.empty() && IsIrregularFile(output, LinkUnderName::Replaced));
+    log(refused ? FileFailedLine(output, NotRegularFileReason) : FileFailedLine(output, "cannot write", why));
     tally(input, FileEnd::Failed);
 }
 
 bool AcceptOutputFile(const std::string& input, const std::string& output, RunReporter& reporter) {
-    if (!RefusesOutputPath(output)) return true;
+    if (!IsIrregularFile(output, LinkUnderName::Replaced)) return true;
     reporter.outputFailed(input, output, NotRegularFileReason);
     return false;
 }

@@ -8,8 +8,9 @@
 class CancelToken;
 
 // The one line a run logs for an input or output file it could not use:
-// "<time stamp>: Error: <reason> <path>" and CR LF, e.g. reason "cannot read".
-std::string FileFailedLine(const std::string& path, const std::string& reason);
+// "<time stamp>: Error: <reason> <path>" and CR LF, e.g. reason "cannot read"; with a cause, the
+// system's words for it follow the path: "...: Error: cannot write <path>: No space left on device".
+std::string FileFailedLine(const std::string& path, const std::string& reason, const std::string& cause = {});
 // The one line a run logs for a ticked file that was read but gave no output:
 // "<time stamp>: No output: <reason> <path>" and CR LF, e.g. reason "no listed name is in".
 std::string GaveNothingLine(const std::string& path, const std::string& reason);
@@ -61,9 +62,9 @@ public:
     virtual void tally(const std::string& /*path*/, FileEnd /*end*/) {}
     // An output of the ticked file `input` that could not be written: logged as FileFailedLine for the
     // output, counted as a failure of the input (one count per input however many outputs failed).
-    // Without a reason: NotRegularFileReason where the output's name holds no regular file (a FIFO,
-    // a device, a folder), which no writer opens, else "cannot write".
-    void outputFailed(const std::string& input, const std::string& output, const std::string& reason = {});
+    // why is the writer's Error(): "not a regular file <output>" for a name that holds no regular
+    // file (which no writer opens), else "cannot write <output>: <why>" with the system's reason.
+    void outputFailed(const std::string& input, const std::string& output, const std::string& why);
     // A ticked file that was read but gave no output (nothing matched, nothing was left): logged as
     // GaveNothingLine and counted for the run's ending; no empty output is written for it.
     void fileGaveNothing(const std::string& path, const std::string& reason) {
@@ -86,10 +87,9 @@ public:
 // the same way, with BinaryFileReason (that block is read without waiting, so nothing blocks). A path
 // that does not exist passes: reading it then fails, and the run says so as it does for any
 // unreadable file.
+// The one way a run refuses an input: a run whose lines wait for the files before (OrderedOutputs)
+// asks with its OrderedReporter or FileHandOver, which queue the line.
 [[nodiscard]] bool AcceptInputFile(const std::string& path, RunReporter& reporter);
-// Why AcceptInputFile refuses the path (NotRegularFileReason, BinaryFileReason), or nullptr: for the
-// runs that queue their lines in file order instead of logging them at once.
-const char* InputRefusal(const std::string& path);
 
 // What a run says about how the reading of a ticked file ended. A reading that failed gets the one
 // failure line with its reason, ChangedWhileReadReason or "cannot read" (nothing when the run was
@@ -97,7 +97,7 @@ const char* InputRefusal(const std::string& path);
 // each way, counted as FileEnd::Partly, and true: a NUL or 0x1A byte that ended the text with more of
 // the file after it (where, and how much was left unread), lines that end with CR alone (the whole
 // text reads as one line).
-bool ReportRead(const std::string& path, const ReadResult& read, RunReporter& reporter);
+[[nodiscard]] bool ReportRead(const std::string& path, const ReadResult& read, RunReporter& reporter);
 
 // The same check for an output whose name a run knows before it works: a name that holds no regular
 // file (a FIFO, a device, a folder) gets outputFailed's line and false, and the input counts as

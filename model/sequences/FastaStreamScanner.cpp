@@ -46,11 +46,6 @@ ScanOutcome Ended(const BlockLineReader& reader, TextFileWriter& out) {
     return ScanOutcome::Written;
 }
 
-ScanOutcome Closed(ScanOutcome outcome, TextFileWriter& out) {
-    if (outcome != ScanOutcome::Written) return outcome;
-    return out.Close() ? ScanOutcome::Written : ScanOutcome::OutputUnwritable;
-}
-
 }  // namespace
 
 std::string ScannedKeyword(std::string_view keyword) {
@@ -176,9 +171,10 @@ ScanOutcome FastaStreamScanner::scanIds(const std::vector<std::string>& entries,
     IdentifierIndex index(ScannerIdentifierList(entries));
     const int total = index.Size();
     const bool reverseComplement = (options & kReverseComplement) != 0;
+    outputFailure_.clear();
     if (!rewind()) return ScanOutcome::InputUnreadable;
     TextFileWriter out(outputPath, TextFileWriter::Target::WholeOrNothing);
-    if (!out.Ok()) return ScanOutcome::OutputUnwritable;
+    if (!out.Ok()) return unwritable(out);
 
     BlockLineReader reader(fd_, BlockLineReader::NulByte::EndsInput, [&observer] { return observer.cancelled(); });
     std::string_view line;
@@ -232,12 +228,13 @@ ScanOutcome FastaStreamScanner::scanIds(const std::vector<std::string>& entries,
         return ScanOutcome::NothingToWrite;
     }
     if (remove && lastWritten && !reverseComplement) out.Write("\r\n");
-    return Closed(outcome, out);
+    return closed(outcome, out);
 }
 
 ScanOutcome FastaStreamScanner::ExtractByKeyword(std::string& keyword, TextFileWriter& out, FastaScanObserver& observer,
                                                  bool showMatches, long long* matchCount, bool* heldResidue) {
     keyword = ScannedKeyword(keyword);
+    outputFailure_.clear();
     if (matchCount) *matchCount = 0;
     if (!rewind()) return ScanOutcome::InputUnreadable;
 
@@ -267,7 +264,7 @@ ScanOutcome FastaStreamScanner::ExtractByKeyword(std::string& keyword, TextFileW
     if (reader.Stopped()) return ScanOutcome::Cancelled;
     if (reader.Failed()) return ScanOutcome::InputUnreadable;
     if (reader.Changed()) return ScanOutcome::InputChanged;
-    return out.Ok() ? ScanOutcome::Written : ScanOutcome::OutputUnwritable;
+    return out.Ok() ? ScanOutcome::Written : unwritable(out);
 }
 
 ScanOutcome FastaStreamScanner::ExtractByKeyword(std::string& keyword, const std::string& outputPath,
@@ -276,7 +273,7 @@ ScanOutcome FastaStreamScanner::ExtractByKeyword(std::string& keyword, const std
     TextFileWriter out(outputPath, TextFileWriter::Target::WholeOrNothing);
     if (!out.Ok()) {
         keyword = ScannedKeyword(keyword);
-        return ScanOutcome::OutputUnwritable;
+        return unwritable(out);
     }
     long long count = 0;
     bool heldResidue = false;
@@ -286,5 +283,15 @@ ScanOutcome FastaStreamScanner::ExtractByKeyword(std::string& keyword, const std
         out.Discard();
         return outcome == ScanOutcome::Written ? ScanOutcome::NothingToWrite : outcome;
     }
-    return Closed(outcome, out);
+    return closed(outcome, out);
+}
+
+ScanOutcome FastaStreamScanner::unwritable(const TextFileWriter& out) {
+    outputFailure_ = out.Error();
+    return ScanOutcome::OutputUnwritable;
+}
+
+ScanOutcome FastaStreamScanner::closed(ScanOutcome outcome, TextFileWriter& out) {
+    if (outcome != ScanOutcome::Written) return outcome;
+    return out.Close() ? ScanOutcome::Written : unwritable(out);
 }

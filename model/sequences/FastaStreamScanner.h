@@ -135,11 +135,18 @@ public:
                                                FastaScanObserver& observer, bool showMatches = true,
                                                long long* matchCount = nullptr);
 
+    // Why the last scan's output could not be written (OutputUnwritable): the writer's Error().
+    const std::string& OutputFailure() const { return outputFailure_; }
+
 private:
+    ScanOutcome unwritable(const TextFileWriter& out);
+    // Puts a complete output in place.
+    ScanOutcome closed(ScanOutcome outcome, TextFileWriter& out);
     ScanOutcome scanIds(const std::vector<std::string>& entries, int options, bool remove,
                         const std::string& outputPath, FastaScanObserver& observer);
     [[nodiscard]] bool rewind();
 
     int fd_ = -1;
     std::string path_;
+    std::string outputFailure_;
 };

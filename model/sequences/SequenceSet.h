@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/basics/Outcome.h"
 #include "model/files/InputRead.h"
 #include "model/sequences/Sequence.h"
 #include "model/sequences/SequenceName.h"
@@ -48,12 +49,13 @@ public:
     void LoadFastaText(std::string_view text);
 
     // Writes every record as ">" + name part, CR LF, residues on one line, CR LF to path, whole or not
-    // at all (TextFileWriter). False when the file cannot be fully written; path is then as it was.
-    [[nodiscard]] bool SaveFasta(const std::string& path, int namePart = 0) const;
+    // at all (TextFileWriter). Fails, with the writer's Error(), when the file cannot be fully written;
+    // path is then as it was.
+    Outcome SaveFasta(const std::string& path, int namePart = 0) const;
 
     // PAML sequential file: count TAB length of record 1 CR LF, then per record the name part and the
     // residues, each followed by CR LF. A set without records writes the header "0" TAB "0".
-    [[nodiscard]] bool SavePaml(const std::string& path, int namePart = 0) const;
+    Outcome SavePaml(const std::string& path, int namePart = 0) const;
 
     // The whole set as FASTA text with whole names, CR LF line ends.
     std::string ToFastaText() const;

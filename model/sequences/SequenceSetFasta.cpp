@@ -517,14 +517,14 @@ void SequenceSet::LoadFastaText(std::string_view text) {
     });
 }
 
-bool SequenceSet::SaveFasta(const std::string& path, int namePart) const {
+Outcome SequenceSet::SaveFasta(const std::string& path, int namePart) const {
     TextFileWriter out(path);
     for (const SequenceRecord& record : records_)
         WriteFastaRecord(out, record.name.PartView(namePart), record.sequence.Residues());
-    return out.Close();
+    return out.Close() ? Outcome::Done() : Outcome::Failed(out.Error());
 }
 
-bool SequenceSet::SavePaml(const std::string& path, int namePart) const {
+Outcome SequenceSet::SavePaml(const std::string& path, int namePart) const {
     TextFileWriter out(path);
     const long long columns = records_.empty() ? 0 : records_.front().sequence.Length();
     out.WriteLine(std::to_string(records_.size()) + "\t" + std::to_string(columns));
@@ -532,7 +532,7 @@ bool SequenceSet::SavePaml(const std::string& path, int namePart) const {
         out.WriteLine(record.name.PartView(namePart));
         out.WriteLine(record.sequence.Residues());
     }
-    return out.Close();
+    return out.Close() ? Outcome::Done() : Outcome::Failed(out.Error());
 }
 
 std::string SequenceSet::ToFastaText() const {

@@ -349,7 +349,7 @@ std::string SortToFile(const SequenceSet& set, int method, const std::optional<s
         for (const std::size_t i : SortedOrder(set, method))
             WriteRecord(out, records[i].name.Text(), records[i].sequence.Residues());
     }
-    return out.Close() ? "" : "Error! Can not write file " + path;
+    return out.Close() ? "" : "Error! Can not write file " + path + ": " + out.Error();
 }
 
 namespace {
@@ -428,7 +428,7 @@ std::optional<std::string> SortFastaFile(const std::string& path, int method, st
         out.Discard();  // nothing to sort, or nothing right to write: no file, the older one stays
         return sorted;
     }
-    return out.Close() ? "" : "Error! Can not write file " + output;
+    return out.Close() ? "" : "Error! Can not write file " + output + ": " + out.Error();
 }
 
 std::optional<std::string> SortFastaFileInto(const std::string& path, int method, TextFileWriter& out,
@@ -591,7 +591,7 @@ bool RemoveAllGapColumns(SequenceSet& set, const std::optional<std::string>& pat
         for (SequenceRecord& record : set.Records())
             record.sequence.SetCleanResidues(WithoutColumns(record.sequence.Residues(), removed));
     }
-    return path ? set.SaveFasta(*path, 0) : true;
+    return !path || set.SaveFasta(*path, 0);
 }
 
 std::string TranslateText(std::string& text) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "support/TempFolder.h"
@@ -24,6 +25,17 @@ public:
     }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
+
+    // Mounts it again read-only (what was written stays readable): a file system that takes no file.
+    bool makeReadOnly() {
+        return mounted_ && ::mount(nullptr, folder_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    // Fills what room is left with a file of its own, so that the next write finds the disk full.
+    void fill() const {
+        std::ofstream filler(folder_.file(".filler"), std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
+    }
 
     bool ok() const { return mounted_; }
     const std::string& error() const { return error_; }

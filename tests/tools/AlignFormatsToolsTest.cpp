@@ -6,6 +6,7 @@
 
 #include "batch/align/AlignWindow.h"
 #include "batch/align/FormatRun.h"
+#include "model/runs/ExternalAligners.h"
 #include "support/GuiTestSupport.h"
 #include "support/RecordingReporter.h"
 #include "support/SmallDisk.h"
@@ -137,8 +138,7 @@ TEST(AlignFormatsTools, MissingPrankStopsBeforeAnything) {
     AlignWindow window(nullptr);
     window.appendFile("/data/a.fas", true);
     Unit<QPushButton>(&window, "按钮_form_run")->click();
-    const std::string missing =
-        "PRANK was not found at " + program.path() + "/tools/prank/prank (install the package prank)";
+    const std::string missing = MissingAligner(Aligner::Prank).value_or("runs");
     EXPECT_EQ(window.status(), Q("Error: " + missing));
     auto* log = Unit<QListWidget>(&window, "列表框_form_process");
     ASSERT_EQ(log->count(), 1);

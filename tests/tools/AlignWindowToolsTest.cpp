@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "batch/align/AlignWindow.h"
+#include "model/runs/ExternalAligners.h"
 #include "model/sequences/SequenceSet.h"
 #include "support/GuiTestSupport.h"
 #include "support/NoFileOverride.h"
@@ -163,12 +164,9 @@ TEST_F(AlignWindowTools, MissingAlignerIsReportedBeforeAnythingStarts) {
         const char* radio;
         std::string missing;
     };
-    const Case cases[] = {{"单选框align_muscle",
-                           "MUSCLE was not found at " + program.path() + "/tools/muscle (install the package muscle3)"},
-                          {"单选框align_mafft", "MAFFT was not found at " + program.path() +
-                                                    "/tools/mafft/mafft (install the package mafft)"},
-                          {"单选框align_prank_codon", "PRANK was not found at " + program.path() +
-                                                          "/tools/prank/prank (install the package prank)"}};
+    const Case cases[] = {{"单选框align_muscle", MissingAligner(Aligner::Muscle).value_or("runs")},
+                          {"单选框align_mafft", MissingAligner(Aligner::Mafft).value_or("runs")},
+                          {"单选框align_prank_codon", MissingAligner(Aligner::Prank).value_or("runs")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.radio);
         Unit<QRadioButton>(&window, c.radio)->click();

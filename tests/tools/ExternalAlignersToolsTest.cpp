@@ -11,10 +11,13 @@
 
 #include "batch/align/AlignerRun.h"
 #include "model/basics/CancelToken.h"
-#include "model/runs/ExternalAligners.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/files/ScratchFolder.h"
+#include "model/runs/ExternalAligners.h"
 #include "model/sequences/SequenceSet.h"
+#include "support/NoFileOverride.h"
 #include "support/RecordingReporter.h"
+#include "support/RefusingFolder.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
 
@@ -210,8 +213,15 @@ TEST_F(ExternalAlignersTools, MissingProgramIsReportedWithoutStartingAnything) {
     SetProgramFolder(root_ + "/empty program folder");
     const AlignerResult result = RunMuscle(input_, AlignRunOutput(input_, Aligner::Muscle), options_);
     EXPECT_EQ(result.status, AlignerStatus::Failed);
+    // The package is installed here: only the link is gone, and the reason says how to put it back, in
+    // words a shell takes as they are (the folder's name holds a quote, '$' and backticks).
+    const std::string link = root_ + "/empty program folder/tools/muscle";
+    std::string quoted;
+    for (char c : link) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     EXPECT_EQ(result.reason,
-              "MUSCLE was not found at " + root_ + "/empty program folder/tools/muscle (install the package muscle3)");
+              "MUSCLE was not found at " + link +
+                  ": the link to /usr/bin/muscle3 is missing (restore it with: ln -sf /usr/bin/muscle3 '" + quoted +
+                  "')");
     EXPECT_TRUE(console_.empty());
 }
 
@@ -282,6 +292,40 @@ TEST_F(ExternalAlignersTools, OutputsCutShortByAFullDiskNeverCount) {
     AlignFiles(align, again);
     EXPECT_NE(again.logText.find("    Aligned!\r\n"), std::string::npos) << again.logText << cut.logText;
     EXPECT_EQ(again.outputs, std::vector<std::string>{AlignRunOutput(input, Aligner::Muscle)});
+}
+
+// A work folder that takes no file (full, read-only, without permission) is named in the Align run's
+// log with the system's reason and where the work folder is changed, whichever aligner runs: a full
+// one no longer passes for an aligner that "wrote no output".
+TEST_F(ExternalAlignersTools, AWorkFolderThatTakesNoFileIsNamedWithItsReason) {
+    for (const RefusalCondition& condition : kRefusalConditions) {
+        SCOPED_TRACE(condition.what);
+        for (const Aligner aligner : {Aligner::Muscle, Aligner::Mafft, Aligner::Prank}) {
+            SCOPED_TRACE(AlignerWord(aligner));
+            RefusingFolder work(condition.kind);
+            if (const std::string why = work.unavailable(); !why.empty())
+                GTEST_SKIP() << "no small tmpfs could be mounted here (it needs root): " << why;
+            ASSERT_TRUE(work.refuse());
+            AlignFilesOptions align;
+            align.items = {{0, input_}};
+            align.aligner = aligner;
+            align.workFolder = work.path();
+            RecordingReporter reporter;
+            {
+                ScopedNoFileOverride asAnyUser;
+                AlignFiles(align, reporter);
+            }
+            EXPECT_TRUE(reporter.outputs.empty());
+            EXPECT_NE(reporter.logText.find("    Failed!\r\n"), std::string::npos) << reporter.logText;
+            // The reason line below "Failed!": the folder, the system's words, where it is changed.
+            const std::string said = "the work folder " + work.path();
+            const std::size_t at = reporter.logText.find(said);
+            ASSERT_NE(at, std::string::npos) << reporter.logText;
+            const std::string line = reporter.logText.substr(at, reporter.logText.find('\r', at) - at);
+            EXPECT_NE(line.find(std::string(": ") + condition.reason + WorkFolderNote), std::string::npos) << line;
+            EXPECT_EQ(reporter.tallied.failedCount(), 1u);
+        }
+    }
 }
 
 TEST_F(ExternalAlignersTools, AlignRunReportsEveryFileInOrderWhileOutputsArePlacedBehindIt) {

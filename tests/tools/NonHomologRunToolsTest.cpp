@@ -12,6 +12,7 @@
 #include "model/basics/CancelToken.h"
 #include "model/desktop/ProgramFolder.h"
 #include "model/files/FileHelpers.h"
+#include "model/runs/ExternalAligners.h"
 #include "model/sequences/Sequence.h"
 #include "model/sequences/SequenceSet.h"
 #include "support/ChildPrograms.h"
@@ -242,8 +243,7 @@ TEST_F(NonHomologTools, WithoutMuscleNothingRunsInAnyMode) {
     for (const auto& [identify, align] : {std::pair{true, true}, {true, false}, {false, true}}) {
         RecordingReporter reporter;
         EXPECT_EQ(IdentifyNonHomologs(Options(input, identify, align), reporter).end, NonHomologEnd::MuscleMissing);
-        const std::string missing =
-            "MUSCLE was not found at " + ProgramFolder() + "/tools/muscle (install the package muscle3)";
+        const std::string missing = MissingAligner(Aligner::Muscle).value_or("runs");
         EXPECT_EQ(reporter.statuses, std::vector<std::string>{"Error: " + missing});
         EXPECT_EQ(Occurrences(reporter.logText, ": Error: " + missing + "\r\n"), 1) << reporter.logText;
         EXPECT_TRUE(reporter.outputs.empty());

@@ -122,9 +122,7 @@ TEST_F(PrimerRunTools, NothingRunsWithoutPrimer3) {
     std::filesystem::remove(program.file("tools"));
     EXPECT_FALSE(Run(Options(">a\nACGT\n")));
     EXPECT_TRUE(results.empty());
-    EXPECT_EQ(reporter.statuses,
-              std::vector<std::string>{"Error: primer3_core was not found at " + program.path() +
-                                       "/tools/primer3/bin/primer3_core (install the package primer3)"});
+    EXPECT_EQ(reporter.statuses, std::vector<std::string>{"Error: " + MissingPrimer3().value_or("runs")});
 }
 
 TEST_F(PrimerRunTools, CancelEndsTheRunWithoutCompletion) {

@@ -386,8 +386,11 @@ bool BatchToolWindow::refusedAsNothingTicked(BackgroundJob* job, std::size_t fil
 bool BatchToolWindow::startRun(BackgroundJob* job, const BatchItems& items, BackgroundJob::Work work,
                                std::optional<std::size_t> files) {
     if (job->isRunning() || refusedAsNothingTicked(job, files.value_or(items.size()))) return false;
-    prepareRun(job, items, files.value_or(items.size()));
-    return job->start(std::move(work));
+    QAbstractButton* runButton = prepareRun(job, items, files.value_or(items.size()));
+    if (job->start(std::move(work))) return true;
+    refuseRun(job, kWorkerNotStartedReason);
+    EnableButton(runButton);
+    return false;
 }
 
 void BatchToolWindow::setPreviewUnits(QPlainTextEdit* box, QAbstractButton* showButton) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "analysis/codeml/CodemlRun.h"
 #include "analysis/codeml/CodemlWindow.h"
 #include "support/GuiTestSupport.h"
 #include "ui/DialogService.h"
@@ -97,8 +98,7 @@ TEST_F(CodemlWindowTest, RefusesWithoutFilesTreeOrCodeml) {
     EXPECT_EQ(window.status(), "Info: Error! No phylogenetic tree provided above!");
     std::filesystem::remove(program.file("tools"));
     run->click();
-    const std::string missing =
-        "codeml was not found at " + program.path() + "/tools/paml/bin/codeml (install the package paml)";
+    const std::string missing = MissingCodeml(program.path() + "/tools/paml/bin/codeml").value_or("runs");
     EXPECT_EQ(window.status(), Q("Error: " + missing));
     const QString log = Unit<QPlainTextEdit>(&window, "编辑框log")->toPlainText();
     EXPECT_EQ(log.count(Q(": Error: " + missing + "\n")), 1) << log.toStdString();

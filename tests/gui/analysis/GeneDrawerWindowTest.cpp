@@ -15,6 +15,7 @@
 #include "analysis/genedrawer/GeneDrawerHelpWindow.h"
 #include "analysis/genedrawer/GeneDrawerWindow.h"
 #include "analysis/genedrawer/SequenceDrawingWidget.h"
+#include "model/runs/ExternalAligners.h"
 #include "model/sequences/Sequence.h"
 #include "support/GeneDrawerFixture.h"
 #include "support/GuiTestSupport.h"
@@ -297,9 +298,8 @@ TEST_F(GeneDrawerSequencesTest, MissingMafftIsReportedAndTheGenesOwnExonsStillDr
     TempFolder noTools;
     ScopedProgramFolder folder(noTools.path());
     run(">whole_gene_seq\n" + kGene + "\n>exon_1_group1 No\n" + kExon + "\n>exon_2_group1 Yes\n" + kExon + "\n");
-    EXPECT_EQ(window.status(),
-              Q("Error: MAFFT was not found at " + noTools.path() +
-                "/tools/mafft/mafft (install the package mafft) (exon_1_group1 No); drew 1 group, 1 exon."));
+    EXPECT_EQ(window.status(), Q("Error: " + MissingAligner(Aligner::Mafft).value_or("runs") +
+                                 " (exon_1_group1 No); drew 1 group, 1 exon."));
     EXPECT_EQ(page()->placements()->genes[0].exonStarts, std::vector<long long>{101});
     EXPECT_EQ(pixel(530, 25), kGreen);
 

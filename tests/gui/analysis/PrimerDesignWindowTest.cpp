@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "analysis/primer/PrimerDesignWindow.h"
+#include "analysis/primer/PrimerRun.h"
 #include "support/GuiTestSupport.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
@@ -139,8 +140,7 @@ TEST_F(PrimerDesignWindowTest, MissingPrimer3StopsBeforeTheRun) {
     Unit<QPlainTextEdit>(&window, "编辑框PCR_DNA")->setPlainText("ACGT");
     auto* run = Unit<QPushButton>(&window, "按钮2");
     run->click();
-    EXPECT_EQ(window.status(), Q("Error: primer3_core was not found at " + program.path() +
-                                 "/tools/primer3/bin/primer3_core (install the package primer3)"));
+    EXPECT_EQ(window.status(), Q("Error: " + MissingPrimer3().value_or("runs")));
     EXPECT_TRUE(run->isEnabled());
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }

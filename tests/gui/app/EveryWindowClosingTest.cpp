@@ -34,10 +34,10 @@ BackgroundJob* StartLongRun(QWidget* window) {
     const std::vector<JobGroup*> groups = GroupsOf(window);
     if (groups.empty()) return nullptr;
     BackgroundJob* job = groups.front()->add({});
-    job->start([](RunReporter& reporter) {
+    const bool started = job->start([](RunReporter& reporter) {
         while (!reporter.cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
-    return job;
+    return started ? job : nullptr;
 }
 
 // Windows whose runs are not batch runs: each must ask like the batch windows do.

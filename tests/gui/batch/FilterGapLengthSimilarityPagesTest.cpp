@@ -15,6 +15,7 @@
 
 #include "gui/batch/FilterWindowFixture.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/runs/ExternalAligners.h"
 #include "support/GuiTestSupport.h"
 #include "ui/DialogService.h"
 #include "ui/ProgramValues.h"
@@ -251,8 +252,7 @@ TEST_F(FilterPagesTest, WithoutMuscleTheSimilarityRunStopsBeforeTheFirstFile) {
     for (bool align : {true, false}) {
         if (!align) unit<QCheckBox>("选择框sim_align")->click();
         runUntilEnabledAgain("按钮sim_RUN");
-        EXPECT_EQ(window->status(), Q("Error: MUSCLE was not found at " + program.file("tools/muscle") +
-                                      " (install the package muscle3)"));
+        EXPECT_EQ(window->status(), Q("Error: " + MissingAligner(Aligner::Muscle).value_or("runs")));
     }
     EXPECT_TRUE(dialogs->messages.isEmpty());
     EXPECT_EQ(list()->count(), 1);

@@ -437,7 +437,10 @@ TEST_F(EditorWindowTest, UnwritableWorkFolderStopsTheHandoff) {
     EXPECT_EQ(g_AlignMode, 9);
     EXPECT_FALSE(opened(WindowTitle::Align));
     ASSERT_EQ(dialogs->messages.size(), 1);
-    EXPECT_EQ(dialogs->messages[0].text, Q("Error: cannot write " + g_TempFolder + "_2score.fas"));
+    // The reason, and where the work folder is changed.
+    EXPECT_EQ(dialogs->messages[0].text, Q("Error: cannot write " + g_TempFolder +
+                                           "_2score.fas: No such file or directory (the work folder can be changed "
+                                           "in Setting > Temporary directory)"));
 }
 
 TEST_F(EditorWindowTest, GcRefusesAnEmptyTextAndExitClosesOnlyTheEditor) {

@@ -39,12 +39,12 @@ TEST(Foundation, WorkerLogLinesArriveCompleteAndInOrder) {
                        .log = [&](const std::string& text) { received += text; },
                        .outputAdded = {},
                        .finished = [&](bool) { finished = true; }});
-    job.start([](RunReporter& reporter) {
+    ASSERT_TRUE(job.start([](RunReporter& reporter) {
         for (int i = 0; i < 10000; ++i) {
             reporter.log(std::to_string(i) + "\r\n");
             reporter.status("line " + std::to_string(i));
         }
-    });
+    }));
     ASSERT_TRUE(WaitUntil([&] { return finished; }));
     std::string expected;
     for (int i = 0; i < 10000; ++i) expected += std::to_string(i) + "\r\n";
@@ -73,7 +73,7 @@ TEST(Foundation, ResultFollowsEveryReportSentBeforeIt) {
                                finished = true;
                            }});
     int results = 0;
-    job.startWithResult(
+    ASSERT_TRUE(job.startWithResult(
         [](RunReporter& reporter) {
             for (int i = 1; i <= 10000; ++i) reporter.progress(i, 10000);
             reporter.warning("careful");
@@ -84,7 +84,7 @@ TEST(Foundation, ResultFollowsEveryReportSentBeforeIt) {
             ++results;
             EXPECT_EQ(lastDone, 10000);
             events.push_back(result);
-        });
+        }));
     ASSERT_TRUE(WaitUntil([&] { return finished; }));
     EXPECT_EQ(results, 1);
     EXPECT_EQ(events,
@@ -104,13 +104,13 @@ TEST(Foundation, ShownTextsCarryNoControlBytes) {
                        .warning = [&](const std::string& text) { shown.push_back(text); },
                        .finished = [&](bool) { finished = true; },
                        .detail = [&](const std::string& text) { shown.push_back(text); }});
-    job.start([](RunReporter& reporter) {
+    ASSERT_TRUE(job.start([](RunReporter& reporter) {
         reporter.status(std::string("s\0", 2));
         reporter.log("l\x1B[2J\r\n");
         reporter.detail("d\x07");
         reporter.warning("w\x1A");
         reporter.outputAdded("/tmp/o\x01.fasta");
-    });
+    }));
     ASSERT_TRUE(WaitUntil([&] { return finished; }));
     EXPECT_EQ(shown,
               (std::vector<std::string>{"s\xEF\xBF\xBD", "l\xEF\xBF\xBD[2J\r\n", "d\xEF\xBF\xBD", "w\xEF\xBF\xBD"}));
@@ -132,14 +132,14 @@ TEST(Foundation, PerFileReportsArriveInBatches) {
                        .log = [&](const std::string& text) { log += text; },
                        .outputAdded = [&](const std::string& path) { outputs.push_back(path); },
                        .finished = [&](bool) { finished = true; }});
-    job.start([](RunReporter& reporter) {
+    ASSERT_TRUE(job.start([](RunReporter& reporter) {
         for (int i = 0; i < kFiles; ++i) {
             reporter.currentItem(i);
             reporter.status("File: " + std::to_string(i));
             reporter.log(std::to_string(i) + "\r\n");
             reporter.outputAdded(std::to_string(i));
         }
-    });
+    }));
     ASSERT_TRUE(WaitUntil([&] { return finished; }));
     ASSERT_EQ(outputs.size(), static_cast<size_t>(kFiles));
     std::string expectedLog;
@@ -166,10 +166,10 @@ TEST(Foundation, DetailsCollapseButTheLastArrivesInOrder) {
                                if (events.empty() || !events.back().starts_with("detail")) events.push_back("detail");
                                events.back() = "detail " + text;
                            }});
-    job.start([](RunReporter& reporter) {
+    ASSERT_TRUE(job.start([](RunReporter& reporter) {
         for (int i = 1; i <= 10000; ++i) reporter.detail(">r" + std::to_string(i));
         reporter.log("done\r\n");
-    });
+    }));
     ASSERT_TRUE(WaitUntil([&] { return finished; }));
     EXPECT_EQ(events, (std::vector<std::string>{"detail >r10000", "log done\r\n"}));
 }
@@ -184,12 +184,12 @@ TEST(Foundation, DestroyingAJobLetsGoOfItsWorkerWithoutWaiting) {
     int delivered = 0;
     auto job = std::make_unique<BackgroundJob>(BackgroundJob::Handlers{.log = [&](const std::string&) { ++delivered; },
                                                                        .finished = [&](bool) { ++delivered; }});
-    job->start([&](RunReporter& reporter) {
+    ASSERT_TRUE(job->start([&](RunReporter& reporter) {
         started = true;
         while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         reporter.log("late\r\n");
         returned = true;
-    });
+    }));
     ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
     job.reset();
     EXPECT_FALSE(returned.load());  // the destruction did not wait for the worker
@@ -235,18 +235,18 @@ TEST(Foundation, AStoppedSideJobNeverHoldsUpTheNextOne) {
 TEST(Foundation, TheJobTalliesTheFilesItsRunNames) {
     bool finished = false;
     BackgroundJob job({.finished = [&](bool) { finished = true; }});
-    job.start([](RunReporter& reporter) {
+    ASSERT_TRUE(job.start([](RunReporter& reporter) {
         reporter.fileFailed("/a.fas", "cannot read");
         reporter.fileGaveNothing("/b.fas", "no listed name is in");
-        reporter.outputFailed("/a.fas", "/a.out");
-    });
+        reporter.outputFailed("/a.fas", "/a.out", "No space left on device");
+    }));
     ASSERT_TRUE(WaitUntil([&] { return finished; }));
     const RunTally tally = job.tally();
     ASSERT_EQ(tally.size(), 2u);
     EXPECT_EQ(tally.failedCount(), 1u);
     EXPECT_EQ(tally.files()[1], (std::pair<std::string, FileEnd>{"/b.fas", FileEnd::GaveNothing}));
     finished = false;
-    job.start([](RunReporter&) {});
+    ASSERT_TRUE(job.start([](RunReporter&) {}));
     ASSERT_TRUE(WaitUntil([&] { return finished; }));
     EXPECT_TRUE(job.tally().empty());
 }

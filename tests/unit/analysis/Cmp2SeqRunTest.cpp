@@ -6,6 +6,7 @@
 
 #include "analysis/cmp2seq/Cmp2SeqRun.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/runs/ExternalAligners.h"
 #include "model/runs/RunTally.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
@@ -247,10 +248,8 @@ TEST(Cmp2SeqRun, AlignFirstWithoutTheAlignerStopsBeforeWritingAnything) {
     SetProgramFolder(program.path());
     const std::string input = data.write("g.fas", ">a\nATG\n>b\nATG\n");
     // The status and, once for the run, the log name the program and its real path under the program folder.
-    for (auto [mode, missing] : {std::pair{Cmp2SeqMode::Dna, "MUSCLE was not found at " + program.path() +
-                                                                 "/tools/muscle (install the package muscle3)"},
-                                 std::pair{Cmp2SeqMode::Codon, "PRANK was not found at " + program.path() +
-                                                                   "/tools/prank/prank (install the package prank)"}}) {
+    for (auto [mode, missing] : {std::pair{Cmp2SeqMode::Dna, MissingAligner(Aligner::Muscle).value_or("runs")},
+                                 std::pair{Cmp2SeqMode::Codon, MissingAligner(Aligner::Prank).value_or("runs")}}) {
         RecordingReporter reporter;
         EXPECT_EQ(ComparePairFiles({{{0, input}, {1, input}}, mode, 0, true, data.path()}, reporter),
                   Cmp2SeqOutcome::AlignerMissing);

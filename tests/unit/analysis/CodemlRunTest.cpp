@@ -35,7 +35,7 @@ TEST(CodemlRun, RefusalsBeforeAnythingStarts) {
         {{{0, "a.fas"}},
          temp.file("bin/none"),
          tree,
-         "Error: codeml was not found at " + temp.file("bin/none") + " (install the package paml)"},
+         "Error: " + MissingCodeml(temp.file("bin/none")).value_or("runs")},
         {{{0, "a.fas"}}, program, "", "Info: Error! No phylogenetic tree provided above!"},
         {{{0, "a.fas"}}, program, "# only a note\r\n\r\n", "Info: Error! No phylogenetic tree provided above!"},
         {{{0, "a.fas"}}, program, tree, ""},

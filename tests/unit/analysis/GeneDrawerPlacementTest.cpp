@@ -5,6 +5,7 @@
 #include "analysis/genedrawer/ExonPlacement.h"
 #include "analysis/genedrawer/SequenceDrawingRun.h"
 #include "model/desktop/ProgramFolder.h"
+#include "model/runs/ExternalAligners.h"
 #include "model/sequences/Sequence.h"
 #include "model/sequences/SequenceSet.h"
 #include "model/sequences/SequenceSetStatistics.h"
@@ -205,8 +206,7 @@ TEST(SequenceDrawingRun, MissingGeneOrExonsOrMafftIsReported) {
     // Without MAFFT the exons of other samples are reported; the gene's own are still drawn.
     TempFolder program;
     ScopedProgramFolder noTools(program.path());
-    const std::string missing =
-        "MAFFT was not found at " + program.path() + "/tools/mafft/mafft (install the package mafft)";
+    const std::string missing = MissingAligner(Aligner::Mafft).value_or("runs");
     reporter.statuses.clear();
     const GeneModels models = PlaceExonGroups(
         {">whole_gene_seq\n" + kGene + "\n>e_group1 No\nACGT\n>e_group2 Yes\n" + kExon + "\n>f_group1 x\nGG\n",

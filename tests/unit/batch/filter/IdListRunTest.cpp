@@ -127,8 +127,9 @@ TEST(IdListRun, UnreadableFilesAndReadOnlyFoldersAreReportedAndNotListed) {
     EXPECT_EQ(FolderNames(folder.file("locked")), (std::vector<std::string>{"genes.extract.fasta", "genes.fasta"}));
     const std::string log = WithoutTimes(reporter.logText);
     EXPECT_NE(log.find("T: missing.fasta\r\nT: Error: cannot read " + missing + "\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("T: Error: cannot write " + folder.file("locked/genes.extract.fasta") + "\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("T: Error: cannot write " + folder.file("locked/genes.extract.fasta") + ": Permission denied\r\n"),
+        std::string::npos)
         << log;
 }
 

@@ -169,7 +169,7 @@ TEST(MergeRun, FailuresWriteNothingAndSayWhy) {
         {"no output path", {{{0, good}}, "", "a"}, "No output file is given; nothing was written.", {}},
         {"output folder missing",
          {{{0, good}}, folder.file("no/out.fasta"), "a"},
-         "Cannot write " + folder.file("no/out.fasta") + "; nothing was written.",
+         "Cannot write " + folder.file("no/out.fasta") + ": No such file or directory; nothing was written.",
          {}},
     };
     for (const Case& c : cases) {

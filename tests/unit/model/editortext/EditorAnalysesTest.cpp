@@ -150,10 +150,9 @@ TEST(EditorExtraction, WritesEachRangeAndGoesOnPastAFailure) {
     EXPECT_EQ(ExtractColumnRanges(set, ranges, out, reporter), 2);
     EXPECT_EQ(ReadBytes(out + "Extract-2-4.fasta"), ">s1 one\r\nCGT\r\n>s2\r\nTTT\r\n");
     EXPECT_EQ(ReadBytes(out + "Extract-9.fasta"), ">s1 one\r\nA\r\n>s2\r\n\r\n");
-    const std::regex logged(
-        R"(\[\d{4}(-\d\d){5}\]: \(2-4\) Extracted and Saved to\r\n    .*Extract-2-4\.fasta\r\n)"
-        R"(\d{4}(-\d\d){5}: Error: cannot write .*Extract-bad\.fasta\r\n)"
-        R"(\[.*\]: \(9\) Extracted and Saved to\r\n    .*Extract-9\.fasta\r\n)");
+    const std::regex logged(R"(\[\d{4}(-\d\d){5}\]: \(2-4\) Extracted and Saved to\r\n    .*Extract-2-4\.fasta\r\n)"
+                            R"(\d{4}(-\d\d){5}: Error: not a regular file .*Extract-bad\.fasta\r\n)"
+                            R"(\[.*\]: \(9\) Extracted and Saved to\r\n    .*Extract-9\.fasta\r\n)");
     EXPECT_TRUE(std::regex_match(reporter.logText, logged)) << reporter.logText;
     EXPECT_EQ(reporter.statuses.back(), "Info: Extraction for 9 Done.");
 

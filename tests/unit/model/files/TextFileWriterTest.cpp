@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "model/files/FileHelpers.h"
 #include "model/files/TextFileWriter.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
@@ -220,8 +221,7 @@ TEST(TextFileWriter, ANameThatHoldsNoRegularFileIsRefused) {
             out.Write("anything");
             EXPECT_FALSE(out.Ok());
             EXPECT_FALSE(out.Close());
-            EXPECT_EQ(out.Error(), NotRegularOutputReason);
-            EXPECT_TRUE(RefusesOutputPath(path));
+            EXPECT_EQ(out.Error(), NotRegularFileReason);
         }
     }
     char byte = 0;
@@ -231,7 +231,6 @@ TEST(TextFileWriter, ANameThatHoldsNoRegularFileIsRefused) {
     ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_EQ(entries(temp), (std::set<std::string>{"d.fasta", "x.aa.fasta"}));
-    EXPECT_FALSE(RefusesOutputPath(temp.file("absent.fasta")));
 }
 
 TEST(TextFileWriter, FilesClosedTogetherAllChangeOrNoneDoes) {

@@ -39,7 +39,7 @@ void WriteAndPlace(TempFolder& temp, std::size_t index, FileHandOver& file, RunR
     auto writer = std::make_unique<TextFileWriter>(path, TextFileWriter::Target::WholeOrNothing);
     writer->Write(">s" + std::to_string(index) + "\r\nACGT\r\n");
     file.log("work " + std::to_string(index) + "\n");
-    file.Place(std::move(writer), [&reporter, index](bool placed) {
+    file.Place(std::move(writer), [&reporter, index](const Outcome& placed) {
         reporter.log((placed ? "placed " : "failed ") + std::to_string(index) + "\n");
     });
 }

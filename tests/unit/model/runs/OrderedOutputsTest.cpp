@@ -33,15 +33,15 @@ TEST(OrderedOutputs, ReportsComeInOrderAndEveryOutputIsWholeOrAbsent) {
         OrderedOutputs outputs(4);  // fewer at a time than handed over: Place waits for room
         for (int i = 0; i < 40; ++i) {
             const std::string path = temp.file("out" + std::to_string(i) + ".fasta");
-            outputs.Place(Written(path, std::string(1000 + i, 'A')), [&reports, i](bool placed) {
+            outputs.Place(Written(path, std::string(1000 + i, 'A')), [&reports, i](const Outcome& placed) {
                 reports.push_back((placed ? "placed " : "failed ") + std::to_string(i));
             });
             if (i % 10 == 0) outputs.Then([&reports, i] { reports.push_back("note " + std::to_string(i)); });
         }
         outputs.Place(Written(temp.file("blocked.fasta"), "x"),
-                      [&](bool placed) { reports.push_back(placed ? "placed blocked" : "failed blocked"); });
-        outputs.Place(Written(temp.file("same.fasta"), "first"), [&](bool) { reports.push_back("same 1"); });
-        outputs.Place(Written(temp.file("same.fasta"), "second"), [&](bool) { reports.push_back("same 2"); });
+                      [&](const Outcome& placed) { reports.push_back(placed ? "placed blocked" : "failed blocked"); });
+        outputs.Place(Written(temp.file("same.fasta"), "first"), [&](const Outcome&) { reports.push_back("same 1"); });
+        outputs.Place(Written(temp.file("same.fasta"), "second"), [&](const Outcome&) { reports.push_back("same 2"); });
         outputs.Finish();
         std::vector<std::string> expected;
         for (int i = 0; i < 40; ++i) {
@@ -68,7 +68,7 @@ TEST(OrderedOutputs, OutputsHandedOverArePlacedWhenTheQueueGoes) {
     {
         OrderedOutputs outputs;
         for (int i = 0; i < 5; ++i)
-            outputs.Place(Written(temp.file(std::to_string(i)), "x"), [&](bool ok) { placed += ok ? 1 : 0; });
+            outputs.Place(Written(temp.file(std::to_string(i)), "x"), [&](const Outcome& ok) { placed += ok ? 1 : 0; });
     }
     EXPECT_EQ(placed, 5);
     EXPECT_EQ(ReadBytes(temp.file("4")), "x");
@@ -122,11 +122,13 @@ TEST(OrderedOutputs, AnOutputTheDiskDoesNotTakeFailsAloneInItsGroup) {
     {
         OrderedOutputs queue;
         for (const auto& [path, text] : outputs)
-            queue.Place(Written(path, text),
-                        [&reports, path](bool placed) { reports.push_back((placed ? "placed " : "failed ") + path); });
+            queue.Place(Written(path, text), [&reports, path](const Outcome& placed) {
+                reports.push_back((placed ? "placed " : "failed: " + placed.why() + " ") + path);
+            });
     }
-    EXPECT_EQ(reports, (std::vector<std::string>{"placed " + temp.file("a.fasta"), "placed " + disk.file("small.fasta"),
-                                                 "failed " + big, "placed " + temp.file("b.fasta")}));
+    EXPECT_EQ(reports,
+              (std::vector<std::string>{"placed " + temp.file("a.fasta"), "placed " + disk.file("small.fasta"),
+                                        "failed: No space left on device " + big, "placed " + temp.file("b.fasta")}));
     EXPECT_EQ(ReadBytes(big), "older");
     for (const auto& [path, text] : outputs) {
         if (path == big) continue;

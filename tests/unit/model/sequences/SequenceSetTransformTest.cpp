@@ -231,7 +231,7 @@ TEST(SetSorting, Errors) {
     EXPECT_FALSE(Exists(temp.file("e.sort.3.fasta")));
     EXPECT_EQ(SortToFile(MakeSet({{"a", "AC"}}), 1), "Error! No source file!");
     std::filesystem::create_directory(temp.file("e.sort.1.fasta"));  // a folder where the file should go
-    EXPECT_EQ(SortToFile(set, 1), "Error! Can not write file " + temp.file("e.sort.1.fasta"));
+    EXPECT_EQ(SortToFile(set, 1), "Error! Can not write file " + temp.file("e.sort.1.fasta") + ": not a regular file");
 }
 
 TEST(SetLookup, IdsMatchIgnoringCase) {
@@ -411,5 +411,6 @@ TEST(SetSorting, FromTheFileFailsWithoutWritingWhenItCannotRead) {
     EXPECT_FALSE(Exists(temp.file("in.sort.2.1.fasta")));
     EXPECT_EQ(ReadBytes(older), ">old\r\nA\r\n");
     std::filesystem::create_directory(temp.file("in.sort.1.fasta"));  // a folder under the output's name
-    EXPECT_EQ(SortFastaFile(temp.file("in.fas"), 1), "Error! Can not write file " + temp.file("in.sort.1.fasta"));
+    EXPECT_EQ(SortFastaFile(temp.file("in.fas"), 1),
+              "Error! Can not write file " + temp.file("in.sort.1.fasta") + ": not a regular file");
 }
